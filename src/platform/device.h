@@ -1,0 +1,50 @@
+// Device facts: the system language, the pointer cursor, opening web
+// addresses, quitting.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Log;
+class Trace;
+
+enum class Language { English, Portuguese, Spanish, Other };
+
+class Device {
+ public:
+  Device(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+
+  // The two-letter code ("en", "pt", "es", "fr", ...) of the system language.
+  const std::string& languageCode() const { return languageCode_; }
+  Language language() const;
+  // Sets the language from a code or a locale name ("pt_BR.UTF-8").
+  void SetLanguage(std::string_view codeOrLocale);
+  // Reads LC_ALL, LC_MESSAGES, then LANG (English when none is set).
+  static std::string LanguageFromEnvironment();
+
+  bool cursorVisible() const { return cursorVisible_; }
+  bool cursorLocked() const { return cursorLocked_; }
+  void SetCursor(bool visible, bool locked);
+
+  // Opens an http or https address in the desktop's browser. Any other
+  // address is refused and logged. Headless runs only trace it.
+  bool OpenURL(std::string_view url);
+  void SetOpensUrls(bool open) { opensUrls_ = open; }
+  static bool IsWebAddress(std::string_view url);
+
+  void Quit();
+  bool quitRequested() const { return quit_; }
+
+ private:
+  Log& log_;
+  Trace& trace_;
+  std::string languageCode_ = "en";
+  bool cursorVisible_ = true;
+  bool cursorLocked_ = false;
+  bool opensUrls_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace eng

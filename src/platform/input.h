@@ -1,0 +1,99 @@
+// Virtual input: named axes and named buttons pressed in a frame, the current
+// touch list and the mouse. Screen positions are pixels with the origin at the
+// bottom-left corner and y growing upward.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;
+  Vec2 deltaPosition;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// A named axis that a component publishes (the on-screen joystick).
+class VirtualAxis {
+ public:
+  explicit VirtualAxis(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+  float value() const { return value_; }
+  void Update(float v) { value_ = v; }
+
+ private:
+  std::string name_;
+  float value_ = 0;
+};
+
+class Input {
+ public:
+  // ---- virtual axes ----
+  // Registers an axis; a second axis with a name already taken is refused.
+  bool RegisterAxis(VirtualAxis* axis);
+  void UnregisterAxis(std::string_view name);
+  bool AxisExists(std::string_view name) const;
+  // Sets an axis: the registered one of that name, or a free-standing value
+  // (keyboard, gamepad, input scripts).
+  void SetAxis(std::string_view name, float value);
+  // The registered axis's value, else the free-standing value, else 0.
+  float GetAxis(std::string_view name) const;
+
+  // ---- virtual buttons ----
+  // Raises a button: it counts as pressed during the next frame's steps.
+  void PressButton(std::string_view name);
+  // True when the button went down in this frame.
+  bool GetButtonDown(std::string_view name) const;
+
+  // ---- pointers ----
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  Vec2 mousePosition() const { return mousePosition_; }
+  bool mouseButton() const { return mouseDown_; }
+  // Look delta from a locked mouse or a gamepad stick, in pixels this frame.
+  Vec2 lookDelta() const { return lookDelta_; }
+  void AddLookDelta(Vec2 d) { pendingLook_ += d; }
+
+  // Device side: the engine feeds pointers here. Ids >= 0 are fingers,
+  // negative ids the mouse.
+  void PointerDown(int id, Vec2 pos);
+  void PointerMove(int id, Vec2 pos);
+  void PointerUp(int id, Vec2 pos);
+
+  // Pointer events waiting for the user-interface step of this frame.
+  struct PointerEventIn {
+    enum Kind { Down, Drag, Up } kind;
+    int id;
+    Vec2 pos;
+  };
+  void QueuePointer(PointerEventIn::Kind kind, int id, Vec2 pos) { queued_.push_back({kind, id, pos}); }
+  std::vector<PointerEventIn>& queuedPointers() { return queued_; }
+
+  // Frame boundaries (engine only): raised buttons become pressed; ended
+  // touches leave the list.
+  void BeginFrame();
+
+ private:
+  struct Axis {
+    std::string name;
+    float value = 0;
+  };
+  std::vector<VirtualAxis*> registered_;
+  std::vector<Axis> loose_;
+  std::vector<std::string> pending_;
+  std::vector<std::string> pressed_;
+  std::vector<Touch> touches_;
+  std::vector<PointerEventIn> queued_;
+  Vec2 mousePosition_;
+  bool mouseDown_ = false;
+  Vec2 lookDelta_, pendingLook_;
+};
+
+}  // namespace eng

@@ -1,0 +1,335 @@
+#include "platform/loader.h"
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/trace.h"
+
+namespace eng {
+
+namespace {
+
+std::map<std::string, SceneSectionHandler>& Sections() {
+  static std::map<std::string, SceneSectionHandler> s;
+  return s;
+}
+
+const std::unordered_set<std::string> kObjectKeys = {"id",     "name",     "tag",   "layer",    "active",
+                                                      "parent", "position", "rotation", "scale", "prefab",
+                                                      "components"};
+
+struct Loader {
+  const std::string& file;
+  const Files& files;
+  Log& log;
+  int depth = 0;
+
+  void Error(std::string_view object, std::string_view field, std::string_view msg) {
+    log.ConfigError(file, object, field, msg);
+  }
+
+  // Rewrites "@x" and "@x:T" references to prefab-local ids.
+  static void Rewrite(Value& v, const std::string& rootId, const std::string& instanceId,
+                      const std::unordered_set<std::string>& localIds) {
+    if (v.IsString()) {
+      std::string_view id, type;
+      if (!ParseReference(v.AsString(), id, type)) return;
+      std::string sid(id);
+      if (!localIds.count(sid)) return;
+      std::string out = "@" + (sid == rootId ? instanceId : instanceId + "/" + sid);
+      if (!type.empty()) out += ":" + std::string(type);
+      v = Value(out);
+    } else if (v.IsArray()) {
+      for (auto& e : v.MutableArray()) Rewrite(e, rootId, instanceId, localIds);
+    } else if (v.IsObject()) {
+      for (auto& m : v.MutableObject()) Rewrite(m.second, rootId, instanceId, localIds);
+    }
+  }
+
+  // Expands object entries with a "prefab" into the prefab's objects with the
+  // entry's values laid over its root.
+  bool Expand(const Value& entries, Value::Array& out, const std::string& where) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const Value& e = entries.AsArray()[i];
+      const Value* id = e.Find("id");
+      std::string oid = id && id->IsString() ? id->AsString() : "";
+      const Value* prefab = e.Find("prefab");
+      if (!prefab) {
+        out.push_back(e);
+        continue;
+      }
+      if (!prefab->IsString()) {
+        Error(oid, "prefab", "expected a prefab file name");
+        continue;
+      }
+      if (depth > 8) {
+        Error(oid, "prefab", "prefabs nest deeper than 8 levels (a prefab that includes itself?)");
+        continue;
+      }
+      std::string path = files.ContentPath(prefab->AsString());
+      std::string text, err;
+      Value p;
+      if (!Files::ReadText(path, text, err) || !ParseJson(text, p, err)) {
+        Error(oid, "prefab", err);
+        continue;
+      }
+      const Value* pobjs = p.Find("objects");
+      if (!pobjs || !pobjs->IsArray() || pobjs->size() == 0) {
+        Error(oid, "prefab", path + " has no \"objects\" list");
+        continue;
+      }
+      ++depth;
+      Value::Array expanded;
+      Expand(*pobjs, expanded, path);
+      --depth;
+      if (expanded.empty()) continue;
+      std::unordered_set<std::string> localIds;
+      for (const auto& pe : expanded)
+        if (const Value* pid = pe.Find("id"); pid && pid->IsString()) localIds.insert(pid->AsString());
+      const Value* rid = expanded[0].Find("id");
+      std::string rootId = rid && rid->IsString() ? rid->AsString() : "";
+      for (size_t k = 0; k < expanded.size(); ++k) {
+        Value obj = expanded[k];
+        Rewrite(obj, rootId, oid, localIds);
+        if (k == 0) {
+          obj.Set("id", Value(oid));
+          for (const auto& [key, val] : e.AsObject()) {
+            if (key == "prefab" || key == "id") continue;
+            if (key == "components") {
+              MergeComponents(obj, val);
+            } else {
+              obj.Set(key, val);
+            }
+          }
+          if (!e.Find("parent")) {
+            // The prefab root's own parent means nothing in the scene.
+            auto& members = obj.MutableObject();
+            for (auto it = members.begin(); it != members.end(); ++it) {
+              if (it->first == "parent") {
+                members.erase(it);
+                break;
+              }
+            }
+          }
+        } else {
+          const Value* pid = obj.Find("id");
+          obj.Set("id", Value(oid + "/" + (pid && pid->IsString() ? pid->AsString() : std::to_string(k))));
+          const Value* par = obj.Find("parent");
+          if (par && par->IsString()) {
+            const std::string& ps = par->AsString();
+            obj.Set("parent", Value(ps == rootId ? oid : oid + "/" + ps));
+          }
+        }
+        out.push_back(std::move(obj));
+      }
+    }
+    (void)where;
+    return true;
+  }
+
+  // Lays the scene's component values over the prefab's: a component of a
+  // type the prefab root has takes the overrides; any other is added.
+  static void MergeComponents(Value& obj, const Value& overrides) {
+    Value comps = obj.Find("components") ? *obj.Find("components") : Value(Value::Array{});
+    if (!overrides.IsArray()) {
+      obj.Set("components", overrides);
+      return;
+    }
+    std::vector<bool> used(comps.size(), false);
+    for (const auto& oc : overrides.AsArray()) {
+      const Value* t = oc.Find("type");
+      bool merged = false;
+      if (t && t->IsString()) {
+        auto& list = comps.MutableArray();
+        for (size_t i = 0; i < list.size(); ++i) {
+          const Value* pt = list[i].Find("type");
+          if (!used[i] && pt && pt->IsString() && pt->AsString() == t->AsString()) {
+            for (const auto& [k, v] : oc.AsObject()) list[i].Set(k, v);
+            used[i] = true;
+            merged = true;
+            break;
+          }
+        }
+      }
+      if (!merged) {
+        comps.MutableArray().push_back(oc);
+        used.push_back(true);
+      }
+    }
+    obj.Set("components", comps);
+  }
+};
+
+class MapResolver : public Resolver {
+ public:
+  explicit MapResolver(const std::unordered_map<std::string, GameObject*>& m) : m_(m) {}
+  GameObject* FindObject(std::string_view id) override {
+    auto it = m_.find(std::string(id));
+    return it == m_.end() ? nullptr : it->second;
+  }
+
+ private:
+  const std::unordered_map<std::string, GameObject*>& m_;
+};
+
+}  // namespace
+
+bool RegisterSceneSection(std::string name, SceneSectionHandler handler) {
+  Sections()[std::move(name)] = std::move(handler);
+  return true;
+}
+
+bool LoadSceneObjects(Scene& scene, const Value& root, const std::string& file, const Files& files, Log& log) {
+  Loader L{file, files, log};
+  if (!root.IsObject()) {
+    L.Error("", "", "a scene file is a JSON object with an \"objects\" list");
+    return false;
+  }
+  const Value* objs = root.Find("objects");
+  if (!objs || !objs->IsArray()) {
+    L.Error("", "objects", "expected a list of objects");
+    return false;
+  }
+  for (const auto& [key, _] : root.AsObject()) {
+    if (key != "objects" && key != "name" && !Sections().count(key))
+      L.Error("", key, "unknown top-level section");
+  }
+
+  Value::Array entries;
+  L.Expand(*objs, entries, file);
+
+  // Objects, with their own values.
+  std::unordered_map<std::string, GameObject*> byId;
+  std::vector<std::pair<const Value*, GameObject*>> made;
+  made.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Value& e = entries[i];
+    if (!e.IsObject()) {
+      L.Error("objects[" + std::to_string(i) + "]", "", "expected an object");
+      continue;
+    }
+    const Value* id = e.Find("id");
+    if (!id || !id->IsString() || id->AsString().empty()) {
+      L.Error("objects[" + std::to_string(i) + "]", "id", "every object needs a non-empty string \"id\"");
+      continue;
+    }
+    const std::string& oid = id->AsString();
+    if (byId.count(oid)) {
+      L.Error(oid, "id", "the id is used twice in the scene");
+      continue;
+    }
+    for (const auto& [key, _] : e.AsObject())
+      if (!kObjectKeys.count(key)) L.Error(oid, key, "unknown object key");
+    const Value* name = e.Find("name");
+    GameObject* obj = scene.CreateLoadedObject(oid, name && name->IsString() ? name->AsString() : oid);
+    byId[oid] = obj;
+    made.emplace_back(&e, obj);
+    std::string err;
+    if (const Value* v = e.Find("tag")) {
+      std::string tag;
+      if (SetString(tag, *v, err)) obj->SetTag(tag); else L.Error(oid, "tag", err);
+    }
+    if (const Value* v = e.Find("layer")) {
+      int layer = 0;
+      if (SetInt(layer, *v, err) && layer >= 0 && layer < 32) obj->SetLayer(layer);
+      else L.Error(oid, "layer", err.empty() ? "a layer is 0 to 31" : err);
+    }
+    if (const Value* v = e.Find("active")) {
+      bool a = true;
+      if (SetBool(a, *v, err)) obj->SetActive(a); else L.Error(oid, "active", err);
+    }
+    float p[3];
+    if (const Value* v = e.Find("position")) {
+      if (SetFloats(p, 3, 3, *v, err)) obj->transform().SetLocalPosition({p[0], p[1], p[2]});
+      else L.Error(oid, "position", err);
+    }
+    if (const Value* v = e.Find("rotation")) {
+      if (SetFloats(p, 3, 3, *v, err)) obj->transform().SetLocalEulerAngles({p[0], p[1], p[2]});
+      else L.Error(oid, "rotation", err);
+    }
+    if (const Value* v = e.Find("scale")) {
+      if (SetFloats(p, 3, 3, *v, err)) obj->transform().SetLocalScale({p[0], p[1], p[2]});
+      else L.Error(oid, "scale", err);
+    }
+  }
+
+  // Parents (a file may name a parent declared after its child).
+  for (auto& [e, obj] : made) {
+    const Value* par = e->Find("parent");
+    if (!par || par->IsNull()) continue;
+    std::string pid = par->IsString() ? par->AsString() : "";
+    if (!pid.empty() && pid[0] == '@') pid.erase(0, 1);
+    auto it = byId.find(pid);
+    if (it == byId.end()) {
+      L.Error(obj->id(), "parent", "no object \"" + pid + "\" in the scene");
+      continue;
+    }
+    bool cycle = false;
+    for (GameObject* g = it->second; g; g = g->parent())
+      if (g == obj) cycle = true;
+    if (cycle || it->second == obj) {
+      L.Error(obj->id(), "parent", "parents form a cycle");
+      continue;
+    }
+    obj->SetParent(it->second, /*keepWorld=*/false);
+  }
+
+  // Components, in declaration order.
+  struct Pending {
+    const Value* spec;
+    Component* c;
+    GameObject* obj;
+    std::string where;
+  };
+  std::vector<Pending> comps;
+  for (auto& [e, obj] : made) {
+    const Value* list = e->Find("components");
+    if (!list) continue;
+    if (!list->IsArray()) {
+      L.Error(obj->id(), "components", "expected a list of components");
+      continue;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+      const Value& spec = list->AsArray()[i];
+      const Value* type = spec.Find("type");
+      std::string where = "components[" + std::to_string(i) + "]";
+      if (!spec.IsObject() || !type || !type->IsString()) {
+        L.Error(obj->id(), where, "each component needs a \"type\"");
+        continue;
+      }
+      Component* c = obj->AddComponentByType(type->AsString());
+      if (!c) {
+        L.Error(obj->id(), where, "unknown component type \"" + type->AsString() + "\"");
+        continue;
+      }
+      comps.push_back({&spec, c, obj, type->AsString()});
+    }
+  }
+
+  // Designer values, now that every reference has a target.
+  MapResolver resolver(byId);
+  for (auto& p : comps) {
+    for (const auto& [key, val] : p.spec->AsObject()) {
+      if (key == "type") continue;
+      std::string err;
+      if (key == "enabled") {
+        bool en = true;
+        if (SetBool(en, val, err)) p.c->SetEnabled(en); else L.Error(p.obj->id(), p.where + ".enabled", err);
+        continue;
+      }
+      if (!SetField(*p.c, key, val, resolver, err)) L.Error(p.obj->id(), p.where + "." + key, err);
+    }
+  }
+
+  for (const auto& [key, val] : root.AsObject()) {
+    auto it = Sections().find(key);
+    if (it != Sections().end()) it->second(scene, val, file, log);
+  }
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+// The scene-file loader (format in docs/scene-format.md).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/value.h"
+
+namespace eng {
+
+class Scene;
+class Log;
+class Files;
+
+// A handler for a top-level section of scene files other than "objects"
+// ("fog", "navigation", ...). Called after the objects exist, before they wake.
+using SceneSectionHandler =
+    std::function<void(Scene& scene, const Value& section, const std::string& file, Log& log)>;
+bool RegisterSceneSection(std::string name, SceneSectionHandler handler);
+
+// Fills `scene` (which must be in its loading state) from a parsed scene file.
+// Every error is logged once, naming the file, the object and the field; the
+// rest of the scene still loads. Returns false when nothing could be loaded.
+bool LoadSceneObjects(Scene& scene, const Value& root, const std::string& file, const Files& files,
+                      Log& log);
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+// The persistent key-value preferences store: integer, float and string
+// values by key. Absent keys read 0, 0.0 and "". Every write is visible at
+// once and replaces the store's file atomically. A damaged file is reported in
+// the developer log, kept aside as "<file>.damaged", and the store starts empty.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace eng {
+
+class Log;
+class Trace;
+
+class Prefs {
+ public:
+  Prefs(Log& log, Trace& trace) : log_(log), trace_(trace) {}
+
+  // Opens the store kept in `path` (an absent file is an empty store).
+  void Open(const std::string& path);
+  // Keeps values in memory only (no file).
+  void OpenInMemory() { path_.clear(); values_.clear(); }
+  const std::string& path() const { return path_; }
+
+  int GetInt(std::string_view key, int fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view fallback = "") const;
+  bool HasKey(std::string_view key) const;
+
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  // Writes without tracing or saving (the simulator's initial values).
+  void Seed(std::string_view key, std::variant<int, float, std::string> value);
+  size_t size() const { return values_.size(); }
+
+ private:
+  using Stored = std::variant<int, float, std::string>;
+  void Store(std::string_view key, Stored v);
+  void Save();
+
+  Log& log_;
+  Trace& trace_;
+  std::string path_;
+  std::map<std::string, Stored, std::less<>> values_;
+};
+
+}  // namespace eng

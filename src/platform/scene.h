@@ -1,0 +1,137 @@
+// A loaded scene: its objects, its components in declaration order, its
+// routines and its per-scene systems (physics, navigation, animation, audio,
+// user interface), and the frame steps that run them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/objects.h"
+#include "platform/routines.h"
+
+namespace eng {
+
+class Engine;
+class Scene;
+
+// Where in a frame a system runs (see Scene::Frame).
+enum class FramePhase {
+  AfterUpdate,    // after every component's frame step
+  AfterRoutines,  // after routines resumed (animation evaluates here)
+  Physics,        // the physics step: bodies, agents, movers, then triggers and contacts
+  Interface,      // user-interface pointer events
+  EndOfFrame,     // before pending destructions
+};
+
+// A per-scene service. Modules register a factory; every scene makes one of
+// each and steps it at the phases it asks for.
+class SceneSystem {
+ public:
+  explicit SceneSystem(Scene& scene) : scene_(scene) {}
+  virtual ~SceneSystem() = default;
+  Scene& scene() const { return scene_; }
+  // After the scene file's objects exist and are awake, before the first frame.
+  virtual void OnSceneLoaded() {}
+  virtual void Step(FramePhase /*phase*/, float /*dt*/) {}
+  // Lower runs first within a phase.
+  virtual int order() const { return 0; }
+
+ private:
+  Scene& scene_;
+};
+
+using SceneSystemFactory = std::unique_ptr<SceneSystem> (*)(Scene&);
+// Registers a factory (call from a static initialiser of the module).
+bool RegisterSceneSystem(SceneSystemFactory factory);
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name, int buildIndex, std::string file);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return engine_; }
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  const std::string& file() const { return file_; }
+  Scheduler& scheduler() { return scheduler_; }
+
+  // A new empty object at the origin, active, named `name`.
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destroys at the end of this frame, or after `delay` seconds of scaled time.
+  void Destroy(GameObject* obj, float delay = 0);
+  void Destroy(Component* c, float delay = 0);
+
+  // The first object with the tag that is active in the scene, or nullptr.
+  GameObject* FindWithTag(std::string_view tag) const;
+  // Every active object with the tag, in creation order.
+  void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  GameObject* FindById(std::string_view id) const;
+  GameObject* FindByName(std::string_view name) const;
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // Components in declaration order (entries may be null until compacted).
+  const std::vector<Component*>& components() const { return components_; }
+  template <class T>
+  T* FindComponent() const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+    return nullptr;
+  }
+
+  template <class S>
+  S* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // ---- engine side ----
+  // While loading, new objects stay asleep; FinishLoad wakes them in
+  // declaration order and tells the systems.
+  void BeginLoad() { loading_ = true; }
+  void FinishLoad();
+  bool loading() const { return loading_; }
+  GameObject* CreateLoadedObject(std::string id, std::string name);
+  void RunUpdates();
+  void RunRoutines();
+  void RunPhase(FramePhase phase, float dt);
+  void EndOfFrame();
+  // Destroys everything (scene change).
+  void Unload();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void Register(Component* c);
+  void Activate(GameObject& obj);     // becomes active in the scene
+  void Deactivate(GameObject& obj);   // stops being active in the scene
+  void DestroyNow(GameObject* obj);
+  void DestroyComponentNow(Component* c);
+  void ComponentEnabled(Component* c, bool enabled);
+
+  Engine& engine_;
+  std::string name_;
+  int buildIndex_;
+  std::string file_;
+  Scheduler scheduler_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  std::vector<Component*> startQueue_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  struct Pending {
+    Tracked* target;
+    bool isObject;
+    double due;
+    std::weak_ptr<char> token;
+  };
+  std::vector<Pending> pendingDestroy_;
+  uint64_t nextOrder_ = 0;
+  bool loading_ = false;
+  bool compactNeeded_ = false;
+  bool unloading_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,425 @@
+#include "platform/simulator.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+
+namespace eng {
+
+namespace {
+
+struct Step {
+  double at = 0;
+  size_t index = 0;
+  std::string kind;  // press, axis, pointer, call, set, probe
+  Value spec;
+};
+
+void Fail(const std::string& msg) { std::fprintf(stderr, "%s\n", msg.c_str()); }
+
+class SceneResolver : public Resolver {
+ public:
+  explicit SceneResolver(Scene* s) : s_(s) {}
+  GameObject* FindObject(std::string_view id) override { return s_ ? s_->FindById(id) : nullptr; }
+
+ private:
+  Scene* s_;
+};
+
+bool IsDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const std::vector<std::string>& KeysOf(const std::string& kind) {
+  static const std::vector<std::string> press{"at", "press"}, axis{"at", "axis", "value"},
+      pointer{"at", "pointer", "id", "pos"}, call{"at", "call", "op", "arg"},
+      set{"at", "set", "field", "value"}, probe{"at", "probe", "field"}, none{};
+  if (kind == "press") return press;
+  if (kind == "axis") return axis;
+  if (kind == "pointer") return pointer;
+  if (kind == "call") return call;
+  if (kind == "set") return set;
+  if (kind == "probe") return probe;
+  return none;
+}
+
+}  // namespace
+
+bool ParseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    auto number = [&](double& d) {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      d = std::strtod(v.c_str(), &end);
+      if (!end || *end || !std::isfinite(d)) {
+        error = a + " needs a number, got \"" + v + "\"";
+        return false;
+      }
+      return true;
+    };
+    if (a == "--script") {
+      if (!next(out.script)) return false;
+    } else if (a == "--trace") {
+      if (!next(out.tracePath)) return false;
+    } else if (a == "--data-dir") {
+      if (!next(out.dataDir)) return false;
+    } else if (a == "--lang") {
+      if (!next(out.lang)) return false;
+    } else if (a == "--content") {
+      if (!next(out.contentDir)) return false;
+    } else if (a == "--seconds") {
+      if (!number(out.seconds)) return false;
+    } else if (a == "--dt") {
+      if (!number(out.dt)) return false;
+      if (out.dt <= 0 || out.dt > 1) {
+        error = "--dt must be above 0 and at most 1 second";
+        return false;
+      }
+    } else if (a == "--seed") {
+      double d;
+      if (!number(d)) return false;
+      out.seed = static_cast<long long>(d);
+    } else if (a == "--quiet") {
+      out.quiet = true;
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else if (out.scene.empty()) {
+      out.scene = a;
+    } else {
+      error = "unexpected argument " + a;
+      return false;
+    }
+  }
+  if (out.scene.empty()) {
+    error = "usage: horror sim SCENE [--script FILE] [--seconds S] [--trace FILE] [--data-dir D] "
+            "[--lang L] [--seed N] [--dt SECONDS]";
+    return false;
+  }
+  return true;
+}
+
+int RunSimulator(const SimOptions& opt) {
+  // ---- the script ----
+  Value script;
+  const std::string sfile = opt.script;
+  std::vector<Step> steps;
+  if (!sfile.empty()) {
+    std::string text, err;
+    if (!Files::ReadText(sfile, text, err)) {
+      Fail(err);
+      return 2;
+    }
+    if (!ParseJson(text, script, err)) {
+      Fail(sfile + ": " + err);
+      return 2;
+    }
+    if (!script.IsObject()) {
+      Fail(sfile + ": a script is a JSON object with a \"steps\" list");
+      return 2;
+    }
+    for (const auto& [k, _] : script.AsObject()) {
+      if (k != "dt" && k != "seed" && k != "lang" && k != "prefs" && k != "steps" && k != "screen") {
+        Fail(sfile + ": unknown key \"" + k + "\"");
+        return 2;
+      }
+    }
+    const Value* list = script.Find("steps");
+    if (list && !list->IsArray()) {
+      Fail(sfile + ": \"steps\" must be a list");
+      return 2;
+    }
+    for (size_t i = 0; list && i < list->size(); ++i) {
+      const Value& s = list->AsArray()[i];
+      std::string where = sfile + ": steps[" + std::to_string(i) + "]";
+      const Value* at = s.Find("at");
+      if (!s.IsObject() || !at || !at->IsNumber() || at->AsFloat() < 0) {
+        Fail(where + ": each step needs \"at\", a time in seconds from 0");
+        return 2;
+      }
+      Step st;
+      st.at = at->AsFloat();
+      st.index = i;
+      st.spec = s;
+      for (const char* k : {"press", "axis", "pointer", "call", "set", "probe"})
+        if (s.Find(k)) st.kind = k;
+      if (st.kind.empty()) {
+        Fail(where + ": a step is one of press, axis, pointer, call, set, probe");
+        return 2;
+      }
+      const auto& allowed = KeysOf(st.kind);
+      for (const auto& [k, _] : s.AsObject()) {
+        if (std::find(allowed.begin(), allowed.end(), k) == allowed.end()) {
+          Fail(where + ": unknown key \"" + k + "\" for a " + st.kind + " step");
+          return 2;
+        }
+      }
+      const Value& main = *s.Find(st.kind);
+      bool ok = main.IsString();
+      if (st.kind == "axis") ok = ok && s.Find("value") && s.Find("value")->IsNumber();
+      if (st.kind == "pointer") {
+        const std::string& p = main.AsString();
+        const Value* pos = s.Find("pos");
+        ok = ok && (p == "down" || p == "drag" || p == "up") && pos && pos->IsArray() && pos->size() == 2 &&
+             pos->AsArray()[0].IsNumber() && pos->AsArray()[1].IsNumber() &&
+             (!s.Find("id") || s.Find("id")->IsInt());
+      }
+      if (st.kind == "call") ok = ok && s.Find("op") && s.Find("op")->IsString();
+      if (st.kind == "set") ok = ok && s.Find("field") && s.Find("field")->IsString() && s.Find("value");
+      if (st.kind == "probe") ok = ok && (!s.Find("field") || s.Find("field")->IsString());
+      if (!ok) {
+        Fail(where + ": malformed " + st.kind + " step (see docs/sim.md)");
+        return 2;
+      }
+      steps.push_back(std::move(st));
+    }
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  }
+  auto scriptNum = [&](const char* key, double fallback) {
+    const Value* v = script.Find(key);
+    return v && v->IsNumber() ? v->AsFloat() : fallback;
+  };
+  double dt = opt.dt > 0 ? opt.dt : scriptNum("dt", 0.02);
+  if (!(dt > 0 && dt <= 1)) {
+    Fail(sfile + ": \"dt\" must be above 0 and at most 1 second");
+    return 2;
+  }
+  long long seed = opt.seed >= 0 ? opt.seed : static_cast<long long>(scriptNum("seed", 1));
+  std::string lang = opt.lang;
+  if (lang.empty()) {
+    const Value* l = script.Find("lang");
+    lang = l && l->IsString() ? l->AsString() : "en";
+  }
+  double seconds = opt.seconds;
+  if (seconds < 0) seconds = steps.empty() ? 10.0 : steps.back().at + 1.0;
+
+  // ---- the data directory ----
+  std::string dataDir = opt.dataDir;
+  bool tempDir = false;
+  if (dataDir.empty()) {
+    char tmpl[] = "/tmp/horror-sim-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+      Fail("cannot make a temporary data directory");
+      return 2;
+    }
+    dataDir = tmpl;
+    tempDir = true;
+  }
+  struct Cleanup {
+    std::string dir;
+    bool on;
+    ~Cleanup() {
+      if (on) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+      }
+    }
+  } cleanup{dataDir, tempDir};
+
+  EngineOptions eo;
+  eo.contentDir = opt.contentDir;
+  eo.dataDir = dataDir;
+  eo.language = lang;
+  eo.seed = static_cast<uint64_t>(seed);
+  eo.headless = true;
+  eo.quietLog = opt.quiet;
+  if (const Value* scr = script.Find("screen"); scr && scr->IsArray() && scr->size() == 2) {
+    eo.screenWidth = static_cast<float>(scr->AsArray()[0].AsFloat());
+    eo.screenHeight = static_cast<float>(scr->AsArray()[1].AsFloat());
+  }
+  Engine engine(eo);
+  if (!opt.tracePath.empty()) {
+    std::string err;
+    if (!engine.trace().Open(opt.tracePath, err)) {
+      Fail(err);
+      return 2;
+    }
+  }
+  engine.prefs().Open(dataDir + "/prefs.json");
+  if (const Value* prefs = script.Find("prefs")) {
+    if (!prefs->IsObject()) {
+      Fail(sfile + ": \"prefs\" must be an object of key: value");
+      return 2;
+    }
+    for (const auto& [k, v] : prefs->AsObject()) {
+      if (v.IsInt()) engine.prefs().Seed(k, static_cast<int>(v.AsInt()));
+      else if (v.IsFloat()) engine.prefs().Seed(k, static_cast<float>(v.AsFloat()));
+      else if (v.IsString()) engine.prefs().Seed(k, v.AsString());
+      else {
+        Fail(sfile + ": prefs \"" + k + "\": a preference is an integer, a number or a string");
+        return 2;
+      }
+    }
+  }
+
+  // ---- the scene ----
+  SceneManager& sm = engine.scenes();
+  bool haveBuild = sm.LoadBuildList();
+  bool loaded = false;
+  const std::string& sc = opt.scene;
+  if (IsDigits(sc)) {
+    const BuildEntry* e = haveBuild ? sm.FindByIndex(std::atoi(sc.c_str())) : nullptr;
+    if (!e) {
+      Fail("scene " + sc + " is not in the build list");
+      return 2;
+    }
+    loaded = sm.LoadNow(*e);
+  } else if (const BuildEntry* e = haveBuild ? sm.FindByName(sc) : nullptr) {
+    loaded = sm.LoadNow(*e);
+  } else if (Files::Exists(sc)) {
+    loaded = sm.LoadFileNow(sc);
+  } else {
+    Fail("no scene \"" + sc + "\": not a build index, a scene name or a file");
+    return 2;
+  }
+  if (!loaded || engine.log().configErrors() > 0) return 2;
+
+  // ---- the run ----
+  size_t next = 0;
+  int status = 0;
+  auto stepError = [&](const Step& s, const std::string& msg) {
+    Fail(sfile + ": steps[" + std::to_string(s.index) + "]: " + msg);
+    status = 2;
+  };
+  auto targetOf = [&](const Step& s, const std::string& ref, GameObject*& obj, Component*& comp) {
+    std::string_view id, type;
+    if (!ParseReference(ref, id, type)) {
+      stepError(s, "\"" + ref + "\" is not a reference \"@id\" or \"@id:Type\"");
+      return false;
+    }
+    obj = engine.scene() ? engine.scene()->FindById(id) : nullptr;
+    if (!obj) {
+      stepError(s, "no object \"" + std::string(id) + "\" in the scene");
+      return false;
+    }
+    comp = nullptr;
+    if (!type.empty()) {
+      comp = obj->GetComponentByType(type);
+      if (!comp) {
+        stepError(s, "object \"" + std::string(id) + "\" has no " + std::string(type));
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<const Step*> now;
+  engine.SetFrameHook([&] {
+    for (const Step* sp : now) {
+      const Step& s = *sp;
+      const Value& v = s.spec;
+      if (s.kind == "axis") {
+        engine.input().SetAxis(v.Find("axis")->AsString(), static_cast<float>(v.Find("value")->AsFloat()));
+      } else if (s.kind == "pointer") {
+        const std::string& p = v.Find("pointer")->AsString();
+        int id = v.Find("id") ? static_cast<int>(v.Find("id")->AsInt()) : 0;
+        Vec2 pos{static_cast<float>(v.Find("pos")->AsArray()[0].AsFloat()),
+                 static_cast<float>(v.Find("pos")->AsArray()[1].AsFloat())};
+        auto kind = p == "down" ? Input::PointerEventIn::Down
+                    : p == "drag" ? Input::PointerEventIn::Drag
+                                  : Input::PointerEventIn::Up;
+        engine.input().QueuePointer(kind, id, pos);
+      } else if (s.kind == "call" || s.kind == "set" || s.kind == "probe") {
+        GameObject* obj = nullptr;
+        Component* comp = nullptr;
+        const std::string& ref = v.Find(s.kind.c_str())->AsString();
+        if (!targetOf(s, ref, obj, comp)) return;
+        SceneResolver resolver(engine.scene());
+        if (s.kind == "call") {
+          const std::string& opName = v.Find("op")->AsString();
+          const OpInfo* op = comp && comp->typeInfo() ? comp->typeInfo()->FindOp(opName) : nullptr;
+          if (!op) {
+            stepError(s, (comp ? comp->typeName() : ref) + " has no operation \"" + opName + "\"");
+            return;
+          }
+          Value arg;
+          std::string err;
+          if (!ResolveOpArgument(*op, v.Find("arg") ? *v.Find("arg") : Value(), resolver, arg, err)) {
+            stepError(s, opName + ": " + err);
+            return;
+          }
+          op->call(comp, arg);
+        } else if (s.kind == "set") {
+          const std::string& field = v.Find("field")->AsString();
+          const Value& val = *v.Find("value");
+          std::string err;
+          if (comp) {
+            if (!SetField(*comp, field, val, resolver, err)) stepError(s, field + ": " + err);
+          } else {
+            float p[3];
+            if (field == "active" && val.IsBool()) {
+              obj->SetActive(val.AsBool());
+            } else if (field == "position" && SetFloats(p, 3, 3, val, err)) {
+              obj->transform().SetPosition({p[0], p[1], p[2]});
+            } else if (field == "rotation" && SetFloats(p, 3, 3, val, err)) {
+              obj->transform().SetEulerAngles({p[0], p[1], p[2]});
+            } else {
+              stepError(s, "an object's settable fields are active, position and rotation");
+            }
+          }
+        } else {
+          std::string field = v.Find("field") && v.Find("field")->IsString() ? v.Find("field")->AsString() : "";
+          Value out;
+          if (comp) {
+            if (!GetField(*comp, field, out)) {
+              stepError(s, comp->typeName() + " has no field \"" + field + "\"");
+              return;
+            }
+          } else if (field == "position") {
+            out = FieldTraits<Vec3>::Get(obj->transform().position());
+          } else if (field == "rotation") {
+            out = FieldTraits<Vec3>::Get(obj->transform().eulerAngles());
+          } else if (field == "active") {
+            out = Value(obj->activeSelf());
+          } else if (field == "activeInHierarchy") {
+            out = Value(obj->activeInHierarchy());
+          } else if (field == "localPosition") {
+            out = FieldTraits<Vec3>::Get(obj->transform().localPosition());
+          } else {
+            stepError(s, "an object's probes are position, rotation, localPosition, active and activeInHierarchy");
+            return;
+          }
+          engine.trace().Begin("probe").Str("target", ref).Str("field", field).Val("value", out).End();
+        }
+      }
+      if (status) return;
+    }
+  });
+
+  const long long frames = static_cast<long long>(std::ceil(seconds / dt - 1e-9));
+  for (long long f = 0; f < frames && !engine.quitRequested() && status == 0; ++f) {
+    double upcoming = engine.time().realTime() + dt;
+    now.clear();
+    while (next < steps.size() && steps[next].at <= upcoming + 1e-9) {
+      const Step& s = steps[next++];
+      if (s.kind == "press") {
+        engine.input().PressButton(s.spec.Find("press")->AsString());
+      } else {
+        now.push_back(&s);
+      }
+    }
+    engine.Frame(static_cast<float>(dt));
+  }
+  engine.SetFrameHook(nullptr);
+  if (status == 0 && engine.log().configErrors() > 0) status = 2;
+  return status;
+}
+
+}  // namespace eng
