@@ -166,14 +166,16 @@ struct Loader {
 
 class MapResolver : public Resolver {
  public:
-  explicit MapResolver(const std::unordered_map<std::string, GameObject*>& m) : m_(m) {}
+  MapResolver(const std::unordered_map<std::string, GameObject*>& m, Engine& e) : m_(m), e_(e) {}
   GameObject* FindObject(std::string_view id) override {
     auto it = m_.find(std::string(id));
     return it == m_.end() ? nullptr : it->second;
   }
+  Engine* engine() override { return &e_; }
 
  private:
   const std::unordered_map<std::string, GameObject*>& m_;
+  Engine& e_;
 };
 
 }  // namespace
@@ -311,7 +313,7 @@ bool LoadSceneObjects(Scene& scene, const Value& root, const std::string& file, 
   }
 
   // Designer values, now that every reference has a target.
-  MapResolver resolver(byId);
+  MapResolver resolver(byId, scene.engine());
   for (auto& p : comps) {
     for (const auto& [key, val] : p.spec->AsObject()) {
       if (key == "type") continue;

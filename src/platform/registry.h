@@ -44,6 +44,8 @@ class Resolver {
  public:
   virtual ~Resolver() = default;
   virtual GameObject* FindObject(std::string_view id) = 0;
+  // The engine, for values that load content (sounds, clips).
+  virtual Engine* engine() { return nullptr; }
 };
 
 // Splits "@id" or "@id:Type"; false when `text` is not a reference.

@@ -29,6 +29,7 @@ class SceneResolver : public Resolver {
  public:
   explicit SceneResolver(Scene* s) : s_(s) {}
   GameObject* FindObject(std::string_view id) override { return s_ ? s_->FindById(id) : nullptr; }
+  Engine* engine() override { return s_ ? &s_->engine() : nullptr; }
 
  private:
   Scene* s_;
