@@ -416,7 +416,7 @@ int RunSimulator(const SimOptions& opt) {
         now.push_back(&s);
       }
     }
-    engine.Frame(static_cast<float>(dt));
+    engine.Frame(dt);
   }
   engine.SetFrameHook(nullptr);
   if (status == 0 && engine.log().configErrors() > 0) status = 2;

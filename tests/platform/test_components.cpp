@@ -65,7 +65,7 @@ int TestEngine::LoadText(const std::string& json, const std::string& file) {
   return engine.log().configErrors() - before;
 }
 
-void TestEngine::Frames(int n, float dt) {
+void TestEngine::Frames(int n, double dt) {
   for (int i = 0; i < n; ++i) engine.Frame(dt);
 }
 

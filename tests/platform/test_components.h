@@ -91,7 +91,7 @@ struct TestEngine {
   static eng::EngineOptions Defaults();
   // Loads a scene from JSON text; returns the number of configuration errors.
   int LoadText(const std::string& json, const std::string& file = "test.json");
-  void Frames(int n, float dt = 0.02f);
+  void Frames(int n, double dt = 0.02);
   eng::GameObject* Obj(const std::string& id) { return engine.scene()->FindById(id); }
   template <class T>
   T* Get(const std::string& id) {
