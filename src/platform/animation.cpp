@@ -1,7 +1,9 @@
 #include "platform/animation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/animation_clip.h"
 #include "platform/engine.h"
@@ -76,6 +78,14 @@ struct FieldTraits<AnimatorController> {
 // ---- the animation system ----------------------------------------------------
 
 namespace {
+
+// The double that prints as the float does (0.1f traces as 0.1).
+double Shortest(float f) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, f);
+  *res.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
 
 // Fires the events of an unwrapped time window (lo, hi] of a clip that may
 // loop: one window per pass it spans (a pass starts with lo < 0).
@@ -481,7 +491,7 @@ void Animator::SetFloat(std::string_view name, float v) {
   int i = Param(name, static_cast<int>(AnimatorParamData::Type::Float));
   if (i < 0 || !std::isfinite(v) || state_->params[i] == v) return;
   state_->params[i] = v;
-  engine().trace().Begin("anim").Str("object", gameObject().traceName()).Str("param", name).Num("value", v).End();
+  engine().trace().Begin("anim").Str("object", gameObject().traceName()).Str("param", name).Num("value", Shortest(v)).End();
 }
 
 void Animator::SetTrigger(std::string_view name) {

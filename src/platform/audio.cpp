@@ -6,7 +6,9 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "platform/engine.h"
@@ -223,6 +225,14 @@ class AudioSystem : public SceneSystem {
 
 AudioService& Audio(Engine& e) { return e.service<AudioService>(); }
 
+// The double that prints as the float does (0.8f traces as 0.8).
+double Shortest(float f) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, f);
+  *res.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
 }  // namespace
 
 AudioClip LoadAudioClip(Engine& engine, const std::string& file, std::string& error) {
@@ -285,7 +295,7 @@ void AudioSource::Trace(const AudioClip& c, float v, const char* mode) {
       .Begin("sound")
       .Str("object", gameObject().traceName())
       .Str("clip", c.name())
-      .Num("volume", v)
+      .Num("volume", Shortest(v))
       .Str("mode", mode)
       .End();
 }

@@ -5,8 +5,9 @@
 
 namespace eng {
 
+// "type" names the component in scene files, so the kind of lamp is "lightType".
 void Light::Reflect(TypeBuilder<Light>& t) {
-  t.field("type", &Light::type)
+  t.field("lightType", &Light::type)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
