@@ -34,7 +34,7 @@ void Engine::SyncClock() {
   if (Scene* s = scene()) s->scheduler().SetClock(time_.frameCount(), time_.time());
 }
 
-void Engine::Frame(float unscaledDt) {
+void Engine::Frame(double unscaledDt) {
   time_.BeginFrame(unscaledDt);
   SyncClock();
   input_.BeginFrame();

@@ -78,7 +78,7 @@ class Engine {
   //   3. the physics step, then trigger enter/leave and collision contacts;
   //   4. user-interface pointer events;
   //   5. end of frame: pending destructions, then a pending scene change.
-  void Frame(float unscaledDt);
+  void Frame(double unscaledDt);
   bool quitRequested() const { return device_.quitRequested(); }
   // Runs at the start of every frame, after time and input advanced and
   // before the frame steps (input scripts apply their commands here).

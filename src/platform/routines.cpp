@@ -104,6 +104,13 @@ void Scheduler::StopAll(Component* owner) {
   stop(due_, dueCursor_);
 }
 
+size_t Scheduler::waitingCount() const {
+  size_t n = 0;
+  for (const auto& w : waiting_)
+    if (w.h) ++n;
+  return n;
+}
+
 size_t Scheduler::CountOwnedBy(const Component* owner) const {
   size_t n = 0;
   for (const auto& w : waiting_)

@@ -102,7 +102,7 @@ class Scheduler {
   // Destroys every routine (scene teardown).
   void Clear();
 
-  size_t waitingCount() const { return waiting_.size(); }
+  size_t waitingCount() const;
   size_t CountOwnedBy(const Component* owner) const;
 
   // Called by the awaitables.

@@ -17,11 +17,13 @@ void Time::SetTargetFrameRate(int fps) {
   trace_.Begin("framerate").Int("value", fps).End();
 }
 
-void Time::BeginFrame(float unscaledDt) {
+void Time::BeginFrame(double unscaledDt) {
   ++frame_;
-  unscaledDeltaTime_ = unscaledDt;
-  deltaTime_ = unscaledDt * timeScale_;
-  time_ += deltaTime_;
+  unscaledDeltaTime_ = static_cast<float>(unscaledDt);
+  deltaTime_ = static_cast<float>(unscaledDt * timeScale_);
+  // Sums kept in double from the exact frame time, so 50 frames of 0.02 s
+  // are 1 s and not 0.99999997.
+  time_ += unscaledDt * timeScale_;
   realTime_ += unscaledDt;
 }
 

@@ -23,7 +23,7 @@ class Time {
   void SetTargetFrameRate(int fps);
 
   // Advances to the next frame (engine only).
-  void BeginFrame(float unscaledDt);
+  void BeginFrame(double unscaledDt);
 
  private:
   Trace& trace_;

@@ -31,13 +31,24 @@ void Trace::Close() {
   ownsFile_ = false;
 }
 
+// Times to the microsecond, without trailing zeros: 0.12, not 0.12000000000000001.
+static void AppendTime(std::string& out, double t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.6f", t);
+  std::string s(buf);
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  out += s;
+}
+
 Trace::Line Trace::Begin(std::string_view kind) {
   line_.clear();
   if (!enabled()) return Line(nullptr);
   line_ += "{\"t\":";
-  AppendJsonNumber(line_, time_);
+  AppendTime(line_, time_);
   line_ += ",\"rt\":";
-  AppendJsonNumber(line_, realTime_);
+  AppendTime(line_, realTime_);
   line_ += ",\"frame\":";
   line_ += std::to_string(frame_);
   line_ += ",\"ev\":";
