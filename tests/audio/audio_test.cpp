@@ -197,4 +197,26 @@ TEST(AudioListener, MasterVolumeIsClamped) {
   EXPECT_NE(s.FindById("cam")->GetComponent<eng::AudioListener>(), nullptr);
 }
 
+// With a device open (the null output here) the same plays run through
+// OpenAL: buffers upload, voices start and are given back.
+TEST(AudioDevice, PlaysThroughTheNullOutput) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  AudioRig r;
+  if (!eng::OpenAudioDevice(r.engine)) GTEST_SKIP() << "no OpenAL null output on this machine";
+  eng::Scene& s = r.LoadScene(R"({"objects": [
+      {"id": "cam", "tag": "MainCamera", "components": [{"type": "AudioListener"}]},
+      {"id": "radio", "position": [3, 0, 0], "components": [
+        {"type": "AudioSource", "clip": "sounds/half.wav", "spatialBlend": 1, "loop": true}]}]})");
+  auto* src = s.FindById("radio")->GetComponent<AudioSource>();
+  src->Play();
+  src->PlayOneShot(eng::LoadAudioClip(r.engine, "sounds/stereo.wav"));
+  eng::PlayClipAtPoint(s, eng::LoadAudioClip(r.engine, "sounds/long.wav"), {0, 0, 5});
+  eng::SetListenerVolume(r.engine, 0.5f);
+  for (int i = 0; i < 20; ++i) r.engine.Frame(0.1f);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(s.FindByName("TempAudio"), nullptr);
+  src->Stop();
+  EXPECT_FALSE(src->isPlaying());
+}
+
 }  // namespace
