@@ -174,4 +174,18 @@ TEST(Animator, LookAtTurnsHeadAndBodyWhileAHandlerAsks) {
   EXPECT_NEAR(body.forward().y, 0, 1e-5);
 }
 
+// Scene events and simulator calls reach the animator by operation name.
+TEST(Animator, OperationsForSceneEvents) {
+  StalkerRig r;
+  const eng::TypeInfo* t = eng::Registry::Get().Find("Animator");
+  ASSERT_NE(t, nullptr);
+  using eng::Value;
+  t->FindOp("SetBool")->call(r.anim, Value(Value::Array{Value("Walk"), Value(true)}));
+  t->FindOp("SetInteger")->call(r.anim, Value(Value::Array{Value("Mode"), Value(3)}));
+  EXPECT_TRUE(r.anim->GetBool("Walk"));
+  EXPECT_EQ(r.anim->GetInteger("Mode"), 3);
+  t->FindOp("Play")->call(r.anim, Value("Dead"));
+  EXPECT_EQ(r.anim->currentStateName(), "Dead");
+}
+
 }  // namespace
