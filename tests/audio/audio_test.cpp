@@ -9,6 +9,14 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 
+// A component with a list of sounds, as the game's scare banks have.
+class AudioTestBank : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<AudioTestBank>& t) { t.field("sounds", &AudioTestBank::sounds); }
+  std::vector<eng::AudioClip> sounds;
+};
+ENG_REGISTER_COMPONENT(AudioTestBank);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,6 +173,19 @@ TEST(AudioSource, BadSoundFieldIsReportedAndTheSourceStaysSilent) {
   src->Play();
   r.engine.Frame(0.1f);
   EXPECT_FALSE(src->isPlaying());
+}
+
+TEST(AudioSource, OneBadSoundInAListLeavesTheOthers) {
+  AudioRig r;
+  eng::Scene& s = r.LoadScene(R"({"objects": [{"id": "bank", "components": [{"type": "AudioTestBank",
+      "sounds": ["sounds/half.wav", "sounds/missing.wav", "sounds/long.wav"]}]}]})");
+  EXPECT_EQ(r.engine.log().configErrors(), 1);
+  EXPECT_NE(r.engine.log().lastLine().find("missing.wav"), std::string::npos);
+  const auto& sounds = s.FindById("bank")->GetComponent<AudioTestBank>()->sounds;
+  ASSERT_EQ(sounds.size(), 3u);
+  EXPECT_TRUE(sounds[0].valid());
+  EXPECT_FALSE(sounds[1].valid());
+  EXPECT_FLOAT_EQ(sounds[2].length(), 1.5f);
 }
 
 TEST(AudioSource, RollOffGains) {
