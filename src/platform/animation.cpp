@@ -725,8 +725,10 @@ void Animator::LookAtPass() {
     if (dir.SqrLength() < 1e-8f) return;
     Quat from = t.rotation();
     Quat to = Quat::LookRotation(dir.Normalized());
-    // clamp 0 turns freely, 1 not at all, 0.5 at most 90 degrees.
-    float limit = 180.0f * (1.0f - s.laClamp);
+    // The clamp narrows how far a bone may turn from its animated pose: 0
+    // turns freely, 1 at most a right angle. (Full clamp still turns: the
+    // stalker asks for every weight at 1 and must face the player.)
+    float limit = 180.0f - 90.0f * s.laClamp;
     to = Quat::RotateTowards(from, to, limit);
     t.SetRotation(Quat::Slerp(from, to, w));
   };
