@@ -92,6 +92,11 @@ struct FieldTraits<std::vector<AudioClip>> {
 // Opens the output device (the windowed game; headless runs never do). False,
 // with a log line, when there is none: sounds then play silently.
 bool OpenAudioDevice(Engine& engine);
+// Instead of a device: a loopback output that renders only when asked, for
+// tests that listen to what is played (ALC_SOFT_loopback).
+bool OpenAudioLoopback(Engine& engine, int sampleRate);
+// Renders `frames` frames of interleaved stereo float samples from the loopback.
+bool RenderAudio(Engine& engine, float* stereo, int frames);
 
 enum class RollOff { Logarithmic, Linear };
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -238,6 +240,41 @@ TEST(AudioDevice, PlaysThroughTheNullOutput) {
   EXPECT_EQ(s.FindByName("TempAudio"), nullptr);
   src->Stop();
   EXPECT_FALSE(src->isPlaying());
+}
+
+float Peak(eng::Engine& e, int frames) {
+  std::vector<float> buf(static_cast<size_t>(frames) * 2);
+  EXPECT_TRUE(eng::RenderAudio(e, buf.data(), frames));
+  float peak = 0;
+  for (float x : buf) peak = std::max(peak, std::fabs(x));
+  return peak;
+}
+
+// What a listener hears, rendered through the loopback output.
+TEST(AudioDevice, LoopbackHearsPlaysVolumeAndDistance) {
+  AudioRig r;
+  if (!eng::OpenAudioLoopback(r.engine, 8000)) GTEST_SKIP() << "no OpenAL loopback on this machine";
+  eng::Scene& s = r.LoadScene(R"({"objects": [
+      {"id": "ear", "components": [{"type": "AudioListener"}]},
+      {"id": "near", "components": [{"type": "AudioSource", "clip": "sounds/long.wav"}]},
+      {"id": "far", "position": [0, 0, 20], "components": [{"type": "AudioSource", "clip": "sounds/long.wav",
+        "spatialBlend": 1, "maxDistance": 8, "rolloff": "Linear"}]}]})");
+  auto* nearSrc = s.FindById("near")->GetComponent<AudioSource>();
+  auto* farSrc = s.FindById("far")->GetComponent<AudioSource>();
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
+  farSrc->Play();  // beyond its maximum distance: silent
+  r.engine.Frame(0.02f);
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
+  nearSrc->Play();
+  r.engine.Frame(0.02f);
+  EXPECT_GT(Peak(r.engine, 400), 0.05f);
+  eng::SetListenerVolume(r.engine, 0);
+  Peak(r.engine, 200);  // let the gain change settle
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
+  eng::SetListenerVolume(r.engine, 1);
+  nearSrc->Stop();
+  Peak(r.engine, 200);
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
 }
 
 }  // namespace
