@@ -325,7 +325,8 @@ void AudioSource::Trace(const AudioClip& c, float v, const char* mode) {
 }
 
 void AudioSource::Begin(const char* mode) {
-  if (clip.name().empty()) return;  // no clip set: nothing to play
+  // No clip, or a source switched off (it would stop at once): nothing plays.
+  if (clip.name().empty() || !isActiveAndEnabled()) return;
   Trace(clip, volume, mode);
   playing_ = clip.valid();
   elapsed_ = 0;
@@ -340,7 +341,7 @@ void AudioSource::Play() { Begin("play"); }
 void AudioSource::PlayAt() { Begin("at"); }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
-  if (c.name().empty()) return;
+  if (c.name().empty() || !isActiveAndEnabled()) return;
   float v = volume * volumeScale;
   Trace(c, v, "oneshot");
   if (!c.valid() || c.length() <= 0) return;

@@ -120,6 +120,16 @@ TEST(AudioSource, PlaysForTheClipLengthAndLoops) {
   EXPECT_TRUE(src->isPlaying());
   src->Stop();
   EXPECT_FALSE(src->isPlaying());
+
+  // Switched off, it falls silent and cannot be started.
+  src->Play();
+  src->gameObject().SetActive(false);
+  EXPECT_FALSE(src->isPlaying());
+  int plays = r.Count(R"("mode":"play")");
+  src->Play();
+  src->PlayOneShot(src->clip);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(r.Count(R"("mode":"play")"), plays);
 }
 
 TEST(AudioSource, OneShotsOverlap) {
