@@ -129,6 +129,7 @@ class Animator : public Component {
  private:
   struct State;
   void Bind();
+  void EnsureBound() const;
   int Param(std::string_view name, int type) const;
   void Enter(int state, float fade);
   bool TryTransitions();
