@@ -17,6 +17,8 @@ namespace {
 std::atomic<long long> gAllocations{0};
 }  // namespace
 
+// Counting allocations: the replacement operators pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
