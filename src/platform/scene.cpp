@@ -184,6 +184,8 @@ void Scene::DestroyComponentNow(Component* c) {
   c->Expire();
   for (auto& slot : components_)
     if (slot == c) slot = nullptr;
+  // A component added and destroyed before its first frame must not stay queued for Start.
+  startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
   compactNeeded_ = true;
 }
 
@@ -210,6 +212,7 @@ void Scene::DestroyNow(GameObject* root) {
       c->Expire();
       for (auto& slot : components_)
         if (slot == c.get()) slot = nullptr;
+      startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c.get()), startQueue_.end());
     }
     g->Expire();
   }
