@@ -99,7 +99,6 @@ void main() {
   vec3 color = albedo * diffuse + spec + lin(vEmission);
   float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
   color = mix(lin(uFog.rgb), color, fog);
-  if (vColor.a * tex.a < 0.02) discard;
   fragColor = vec4(sqrt(max(color, vec3(0.0))), 1.0);
 }
 )";
@@ -380,11 +379,20 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   glUniformMatrix4fv(uModel_, 1, GL_FALSE, identity.m);
   glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
-  for (const Batch& b : batches_) {
+  // Nearest first, so that the depth test rejects hidden pixels before shading.
+  order_.clear();
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
     if (!frustum.Box(b.min, b.max)) {
       ++stats.culled;
       continue;
     }
+    Vec3 c = (b.min + b.max) * 0.5f;
+    order_.push_back({Vec3::Distance(c, camPos), i});
+  }
+  std::sort(order_.begin(), order_.end());
+  for (const auto& [dist, index] : order_) {
+    const Batch& b = batches_[index];
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glBindVertexArray(b.vao);
     glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
