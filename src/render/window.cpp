@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace render {
@@ -33,8 +34,12 @@ bool GameWindow::Open(const WindowOptions& o, std::string& error) {
     int profile, major, minor;
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}};
+  // HORROR_GL=core skips the ES attempt (to check the desktop path).
+  const char* only = std::getenv("HORROR_GL");
+  const bool coreOnly = only && std::string(only) == "core";
   std::string why;
   for (const Attempt& a : attempts) {
+    if (coreOnly && a.profile == SDL_GL_CONTEXT_PROFILE_ES) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
