@@ -777,6 +777,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   // Fraction of `delta` the capsule can sweep from `from` (1 when free).
   float MoverSweepTest(Proxy& p, const btVector3& from, const btVector3& delta, btVector3& normal) {
+    btVector3 point;
+    return MoverSweepTest(p, from, delta, normal, point);
+  }
+  float MoverSweepTest(Proxy& p, const btVector3& from, const btVector3& delta, btVector3& normal,
+                       btVector3& point) {
     if (delta.length2() < 1e-12f) return 1;
     auto* shape = static_cast<btConvexShape*>(p.co->getCollisionShape());
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + delta);
@@ -784,6 +789,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     world_.convexSweepTest(shape, a, b, cb);
     if (!cb.hasHit()) return 1;
     normal = cb.m_hitNormalWorld.normalized();
+    point = cb.m_hitPointWorld;
     return cb.m_closestHitFraction;
   }
 
@@ -896,12 +902,17 @@ void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
   pos = SlideMove(p, pos, across, cosSlope, 4);
   float snap = wasGrounded ? std::max(0.0f, m.stepOffset) : 0.0f;
   float down = up + fall + snap;
-  float f = MoverSweepTest(p, pos, btVector3(0, -down, 0), n);
+  btVector3 point;
+  float f = MoverSweepTest(p, pos, btVector3(0, -down, 0), n, point);
   bool grounded = false;
   if (f < 1) {
     float travel = std::max(0.0f, f * down - kSkin);
     pos.setY(pos.y() - travel);
-    if (n.y() >= cosSlope - 1e-3f) {
+    // The rounded bottom meets the edge of a step at a steep angle: it stands
+    // on it when the edge is within the step height of where it walked.
+    float feet = start.y() - std::max(m.height, 2 * m.radius) * 0.5f;
+    bool stepEdge = wasGrounded && n.y() > 0 && point.y() <= feet + m.stepOffset + 1e-3f;
+    if (n.y() >= cosSlope - 1e-3f || stepEdge) {
       grounded = true;
     } else {
       // Too steep to stand on: slide down along it.
