@@ -175,6 +175,203 @@ bool AabbOverlap(const btVector3& amin, const btVector3& amax, const btVector3& 
          amin.z() <= bmax.z() && amax.z() >= bmin.z();
 }
 
+
+// Ray against a box, sphere or capsule in closed form (the common shapes of a
+// level), in the shape's local frame. A ray starting inside a volume does not
+// hit it. Returns the distance along `dir` (unit) and the world normal.
+bool RayBox(const btVector3& lo, const btVector3& ld, const btVector3& h, float maxT, float& t, btVector3& ln) {
+  float tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(ld[i]) < 1e-12f) {
+      if (lo[i] < -h[i] || lo[i] > h[i]) return false;
+      continue;
+    }
+    float inv = 1.0f / ld[i];
+    float t1 = (-h[i] - lo[i]) * inv, t2 = (h[i] - lo[i]) * inv;
+    float s = -1;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1;
+    }
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      sign = s;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  if (axis < 0 || tmin < 0 || tmin > maxT) return false;
+  t = tmin;
+  ln.setValue(0, 0, 0);
+  ln[axis] = sign;
+  return true;
+}
+
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float maxT, float& t) {
+  btVector3 oc = o - c;
+  float cc = oc.length2() - r * r;
+  if (cc <= 0) return false;  // inside
+  float b = oc.dot(d);
+  if (b >= 0) return false;  // moving away
+  float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = -b - std::sqrt(disc);
+  return t >= 0 && t <= maxT;
+}
+
+// Capsule along local `axis` with half height `hh` (of the cylinder) and radius `r`.
+bool RayCapsule(const btVector3& lo, const btVector3& ld, int axis, float hh, float r, float maxT, float& t,
+                btVector3& ln) {
+  btVector3 a(0, 0, 0), b(0, 0, 0);
+  a[axis] = -hh;
+  b[axis] = hh;
+  // Inside: the origin is within r of the segment.
+  float k = Clamp(lo[axis], -hh, hh);
+  btVector3 nearest(0, 0, 0);
+  nearest[axis] = k;
+  if ((lo - nearest).length2() <= r * r) return false;
+  bool any = false;
+  float best = maxT;
+  // The cylinder: the ray projected off the axis.
+  int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  float A = ld[u] * ld[u] + ld[v] * ld[v];
+  if (A > 1e-12f) {
+    float B = lo[u] * ld[u] + lo[v] * ld[v];
+    float C = lo[u] * lo[u] + lo[v] * lo[v] - r * r;
+    float disc = B * B - A * C;
+    if (disc >= 0) {
+      float tc = (-B - std::sqrt(disc)) / A;
+      float along = lo[axis] + ld[axis] * tc;
+      if (tc >= 0 && tc <= best && along >= -hh && along <= hh) {
+        best = tc;
+        any = true;
+        ln = lo + ld * tc;
+        ln[axis] = 0;
+      }
+    }
+  }
+  for (const btVector3& c : {a, b}) {
+    float ts;
+    if (RaySphere(lo, ld, c, r, best, ts)) {
+      best = ts;
+      any = true;
+      ln = lo + ld * ts - c;
+    }
+  }
+  if (!any) return false;
+  t = best;
+  ln.normalize();
+  return true;
+}
+
+// A point against a box of half extents `e` grown by radius `r` (rounded
+// edges and corners), in the box's frame.
+bool RayRoundedBox(const btVector3& lo, const btVector3& ld, const btVector3& e, float r, float maxT, float& t,
+                   btVector3& ln) {
+  // Starting inside (penetrating): no hit, the mover pushes itself out.
+  float d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    float out = std::fabs(lo[i]) - e[i];
+    if (out > 0) d2 += out * out;
+  }
+  if (d2 <= r * r) return false;
+  // The rounded box is the union of the box grown by r along each axis and
+  // the twelve capsules round its edges: the nearest of their hits.
+  bool any = false;
+  float best = maxT;
+  for (int axis = 0; axis < 3; ++axis) {
+    btVector3 slab = e;
+    slab[axis] += r;
+    float tb;
+    btVector3 bn;
+    if (RayBox(lo, ld, slab, best, tb, bn)) {
+      best = tb;
+      ln = bn;
+      any = true;
+    }
+    int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (int corner = 0; corner < 4; ++corner) {
+      btVector3 c(0, 0, 0);
+      c[u] = (corner & 1) ? e[u] : -e[u];
+      c[v] = (corner & 2) ? e[v] : -e[v];
+      float tc;
+      btVector3 cn;
+      if (RayCapsule(lo - c, ld, axis, e[axis], r, best, tc, cn)) {
+        best = tc;
+        ln = cn;
+        any = true;
+      }
+    }
+  }
+  if (any) t = best;
+  return any;
+}
+
+// The nearest hit along a ray, straight from the broadphase's tree.
+struct NearestRay : btBroadphaseRayCallback {
+  NearestRay(const btVector3& o, const btVector3& d, float len, uint32_t m) : from(o), dir(d), mask(m), best(len) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = len;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    Proxy* p = ProxyOf(co);
+    if (!InMask(p, mask)) return true;
+    const btTransform& tr = co->getWorldTransform();
+    const btCollisionShape* shape = co->getCollisionShape();
+    float t = 0;
+    btVector3 ln;
+    bool hitIt = false;
+    int type = shape->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) {
+      btVector3 lo = tr.invXform(from);
+      btVector3 ld = tr.getBasis().transpose() * dir;
+      if (type == BOX_SHAPE_PROXYTYPE) {
+        hitIt = RayBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), best, t, ln);
+      } else {
+        auto* cap = static_cast<const btCapsuleShape*>(shape);
+        hitIt = RayCapsule(lo, ld, cap->getUpAxis(), cap->getHalfHeight(), cap->getRadius(), best, t, ln);
+      }
+      if (hitIt) ln = tr.getBasis() * ln;
+    } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+      float r = static_cast<const btSphereShape*>(shape)->getRadius();
+      hitIt = RaySphere(from, dir, tr.getOrigin(), r, best, t);
+      if (hitIt) ln = (from + dir * t - tr.getOrigin()) / r;
+    } else {
+      // Meshes and compounds: Bullet's own test, against this object only.
+      btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
+      RayCallback cb(a.getOrigin(), b.getOrigin(), mask);
+      btCollisionWorld::rayTestSingle(a, b, co, shape, tr, cb);
+      if (cb.hasHit()) {
+        hitIt = true;
+        t = cb.m_closestHitFraction * best;
+        ln = cb.m_hitNormalWorld.normalized();
+        part = cb.part;
+      }
+    }
+    if (hitIt && t <= best) {
+      best = t;
+      hit = p;
+      normal = ln;
+      if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE)
+        part = 0;
+    }
+    return true;
+  }
+  btVector3 from, dir;
+  uint32_t mask;
+  float best;
+  Proxy* hit = nullptr;
+  btVector3 normal{0, 1, 0};
+  int part = 0;
+};
+
 void ContactStarted(btPersistentManifold* const& manifold);
 
 }  // namespace
@@ -202,6 +399,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   }
 
   int order() const override { return 0; }
+
+  // The level's static volumes went in one by one: rebalance the trees once,
+  // rays cross them all the time.
+  void OnSceneLoaded() override {
+    world_.computeOverlappingPairs();
+    broadphase_.optimize();
+  }
 
   // ---- engine side ----------------------------------------------------------
 
@@ -355,16 +559,15 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxRay);
     SyncForQuery();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    RayCallback cb(from, to, layerMask);
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    Proxy* p = ProxyOf(cb.m_collisionObject);
-    hit.object = p->object;
-    hit.collider = ColliderOf(*p, cb.part);
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * dist;
+    btVector3 from = ToBt(origin), d = ToBt(dir);
+    NearestRay cb(from, d, dist, layerMask);
+    broadphase_.rayTest(from, from + d * dist, cb);
+    if (!cb.hit) return false;
+    hit.object = cb.hit->object;
+    hit.collider = ColliderOf(*cb.hit, cb.part);
+    hit.point = origin + dir * cb.best;
+    hit.normal = FromBt(cb.normal);
+    hit.distance = cb.best;
     return true;
   }
 
@@ -780,17 +983,75 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     btVector3 point;
     return MoverSweepTest(p, from, delta, normal, point);
   }
+  // The mover's capsule swept along `delta`: upright boxes and spheres in
+  // closed form (a capsule against a box is a point against the box grown by
+  // the capsule's segment and radius), anything else through Bullet.
   float MoverSweepTest(Proxy& p, const btVector3& from, const btVector3& delta, btVector3& normal,
                        btVector3& point) {
-    if (delta.length2() < 1e-12f) return 1;
-    auto* shape = static_cast<btConvexShape*>(p.co->getCollisionShape());
-    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + delta);
-    MoverSweep cb(from, from + delta, p.co.get());
-    world_.convexSweepTest(shape, a, b, cb);
-    if (!cb.hasHit()) return 1;
-    normal = cb.m_hitNormalWorld.normalized();
-    point = cb.m_hitPointWorld;
-    return cb.m_closestHitFraction;
+    float len = delta.length();
+    if (len < 1e-6f) return 1;
+    auto* cap = static_cast<btCapsuleShape*>(p.co->getCollisionShape());
+    const float r = cap->getRadius(), hs = cap->getHalfHeight();
+    const btVector3 dir = delta / len;
+    btVector3 smin, smax, emin, emax;
+    cap->getAabb(btTransform(btQuaternion::getIdentity(), from), smin, smax);
+    cap->getAabb(btTransform(btQuaternion::getIdentity(), from + delta), emin, emax);
+    smin.setMin(emin);
+    smax.setMax(emax);
+    float best = len;
+    bool any = false;
+    for (Proxy* o : all_) {
+      if (o == &p || o->trigger) continue;
+      const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
+      if (!bp || !AabbOverlap(smin, smax, bp->m_aabbMin, bp->m_aabbMax)) continue;
+      const btTransform& tr = o->co->getWorldTransform();
+      const btCollisionShape* shape = o->co->getCollisionShape();
+      int type = shape->getShapeType();
+      float t = 0;
+      btVector3 n(0, 1, 0), q(0, 0, 0);
+      bool hitIt = false;
+      if (type == BOX_SHAPE_PROXYTYPE && tr.getBasis()[1][1] > 0.99999f) {
+        btVector3 lo = tr.invXform(from);
+        btVector3 ld = tr.getBasis().transpose() * dir;
+        btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btVector3 grown = e + btVector3(0, hs, 0);
+        btVector3 ln(0, 1, 0);
+        if (RayRoundedBox(lo, ld, grown, r, best, t, ln)) {
+          hitIt = true;
+          btVector3 c = lo + ld * t - ln * r;
+          for (int i = 0; i < 3; ++i) c[i] = Clamp(c[i], -grown[i], grown[i]);
+          c.setY(Clamp(c.y(), -e.y(), e.y()));
+          n = tr.getBasis() * ln;
+          q = tr * c;
+        }
+      } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+        float R = static_cast<const btSphereShape*>(shape)->getRadius();
+        btVector3 lo = from - tr.getOrigin();
+        btVector3 ln(0, 1, 0);
+        if (RayCapsule(lo, dir, 1, hs, r + R, best, t, ln)) {
+          hitIt = true;
+          n = ln;
+          q = tr.getOrigin() + n * R;
+        }
+      } else {
+        btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
+        MoverSweep cb(a.getOrigin(), b.getOrigin(), p.co.get());
+        btCollisionWorld::objectQuerySingle(cap, a, b, o->co.get(), shape, tr, cb, 0);
+        if (cb.hasHit()) {
+          hitIt = true;
+          t = cb.m_closestHitFraction * best;
+          n = cb.m_hitNormalWorld.normalized();
+          q = cb.m_hitPointWorld;
+        }
+      }
+      if (hitIt && t <= best && n.dot(dir) < -1e-4f) {
+        best = t;
+        normal = n;
+        point = q;
+        any = true;
+      }
+    }
+    return any ? best / len : 1.0f;
   }
 
   btVector3 SlideMove(Proxy& p, btVector3 pos, btVector3 delta, float cosSlope, int iterations) {
@@ -824,6 +1085,10 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       p.co->setWorldTransform(tr);
       btVector3 mn, mx;
       p.co->getCollisionShape()->getAabb(tr, mn, mx);
+      // Surfaces the mover rests against sit a skin away: leave them out.
+      btVector3 shrink(kSkin * 0.5f, kSkin * 0.5f, kSkin * 0.5f);
+      mn += shrink;
+      mx -= shrink;
       PenetrationCallback cb(p.co.get());
       for (Proxy* o : all_) {
         if (o == &p || o->trigger) continue;
@@ -892,14 +1157,21 @@ void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
   btVector3 pos = Depenetrate(p, start);
   btVector3 n;
   // Up by the step height, across with sliding, then down to the ground.
+  // Only a blocked move tries the step: free walking costs two sweeps.
   float up = 0;
-  if (wasGrounded && m.stepOffset > 0) {
-    float f = MoverSweepTest(p, pos, btVector3(0, m.stepOffset, 0), n);
-    up = std::max(0.0f, f * m.stepOffset - (f < 1 ? kSkin : 0.0f));
-    pos.setY(pos.y() + up);
-  }
   btVector3 across(velocity.x * dt, 0, velocity.z * dt);
-  pos = SlideMove(p, pos, across, cosSlope, 4);
+  if (across.length2() > 1e-12f) {
+    if (MoverSweepTest(p, pos, across, n) >= 1) {
+      pos += across;
+    } else {
+      if (wasGrounded && m.stepOffset > 0) {
+        float f = MoverSweepTest(p, pos, btVector3(0, m.stepOffset, 0), n);
+        up = std::max(0.0f, f * m.stepOffset - (f < 1 ? kSkin : 0.0f));
+        pos.setY(pos.y() + up);
+      }
+      pos = SlideMove(p, pos, across, cosSlope, 4);
+    }
+  }
   float snap = wasGrounded ? std::max(0.0f, m.stepOffset) : 0.0f;
   float down = up + fall + snap;
   btVector3 point;

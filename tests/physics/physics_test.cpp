@@ -78,6 +78,11 @@ TEST(PhysicsQueries, RaysSeeWallsByLayer) {
       {"layer 2 ignored by default", {0, 1, -2}, {0, 0, -1}, 20, eng::kDefaultRaycastLayers, "door3", 5.95f},
       {"layer 2 seen with every layer", {0, 1, -2}, {0, 0, -1}, 20, eng::kAllLayers, "glass", 2.8f},
       {"down onto the floor", {20, 3, 20}, {0, -2, 0}, 10, eng::kDefaultRaycastLayers, "floor", 3.0f},
+      {"a sphere", {-12, 1, 0}, {-1, 0, 0}, 10, eng::kDefaultRaycastLayers, "ball", 2.5f},
+      {"from inside the sphere", {-15, 1, 0}, {1, 0, 0}, 2, eng::kDefaultRaycastLayers, nullptr, 0},
+      {"a capsule's side", {-12, 1, 5}, {-1, 0, 0}, 10, eng::kDefaultRaycastLayers, "post", 2.7f},
+      {"a capsule's cap", {-15, 5, 5}, {0, -1, 0}, 10, eng::kDefaultRaycastLayers, "post", 3.0f},
+      {"a mesh", {-15.5f, 3, -5.2f}, {0, -1, 0}, 10, eng::kDefaultRaycastLayers, "shelf", 2.0f},
   };
   for (const Case& c : cases) {
     eng::RaycastHit hit;
