@@ -278,32 +278,37 @@ bool RayRoundedBox(const btVector3& lo, const btVector3& ld, const btVector3& e,
     if (out > 0) d2 += out * out;
   }
   if (d2 <= r * r) return false;
-  // The rounded box is the union of the box grown by r along each axis and
-  // the twelve capsules round its edges: the nearest of their hits.
+  // Enter the box grown by r on every side first: a face region there is a
+  // hit; an edge or corner region leaves the capsules rounding the three
+  // edges at the nearest corner. (Inside the grown box but outside the
+  // rounded one means an edge or corner region too.)
+  btVector3 big = e + btVector3(r, r, r);
+  bool inBig = std::fabs(lo.x()) <= big.x() && std::fabs(lo.y()) <= big.y() && std::fabs(lo.z()) <= big.z();
+  btVector3 hp = lo;
+  if (!inBig) {
+    float te;
+    btVector3 fn;
+    if (!RayBox(lo, ld, big, maxT, te, fn)) return false;
+    hp = lo + ld * te;
+    int outside = 0;
+    for (int i = 0; i < 3; ++i) outside += std::fabs(hp[i]) > e[i];
+    if (outside <= 1) {
+      t = te;
+      ln = fn;
+      return true;
+    }
+  }
   bool any = false;
   float best = maxT;
   for (int axis = 0; axis < 3; ++axis) {
-    btVector3 slab = e;
-    slab[axis] += r;
-    float tb;
-    btVector3 bn;
-    if (RayBox(lo, ld, slab, best, tb, bn)) {
-      best = tb;
-      ln = bn;
+    btVector3 c;
+    for (int i = 0; i < 3; ++i) c[i] = i == axis ? 0.0f : (hp[i] >= 0 ? e[i] : -e[i]);
+    float tc;
+    btVector3 cn(0, 1, 0);
+    if (RayCapsule(lo - c, ld, axis, e[axis], r, best, tc, cn)) {
+      best = tc;
+      ln = cn;
       any = true;
-    }
-    int u = (axis + 1) % 3, v = (axis + 2) % 3;
-    for (int corner = 0; corner < 4; ++corner) {
-      btVector3 c(0, 0, 0);
-      c[u] = (corner & 1) ? e[u] : -e[u];
-      c[v] = (corner & 2) ? e[v] : -e[v];
-      float tc;
-      btVector3 cn;
-      if (RayCapsule(lo - c, ld, axis, e[axis], r, best, tc, cn)) {
-        best = tc;
-        ln = cn;
-        any = true;
-      }
     }
   }
   if (any) t = best;
@@ -386,6 +391,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     world_.setGravity(btVector3(0, -9.81f, 0));
     gContactStartedCallback = &ContactStarted;
     all_.reserve(256);
+    candidates_.reserve(64);
     pairs_.reserve(64);
     lastPairs_.reserve(64);
     triggerEvents_.reserve(32);
@@ -1000,10 +1006,9 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     smax.setMax(emax);
     float best = len;
     bool any = false;
-    for (Proxy* o : all_) {
-      if (o == &p || o->trigger) continue;
+    for (Proxy* o : candidates_) {
       const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
-      if (!bp || !AabbOverlap(smin, smax, bp->m_aabbMin, bp->m_aabbMax)) continue;
+      if (!AabbOverlap(smin, smax, bp->m_aabbMin, bp->m_aabbMax)) continue;
       const btTransform& tr = o->co->getWorldTransform();
       const btCollisionShape* shape = o->co->getCollisionShape();
       int type = shape->getShapeType();
@@ -1079,6 +1084,21 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return pos;
   }
 
+  // The solid volumes a move can touch, gathered once for all its sweeps.
+  void GatherCandidates(Proxy& p, const btVector3& at, float reach) {
+    candidates_.clear();
+    btVector3 mn, mx;
+    p.co->getCollisionShape()->getAabb(btTransform(btQuaternion::getIdentity(), at), mn, mx);
+    btVector3 grow(reach, reach, reach);
+    mn -= grow;
+    mx += grow;
+    for (Proxy* o : all_) {
+      if (o == &p || o->trigger) continue;
+      const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
+      if (bp && AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) candidates_.push_back(o);
+    }
+  }
+
   btVector3 Depenetrate(Proxy& p, btVector3 pos) {
     for (int it = 0; it < 3; ++it) {
       btTransform tr(btQuaternion::getIdentity(), pos);
@@ -1090,10 +1110,9 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       mn += shrink;
       mx -= shrink;
       PenetrationCallback cb(p.co.get());
-      for (Proxy* o : all_) {
-        if (o == &p || o->trigger) continue;
+      for (Proxy* o : candidates_) {
         const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
-        if (!bp || !AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) continue;
+        if (!AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) continue;
         world_.contactPairTest(p.co.get(), o->co.get(), cb);
       }
       if (cb.depth >= -1e-4f) break;
@@ -1113,6 +1132,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   std::vector<std::unique_ptr<Proxy>> movers_;
   std::vector<Proxy*> all_;
   std::vector<Proxy*> mobile_;
+  std::vector<Proxy*> candidates_;  // of the mover's current move
   std::vector<PairKey> pairs_, lastPairs_;
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<Contact> contacts_;
@@ -1154,46 +1174,59 @@ void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
   m.fallSpeed_ += m.gravity * dt;
   float fall = m.fallSpeed_ * dt;
 
-  btVector3 pos = Depenetrate(p, start);
-  btVector3 n;
-  // Up by the step height, across with sliding, then down to the ground.
-  // Only a blocked move tries the step: free walking costs two sweeps.
-  float up = 0;
   btVector3 across(velocity.x * dt, 0, velocity.z * dt);
-  if (across.length2() > 1e-12f) {
-    if (MoverSweepTest(p, pos, across, n) >= 1) {
-      pos += across;
-    } else {
-      if (wasGrounded && m.stepOffset > 0) {
-        float f = MoverSweepTest(p, pos, btVector3(0, m.stepOffset, 0), n);
-        up = std::max(0.0f, f * m.stepOffset - (f < 1 ? kSkin : 0.0f));
-        pos.setY(pos.y() + up);
-      }
-      pos = SlideMove(p, pos, across, cosSlope, 4);
+  GatherCandidates(p, start, across.length() + 2 * std::max(0.0f, m.stepOffset) + fall + 0.1f);
+  btVector3 pos = Depenetrate(p, start);
+  const float feet = start.y() - std::max(m.height, 2 * m.radius) * 0.5f;
+  const float snap = wasGrounded ? std::max(0.0f, m.stepOffset) : 0.0f;
+
+  // Down to the ground from `at`, `up` above where it walked. Reaches a skin
+  // further: the ground the mover hovers over must be found even when this
+  // frame's fall is shorter than the gap.
+  auto land = [&](btVector3 at, float up, bool& grounded) {
+    grounded = false;
+    float down = up + fall + snap + kSkin;
+    btVector3 n, point;
+    float f = MoverSweepTest(p, at, btVector3(0, -down, 0), n, point);
+    if (f >= 1) {
+      // Nothing below within reach: walked off a ledge, or falling.
+      at.setY(at.y() - (up + fall));
+      return at;
     }
-  }
-  float snap = wasGrounded ? std::max(0.0f, m.stepOffset) : 0.0f;
-  float down = up + fall + snap;
-  btVector3 point;
-  float f = MoverSweepTest(p, pos, btVector3(0, -down, 0), n, point);
-  bool grounded = false;
-  if (f < 1) {
     float travel = std::max(0.0f, f * down - kSkin);
-    pos.setY(pos.y() - travel);
+    at.setY(at.y() - travel);
     // The rounded bottom meets the edge of a step at a steep angle: it stands
     // on it when the edge is within the step height of where it walked.
-    float feet = start.y() - std::max(m.height, 2 * m.radius) * 0.5f;
     bool stepEdge = wasGrounded && n.y() > 0 && point.y() <= feet + m.stepOffset + 1e-3f;
     if (n.y() >= cosSlope - 1e-3f || stepEdge) {
       grounded = true;
-    } else {
-      // Too steep to stand on: slide down along it.
-      btVector3 rest(0, -(down - travel), 0);
-      pos = SlideMove(p, pos, rest - n * rest.dot(n), cosSlope, 2);
+      return at;
     }
+    // Too steep to stand on: slide down along it.
+    btVector3 rest(0, -(down - travel), 0);
+    return SlideMove(p, at, rest - n * rest.dot(n), cosSlope, 2);
+  };
+
+  // Across with sliding, then down to the ground. Only a blocked move tries
+  // the step (up, across, down; kept only when it ends on ground): free
+  // walking costs two sweeps.
+  bool grounded = false;
+  btVector3 n;
+  bool done = false;
+  if (across.length2() > 1e-12f && MoverSweepTest(p, pos, across, n) < 1) {
+    if (wasGrounded && m.stepOffset > 0) {
+      float f = MoverSweepTest(p, pos, btVector3(0, m.stepOffset, 0), n);
+      float up = std::max(0.0f, f * m.stepOffset - (f < 1 ? kSkin : 0.0f));
+      btVector3 raised = SlideMove(p, pos + btVector3(0, up, 0), across, cosSlope, 4);
+      btVector3 stepped = land(raised, up, grounded);
+      if (grounded) {
+        pos = stepped;
+        done = true;
+      }
+    }
+    if (!done) pos = land(SlideMove(p, pos, across, cosSlope, 4), 0, grounded);
   } else {
-    // Nothing below within reach: walked off a ledge, or falling.
-    pos.setY(pos.y() - (up + fall));
+    pos = land(pos + across, 0, grounded);
   }
   m.grounded_ = grounded;
   if (grounded) m.fallSpeed_ = 0;

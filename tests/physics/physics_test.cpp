@@ -316,6 +316,32 @@ TEST(CharacterMover, CrouchingKeepsTheBottomOnTheFloor) {
   EXPECT_NEAR(r.bottom(), 0, 0.03f);
 }
 
+TEST(CharacterMover, LongWalkAmongWallsStaysOnTheFloor) {
+  World w("level.json");
+  MoverRun r(w);
+  r.Move({0, 0, 0}, 3);
+  // Circles of about 6 m through the wall, the glass and the low ceiling's edge.
+  float a = 0;
+  int airborne = 0;
+  float lowest = 1, highest = -1;
+  w.engine->SetFrameHook([&] {
+    a += 0.01f;
+    r.m.SimpleMove({3 * std::cos(a), 0, 3 * std::sin(a)});
+  });
+  for (int i = 0; i < 2000; ++i) {
+    w.Frames(1);
+    airborne += !r.m.isGrounded();
+    lowest = std::min(lowest, r.bottom());
+    highest = std::max(highest, r.bottom());
+    Vec3 p = r.pos();
+    ASSERT_FALSE(std::fabs(p.x) < 5.4f && p.z > 4.4f && p.z < 5.6f) << "inside the wall at frame " << i;
+  }
+  w.engine->SetFrameHook(nullptr);
+  EXPECT_EQ(airborne, 0);
+  EXPECT_GT(lowest, -0.005f);
+  EXPECT_LT(highest, 0.02f);
+}
+
 TEST(CharacterMover, DoesNotMoveWhilePaused) {
   World w("level.json");
   MoverRun r(w);
