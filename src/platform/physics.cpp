@@ -325,9 +325,12 @@ struct NearestRay : btBroadphaseRayCallback {
     m_lambda_max = len;
   }
   bool process(const btBroadphaseProxy* proxy) override {
-    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    Proxy* p = ProxyOf(co);
-    if (!InMask(p, mask)) return true;
+    Test(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+    return true;
+  }
+  void Test(Proxy* p) {
+    if (!InMask(p, mask)) return;
+    btCollisionObject* co = p->co.get();
     const btTransform& tr = co->getWorldTransform();
     const btCollisionShape* shape = co->getCollisionShape();
     float t = 0;
@@ -367,6 +370,18 @@ struct NearestRay : btBroadphaseRayCallback {
       if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE)
         part = 0;
     }
+  }
+  // Whether the ray meets a box before the nearest hit so far.
+  bool Crosses(const float* mn, const float* mx) const {
+    float t0 = 0, t1 = best;
+    for (int i = 0; i < 3; ++i) {
+      float ta = (mn[i] - from[i]) * m_rayDirectionInverse[i];
+      float tb = (mx[i] - from[i]) * m_rayDirectionInverse[i];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
     return true;
   }
   btVector3 from, dir;
@@ -380,6 +395,120 @@ struct NearestRay : btBroadphaseRayCallback {
 void ContactStarted(btPersistentManifold* const& manifold);
 
 }  // namespace
+
+// A bounding-volume tree over the static volumes that never moved, for rays:
+// walked near child first, skipping every box beyond the nearest hit so far
+// (the broadphase's tree cannot prune that way). Rebuilt when those volumes
+// change; bodies, movers and moving volumes are tested one by one beside it.
+struct RayTree {
+  struct Node {
+    float mn[3], mx[3];
+    int first;  // leaf: first item; inner: first of two children
+    int count;  // items in a leaf, 0 for an inner node
+  };
+  std::vector<Node> nodes;
+  std::vector<Proxy*> items;
+  std::vector<Proxy*> loose;
+
+  static const btBroadphaseProxy& Box(const Proxy* p) { return *p->co->getBroadphaseHandle(); }
+
+  void Build(const std::vector<Proxy*>& all) {
+    nodes.clear();
+    items.clear();
+    loose.clear();
+    btVector3 smin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), smax = -smin;
+    for (Proxy* p : all) {
+      if (!p->co->getBroadphaseHandle()) continue;
+      bool fixed = (p->kind == Kind::Static || p->kind == Kind::Trigger) && !p->mobile;
+      (fixed ? items : loose).push_back(p);
+      smin.setMin(Box(p).m_aabbMin);
+      smax.setMax(Box(p).m_aabbMax);
+    }
+    // Floors and long walls span the level: inside the tree they would make
+    // every node near the root as big as the level. Rays test them directly.
+    float level2 = (smax - smin).length2();
+    auto huge = [level2](Proxy* p) { return (Box(p).m_aabbMax - Box(p).m_aabbMin).length2() > level2 * 0.0625f; };
+    for (Proxy* p : items)
+      if (huge(p)) loose.push_back(p);
+    items.erase(std::remove_if(items.begin(), items.end(), huge), items.end());
+    if (items.empty()) return;
+    nodes.reserve(items.size() * 2);
+    nodes.push_back({});
+    Split(0, 0, static_cast<int>(items.size()));
+  }
+
+  void Split(int node, int begin, int end) {
+    Node n{};
+    for (int i = 0; i < 3; ++i) {
+      n.mn[i] = BT_LARGE_FLOAT;
+      n.mx[i] = -BT_LARGE_FLOAT;
+    }
+    float cmn[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    float cmx[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    for (int k = begin; k < end; ++k) {
+      const btBroadphaseProxy& b = Box(items[k]);
+      for (int i = 0; i < 3; ++i) {
+        n.mn[i] = std::min(n.mn[i], b.m_aabbMin[i]);
+        n.mx[i] = std::max(n.mx[i], b.m_aabbMax[i]);
+        float c = (b.m_aabbMin[i] + b.m_aabbMax[i]) * 0.5f;
+        cmn[i] = std::min(cmn[i], c);
+        cmx[i] = std::max(cmx[i], c);
+      }
+    }
+    if (end - begin <= 2) {
+      n.first = begin;
+      n.count = end - begin;
+      nodes[node] = n;
+      return;
+    }
+    int axis = 0;
+    for (int i = 1; i < 3; ++i)
+      if (cmx[i] - cmn[i] > cmx[axis] - cmn[axis]) axis = i;
+    int mid = (begin + end) / 2;
+    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
+                     [axis](const Proxy* a, const Proxy* b) {
+                       return Box(a).m_aabbMin[axis] + Box(a).m_aabbMax[axis] <
+                              Box(b).m_aabbMin[axis] + Box(b).m_aabbMax[axis];
+                     });
+    n.first = static_cast<int>(nodes.size());
+    n.count = 0;
+    nodes[node] = n;
+    nodes.push_back({});
+    nodes.push_back({});
+    Split(n.first, begin, mid);
+    Split(n.first + 1, mid, end);
+  }
+
+  void Cast(NearestRay& ray) const {
+    for (Proxy* p : loose) {
+      const btBroadphaseProxy& b = Box(p);
+      if (ray.Crosses(b.m_aabbMin.m_floats, b.m_aabbMax.m_floats)) ray.Test(p);
+    }
+    if (nodes.empty()) return;
+    int stack[64];
+    int sp = 0;
+    stack[sp++] = 0;
+    while (sp > 0) {
+      const Node& n = nodes[stack[--sp]];
+      if (!ray.Crosses(n.mn, n.mx)) continue;
+      if (n.count > 0) {
+        for (int k = n.first; k < n.first + n.count; ++k) ray.Test(items[k]);
+        continue;
+      }
+      if (sp + 2 > 64) continue;
+      // Near child on top: its hits shorten the ray for the far one.
+      const Node& a = nodes[n.first];
+      float da = 0, db = 0;
+      for (int i = 0; i < 3; ++i) {
+        da += (a.mn[i] + a.mx[i]) * ray.dir[i];
+        db += (nodes[n.first + 1].mn[i] + nodes[n.first + 1].mx[i]) * ray.dir[i];
+      }
+      bool aFirst = da <= db;
+      stack[sp++] = aFirst ? n.first + 1 : n.first;
+      stack[sp++] = aFirst ? n.first : n.first + 1;
+    }
+  }
+};
 
 class PhysicsWorld final : public SceneSystem, public Physics {
  public:
@@ -567,7 +696,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     SyncForQuery();
     btVector3 from = ToBt(origin), d = ToBt(dir);
     NearestRay cb(from, d, dist, layerMask);
-    broadphase_.rayTest(from, from + d * dist, cb);
+    if (treeDirty_) {
+      tree_.Build(all_);
+      treeDirty_ = false;
+    }
+    tree_.Cast(cb);
     if (!cb.hit) return false;
     hit.object = cb.hit->object;
     hit.collider = ColliderOf(*cb.hit, cb.part);
@@ -798,6 +931,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       if (c) c->body = &p;
     all_.push_back(&p);
     if (p.mobile || p.kind == Kind::Mover) mobile_.push_back(&p);
+    treeDirty_ = true;
   }
 
   void RemoveProxy(Proxy& p) {
@@ -812,6 +946,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     if (p.rigid && p.rigid->body_ == &p) p.rigid->body_ = nullptr;
     all_.erase(std::remove(all_.begin(), all_.end(), &p), all_.end());
     mobile_.erase(std::remove(mobile_.begin(), mobile_.end(), &p), mobile_.end());
+    treeDirty_ = true;
   }
 
   void Forget(Proxy& p) {
@@ -854,6 +989,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       if (p->co->getBroadphaseHandle()) world_.updateSingleAabb(p->co.get());
       if (!p->mobile && p->kind != Kind::Dynamic) {
         p->mobile = true;
+        treeDirty_ = true;
         if (all) mobile_.push_back(p);
       }
     }
@@ -1133,6 +1269,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   std::vector<Proxy*> all_;
   std::vector<Proxy*> mobile_;
   std::vector<Proxy*> candidates_;  // of the mover's current move
+  RayTree tree_;
+  bool treeDirty_ = true;
   std::vector<PairKey> pairs_, lastPairs_;
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<Contact> contacts_;
