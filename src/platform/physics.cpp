@@ -518,6 +518,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
         solver_(),
         world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.setGravity(btVector3(0, -9.81f, 0));
+    // Static volumes get their bounds updated when they move, not every step.
+    world_.setForceUpdateAllAabbs(false);
     gContactStartedCallback = &ContactStarted;
     all_.reserve(256);
     candidates_.reserve(64);
@@ -578,6 +580,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       co->setCollisionShape(shape);
       co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (col->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+      co->setActivationState(ISLAND_SLEEPING);
       p->co = std::move(co);
       made.push_back(std::move(p));
     }
