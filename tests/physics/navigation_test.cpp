@@ -1,6 +1,8 @@
 // The navigation mesh bake, its cache, the nearest-point query and path agents.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -36,10 +38,17 @@ struct NavWorld {
 class Navigation : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(testing::TempDir()) / "navigation_test_data";
-    std::filesystem::remove_all(dir_);
+    // One directory per test and process: ctest runs tests side by side.
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("navigation_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
   std::filesystem::path dir_;
 };
 

@@ -2,6 +2,8 @@
 // mover, on small real scenes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,8 +35,9 @@ ENG_REGISTER_COMPONENT(PhysicsProbe);
 constexpr float kDt = 0.02f;
 
 struct World {
-  explicit World(const char* fixture) : dir(std::filesystem::path(testing::TempDir()) / "physics_test_data") {
-    std::filesystem::remove_all(dir);
+  explicit World(const char* fixture) : dir(UniqueDir()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     eng::EngineOptions o;
     o.dataDir = dir.string();
     o.quietLog = true;
@@ -43,7 +46,14 @@ struct World {
   }
   ~World() {
     engine.reset();
-    std::filesystem::remove_all(dir);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  // One directory per test and process: ctest runs tests side by side.
+  static std::filesystem::path UniqueDir() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(testing::TempDir()) /
+           ("physics_" + std::string(info ? info->name() : "x") + "_" + std::to_string(::getpid()));
   }
   eng::Scene& scene() { return *engine->scene(); }
   eng::Physics& physics() { return eng::PhysicsOf(scene()); }
