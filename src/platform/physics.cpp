@@ -1232,7 +1232,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     mn -= grow;
     mx += grow;
     for (Proxy* o : all_) {
-      if (o == &p || o->trigger) continue;
+      // Its own object's colliders (a capsule beside the mover) never block it.
+      if (o == &p || o->trigger || o->object == p.object) continue;
       const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
       if (bp && AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) candidates_.push_back(o);
     }
