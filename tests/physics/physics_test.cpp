@@ -364,6 +364,35 @@ TEST(CharacterMover, DoesNotMoveWhilePaused) {
 
 // ---- bad content -------------------------------------------------------------------
 
+TEST(PhysicsContent, BadContentNamesTheObjectAndField) {
+  eng::EngineOptions o;
+  o.dataDir = World::UniqueDir().string();
+  o.quietLog = true;
+  eng::Engine e(o);
+  std::vector<std::string> lines;
+  e.trace().SetSink([&](const std::string& l) {
+    if (l.find("\"ev\":\"log\"") != std::string::npos || l.find("\"log\"") != std::string::npos) lines.push_back(l);
+  });
+  ASSERT_TRUE(e.scenes().LoadFileNow(std::string(HORROR_TEST_FIXTURES) + "/physics/bad.json"));
+  auto logged = [&](const char* object, const char* field) {
+    for (const auto& l : lines)
+      if (l.find(std::string("object \\\"") + object + "\\\"") != std::string::npos &&
+          l.find(std::string("field \\\"") + field + "\\\"") != std::string::npos && l.find("bad.json") != std::string::npos)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(logged("flatbox", "BoxCollider.size"));
+  EXPECT_TRUE(logged("ball", "SphereCollider.radius"));
+  EXPECT_TRUE(logged("pill", "CapsuleCollider.height"));
+  EXPECT_TRUE(logged("nomesh", "MeshCollider.triangles"));
+  EXPECT_TRUE(logged("badmesh", "MeshCollider.triangles"));
+  EXPECT_TRUE(logged("navigation", "agentRadius"));
+  EXPECT_TRUE(logged("navigation", "cellsize"));
+  EXPECT_EQ(e.scene()->FindById("ball")->GetComponent<eng::Collider>()->body, nullptr);
+  std::error_code ec;
+  std::filesystem::remove_all(o.dataDir, ec);
+}
+
 TEST(PhysicsContent, BadCollidersAreReportedOnceAndSkipped) {
   World w("bad.json");
   ASSERT_TRUE(w.loaded);
