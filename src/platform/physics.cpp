@@ -371,9 +371,14 @@ struct NearestRay : btBroadphaseRayCallback {
         part = 0;
     }
   }
-  // Whether the ray meets a box before the nearest hit so far.
+  // Whether the ray meets a box before the nearest hit so far (and where).
   bool Crosses(const float* mn, const float* mx) const {
-    float t0 = 0, t1 = best;
+    float t;
+    return Crosses(mn, mx, t);
+  }
+  bool Crosses(const float* mn, const float* mx, float& t0) const {
+    t0 = 0;
+    float t1 = best;
     for (int i = 0; i < 3; ++i) {
       float ta = (mn[i] - from[i]) * m_rayDirectionInverse[i];
       float tb = (mx[i] - from[i]) * m_rayDirectionInverse[i];
@@ -485,27 +490,37 @@ struct RayTree {
       if (ray.Crosses(b.m_aabbMin.m_floats, b.m_aabbMax.m_floats)) ray.Test(p);
     }
     if (nodes.empty()) return;
-    int stack[64];
+    struct Entry {
+      int node;
+      float t;
+    };
+    Entry stack[64];
     int sp = 0;
-    stack[sp++] = 0;
+    float t0;
+    if (!ray.Crosses(nodes[0].mn, nodes[0].mx, t0)) return;
+    stack[sp++] = {0, t0};
     while (sp > 0) {
-      const Node& n = nodes[stack[--sp]];
-      if (!ray.Crosses(n.mn, n.mx)) continue;
+      Entry e = stack[--sp];
+      if (e.t > ray.best) continue;  // a nearer hit was found meanwhile
+      const Node& n = nodes[e.node];
       if (n.count > 0) {
         for (int k = n.first; k < n.first + n.count; ++k) ray.Test(items[k]);
         continue;
       }
       if (sp + 2 > 64) continue;
       // Near child on top: its hits shorten the ray for the far one.
-      const Node& a = nodes[n.first];
-      float da = 0, db = 0;
-      for (int i = 0; i < 3; ++i) {
-        da += (a.mn[i] + a.mx[i]) * ray.dir[i];
-        db += (nodes[n.first + 1].mn[i] + nodes[n.first + 1].mx[i]) * ray.dir[i];
+      float ta, tb;
+      bool ha = ray.Crosses(nodes[n.first].mn, nodes[n.first].mx, ta);
+      bool hb = ray.Crosses(nodes[n.first + 1].mn, nodes[n.first + 1].mx, tb);
+      if (ha && hb) {
+        bool aFirst = ta <= tb;
+        stack[sp++] = aFirst ? Entry{n.first + 1, tb} : Entry{n.first, ta};
+        stack[sp++] = aFirst ? Entry{n.first, ta} : Entry{n.first + 1, tb};
+      } else if (ha) {
+        stack[sp++] = {n.first, ta};
+      } else if (hb) {
+        stack[sp++] = {n.first + 1, tb};
       }
-      bool aFirst = da <= db;
-      stack[sp++] = aFirst ? n.first + 1 : n.first;
-      stack[sp++] = aFirst ? n.first : n.first + 1;
     }
   }
 };
@@ -593,7 +608,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       return;
     }
     auto& list = it != entries_.end() ? it->second : entries_[&obj];
-    uint64_t serial = nextSerial_++;
+    uint64_t serial = SerialOf(obj);
     for (auto& p : made) {
       p->world = this;
       p->object = &obj;
@@ -603,12 +618,24 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     }
   }
 
+  // An object keeps its serial while it lives, so rebuilding its volumes
+  // (a collider refreshed, a body made kinematic) does not end its trigger
+  // stays; an address reused by a new object gets a new one.
+  uint64_t SerialOf(GameObject& o) {
+    Serial& s = serials_[&o];
+    if (s.serial == 0 || s.token.expired()) {
+      s.serial = nextSerial_++;
+      s.token = o.lifeToken();
+    }
+    return s.serial;
+  }
+
   void AddMover(CharacterMover& m) {
     if (m.body) return;
     auto p = std::make_unique<Proxy>();
     p->world = this;
     p->object = &m.gameObject();
-    p->serial = nextSerial_++;
+    p->serial = SerialOf(m.gameObject());
     p->kind = Kind::Mover;
     p->mover = &m;
     p->upright = true;
@@ -1275,6 +1302,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   std::vector<Proxy*> candidates_;  // of the mover's current move
   RayTree tree_;
   bool treeDirty_ = true;
+  struct Serial {
+    uint64_t serial = 0;
+    std::weak_ptr<char> token;
+  };
+  std::unordered_map<GameObject*, Serial> serials_;
   std::vector<PairKey> pairs_, lastPairs_;
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<Contact> contacts_;

@@ -198,6 +198,12 @@ TEST(PhysicsEvents, KinematicBodyAndSwitchingOffEndTheStay) {
   EXPECT_EQ(zone.enters, std::vector<std::string>{"lift"});
   w.Frames(5);
   EXPECT_EQ(zone.enters.size(), 1u);
+  // Rebuilding its volume inside the zone is no leave and enter.
+  w.get<eng::SphereCollider>("lift").radius = 0.6f;
+  w.get<eng::SphereCollider>("lift").Refresh();
+  w.Frames(2);
+  EXPECT_EQ(zone.enters.size(), 1u);
+  EXPECT_TRUE(zone.exits.empty());
   // Switched off inside, the lift leaves; the zone hears it.
   w.obj("lift").SetActive(false);
   w.Frames(1);
