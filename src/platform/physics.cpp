@@ -328,39 +328,54 @@ struct NearestRay : btBroadphaseRayCallback {
     Test(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
     return true;
   }
+  // With a radius, a sphere sweeps along the ray: the shapes grow by it. A
+  // sphere that starts overlapping a volume does not hit it.
   void Test(Proxy* p) {
     if (!InMask(p, mask)) return;
     btCollisionObject* co = p->co.get();
     const btTransform& tr = co->getWorldTransform();
     const btCollisionShape* shape = co->getCollisionShape();
     float t = 0;
-    btVector3 ln;
+    btVector3 ln(0, 1, 0);
     bool hitIt = false;
     int type = shape->getShapeType();
     if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) {
       btVector3 lo = tr.invXform(from);
       btVector3 ld = tr.getBasis().transpose() * dir;
       if (type == BOX_SHAPE_PROXYTYPE) {
-        hitIt = RayBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), best, t, ln);
+        btVector3 he = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        hitIt = radius > 0 ? RayRoundedBox(lo, ld, he, radius, best, t, ln) : RayBox(lo, ld, he, best, t, ln);
       } else {
         auto* cap = static_cast<const btCapsuleShape*>(shape);
-        hitIt = RayCapsule(lo, ld, cap->getUpAxis(), cap->getHalfHeight(), cap->getRadius(), best, t, ln);
+        hitIt = RayCapsule(lo, ld, cap->getUpAxis(), cap->getHalfHeight(), cap->getRadius() + radius, best, t, ln);
       }
       if (hitIt) ln = tr.getBasis() * ln;
     } else if (type == SPHERE_SHAPE_PROXYTYPE) {
-      float r = static_cast<const btSphereShape*>(shape)->getRadius();
+      float r = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
       hitIt = RaySphere(from, dir, tr.getOrigin(), r, best, t);
       if (hitIt) ln = (from + dir * t - tr.getOrigin()) / r;
     } else {
       // Meshes and compounds: Bullet's own test, against this object only.
       btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
-      RayCallback cb(a.getOrigin(), b.getOrigin(), mask);
-      btCollisionWorld::rayTestSingle(a, b, co, shape, tr, cb);
-      if (cb.hasHit()) {
-        hitIt = true;
-        t = cb.m_closestHitFraction * best;
-        ln = cb.m_hitNormalWorld.normalized();
-        part = cb.part;
+      if (radius > 0) {
+        btSphereShape sphere(radius);
+        SweepCallback cb(a.getOrigin(), b.getOrigin(), mask);
+        btCollisionWorld::objectQuerySingle(&sphere, a, b, co, shape, tr, cb, 0);
+        if (cb.hasHit() && cb.m_closestHitFraction > 0) {
+          hitIt = true;
+          t = cb.m_closestHitFraction * best;
+          ln = cb.m_hitNormalWorld.normalized();
+          part = cb.part;
+        }
+      } else {
+        RayCallback cb(a.getOrigin(), b.getOrigin(), mask);
+        btCollisionWorld::rayTestSingle(a, b, co, shape, tr, cb);
+        if (cb.hasHit()) {
+          hitIt = true;
+          t = cb.m_closestHitFraction * best;
+          ln = cb.m_hitNormalWorld.normalized();
+          part = cb.part;
+        }
       }
     }
     if (hitIt && t <= best) {
@@ -380,8 +395,8 @@ struct NearestRay : btBroadphaseRayCallback {
     t0 = 0;
     float t1 = best;
     for (int i = 0; i < 3; ++i) {
-      float ta = (mn[i] - from[i]) * m_rayDirectionInverse[i];
-      float tb = (mx[i] - from[i]) * m_rayDirectionInverse[i];
+      float ta = (mn[i] - radius - from[i]) * m_rayDirectionInverse[i];
+      float tb = (mx[i] + radius - from[i]) * m_rayDirectionInverse[i];
       if (ta > tb) std::swap(ta, tb);
       t0 = std::max(t0, ta);
       t1 = std::min(t1, tb);
@@ -392,6 +407,7 @@ struct NearestRay : btBroadphaseRayCallback {
   btVector3 from, dir;
   uint32_t mask;
   float best;
+  float radius = 0;
   Proxy* hit = nullptr;
   btVector3 normal{0, 1, 0};
   int part = 0;
@@ -718,49 +734,16 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   void SyncTransforms() override { Sync(true, 0); }
 
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) override {
-    hit = RaycastHit{};
-    float len = direction.Length();
-    if (!(len > 1e-6f) || !(maxDistance > 0)) return false;
-    Vec3 dir = direction / len;
-    float dist = std::min(maxDistance, kMaxRay);
-    SyncForQuery();
-    btVector3 from = ToBt(origin), d = ToBt(dir);
-    NearestRay cb(from, d, dist, layerMask);
-    if (treeDirty_) {
-      tree_.Build(all_);
-      treeDirty_ = false;
-    }
-    tree_.Cast(cb);
-    if (!cb.hit) return false;
-    hit.object = cb.hit->object;
-    hit.collider = ColliderOf(*cb.hit, cb.part);
-    hit.point = origin + dir * cb.best;
-    hit.normal = FromBt(cb.normal);
-    hit.distance = cb.best;
-    return true;
+    return Cast(origin, 0, direction, maxDistance, hit, layerMask);
   }
 
   bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
                   uint32_t layerMask) override {
-    hit = RaycastHit{};
-    float len = direction.Length();
-    if (!(len > 1e-6f) || !(maxDistance > 0) || !(radius > 0)) return false;
-    Vec3 dir = direction / len;
-    float dist = std::min(maxDistance, kMaxRay);
-    SyncForQuery();
-    btSphereShape sphere(radius);
-    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * dist));
-    SweepCallback cb(from.getOrigin(), to.getOrigin(), layerMask);
-    world_.convexSweepTest(&sphere, from, to, cb);
-    if (!cb.hasHit()) return false;
-    Proxy* p = ProxyOf(cb.m_hitCollisionObject);
-    hit.object = p->object;
-    hit.collider = ColliderOf(*p, cb.part);
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * dist;
-    return true;
+    if (!(radius > 0)) {
+      hit = RaycastHit{};
+      return false;
+    }
+    return Cast(origin, radius, direction, maxDistance, hit, layerMask);
   }
 
   int OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out,
@@ -812,6 +795,30 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   };
 
   Engine& engine() const { return scene().engine(); }
+
+  // A ray (radius 0) or a sphere swept along it: the nearest volume met.
+  bool Cast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) {
+    hit = RaycastHit{};
+    float len = direction.Length();
+    if (!(len > 1e-6f) || !(maxDistance > 0)) return false;
+    Vec3 dir = direction / len;
+    float dist = std::min(maxDistance, kMaxRay);
+    SyncForQuery();
+    NearestRay cb(ToBt(origin), ToBt(dir), dist, layerMask);
+    cb.radius = radius;
+    if (treeDirty_) {
+      tree_.Build(all_);
+      treeDirty_ = false;
+    }
+    tree_.Cast(cb);
+    if (!cb.hit) return false;
+    hit.object = cb.hit->object;
+    hit.collider = ColliderOf(*cb.hit, cb.part);
+    hit.normal = FromBt(cb.normal);
+    hit.point = origin + dir * cb.best - hit.normal * radius;
+    hit.distance = cb.best;
+    return true;
+  }
 
   void ReportOnce(bool& flag, const GameObject& obj, std::string_view field, std::string_view message) {
     if (flag) return;

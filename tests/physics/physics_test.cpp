@@ -143,8 +143,19 @@ TEST(PhysicsQueries, SphereCastUnderLowCeiling) {
   EXPECT_EQ(hit.object->id(), "ceiling");
   EXPECT_NEAR(hit.distance, 0.7f, 0.02f);
   EXPECT_NEAR(hit.normal.y, -1, 0.01f);
+  EXPECT_NEAR(hit.point.y, 1.5f, 0.01f);
   EXPECT_FALSE(w.physics().SphereCast({-8, 0.5f, 0}, 0.3f, {0, 1, 0}, 5, hit));
   EXPECT_EQ(hit.object, nullptr);
+  // From inside the player's own capsules (a crouched head looking for room
+  // to stand): they are not in the way.
+  EXPECT_FALSE(w.physics().SphereCast({0, 1.2f, 0}, 0.3f, {0, 1, 0}, 5, hit));
+  // Grazing past the door's edge (x -3.5, z 7.95) 0.2 to its side: the sphere
+  // meets the edge at sqrt(0.3^2 - 0.2^2) before it, not at a flat face.
+  ASSERT_TRUE(w.physics().SphereCast({-3.7f, 1, 6}, 0.3f, {0, 0, 1}, 5, hit, eng::kAllLayers));
+  EXPECT_EQ(hit.object->id(), "door1");
+  EXPECT_NEAR(hit.distance, 1.95f - std::sqrt(0.05f), 0.01f);
+  EXPECT_NEAR(hit.point.x, -3.5f, 0.01f);
+  EXPECT_FALSE(w.physics().SphereCast({-3.9f, 1, 6}, 0.3f, {0, 0, 1}, 5, hit, eng::kAllLayers));
 }
 
 TEST(PhysicsQueries, BoxOverlapFindsTheDoorsInside) {
