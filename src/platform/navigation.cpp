@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -451,9 +450,13 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   }
 
   bool LoadCache(const std::string& path, uint64_t hash) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::streamoff length = in.tellg();
+    if (length <= 0 || length > (64 << 20)) return false;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), length)) return false;
     struct Header {
       uint32_t magic, version;
       uint64_t hash;
