@@ -65,6 +65,12 @@ TEST_F(Navigation, AgentWalksAroundTheObstacleAndStops) {
   for (int i = 0; i < 1000 && !arrived; ++i) {
     w.engine->Frame(kDt);
     widest = std::max(widest, std::fabs(w.pos().x));
+    if (i == 60) {
+      // Turned (at angularSpeed) to face the way it walks on the first leg.
+      Vec3 v = a.velocity();
+      ASSERT_GT(v.Length(), 1.0f);
+      EXPECT_LT(Vec3::Angle(w.obj("stalker").transform().forward(), Vec3{v.x, 0, v.z}), 10.0f);
+    }
     EXPECT_FALSE(w.pos().x > -8 && w.pos().x < 6 && std::fabs(w.pos().z) < 1) << "walked through the obstacle";
     arrived = i > 5 && !a.hasPath();
   }
