@@ -618,7 +618,6 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     if (rb && !solids.empty()) {
       if (auto p = MakeBody(obj, *rb, solids)) made.push_back(std::move(p));
     }
-    if (rb) rb->body_ = nullptr;
     if (made.empty()) {
       if (it != entries_.end()) entries_.erase(it);
       return;

@@ -245,6 +245,11 @@ TEST(PhysicsBodies, KinematicBodyHoldsUntilMadeDynamic) {
   lift.SetKinematic(false);
   w.Frames(100);
   EXPECT_NEAR(w.obj("lift").transform().position().y, 0.5f, 0.05f);
+  // A velocity given to a dynamic body moves it.
+  lift.SetVelocity({2, 0, 0});
+  EXPECT_NEAR(lift.velocity().x, 2, 1e-4f);
+  w.Frames(10);
+  EXPECT_GT(w.obj("lift").transform().position().x, -10 + 0.2f);
 }
 
 // ---- the character mover ----------------------------------------------------------
