@@ -76,6 +76,7 @@ struct Proxy {
   Vec3 offset;  // of the Bullet origin from the object's, in its axes
   Vec3 lastPos;
   Quat lastRot;
+  Vec3 lastOffset;
   float builtHeight = 0, builtRadius = 0;  // the mover's capsule
   bool IsBody() const { return kind == Kind::Dynamic || kind == Kind::Kinematic || kind == Kind::Mover || onBody; }
 };
@@ -713,7 +714,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   void Step(FramePhase phase, float dt) override {
     if (phase != FramePhase::Physics) return;
-    Sync(true, dt);
+    Sync(true);
     if (dt > 0) {
       int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubStep - 1e-4f)));
       float h = dt / static_cast<float>(n);
@@ -730,7 +731,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   // ---- queries --------------------------------------------------------------
 
-  void SyncTransforms() override { Sync(true, 0); }
+  void SyncTransforms() override { Sync(true); }
 
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) override {
     return Cast(origin, 0, direction, maxDistance, hit, layerMask);
@@ -997,10 +998,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     Transform& t = p.object->transform();
     Vec3 pos = t.position();
     Quat rot = p.upright ? Quat::Identity() : t.rotation();
-    if (p.kind == Kind::Mover) p.offset = p.mover->center;
-    if (!force && pos == p.lastPos && rot == p.lastRot) return false;
+    if (p.kind == Kind::Mover) p.offset = p.mover->center;  // crouching moves it
+    if (!force && pos == p.lastPos && rot == p.lastRot && p.offset == p.lastOffset) return false;
     p.lastPos = pos;
     p.lastRot = rot;
+    p.lastOffset = p.offset;
     Vec3 origin = pos + (p.upright ? t.rotation() : rot) * p.offset;
     btTransform tr(ToBt(rot), ToBt(origin));
     p.co->setWorldTransform(tr);
@@ -1014,7 +1016,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return true;
   }
 
-  void Sync(bool all, float dt) {
+  void Sync(bool all) {
     lastSyncFrame_ = engine().time().frameCount();
     auto& list = all ? all_ : mobile_;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -1029,12 +1031,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
         if (all) mobile_.push_back(p);
       }
     }
-    (void)dt;
   }
 
   void SyncForQuery() {
-    if (engine().time().frameCount() != lastSyncFrame_) Sync(true, 0);
-    else Sync(false, 0);
+    if (engine().time().frameCount() != lastSyncFrame_) Sync(true);
+    else Sync(false);
   }
 
   void RebuildMoverShape(Proxy& p) {
