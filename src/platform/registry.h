@@ -369,9 +369,9 @@ class TypeBuilder {
 
   // A field read and written through accessors (for values whose change the
   // trace must see, such as a label's text).
-  template <class F>
-  TypeBuilder& property(const char* name, F (T::*getter)() const, void (T::*setter)(F)) {
-    using V = std::decay_t<F>;
+  template <class R, class A>
+  TypeBuilder& property(const char* name, R (T::*getter)() const, void (T::*setter)(A)) {
+    using V = std::decay_t<R>;
     FieldInfo fi;
     fi.name = name;
     fi.typeLabel = FieldTraits<V>::Label();
@@ -382,21 +382,6 @@ class TypeBuilder {
       return true;
     };
     fi.get = [getter](const void* obj) { return FieldTraits<V>::Get((static_cast<const T*>(obj)->*getter)()); };
-    Replace(std::move(fi));
-    return *this;
-  }
-  template <class F>
-  TypeBuilder& property(const char* name, const F& (T::*getter)() const, void (T::*setter)(const F&)) {
-    FieldInfo fi;
-    fi.name = name;
-    fi.typeLabel = FieldTraits<F>::Label();
-    fi.set = [setter, getter](void* obj, const Value& v, Resolver& r, std::string& err) {
-      F tmp = (static_cast<T*>(obj)->*getter)();
-      if (!FieldTraits<F>::Set(tmp, v, r, err)) return false;
-      (static_cast<T*>(obj)->*setter)(tmp);
-      return true;
-    };
-    fi.get = [getter](const void* obj) { return FieldTraits<F>::Get((static_cast<const T*>(obj)->*getter)()); };
     Replace(std::move(fi));
     return *this;
   }

@@ -53,38 +53,33 @@ void Scene::Register(Component* c) {
   c->order_ = nextOrder_++;
   components_.push_back(c);
   if (loading_ || unloading_) return;
+  if (c->gameObject().activeInHierarchy()) Wake(c);
+}
+
+void Scene::Wake(Component* c) {
   GameObject& obj = c->gameObject();
-  if (!obj.activeInHierarchy()) return;
-  c->awoken_ = true;
-  c->Awake();
-  if (c->enabled_ && obj.activeInHierarchy() && !c->onEnabled_ && !c->destroying_) {
-    c->onEnabled_ = true;
-    c->OnEnable();
-    if (!c->started_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      startQueue_.push_back(c);
-    }
+  if (c->destroying_ || !obj.activeInHierarchy()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+  }
+  // Awake may have switched the object off or disabled the component.
+  if (c->enabled_ && obj.activeInHierarchy() && !c->destroying_) Enable(c);
+}
+
+void Scene::Enable(Component* c) {
+  if (c->onEnabled_) return;
+  c->onEnabled_ = true;
+  c->OnEnable();
+  if (!c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    startQueue_.push_back(c);
   }
 }
 
 void Scene::Activate(GameObject& obj) {
   if (unloading_) return;
-  for (size_t i = 0; i < obj.components_.size(); ++i) {
-    Component* c = obj.components_[i].get();
-    if (c->destroying_ || !obj.activeInHierarchy()) continue;
-    if (!c->awoken_) {
-      c->awoken_ = true;
-      c->Awake();
-    }
-    if (c->enabled_ && !c->onEnabled_ && obj.activeInHierarchy() && !c->destroying_) {
-      c->onEnabled_ = true;
-      c->OnEnable();
-      if (!c->started_ && !c->startQueued_) {
-        c->startQueued_ = true;
-        startQueue_.push_back(c);
-      }
-    }
-  }
+  for (size_t i = 0; i < obj.components_.size(); ++i) Wake(obj.components_[i].get());
 }
 
 void Scene::Deactivate(GameObject& obj) {
@@ -102,13 +97,8 @@ void Scene::ComponentEnabled(Component* c, bool enabled) {
   if (loading_ || unloading_ || c->destroying_) return;
   GameObject& obj = c->gameObject();
   if (!obj.activeInHierarchy() || !c->awoken_) return;
-  if (enabled && !c->onEnabled_) {
-    c->onEnabled_ = true;
-    c->OnEnable();
-    if (!c->started_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      startQueue_.push_back(c);
-    }
+  if (enabled) {
+    Enable(c);
   } else if (!enabled && c->onEnabled_) {
     c->onEnabled_ = false;
     c->OnDisable();
@@ -132,22 +122,7 @@ void Scene::FinishLoad() {
   // Awake and OnEnable in declaration order, for components whose object is
   // (still) active in the scene.
   for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c || c->destroying_) continue;
-    GameObject& obj = c->gameObject();
-    if (!obj.activeInHierarchy()) continue;
-    if (!c->awoken_) {
-      c->awoken_ = true;
-      c->Awake();
-    }
-    if (c->enabled_ && !c->onEnabled_ && obj.activeInHierarchy() && !c->destroying_) {
-      c->onEnabled_ = true;
-      c->OnEnable();
-      if (!c->started_ && !c->startQueued_) {
-        c->startQueued_ = true;
-        startQueue_.push_back(c);
-      }
-    }
+    if (components_[i]) Wake(components_[i]);
   }
   for (auto& s : systems_) s->OnSceneLoaded();
 }

@@ -106,6 +106,8 @@ class Scene {
   friend class GameObject;
   friend class Component;
   void Register(Component* c);
+  void Wake(Component* c);    // Awake once, then OnEnable if enabled
+  void Enable(Component* c);  // OnEnable and a queued Start
   void Activate(GameObject& obj);     // becomes active in the scene
   void Deactivate(GameObject& obj);   // stops being active in the scene
   void DestroyNow(GameObject* obj);
