@@ -3,6 +3,8 @@
 // written inline in scene files or in files under content/ (docs/animation.md).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,20 @@
 #include "platform/registry.h"
 
 namespace eng {
+
+struct AnimationClipData;
+struct AnimatorControllerData;
+
+// Designer value of ClipPlayer "clips": clip blocks or clip file names.
+struct ClipList {
+  std::vector<std::shared_ptr<const AnimationClipData>> clips;
+};
+
+// Designer value of Animator "controller": an animator block or file name.
+struct AnimatorController {
+  std::shared_ptr<const AnimatorControllerData> data;
+  uint32_t version = 0;  // bumped on every change, so the animator rebinds
+};
 
 // Plays named clips on its object and its children. Designer field "clips": a
 // list whose entries are clip objects or content file names of clips.
@@ -25,6 +41,8 @@ namespace eng {
 // "path" names a child ("" is the object itself, "Arm/Hand" a grandchild).
 class ClipPlayer : public Component {
  public:
+  ClipPlayer();
+  ~ClipPlayer() override;
   static void Reflect(TypeBuilder<ClipPlayer>& t);
   // Restarts that clip and stops the others; a name it does not hold plays
   // nothing. Returns whether a clip started.
@@ -39,6 +57,22 @@ class ClipPlayer : public Component {
   void SetSpeed(std::string_view name, float speed);
   // Plays "playAutomatically" clip when it wakes ("" for none).
   std::string playAutomatically;
+  ClipList clips;
+
+  // Names of the clips it holds, in order.
+  void ClipNames(std::vector<std::string>& out) const;
+  // The animation system's frame step: advances the playing clip by `dt`
+  // seconds of scaled time, writes its tracks and fires its events.
+  void Evaluate(float dt);
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  struct State;
+  bool PlayOp(std::string name) { return Play(name); }
+  int Find(std::string_view name) const;
+  void Sync() const;
+  std::unique_ptr<State> state_;
 };
 
 // Components on an animator's object that implement this take part in its
@@ -54,7 +88,10 @@ class LookAtHandler {
 // The component's enabled flag: a switched-off animator holds its pose.
 class Animator : public Component {
  public:
+  Animator();
+  ~Animator() override;
   static void Reflect(TypeBuilder<Animator>& t);
+  AnimatorController controller;
   void SetBool(std::string_view name, bool v);
   void SetInteger(std::string_view name, int v);
   void SetFloat(std::string_view name, float v);
@@ -72,6 +109,39 @@ class Animator : public Component {
   // The look-at pass, set from LookAtHandler::OnAnimatorLookAt.
   void SetLookAtWeight(float weight, float body = 0, float head = 1, float eyes = 0, float clamp = 0.5f);
   void SetLookAtPosition(Vec3 target);
+  // This frame's look-at pass as the handlers left it (weight 0: none).
+  float lookAtWeight() const;
+  float lookAtBodyWeight() const;
+  float lookAtHeadWeight() const;
+  Vec3 lookAtPosition() const;
+  bool hasController() const { return controller.data != nullptr; }
+  bool HasState(std::string_view state) const;
+  bool HasParameter(std::string_view name) const;
+
+  // The animation system's frame step: advances the state machine by `dt`
+  // seconds of scaled time, poses the object and runs the look-at pass.
+  void Evaluate(float dt);
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  struct State;
+  void Bind();
+  int Param(std::string_view name, int type) const;
+  void Enter(int state, float fade);
+  bool TryTransitions();
+  void Pose();
+  void FireEvents(double lo, double hi);
+  void LookAtPass();
+  float StateLength(int s) const;
+  void Report(std::string_view what) const;
+  void SetBoolOp(std::string name, bool v) { SetBool(name, v); }
+  void SetIntegerOp(std::string name, int v) { SetInteger(name, v); }
+  void SetFloatOp(std::string name, float v) { SetFloat(name, v); }
+  void SetTriggerOp(std::string name) { SetTrigger(name); }
+  void ResetTriggerOp(std::string name) { ResetTrigger(name); }
+  void PlayOp(std::string state) { Play(state); }
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/objects.h"
@@ -33,10 +34,43 @@ class AudioClip {
   std::shared_ptr<const AudioClipData> data_;
 };
 
-// Loads (and caches) a clip by content file name.
+// Loads (and caches) a clip by content file name. A file that cannot be read
+// is logged once (naming it) and gives an invalid clip carrying the name.
 AudioClip LoadAudioClip(Engine& engine, const std::string& file);
+// The same without logging: `error` says what went wrong ("" when it loaded).
+AudioClip LoadAudioClip(Engine& engine, const std::string& file, std::string& error);
+
+// Designer value: a content file name; "" or null for no clip.
+template <>
+struct FieldTraits<AudioClip> {
+  static const char* Label() { return "sound file"; }
+  static bool Set(AudioClip& f, const Value& v, Resolver& r, std::string& e) {
+    if (v.IsNull() || (v.IsString() && v.AsString().empty())) {
+      f = AudioClip();
+      return true;
+    }
+    if (!v.IsString()) {
+      e = std::string("expected a sound file name, got ") + v.TypeName();
+      return false;
+    }
+    if (!r.engine()) {
+      e = "sounds load only inside a running engine";
+      return false;
+    }
+    f = LoadAudioClip(*r.engine(), v.AsString(), e);
+    return e.empty();
+  }
+  static Value Get(const AudioClip& f) { return Value(f.name()); }
+};
+
+// Opens the output device (the windowed game; headless runs never do). False,
+// with a log line, when there is none: sounds then play silently.
+bool OpenAudioDevice(Engine& engine);
 
 enum class RollOff { Logarithmic, Linear };
+}  // namespace eng
+ENG_ENUM(eng::RollOff, "Logarithmic", "Linear");
+namespace eng {
 
 class AudioSource : public Component {
  public:
@@ -54,7 +88,42 @@ class AudioSource : public Component {
   void Play();
   void PlayOneShot(const AudioClip& c, float volumeScale = 1.0f);
   void Stop();
+  // The clip or a one-shot still sounds (time counts unscaled: a paused game
+  // does not cut a sound short).
   bool isPlaying() const;
+  // The gain the roll-off gives at a listener position (1 for a flat source).
+  float GainAt(Vec3 listener) const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  // The audio system's frame step (unscaled seconds).
+  void Advance(float dt);
+  void PlayAt();  // PlayClipAtPoint's start ("at" in the trace)
+
+ private:
+  void Begin(const char* mode);
+  void Trace(const AudioClip& c, float v, const char* mode);
+  void StopOneShots();
+  bool playing_ = false;
+  double elapsed_ = 0;
+  struct Shot {
+    AudioClip clip;
+    double elapsed;
+    unsigned voice;  // output voice, 0 without a device
+  };
+  std::vector<Shot> shots_;
+  unsigned voice_ = 0;
+};
+
+// The listener follows this object's position and orientation (else the
+// object tagged "MainCamera").
+class AudioListener : public Component {
+ public:
+  static void Reflect(TypeBuilder<AudioListener>& t);
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 // Plays a clip at a world position on a temporary object named "TempAudio",

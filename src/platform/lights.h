@@ -6,9 +6,14 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
+// Light types by name in scene files: "Point", "Spot", "Directional".
+
 namespace eng {
 
 enum class LightType { Point, Spot, Directional };
+}  // namespace eng
+ENG_ENUM(eng::LightType, "Point", "Spot", "Directional");
+namespace eng {
 
 // A lamp. `enabled` is the component's flag.
 class Light : public Component {
@@ -19,9 +24,17 @@ class Light : public Component {
   float intensity = 1.0f;
   float range = 10.0f;
   float spotAngle = 30.0f;  // full cone, degrees
+
+  // Switching a lit lamp on or off appears in the trace ("light": object, enabled).
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void TraceEnabled();
+  bool tracedEnabled_ = true;
 };
 
-// The scene's fog and ambient light (scene file section "fog", docs/scene-format.md).
+// The scene's fog and ambient light (scene file section "fog", docs/animation.md).
 class SceneLighting : public SceneSystem {
  public:
   explicit SceneLighting(Scene& s) : SceneSystem(s) {}
@@ -29,6 +42,7 @@ class SceneLighting : public SceneSystem {
   Color fogColor{0.02f, 0.02f, 0.03f, 1};
   float fogDensity = 0.05f;
   Color ambient{0.05f, 0.05f, 0.06f, 1};
+  // Changes the fog colour; the trace sees every change ("fog": color).
   void SetFogColor(Color c);
 };
 
