@@ -1,5 +1,6 @@
 #include "flow/main_menu_manager_script.h"
 
+#include "flow/level_manager_script.h"
 #include "platform/engine.h"
 
 namespace {
@@ -70,16 +71,8 @@ void SetColor(eng::Label* l, const eng::Color& c) {
 }
 
 void PlayState(const eng::Ref<eng::Animator>& animator, const char* state) {
-  // Through the registry, so the menu does not link the animation module's code.
-  eng::Animator* a = animator.get();
-  if (!a || !a->typeInfo()) return;
-  if (const eng::OpInfo* op = a->typeInfo()->FindOp("Play")) op->call(a, eng::Value(state));
+  if (animator) animator->Play(state);
 }
-
-// A field write needs a resolver; the level is a plain number.
-struct NoReferences : eng::Resolver {
-  eng::GameObject* FindObject(std::string_view) override { return nullptr; }
-};
 
 // Sets an on/off indicator pair from a 0/1 option; other values leave them.
 void ShowOption(const std::vector<eng::Ref<eng::GameObject>>& offOn, int value) {
@@ -284,12 +277,7 @@ void MainMenuManagerScript::ChangeFPS() {
 }
 
 void MainMenuManagerScript::SetLevel(int level) {
-  eng::Component* lm = _my_level_manager.get();
-  if (!lm) return;
-  NoReferences none;
-  std::string error;
-  if (!eng::SetField(*lm, "level", eng::Value(level), none, error))
-    engine().log().ConfigError(scene().file(), gameObject().traceName(), "_my_level_manager", error);
+  if (_my_level_manager) _my_level_manager->level = level;
 }
 
 void MainMenuManagerScript::ChangeChapter(int x) {

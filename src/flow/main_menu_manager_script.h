@@ -13,6 +13,8 @@
 #include "platform/registry.h"
 #include "platform/ui.h"
 
+class LevelManagerScript;
+
 class MainMenuManagerScript : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<MainMenuManagerScript>& t);
@@ -32,8 +34,7 @@ class MainMenuManagerScript : public eng::Component {
   eng::Ref<eng::Animator> _Set;
   eng::Ref<eng::Label> Chapter_Info;
   std::vector<eng::Ref<eng::Label>> ChapterButtons;
-  // The menu scene's LevelManagerScript.
-  eng::Ref<eng::Component> _my_level_manager;
+  eng::Ref<LevelManagerScript> _my_level_manager;
   int _Mostrou_Mensagem = 0;
   int _Dev_Mensagem = 0;
   eng::Ref<eng::GameObject> _Main_Message;

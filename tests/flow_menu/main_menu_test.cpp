@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/fps_script.h"
+#include "flow/level_manager_script.h"
+#include "platform/animation.h"
 #include "menu_fixture.h"
 
 using flow_test::Menu;
@@ -338,6 +340,46 @@ TEST(MainMenuChapters, OpeningThePanelSelectsTheFirstChapterAndRefreshesLater) {
   EXPECT_TRUE(m.on("info2"));
   EXPECT_FALSE(m.on("info0"));
   EXPECT_EQ(m.label("difficultyInfo")->text(), "*Enemy is faster, some sounds attract the enemy and some hidding spots are locked");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainMenuPanels, AnimatorStatesOfEachPanelMove) {
+  Menu m;
+  auto state = [&m](const char* id) { return m.t.Get<eng::Animator>(id)->currentStateName(); };
+  m.menu()->OpenQuality();
+  EXPECT_EQ(state("mainPanel"), "CloseMain");
+  EXPECT_EQ(state("setPanel"), "OpenSett");
+  m.menu()->CloseQuality();
+  EXPECT_EQ(state("setPanel"), "CloseSett");
+  EXPECT_EQ(state("mainPanel"), "OpenMain");
+
+  m.menu()->OpenGamePanel();
+  EXPECT_EQ(state("mainPanel"), "CloseMain");
+  EXPECT_EQ(state("chapPanel"), "OpenSet");
+  auto* chap = m.t.Get<eng::Animator>("chapPanel");
+  m.t.Frames(19);
+  EXPECT_TRUE(chap->enabled());
+  m.t.Frames(2);  // 0.4 s: the chapter panel's animator holds where it is
+  EXPECT_FALSE(chap->enabled());
+  m.menu()->CloseGamePanel();
+  EXPECT_TRUE(chap->enabled());
+  EXPECT_EQ(state("chapPanel"), "CloseChap");
+  EXPECT_EQ(state("mainPanel"), "OpenMain");
+}
+
+TEST(MainMenuChapters, ChapterThreeThenPlayLoadsBuildIndexFive) {
+  Menu m;
+  ASSERT_TRUE(m.t.engine.scenes().LoadBuildList());
+  m.menu()->OpenGamePanel();
+  m.menu()->ChangeChapter(3);
+  m.t.Get<LevelManagerScript>("lm")->LoadLevelBefore();
+  for (int i = 0; i < 30 && m.t.engine.scene()->buildIndex() != 5; ++i) m.t.Frames(1);
+  EXPECT_EQ(m.t.engine.scene()->buildIndex(), 5);
+  EXPECT_EQ(m.t.engine.prefs().GetInt("LoadGame"), 0);
+  EXPECT_EQ(m.t.engine.prefs().GetString("SceneName"), "Game");
 }
 
 }  // namespace

@@ -2,21 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/level_manager_script.h"
 #include "platform/files.h"
 
 namespace flow_test {
-
-namespace {
-
-// Stands in for the level manager: the menu only sets its `level`.
-class TestLevelManager : public eng::Component {
- public:
-  static void Reflect(eng::TypeBuilder<TestLevelManager>& t) { t.field("level", &TestLevelManager::level); }
-  int level = 0;
-};
-ENG_REGISTER_COMPONENT(TestLevelManager);
-
-}  // namespace
 
 std::string Fixture(const std::string& name, const std::string& levelManagerType) {
   std::string text, err;
@@ -32,14 +21,10 @@ std::string Fixture(const std::string& name, const std::string& levelManagerType
 Menu::Menu(const std::string& language, std::vector<std::pair<std::string, Stored>> stored) {
   t.engine.device().SetLanguage(language);
   for (auto& [k, v] : stored) t.engine.prefs().Seed(k, v);
-  EXPECT_EQ(t.LoadText(Fixture("menu.json", "TestLevelManager")), 0);
+  EXPECT_EQ(t.LoadText(Fixture("menu.json")), 0);
   t.Frames(1);
 }
 
-int Menu::level() {
-  eng::Value v;
-  EXPECT_TRUE(eng::GetField(*t.Obj("lm")->components().front(), "level", v));
-  return static_cast<int>(v.AsInt());
-}
+int Menu::level() { return t.Get<LevelManagerScript>("lm")->level; }
 
 }  // namespace flow_test
