@@ -383,3 +383,33 @@ TEST(MainMenuChapters, ChapterThreeThenPlayLoadsBuildIndexFive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChapterLoad, TheCoverShowsWholePercentagesOfProgressOverPointNine) {
+  Menu m;
+  ASSERT_TRUE(m.t.engine.scenes().LoadBuildList());
+  // Nine frames of loading report 0.1, 0.2, ... 0.9 of progress.
+  m.t.engine.scenes().SetAsyncFrames(9);
+  m.t.Get<LevelManagerScript>("lm")->LoadLevelBefore();
+  EXPECT_TRUE(m.on("cover"));
+  std::vector<float> bar;
+  for (int i = 0; i < 20 && m.t.engine.scene()->buildIndex() != 2; ++i) {
+    bar.push_back(m.t.Get<eng::Slider>("bar")->value());
+    m.t.Frames(1);
+  }
+  EXPECT_EQ(m.t.engine.scene()->buildIndex(), 2);
+  // Every text the label showed, the last one set in the frame the chapter came up.
+  std::vector<std::string> shown;
+  for (const auto& l : m.t.trace) {
+    const std::string key = R"("ev":"text","object":"percent","text":")";
+    if (auto at = l.find(key); at != std::string::npos) shown.push_back(l.substr(at + key.size(), l.find('"', at + key.size()) - at - key.size()));
+  }
+  // progress:                 0     0.1    0.2    0.3    0.4    0.5    0.6    0.7    0.8    0.9
+  const std::vector<std::string> expected{"0%", "11%", "22%", "33%", "44%", "55%", "66%", "77%", "88%", "100%"};
+  EXPECT_EQ(shown, expected);
+  ASSERT_EQ(bar.size(), 10u);
+  for (size_t i = 1; i < bar.size(); ++i) EXPECT_NEAR(bar[i], 0.1f * static_cast<float>(i - 1) / 0.9f, 1e-5f) << i;
+}
+
+}  // namespace
