@@ -54,10 +54,13 @@ void Layout(std::string& out, bool negative, std::string_view digits, int exp, i
 }
 
 // Rounds |v| to `precision` significant digits: the digits without trailing
-// zeros, and the decimal exponent of the first one.
-void Digits(double v, int precision, std::string& digits, int& exp) {
+// zeros, and the decimal exponent of the first one. True when those digits
+// read back as `v` (a 32-bit float).
+bool Digits(float v, int precision, std::string& digits, int& exp) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
+  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::scientific, precision - 1);
+  float back = 0;
+  auto b = std::from_chars(buf, r.ptr, back, std::chars_format::scientific);
   std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // d.ddddde+XX
   size_t e = s.find('e');
   digits.clear();
@@ -65,6 +68,7 @@ void Digits(double v, int precision, std::string& digits, int& exp) {
     if (c != '.') digits += c;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
+  return b.ec == std::errc() && back == v;
 }
 
 }  // namespace
@@ -76,16 +80,10 @@ std::string FormatFloat(float v) {
   std::string digits;
   int exp = 0;
   int precision = 7;
-  double mag = std::fabs(static_cast<double>(v));
-  Digits(mag, 7, digits, exp);
-  {
-    std::string probe;
-    Layout(probe, false, digits, exp, 7);
-    float back = 0;
-    if (!ParseFloat(probe, back) || back != std::fabs(v)) {
-      precision = 9;
-      Digits(mag, 9, digits, exp);
-    }
+  float mag = std::fabs(v);
+  if (!Digits(mag, 7, digits, exp)) {
+    precision = 9;
+    Digits(mag, 9, digits, exp);
   }
   std::string out;
   Layout(out, v < 0, digits, exp, precision);

@@ -29,6 +29,7 @@ inline const char* FormatBool(bool b) { return b ? "true" : "false"; }
 
 // One "instance" element: its attributes in the order they are written.
 struct Element {
+  Element() { attributes.reserve(8); }  // the most any kind writes
   std::vector<std::pair<const char*, std::string>> attributes;
   Element& Add(const char* name, int v);
   Element& Add(const char* name, float v);

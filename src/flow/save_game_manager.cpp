@@ -81,14 +81,18 @@ void SaveGameManager::Unregister(ObjectSaveID* o) {
   if (it != objectsToSave.end()) objectsToSave.erase(it);
 }
 
-void SaveGameManager::Save() {
+std::string SaveGameManager::SaveText() const {
   save::Writer w;
   for (const auto& ref : objectsToSave) {
     ObjectSaveID* o = ref.get();
     if (!o) continue;
     if (auto e = o->GetElement()) w.Instance(*e);
   }
-  std::string text = w.Finish(gameControll ? gameControll->lifeCount : 0);
+  return w.Finish(gameControll ? gameControll->lifeCount : 0);
+}
+
+void SaveGameManager::Save() {
+  std::string text = SaveText();
   std::string error;
   if (!eng::Files::WriteTextAtomic(path, text, error)) {
     // The previous save is intact; the player stays in the chapter and the

@@ -28,6 +28,8 @@ class SaveGameManager : public eng::Component {
   // Writes the file and leaves for the menu. A write that fails keeps the
   // previous file, logs why, and leaves the player in the chapter.
   void Save();
+  // The file's text for the scene as it is now.
+  std::string SaveText() const;
   // Restores from the file if it exists.
   void Load();
   // Applies a whole file's text to the scene; false when it stopped early.
