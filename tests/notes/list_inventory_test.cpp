@@ -2,22 +2,16 @@
 // across scenes, and pickups that disappear only when taken.
 #include <gtest/gtest.h>
 
-#include "../platform/test_components.h"
+#include "../flow_menu/menu_fixture.h"
 #include "platform/files.h"
 #include "world/interactable_script.h"
 #include "world/inventory_script.h"
 #include "world/item_pick_up.h"
 
+using flow_test::Fixture;
 using testing_eng::TestEngine;
 
 namespace {
-
-std::string Fixture(const std::string& name) {
-  std::string text, err;
-  EXPECT_TRUE(eng::Files::ReadText(std::string(HORROR_TEST_FIXTURES) + "/flow/" + name, text, err)) << err;
-  for (size_t at; (at = text.find("@FIX@")) != std::string::npos;) text.replace(at, 5, HORROR_TEST_FIXTURES);
-  return text;
-}
 
 struct Pickups : ::testing::Test {
   TestEngine t;

@@ -24,6 +24,7 @@ TEST(SaveAndContinue, InTheSimulatorFromTheMenuAndBack) {
   std::remove(trace.c_str());
 
   std::vector<std::string> scenes;
+  double menuAt = -1;
   std::map<std::string, std::string> probes;  // "target field" -> value
   size_t start = 0;
   while (start < text.size()) {
@@ -34,11 +35,14 @@ TEST(SaveAndContinue, InTheSimulatorFromTheMenuAndBack) {
     if (eng::ParseJson(text.substr(start, end - start), v, perr)) {
       const std::string& ev = v.Find("ev")->AsString();
       if (ev == "scene") scenes.push_back(v.Find("name")->AsString());
+      if (ev == "scene" && menuAt < 0 && v.Find("name")->AsString() == "MainMenu") menuAt = v.Find("t")->AsFloat();
       if (ev == "probe") probes[v.Find("target")->AsString() + " " + v.Find("field")->AsString()] = v.Find("value")->ToJson();
     }
     start = end + 1;
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "MainMenu", "Game", "MainMenu", "Game"}));
+  // The boot scene's wait starts in its first frame (t = 0.02) and lasts 1.5 s.
+  EXPECT_NEAR(menuAt, 1.52, 1e-9);
   EXPECT_EQ(probes["@continueButton:Button interactable"], "true");
   EXPECT_EQ(probes["@gc:GameControll lifeCount"], "2");
   EXPECT_EQ(probes["@livesLabel:Label text"], "\"2\"");
