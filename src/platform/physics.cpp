@@ -1366,16 +1366,19 @@ void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
   // frame's fall is shorter than the gap.
   auto land = [&](btVector3 at, float up, bool& grounded) {
     grounded = false;
-    float down = up + fall + snap + kSkin;
+    // The sweep starts a skin higher: a sweep that begins touching the ground
+    // (a mover placed on the floor, at a respawn) would not see it.
+    btVector3 from = at + btVector3(0, kSkin, 0);
+    float down = up + fall + snap + 2 * kSkin;
     btVector3 n, point;
-    float f = MoverSweepTest(p, at, btVector3(0, -down, 0), n, point);
+    float f = MoverSweepTest(p, from, btVector3(0, -down, 0), n, point);
     if (f >= 1) {
       // Nothing below within reach: walked off a ledge, or falling.
       at.setY(at.y() - (up + fall));
       return at;
     }
     float travel = std::max(0.0f, f * down - kSkin);
-    at.setY(at.y() - travel);
+    at.setY(from.y() - travel);
     // The rounded bottom meets the edge of a step at a steep angle: it stands
     // on it when the edge is within the step height of where it walked.
     bool stepEdge = wasGrounded && n.y() > 0 && point.y() <= feet + m.stepOffset + 1e-3f;

@@ -287,6 +287,18 @@ TEST(CharacterMover, StandsOnTheFloorAndSlidesAlongWalls) {
   EXPECT_NEAR(r.m.velocity().x, 2, 0.05f);
 }
 
+TEST(CharacterMover, PlacedExactlyOnTheFloorIsGroundedAtItsFirstMove) {
+  World w("level.json");
+  MoverRun r(w);
+  r.Move({0, 0, 0}, 5);
+  // A respawn puts the capsule's bottom exactly on the floor: the first move
+  // must find the ground, not fall into it for a few frames.
+  r.Place({r.pos().x, r.pos().y - r.bottom(), r.pos().z});
+  r.Move({0, 0, 0}, 1);
+  EXPECT_TRUE(r.m.isGrounded());
+  EXPECT_NEAR(r.bottom(), 0, 0.03f);
+}
+
 TEST(CharacterMover, ClimbsASmallStep) {
   World w("level.json");
   MoverRun r(w);
