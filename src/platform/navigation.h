@@ -31,6 +31,8 @@ class NavAgent : public Component {
   Vec3 velocity() const;
   // Moves the agent at once to a point on the mesh.
   bool Warp(Vec3 position);
+  // SetDestination for the registry ("destination" field of scene files and scripts).
+  void AssignDestination(Vec3 target) { SetDestination(target); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -40,6 +42,14 @@ class NavAgent : public Component {
   friend class NavigationWorld;
   Vec3 destination_;
   int slot_ = -1;
+  bool registered_ = false;   // known to the scene's navigation
+  bool hasDestination_ = false;
+  bool arrived_ = false;
+  bool reportedMesh_ = false;  // "no mesh near" logged once
+  bool reportedTarget_ = false;
+  float remaining_ = 0;
+  Vec3 velocity_;
+  Vec3 lastPos_;  // where the agent last put its object
 };
 
 // The navigation mesh of a scene.
@@ -49,6 +59,8 @@ class Navigation {
   virtual bool hasMesh() const = 0;
   // The nearest point of the mesh within `radius` of `position`; false when none.
   virtual bool SamplePosition(Vec3 position, float radius, Vec3& nearest) const = 0;
+  // True when the mesh came from the cache in the data directory, not a bake.
+  virtual bool loadedFromCache() const = 0;
 };
 
 Navigation& NavigationOf(Scene& scene);

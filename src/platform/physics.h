@@ -54,6 +54,10 @@ class Collider : public Component {
   void* body = nullptr;  // owned by the physics world
 
  protected:
+  friend class PhysicsWorld;
+  bool inWorld_ = false;   // between OnEnable and OnDisable
+  bool reported_ = false;  // a bad size was logged once already
+
   template <class T>
   static void ReflectCommon(TypeBuilder<T>& t) {
     t.field("isTrigger", &T::isTrigger).field("center", &T::center);
@@ -104,8 +108,12 @@ class RigidBody : public Component {
   void OnDestroy() override;
 
  private:
+  friend class PhysicsWorld;
   bool kinematic_ = false;
   Vec3 velocity_;
+  bool inWorld_ = false;
+  bool reported_ = false;
+  void* body_ = nullptr;  // owned by the physics world
 };
 
 // An upright capsule moved by a per-second ground velocity with gravity,
@@ -134,6 +142,7 @@ class CharacterMover : public Component {
   bool grounded_ = false;
   Vec3 velocity_;
   float fallSpeed_ = 0;
+  bool reported_ = false;
   void* body = nullptr;
 };
 
@@ -149,6 +158,10 @@ class Physics {
   // allocation once `out` has grown. Returns the count.
   virtual int OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out,
                          uint32_t layerMask = kAllLayers) = 0;
+  // Makes every collision volume follow its object's transform now. Queries
+  // and the physics step do this themselves; call it after moving objects
+  // by hand when a query in the same frame must see the new places.
+  virtual void SyncTransforms() = 0;
 };
 
 // The scene's physics (always present in a loaded scene).

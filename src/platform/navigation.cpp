@@ -1,0 +1,730 @@
+// Navigation on Recast/Detour: one solo tile baked when a scene loads, the
+// nearest-point query, and path agents moved by DetourCrowd.
+//
+// Input geometry: the scene's active, static, non-trigger colliders. Left out:
+// triggers, colliders of objects with a RigidBody (kinematic or dynamic), of
+// objects with a NavAgent, and of objects tagged "Door" or under one (enemies
+// open doors, so doors do not cut the mesh). Boxes are solid: the spans inside
+// an upright box are marked unwalkable, so thick walls leave no islands.
+// Spheres and capsules count as their bounding boxes.
+//
+// The baked tile is cached in the data directory under a hash of its input,
+// so loading the same scene again skips the bake.
+#include "platform/navigation.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/loader.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxAgents = 64;
+constexpr uint32_t kCacheMagic = 0x56414e48;  // "HNAV"
+constexpr uint32_t kCacheVersion = 1;
+// How far from a destination (or an agent) the mesh is looked for.
+constexpr float kDestinationReach[3] = {4.0f, 4.0f, 4.0f};
+constexpr float kAgentReach[3] = {2.0f, 4.0f, 2.0f};
+
+struct NavSettings {
+  float agentRadius = 0.5f;
+  float agentHeight = 2.0f;
+  float agentClimb = 0.4f;
+  float agentSlope = 45.0f;
+  float cellSize = 0.2f;
+  float cellHeight = 0.1f;
+};
+
+// A column of null area: the inside of a solid upright box.
+struct SolidBox {
+  float poly[12];  // four corners, x y z each (y unused)
+  float ymin, ymax;
+};
+
+struct Geometry {
+  std::vector<float> verts;
+  std::vector<int> tris;
+  std::vector<SolidBox> solids;
+  void AddTri(Vec3 a, Vec3 b, Vec3 c) {
+    int base = static_cast<int>(verts.size() / 3);
+    for (Vec3 v : {a, b, c}) {
+      verts.push_back(v.x);
+      verts.push_back(v.y);
+      verts.push_back(v.z);
+    }
+    tris.push_back(base);
+    tris.push_back(base + 1);
+    tris.push_back(base + 2);
+  }
+};
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+struct RcDeleter {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+  void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+  void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+template <class T>
+using RcPtr = std::unique_ptr<T, RcDeleter>;
+
+// A box (local centre and half extents on an object) as twelve outward-facing
+// triangles, plus its solid column when it stands upright.
+void AddBox(Geometry& g, const Transform& t, Vec3 center, Vec3 half) {
+  Vec3 c[8];
+  for (int i = 0; i < 8; ++i) {
+    Vec3 l{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z};
+    c[i] = t.TransformPoint(center + l);
+  }
+  Vec3 mid = t.TransformPoint(center);
+  // Faces as corner loops: -x, +x, -y, +y, -z, +z.
+  static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                   {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+  for (const auto& f : kFaces) {
+    Vec3 a = c[f[0]], b = c[f[1]], cc = c[f[2]], d = c[f[3]];
+    Vec3 out = (a + b + cc + d) * 0.25f - mid;
+    auto tri = [&](Vec3 p, Vec3 q, Vec3 r) {
+      if (Vec3::Dot(Vec3::Cross(q - p, r - p), out) < 0) std::swap(q, r);
+      g.AddTri(p, q, r);
+    };
+    tri(a, b, cc);
+    tri(a, cc, d);
+  }
+  // Upright when one local axis maps to the world's vertical.
+  for (int axis = 0; axis < 3; ++axis) {
+    Vec3 e{axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f};
+    Vec3 w = t.TransformDirection(e);
+    if (std::fabs(w.y) < 0.999f) continue;
+    const int(&face)[4] = kFaces[axis * 2];
+    SolidBox s;
+    s.ymin = c[0].y;
+    s.ymax = c[0].y;
+    for (const Vec3& v : c) {
+      s.ymin = std::min(s.ymin, v.y);
+      s.ymax = std::max(s.ymax, v.y);
+    }
+    for (int k = 0; k < 4; ++k) {
+      s.poly[k * 3] = c[face[k]].x;
+      s.poly[k * 3 + 1] = c[face[k]].y;
+      s.poly[k * 3 + 2] = c[face[k]].z;
+    }
+    g.solids.push_back(s);
+    break;
+  }
+}
+
+bool UnderDoor(const GameObject& o) {
+  for (const GameObject* g = &o; g; g = g->parent())
+    if (g->CompareTag("Door")) return true;
+  return false;
+}
+
+}  // namespace
+
+class NavigationWorld final : public SceneSystem, public Navigation {
+ public:
+  explicit NavigationWorld(Scene& scene) : SceneSystem(scene) { agents_.reserve(16); }
+  ~NavigationWorld() override {
+    for (NavAgent* a : agents_) {
+      a->slot_ = -1;
+      a->registered_ = false;
+    }
+  }
+
+  int order() const override { return -10; }  // agents move before the physics step syncs
+
+  NavSettings settings;
+  bool hasSection = false;
+
+  // ---- Navigation -------------------------------------------------------------
+
+  bool hasMesh() const override { return query_ != nullptr; }
+  bool loadedFromCache() const override { return fromCache_; }
+
+  bool SamplePosition(Vec3 position, float radius, Vec3& nearest) const override {
+    if (!query_ || !(radius >= 0)) return false;
+    float ext[3] = {radius, radius, radius};
+    Vec3 p;
+    if (!Nearest(position, ext, p)) return false;
+    if (Vec3::Distance(p, position) > radius) return false;
+    nearest = p;
+    return true;
+  }
+
+  // ---- scene ------------------------------------------------------------------
+
+  void OnSceneLoaded() override {
+    Bake();
+    for (NavAgent* a : agents_)
+      if (a->isActiveAndEnabled()) AddToCrowd(*a);
+  }
+
+  void Step(FramePhase phase, float dt) override {
+    if (phase != FramePhase::Physics || !crowd_) return;
+    for (NavAgent* a : agents_) {
+      if (a->slot_ < 0) continue;
+      SyncParams(*a);
+      // Game code moved the object (a respawn): the agent follows.
+      Vec3 now = a->transform().position();
+      if ((now - a->lastPos_).SqrLength() > 1e-6f) Place(*a, now);
+      CheckArrival(*a);
+    }
+    if (dt > 0) crowd_->update(dt, nullptr);
+    for (NavAgent* a : agents_) {
+      if (a->slot_ < 0) continue;
+      const dtCrowdAgent* ag = crowd_->getAgent(a->slot_);
+      CheckArrival(*a);
+      Vec3 pos{ag->npos[0], ag->npos[1], ag->npos[2]};
+      a->velocity_ = a->arrived_ ? Vec3{} : Vec3{ag->vel[0], ag->vel[1], ag->vel[2]};
+      Transform& t = a->transform();
+      t.SetPosition(pos);
+      a->lastPos_ = t.position();
+      Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
+      if (flat.SqrLength() > 0.01f && dt > 0) {
+        Quat want = Quat::LookRotation(flat);
+        t.SetRotation(Quat::RotateTowards(t.rotation(), want, a->angularSpeed * dt));
+      }
+    }
+  }
+
+  // ---- agents -----------------------------------------------------------------
+
+  void Register(NavAgent& a) {
+    if (!a.registered_) {
+      a.registered_ = true;
+      agents_.push_back(&a);
+    }
+    if (crowd_) AddToCrowd(a);
+  }
+
+  void Unregister(NavAgent& a, bool forget) {
+    RemoveFromCrowd(a);
+    if (forget && a.registered_) {
+      a.registered_ = false;
+      agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
+    }
+  }
+
+  bool SetDestination(NavAgent& a, Vec3 target) {
+    a.destination_ = target;
+    a.hasDestination_ = true;
+    a.arrived_ = false;
+    if (!crowd_) {
+      Report(a, a.reportedMesh_, "the scene has no navigation mesh: the agent stays still");
+      return false;
+    }
+    if (a.slot_ < 0) return false;
+    return Request(a);
+  }
+
+  bool Warp(NavAgent& a, Vec3 position) {
+    if (!crowd_ || a.slot_ < 0) return false;
+    Vec3 p;
+    if (!Nearest(position, kAgentReach, p)) return false;
+    Place(a, p);
+    return true;
+  }
+
+  float Remaining(const NavAgent& a) const {
+    if (!crowd_ || a.slot_ < 0 || !a.hasDestination_ || a.arrived_) return 0;
+    return a.remaining_;
+  }
+
+  bool HasPath(const NavAgent& a) const {
+    if (!crowd_ || a.slot_ < 0 || !a.hasDestination_ || a.arrived_) return false;
+    const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
+    return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0;
+  }
+
+ private:
+  Engine& engine() const { return scene().engine(); }
+
+  void Report(NavAgent& a, bool& flag, std::string_view message) {
+    if (flag) return;
+    flag = true;
+    engine().log().ConfigError(scene().file(), a.gameObject().traceName(), "NavAgent", message);
+  }
+
+  bool Nearest(Vec3 p, const float* ext, Vec3& out) const {
+    dtPolyRef ref = 0;
+    float pt[3];
+    float pos[3] = {p.x, p.y, p.z};
+    if (dtStatusFailed(query_->findNearestPoly(pos, ext, &filter_, &ref, pt)) || !ref) return false;
+    out = {pt[0], pt[1], pt[2]};
+    return true;
+  }
+
+  bool Request(NavAgent& a) {
+    const float pos[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(query_->findNearestPoly(pos, kDestinationReach, &filter_, &ref, pt)) || !ref) {
+      Report(a, a.reportedTarget_, "the destination has no navigation mesh near it: the agent stays");
+      crowd_->resetMoveTarget(a.slot_);
+      a.arrived_ = true;
+      return false;
+    }
+    crowd_->requestMoveTarget(a.slot_, ref, pt);
+    a.remaining_ = Vec3::Distance(a.transform().position(), Vec3{pt[0], pt[1], pt[2]});
+    return true;
+  }
+
+  dtCrowdAgentParams ParamsOf(const NavAgent& a) const {
+    dtCrowdAgentParams p{};
+    p.radius = Clamp(a.radius, 0.05f, maxRadius_);
+    p.height = std::max(a.height, 0.1f);
+    p.maxAcceleration = std::max(a.acceleration, 0.0f);
+    p.maxSpeed = std::max(a.speed, 0.0f);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    p.userData = nullptr;
+    return p;
+  }
+
+  void SyncParams(NavAgent& a) {
+    const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
+    dtCrowdAgentParams p = ParamsOf(a);
+    if (p.maxSpeed != ag->params.maxSpeed || p.maxAcceleration != ag->params.maxAcceleration ||
+        p.radius != ag->params.radius || p.height != ag->params.height)
+      crowd_->updateAgentParameters(a.slot_, &p);
+  }
+
+  void AddToCrowd(NavAgent& a) {
+    if (a.slot_ >= 0 || !crowd_) return;
+    Vec3 p;
+    if (!Nearest(a.transform().position(), kAgentReach, p)) {
+      Report(a, a.reportedMesh_, "the agent is not near the navigation mesh: it stays still");
+      return;
+    }
+    PlaceAt(a, p);
+  }
+
+  void RemoveFromCrowd(NavAgent& a) {
+    if (a.slot_ >= 0 && crowd_) crowd_->removeAgent(a.slot_);
+    a.slot_ = -1;
+    a.velocity_ = {};
+  }
+
+  // Puts the agent on the mesh at `p` (its object too), keeping its destination.
+  void Place(NavAgent& a, Vec3 p) {
+    Vec3 on;
+    if (!Nearest(p, kAgentReach, on)) on = p;
+    if (a.slot_ >= 0) crowd_->removeAgent(a.slot_);
+    a.slot_ = -1;
+    PlaceAt(a, on);
+  }
+
+  void PlaceAt(NavAgent& a, Vec3 p) {
+    dtCrowdAgentParams params = ParamsOf(a);
+    const float pos[3] = {p.x, p.y, p.z};
+    int slot = crowd_->addAgent(pos, &params);
+    if (slot < 0) {
+      Report(a, a.reportedMesh_, "too many agents in the scene");
+      return;
+    }
+    a.slot_ = slot;
+    a.transform().SetPosition(p);
+    a.lastPos_ = a.transform().position();
+    a.velocity_ = {};
+    if (a.hasDestination_ && !a.arrived_) Request(a);
+  }
+
+  // Distance left along the corridor's corners, then straight to the target.
+  float Measure(const dtCrowdAgent* ag) const {
+    Vec3 at{ag->npos[0], ag->npos[1], ag->npos[2]};
+    Vec3 target{ag->targetPos[0], ag->targetPos[1], ag->targetPos[2]};
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) return Vec3::Distance(at, target);
+    float d = 0;
+    Vec3 prev = at;
+    for (int i = 0; i < ag->ncorners; ++i) {
+      Vec3 c{ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]};
+      d += Vec3::Distance(prev, c);
+      prev = c;
+    }
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += Vec3::Distance(prev, target);
+    return d;
+  }
+
+  void CheckArrival(NavAgent& a) {
+    if (!a.hasDestination_ || a.arrived_) return;
+    const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return;
+    a.remaining_ = Measure(ag);
+    bool pathKnown = ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0;
+    if (pathKnown && a.remaining_ <= std::max(a.stoppingDistance, 0.05f)) {
+      crowd_->resetMoveTarget(a.slot_);
+      dtCrowdAgent* e = crowd_->getEditableAgent(a.slot_);
+      dtVset(e->vel, 0, 0, 0);
+      dtVset(e->dvel, 0, 0, 0);
+      dtVset(e->nvel, 0, 0, 0);
+      a.arrived_ = true;
+      a.remaining_ = 0;
+    }
+  }
+
+  // ---- the bake -----------------------------------------------------------------
+
+  void Gather(Geometry& g) {
+    for (Component* c : scene().components()) {
+      auto* col = dynamic_cast<Collider*>(c);
+      if (!col || !col->isActiveAndEnabled() || col->isTrigger) continue;
+      GameObject& o = col->gameObject();
+      if (o.GetComponent<RigidBody>() || o.GetComponent<NavAgent>() || UnderDoor(o)) continue;
+      const Transform& t = o.transform();
+      if (auto* b = dynamic_cast<BoxCollider*>(col)) {
+        if (b->size.x > 0 && b->size.y > 0 && b->size.z > 0) AddBox(g, t, b->center, b->size * 0.5f);
+      } else if (auto* s = dynamic_cast<SphereCollider*>(col)) {
+        if (s->radius > 0) AddBox(g, t, s->center, Vec3::One() * s->radius);
+      } else if (auto* cap = dynamic_cast<CapsuleCollider*>(col)) {
+        if (cap->radius > 0 && cap->height > 0) {
+          float h = std::max(cap->height * 0.5f, cap->radius);
+          Vec3 half{cap->radius, cap->radius, cap->radius};
+          if (cap->direction == 0) half.x = h;
+          else if (cap->direction == 2) half.z = h;
+          else half.y = h;
+          AddBox(g, t, cap->center, half);
+        }
+      } else if (auto* m = dynamic_cast<MeshCollider*>(col)) {
+        size_t nv = m->vertices.size();
+        for (size_t i = 0; i + 2 < m->triangles.size(); i += 3) {
+          int a = m->triangles[i], b = m->triangles[i + 1], d = m->triangles[i + 2];
+          if (a < 0 || b < 0 || d < 0 || size_t(a) >= nv || size_t(b) >= nv || size_t(d) >= nv) continue;
+          g.AddTri(t.TransformPoint(m->vertices[a]), t.TransformPoint(m->vertices[b]),
+                   t.TransformPoint(m->vertices[d]));
+        }
+      }
+    }
+  }
+
+  uint64_t Hash(const Geometry& g) const {
+    uint64_t h = 1469598103934665603ull;
+    h = Fnv(h, &kCacheVersion, sizeof kCacheVersion);
+    h = Fnv(h, &settings, sizeof settings);
+    h = Fnv(h, g.verts.data(), g.verts.size() * sizeof(float));
+    h = Fnv(h, g.tris.data(), g.tris.size() * sizeof(int));
+    for (const SolidBox& s : g.solids) h = Fnv(h, &s, sizeof s);
+    return h;
+  }
+
+  std::string CachePath(uint64_t hash) const {
+    char name[40];
+    std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(hash));
+    return engine().files().dataDir() + "/" + name;
+  }
+
+  bool LoadCache(const std::string& path, uint64_t hash) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Header {
+      uint32_t magic, version;
+      uint64_t hash;
+      uint32_t size, pad;
+    } h;
+    if (bytes.size() < sizeof h) return false;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (h.magic != kCacheMagic || h.version != kCacheVersion || h.hash != hash || h.size != bytes.size() - sizeof h)
+      return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.size), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, bytes.data() + sizeof h, h.size);
+    return InitMesh(data, static_cast<int>(h.size));
+  }
+
+  void SaveCache(const std::string& path, uint64_t hash, const unsigned char* data, int size) {
+    struct Header {
+      uint32_t magic, version;
+      uint64_t hash;
+      uint32_t size, pad;
+    } h{kCacheMagic, kCacheVersion, hash, static_cast<uint32_t>(size), 0};
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    bytes.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    std::string err;
+    if (!Files::WriteTextAtomic(path, bytes, err)) engine().log().Info("navigation: cannot cache the mesh: " + err);
+  }
+
+  // Takes `data` (dtAlloc'd); false when Detour refuses it.
+  bool InitMesh(unsigned char* data, int size) {
+    RcPtr<dtNavMesh> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+      dtFree(data);
+      return false;
+    }
+    RcPtr<dtNavMeshQuery> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return false;
+    RcPtr<dtCrowd> crowd(dtAllocCrowd());
+    maxRadius_ = std::max(settings.agentRadius, 1.0f);
+    if (!crowd || !crowd->init(kMaxAgents, maxRadius_, mesh.get())) return false;
+    // Modest avoidance sampling: a few agents in corridors, not a stadium.
+    dtObstacleAvoidanceParams oa = *crowd->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &oa);
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    crowd_ = std::move(crowd);
+    return true;
+  }
+
+  void Bake() {
+    Geometry g;
+    Gather(g);
+    bool wanted = hasSection || !agents_.empty();
+    if (g.tris.empty()) {
+      if (wanted) engine().log().Info(scene().file() + ": navigation: the scene has no static colliders to walk on");
+      return;
+    }
+    uint64_t hash = Hash(g);
+    std::string path = CachePath(hash);
+    if (LoadCache(path, hash)) {
+      fromCache_ = true;
+      return;
+    }
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!Build(g, data, size)) {
+      if (wanted) engine().log().Info(scene().file() + ": navigation: no walkable surface: agents stay still");
+      return;
+    }
+    SaveCache(path, hash, data, size);
+    InitMesh(data, size);
+  }
+
+  bool Build(const Geometry& g, unsigned char*& outData, int& outSize) {
+    const NavSettings& s = settings;
+    rcContext ctx(false);
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    const int nv = static_cast<int>(g.verts.size() / 3);
+    const int nt = static_cast<int>(g.tris.size() / 3);
+    rcCalcBounds(g.verts.data(), nv, cfg.bmin, cfg.bmax);
+    cfg.bmin[1] -= cfg.ch;
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 4096 || cfg.height > 4096) return false;
+
+    RcPtr<rcHeightfield> hf(rcAllocHeightfield());
+    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+      return false;
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nv, g.tris.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
+      return false;
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+
+    RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return false;
+    hf.reset();
+    // Solid boxes: nothing inside them is floor (their own top stays walkable).
+    for (const SolidBox& b : g.solids) {
+      float hmin = b.ymin - cfg.ch;
+      float hmax = b.ymax - 2.0f * cfg.ch;
+      if (hmax > hmin) rcMarkConvexPolyArea(&ctx, b.poly, 4, hmin, hmax, RC_NULL_AREA, *chf);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
+    if (!rcBuildDistanceField(&ctx, *chf)) return false;
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+
+    RcPtr<rcContourSet> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return false;
+    RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return false;
+    if (pmesh->npolys == 0) return false;
+    RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+      return false;
+    for (int i = 0; i < pmesh->npolys; ++i) {
+      pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+      if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = 0;
+    }
+    if (pmesh->nverts >= 0xffff) return false;
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    return dtCreateNavMeshData(&params, &outData, &outSize);
+  }
+
+  std::vector<NavAgent*> agents_;
+  RcPtr<dtNavMesh> mesh_;
+  RcPtr<dtNavMeshQuery> query_;
+  RcPtr<dtCrowd> crowd_;
+  dtQueryFilter filter_;
+  float maxRadius_ = 1.0f;
+  bool fromCache_ = false;
+};
+
+namespace {
+
+NavigationWorld* WorldOf(const Component& c) { return c.scene().GetSystem<NavigationWorld>(); }
+
+const bool kNavigationRegistered = RegisterSceneSystem(
+    [](Scene& s) -> std::unique_ptr<SceneSystem> { return std::make_unique<NavigationWorld>(s); });
+
+// "navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.4,
+// "agentSlope": 45, "cellSize": 0.2, "cellHeight": 0.1}
+const bool kNavigationSection = RegisterSceneSection(
+    "navigation", [](Scene& scene, const Value& section, const std::string& file, Log& log) {
+      NavigationWorld* w = scene.GetSystem<NavigationWorld>();
+      if (!w) return;
+      w->hasSection = true;
+      if (!section.IsObject()) {
+        log.ConfigError(file, "navigation", "", "expected an object of settings");
+        return;
+      }
+      struct Key {
+        const char* name;
+        float NavSettings::*field;
+        float max;
+      };
+      static const Key kKeys[] = {{"agentRadius", &NavSettings::agentRadius, 10},
+                                  {"agentHeight", &NavSettings::agentHeight, 20},
+                                  {"agentClimb", &NavSettings::agentClimb, 10},
+                                  {"agentSlope", &NavSettings::agentSlope, 89},
+                                  {"cellSize", &NavSettings::cellSize, 5},
+                                  {"cellHeight", &NavSettings::cellHeight, 5}};
+      for (const auto& [key, val] : section.AsObject()) {
+        const Key* k = nullptr;
+        for (const Key& x : kKeys)
+          if (key == x.name) k = &x;
+        if (!k) {
+          log.ConfigError(file, "navigation", key, "unknown setting");
+          continue;
+        }
+        bool zeroOk = k->field == &NavSettings::agentClimb;
+        double d = 0;
+        std::string err;
+        if (!SetFloat(d, val, err) || !(d > 0 || (zeroOk && d == 0)) || d > k->max) {
+          log.ConfigError(file, "navigation", key,
+                          err.empty() ? "must be positive and at most " + std::to_string(int(k->max)) : err);
+          continue;
+        }
+        w->settings.*(k->field) = static_cast<float>(d);
+      }
+    });
+
+}  // namespace
+
+Navigation& NavigationOf(Scene& scene) { return *scene.GetSystem<NavigationWorld>(); }
+
+void NavAgent::Reflect(TypeBuilder<NavAgent>& t) {
+  t.field("speed", &NavAgent::speed)
+      .field("stoppingDistance", &NavAgent::stoppingDistance)
+      .field("acceleration", &NavAgent::acceleration)
+      .field("angularSpeed", &NavAgent::angularSpeed)
+      .field("radius", &NavAgent::radius)
+      .field("height", &NavAgent::height)
+      .property("destination", &NavAgent::destination, &NavAgent::AssignDestination);
+}
+
+bool NavAgent::SetDestination(Vec3 target) {
+  if (auto* w = WorldOf(*this); w && registered_) return w->SetDestination(*this, target);
+  destination_ = target;
+  hasDestination_ = true;
+  arrived_ = false;
+  return false;
+}
+
+float NavAgent::remainingDistance() const {
+  auto* w = registered_ ? WorldOf(*this) : nullptr;
+  return w ? w->Remaining(*this) : 0.0f;
+}
+
+bool NavAgent::hasPath() const {
+  auto* w = registered_ ? WorldOf(*this) : nullptr;
+  return w && w->HasPath(*this);
+}
+
+Vec3 NavAgent::velocity() const { return slot_ >= 0 ? velocity_ : Vec3{}; }
+
+bool NavAgent::Warp(Vec3 position) {
+  auto* w = registered_ ? WorldOf(*this) : nullptr;
+  return w && w->Warp(*this, position);
+}
+
+void NavAgent::OnEnable() {
+  if (auto* w = WorldOf(*this)) w->Register(*this);
+}
+
+void NavAgent::OnDisable() {
+  if (auto* w = WorldOf(*this)) w->Unregister(*this, false);
+}
+
+void NavAgent::OnDestroy() {
+  if (auto* w = WorldOf(*this)) w->Unregister(*this, true);
+}
+
+ENG_REGISTER_COMPONENT(NavAgent);
+
+}  // namespace eng
