@@ -36,9 +36,11 @@ struct PuzzleRig {
   }
   explicit PuzzleRig(uint64_t seed = 1) : engine(Options(seed)) {
     engine.trace().SetSink([this](const std::string& l) { trace.push_back(l); });
+    EXPECT_TRUE(engine.scenes().LoadBuildList());
   }
   eng::Scene& Load(const std::string& file) {
     EXPECT_TRUE(engine.scenes().LoadFileNow(Dir() + "/" + file)) << file;
+    trace.clear();  // the load itself is not what the tests look at
     return *engine.scene();
   }
   eng::GameObject& Obj(const char* id) {
