@@ -26,6 +26,14 @@ namespace {
 void SetKinematic(eng::GameObject& o, bool k) {
   if (auto* rb = o.GetComponent<eng::RigidBody>()) rb->SetKinematic(k);
 }
+
+// A held item's volumes are out of the world: the player's capsule would
+// otherwise run into the item it carries.
+void SetVolumes(eng::GameObject& o, bool on) {
+  for (const auto& c : o.components())
+    if (auto* col = dynamic_cast<eng::Collider*>(c.get())) col->SetEnabled(on);
+  for (eng::GameObject* child : o.children()) SetVolumes(*child, on);
+}
 }  // namespace
 
 void Inventory::Awake() {
@@ -47,6 +55,7 @@ void Inventory::AddItem(int ID, eng::GameObject* ItemGO) {
   CurrentItemID = ID;
   CurrentItem.Reset(ItemGO);
   SetKinematic(*ItemGO, true);
+  SetVolumes(*ItemGO, false);
 
   int row = GetDatabaseID(CurrentItemID);
   if (row >= 0) {
@@ -82,7 +91,10 @@ void Inventory::DropItem() {
   item->SetLayer(itemLayerID);
   CurrentItemID = -1;
   item->transform().SetParent(nullptr, true);
+  // It falls from rest where the hand let it go, not with the speed the hand had.
   SetKinematic(*item, false);
+  if (auto* rb = item->GetComponent<eng::RigidBody>()) rb->SetVelocity(eng::Vec3::Zero());
+  SetVolumes(*item, true);
   if (DropButton) DropButton->SetActive(false);
   CurrentItem.Reset();
 }

@@ -202,18 +202,26 @@ TEST(PlayerCatch, EachStepLocksDropsPlaysAndAsksTheController) {
     b.pc->CatchPlayer(k.state, camHit);
     EXPECT_EQ(b.pc->locked, k.locks);
     EXPECT_EQ(inv->CurrentItemID == -1, k.drops);
-    if (k.locks) EXPECT_FALSE(b.pc->crouch) << "every locking step stands the player up";
+    if (k.locks) {
+      EXPECT_FALSE(b.pc->crouch) << "every locking step stands the player up";
+    }
     if (k.state == 1) {
       EXPECT_FLOAT_EQ(b.pc->mover()->height, b.pc->normalHeight);
       EXPECT_EQ(b.pc->cameraTransform->localPosition(), eng::Vec3(0, 0.6f, 0));
     }
-    if (k.clip) EXPECT_TRUE(b.camClips->IsPlaying(k.clip));
-    if (k.blood) EXPECT_TRUE(b.Get<eng::ClipPlayer>("blood")->IsPlaying(k.blood));
+    if (k.clip) {
+      EXPECT_TRUE(b.camClips->IsPlaying(k.clip));
+    }
+    if (k.blood) {
+      EXPECT_TRUE(b.Get<eng::ClipPlayer>("blood")->IsPlaying(k.blood));
+    }
     auto* fade = b.Get<eng::ClipPlayer>("fade");
     double t0 = b.now();
     bool faded = fade->IsPlaying("FadeIn") || b.RunUntil([&] { return fade->IsPlaying("FadeIn"); }, 6);
     EXPECT_EQ(faded, k.fadeAfter >= 0);
-    if (faded) EXPECT_NEAR(b.now() - t0, k.fadeAfter, 1e-9);
+    if (faded) {
+      EXPECT_NEAR(b.now() - t0, k.fadeAfter, 1e-9);
+    }
   }
 }
 
@@ -256,6 +264,8 @@ TEST(PlayerFootsteps, SilenceLastsWhateverSurfaceComesNext) {
 
 TEST(PlayerWalk, TheJoystickAxesMoveTheBodyAndPlayTheWalkClip) {
   Body b;
+  b.pc->transform().SetPosition({-20, 1, 0});  // a free lane
+  b.Frames(1);
   eng::Vec3 start = b.pc->transform().position();
   b.engine().input().SetAxis("Vertical", 1);
   b.Run(0.5);

@@ -46,7 +46,7 @@ TEST(Walkthrough, KeyDoorBedCatchAndRespawnInTheSimulator) {
         v.Find("text")->AsString() == "2")
       livesShowedTwo = true;
   }
-  ASSERT_EQ(probes.size(), 10u);
+  ASSERT_EQ(probes.size(), 9u);
   auto num = [&](size_t i) { return probes[i].value.AsFloat(); };
   auto flag = [&](size_t i) { return probes[i].value.AsBool(); };
   EXPECT_EQ(num(0), 3) << "the key is in the hand";
@@ -57,9 +57,9 @@ TEST(Walkthrough, KeyDoorBedCatchAndRespawnInTheSimulator) {
   EXPECT_EQ(num(5), 2) << "the catch cost a life";
   EXPECT_TRUE(flag(6)) << "still caught on the lives screen";
   EXPECT_FALSE(flag(7)) << "respawned";
-  ASSERT_EQ(probes[9].value.size(), 3u);
-  EXPECT_NEAR(probes[9].value.AsArray()[0].AsFloat(), 0, 1e-3);
-  EXPECT_NEAR(probes[9].value.AsArray()[2].AsFloat(), 0, 1e-3);
+  ASSERT_EQ(probes[8].value.size(), 3u);
+  EXPECT_NEAR(probes[8].value.AsArray()[0].AsFloat(), 0, 1e-3);
+  EXPECT_NEAR(probes[8].value.AsArray()[2].AsFloat(), 0, 1e-3);
   EXPECT_TRUE(livesShowedTwo);
 }
 

@@ -53,7 +53,9 @@ TEST(HidePlaces, EnteringSetsTheInsidePoseAndTheViewWindows) {
     EXPECT_TRUE(h.Obj("iconUnhide")->activeSelf());
     EXPECT_LT(eng::Vec3::Distance(h.pc->transform().position(), h.Obj(k.inside)->transform().position()), 1e-4f);
     EXPECT_FLOAT_EQ(h.pc->mover()->height, 1.0f);
-    if (k.lidClip) EXPECT_TRUE(h.Get<eng::ClipPlayer>(k.place)->IsPlaying(k.lidClip));
+    if (k.lidClip) {
+      EXPECT_TRUE(h.Get<eng::ClipPlayer>(k.place)->IsPlaying(k.lidClip));
+    }
 
     // Walking is off inside.
     eng::Vec3 inside = h.pc->transform().position();
@@ -87,7 +89,9 @@ TEST(HidePlaces, LeavingRestoresThePostureAndTheFullPitchWindow) {
     eng::Vec3 out = h.Obj(k.outside)->transform().position();
     EXPECT_LT(std::abs(h.pc->transform().position().x - out.x), 1e-3f);
     EXPECT_LT(std::abs(h.pc->transform().position().z - out.z), 1e-3f);
-    if (k.lidClip) EXPECT_TRUE(h.Get<eng::ClipPlayer>(k.place)->IsPlaying(k.lidClip));
+    if (k.lidClip) {
+      EXPECT_TRUE(h.Get<eng::ClipPlayer>(k.place)->IsPlaying(k.lidClip));
+    }
   }
 }
 
@@ -98,7 +102,9 @@ TEST(HidePlaces, TheStalkerRemembersTheHidingPlaceOnlyWhenItSawThePlayerGetIn) {
     enemy->seePlayer = seen;
     h.Use(18);
     EXPECT_EQ(enemy->rememberedHidePlace() != nullptr, seen);
-    if (seen) EXPECT_EQ(enemy->rememberedHidePlace(), h.Get<HidePlace>("bed"));
+    if (seen) {
+      EXPECT_EQ(enemy->rememberedHidePlace(), h.Get<HidePlace>("bed"));
+    }
   }
 }
 
