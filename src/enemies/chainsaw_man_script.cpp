@@ -285,8 +285,7 @@ void ChainsawManScript::Respawn() {
   Resting_after_Chase = false;
   if (Spawn_Point) {
     const eng::Vec3 spawn = Spawn_Point->position();
-    transform().SetPosition(spawn);
-    if (Agent) Agent->Warp(spawn);
+    if (!Agent || !Agent->Warp(spawn)) transform().SetPosition(spawn);
   }
   in_game = true;
   Killed_Player = false;
