@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "flow/script_calls.h"
 #include "platform/animation.h"
 #include "puzzle_rig.h"
 #include "world/candle_puzzle_script.h"
@@ -27,7 +28,8 @@ TEST(Candles, OpenTheBookOnlyWhenThePatternMatches) {
   EXPECT_FALSE(r.puzzle().correct);
   EXPECT_TRUE(r.Obj("flame0").activeSelf());
   EXPECT_EQ(r.Count(kUnlock), 0);
-  r.Toggle("candle2");
+  // The interaction ray reaches the candle through the registry.
+  EXPECT_TRUE(game::CallOperationOn(r.Obj("candle2"), "CandleScript", "LightOrOffCandle"));
   EXPECT_TRUE(r.puzzle().correct);
   EXPECT_EQ(r.puzzle().candles_index, (std::vector<int>{1, 0, 1}));
   EXPECT_EQ(r.Count(kUnlock), 1);
