@@ -144,3 +144,25 @@ TEST(ChainsawSight, DirFromAngleAddsTheOwnYawOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChainsawContent, MissingReferencesAreReportedAndTheStalkerKeepsRunning) {
+  PuzzleRig r;
+  r.engine.prefs().SetInt("Dificuldade", 2);
+  r.Load("chainsaw_bare.json");
+  r.Seconds(2);
+  auto& cs = r.Get<ChainsawManScript>("chainsaw");
+  for (const char* field : {"_Audioclips", "Waypoints", "Player", "Agent"}) {
+    int n = 0;
+    for (const auto& l : r.trace) n += l.find("\"ev\":\"log\"") != std::string::npos &&
+                                      l.find(std::string("field \\\"") + field + "\\\"") != std::string::npos;
+    EXPECT_EQ(n, 1) << field;
+  }
+  EXPECT_FALSE(cs.Chasing);
+  cs.can_Kill_player = true;
+  cs.OnTriggerEnter(r.Obj("chainsaw"));  // not the player: nothing
+  EXPECT_FALSE(cs.killedPlayer());
+}
+
+}  // namespace
