@@ -1,9 +1,10 @@
-// horror: the game. "horror sim ..." runs the headless simulator.
+// horror: the game in a window. "horror sim ..." runs the headless simulator.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/simulator.h"
+#include "render/game.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,17 +18,19 @@ int main(int argc, char** argv) {
     return eng::RunSimulator(opt);
   }
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::puts("usage: horror                      start the game\n"
+    std::puts("usage: horror [--scene S] [--lang L] [--data-dir D] [--seed N] [--script FILE] [--trace FILE]\n"
+              "              [--size WxH] [--fullscreen] [--screenshot FILE.png --at SECONDS]\n"
+              "                  start the game in a window (S: a build index, a scene name or a scene file)\n"
               "       horror sim SCENE [--script FILE] [--seconds S] [--trace FILE]\n"
-              "                  [--data-dir D] [--lang L] [--seed N] [--dt SECONDS]");
+              "                  [--data-dir D] [--lang L] [--seed N] [--dt SECONDS]\n"
+              "                  run a scene headless");
     return 0;
   }
-  // The windowed game is not built yet: run the boot scene in the simulator
-  // and print its trace, so the start-up command shows the game's flow.
-  std::fputs("horror: no window yet; running the boot scene headless (trace below)\n", stderr);
-  eng::SimOptions opt;
-  opt.scene = "0";
-  opt.seconds = 5;
-  opt.tracePath = "-";
-  return eng::RunSimulator(opt);
+  render::GameOptions opt;
+  std::string error;
+  if (!render::ParseGameArgs(args, opt, error)) {
+    std::fprintf(stderr, "horror: %s\n", error.c_str());
+    return 2;
+  }
+  return render::RunGame(opt);
 }

@@ -351,10 +351,18 @@ struct Animator::State {
   Quat headRest, bodyRest;
   bool headDriven = false, bodyDriven = false;
   std::vector<std::string> reported;
+  // Inside the frame step (events, look-at handlers): a new controller waits
+  // for the next step, as its data is in use.
+  bool evaluating = false;
 };
 
 namespace {
 const std::string kNoState;
+}
+
+void Animator::EnsureBound() const {
+  const State& s = *state_;
+  if (!s.evaluating && (!s.bound || s.version != controller.version)) const_cast<Animator*>(this)->Bind();
 }
 
 Animator::Animator() : state_(std::make_unique<State>()) {}
@@ -441,7 +449,7 @@ void Animator::Bind() {
 
 void Animator::Awake() {
   if (auto* sys = scene().GetSystem<AnimationSystem>()) sys->Add(this);
-  if (!state_->bound || state_->version != controller.version) Bind();
+  EnsureBound();
 }
 
 void Animator::OnDestroy() {
@@ -450,7 +458,7 @@ void Animator::OnDestroy() {
 
 int Animator::Param(std::string_view name, int type) const {
   State& s = *state_;
-  if (!s.bound || s.version != controller.version) const_cast<Animator*>(this)->Bind();
+  EnsureBound();
   if (!s.ctl) {
     Report("has no animator controller (parameter \"" + std::string(name) + "\")");
     return -1;
@@ -529,7 +537,7 @@ bool Animator::HasParameter(std::string_view name) const {
 
 void Animator::Play(std::string_view name) {
   State& s = *state_;
-  if (!s.bound || s.version != controller.version) Bind();
+  EnsureBound();
   int i = s.ctl ? s.ctl->FindState(name) : -1;
   if (i < 0) {
     Report(s.ctl ? "no state \"" + std::string(name) + "\"" : "has no animator controller (state \"" + std::string(name) + "\")");
@@ -558,7 +566,7 @@ void Animator::Enter(int state, float fade) {
 
 const std::string& Animator::currentStateName() const {
   const State& s = *state_;
-  if (!s.bound || s.version != controller.version) const_cast<Animator*>(this)->Bind();
+  EnsureBound();
   return s.ctl && s.cur >= 0 ? s.ctl->states[s.cur].name : kNoState;
 }
 
@@ -663,12 +671,12 @@ void Animator::FireEvents(double lo, double hi) {
   if (events.empty()) return;
   const uint32_t gen = s.generation;
   const float len = st.clip ? st.clip->length : 0;
-  FireWindow(events, lo, hi, len, st.loop && len > 0, [&] { return s.generation != gen || !s.ctl; });
+  FireWindow(events, lo, hi, len, st.loop && len > 0, [&] { return s.generation != gen; });
 }
 
 void Animator::Evaluate(float dt) {
   State& s = *state_;
-  if (!s.bound || s.version != controller.version) Bind();
+  EnsureBound();
   if (!s.ctl || s.cur < 0) return;
   const AnimatorControllerData& ctl = *s.ctl;
   if (s.fresh) {
@@ -685,8 +693,10 @@ void Animator::Evaluate(float dt) {
   Pose();
   double lo = s.evLo;
   s.evLo = s.time;
+  s.evaluating = true;
   FireEvents(lo, s.time);
-  if (s.ctl) LookAtPass();
+  LookAtPass();
+  s.evaluating = false;
 }
 
 // ---- look-at -----------------------------------------------------------------
@@ -725,8 +735,10 @@ void Animator::LookAtPass() {
     if (dir.SqrLength() < 1e-8f) return;
     Quat from = t.rotation();
     Quat to = Quat::LookRotation(dir.Normalized());
-    // clamp 0 turns freely, 1 not at all, 0.5 at most 90 degrees.
-    float limit = 180.0f * (1.0f - s.laClamp);
+    // The clamp narrows how far a bone may turn from its animated pose: 0
+    // turns freely, 1 at most a right angle. (Full clamp still turns: the
+    // stalker asks for every weight at 1 and must face the player.)
+    float limit = 180.0f - 90.0f * s.laClamp;
     to = Quat::RotateTowards(from, to, limit);
     t.SetRotation(Quat::Slerp(from, to, w));
   };

@@ -106,7 +106,9 @@ class Animator : public Component {
   bool IsInState(std::string_view state) const { return currentStateName() == state; }
   // 0 to 1 over the state's first pass; grows past 1 on a looping state.
   float normalizedTime() const;
-  // The look-at pass, set from LookAtHandler::OnAnimatorLookAt.
+  // The look-at pass, set from LookAtHandler::OnAnimatorLookAt each frame. The
+  // controller's "lookAt" head bone turns by weight * head, its body bone about
+  // the vertical by weight * body; clamp 0 turns freely, 1 at most 90 degrees.
   void SetLookAtWeight(float weight, float body = 0, float head = 1, float eyes = 0, float clamp = 0.5f);
   void SetLookAtPosition(Vec3 target);
   // This frame's look-at pass as the handlers left it (weight 0: none).
@@ -127,6 +129,7 @@ class Animator : public Component {
  private:
   struct State;
   void Bind();
+  void EnsureBound() const;
   int Param(std::string_view name, int type) const;
   void Enter(int state, float fade);
   bool TryTransitions();

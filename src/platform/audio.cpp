@@ -83,20 +83,34 @@ class AudioService : public EngineService {
 
   float volume = 1.0f;
 
-  bool Open() {
-    if (device_) return true;
-    device_ = alcOpenDevice(nullptr);
+  // The default output, or with `loopbackRate` > 0 a loopback device that
+  // renders on request (tests listen to real output through it).
+  bool Open(int loopbackRate = 0) {
+    if (device_) return loopbackRate == 0 || render_;
+    const ALCint* attrs = nullptr;
+    ALCint loopAttrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                          ALC_FREQUENCY, loopbackRate, 0};
+    if (loopbackRate > 0) {
+      auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+      render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+      device_ = open && render_ ? open(nullptr) : nullptr;
+      attrs = loopAttrs;
+    } else {
+      device_ = alcOpenDevice(nullptr);
+    }
     if (!device_) {
+      render_ = nullptr;
       engine_.log().Info("audio: no output device; sounds play silently");
       return false;
     }
-    context_ = alcCreateContext(device_, nullptr);
+    context_ = alcCreateContext(device_, attrs);
     if (!context_ || !alcMakeContextCurrent(context_)) {
       engine_.log().Info("audio: cannot start the output device; sounds play silently");
       if (context_) alcDestroyContext(context_);
       alcCloseDevice(device_);
       device_ = nullptr;
       context_ = nullptr;
+      render_ = nullptr;
       return false;
     }
     perSourceModel_ = alIsExtensionPresent("AL_EXT_source_distance_model");
@@ -106,6 +120,11 @@ class AudioService : public EngineService {
     return true;
   }
   bool open() const { return device_ != nullptr; }
+  bool Render(float* out, int frames) {
+    if (!render_ || frames <= 0) return false;
+    render_(device_, out, frames);
+    return true;
+  }
 
   // A voice (AL source), 0 without a device.
   ALuint Voice() {
@@ -187,6 +206,7 @@ class AudioService : public EngineService {
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   bool perSourceModel_ = false;
+  LPALCRENDERSAMPLESSOFT render_ = nullptr;
   std::vector<ALuint> voices_;
 };
 
@@ -250,6 +270,10 @@ AudioClip LoadAudioClip(Engine& engine, const std::string& file) {
 
 bool OpenAudioDevice(Engine& engine) { return Audio(engine).Open(); }
 
+bool OpenAudioLoopback(Engine& engine, int sampleRate) { return sampleRate > 0 && Audio(engine).Open(sampleRate); }
+
+bool RenderAudio(Engine& engine, float* stereo, int frames) { return Audio(engine).Render(stereo, frames); }
+
 float ListenerVolume(Engine& engine) { return Audio(engine).volume; }
 
 void SetListenerVolume(Engine& engine, float volume) {
@@ -301,7 +325,8 @@ void AudioSource::Trace(const AudioClip& c, float v, const char* mode) {
 }
 
 void AudioSource::Begin(const char* mode) {
-  if (clip.name().empty()) return;  // no clip set: nothing to play
+  // No clip, or a source switched off (it would stop at once): nothing plays.
+  if (clip.name().empty() || !isActiveAndEnabled()) return;
   Trace(clip, volume, mode);
   playing_ = clip.valid();
   elapsed_ = 0;
@@ -316,7 +341,7 @@ void AudioSource::Play() { Begin("play"); }
 void AudioSource::PlayAt() { Begin("at"); }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
-  if (c.name().empty()) return;
+  if (c.name().empty() || !isActiveAndEnabled()) return;
   float v = volume * volumeScale;
   Trace(c, v, "oneshot");
   if (!c.valid() || c.length() <= 0) return;

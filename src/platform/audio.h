@@ -63,9 +63,40 @@ struct FieldTraits<AudioClip> {
   static Value Get(const AudioClip& f) { return Value(f.name()); }
 };
 
+// A list of sounds keeps the ones that load when another is bad (each bad
+// one is still reported), so one missing file does not silence the rest.
+template <>
+struct FieldTraits<std::vector<AudioClip>> {
+  static std::string Label() { return "list of sound files"; }
+  static bool Set(std::vector<AudioClip>& f, const Value& v, Resolver& r, std::string& e) {
+    if (!v.IsArray()) {
+      e = std::string("expected a list of sound file names, got ") + v.TypeName();
+      return false;
+    }
+    std::vector<AudioClip> out(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      std::string sub;
+      if (!FieldTraits<AudioClip>::Set(out[i], v.AsArray()[i], r, sub))
+        e += (e.empty() ? "" : "; ") + ("[" + std::to_string(i) + "]: " + sub);
+    }
+    f = std::move(out);
+    return e.empty();
+  }
+  static Value Get(const std::vector<AudioClip>& f) {
+    Value::Array a;
+    for (const auto& c : f) a.push_back(Value(c.name()));
+    return Value(std::move(a));
+  }
+};
+
 // Opens the output device (the windowed game; headless runs never do). False,
 // with a log line, when there is none: sounds then play silently.
 bool OpenAudioDevice(Engine& engine);
+// Instead of a device: a loopback output that renders only when asked, for
+// tests that listen to what is played (ALC_SOFT_loopback).
+bool OpenAudioLoopback(Engine& engine, int sampleRate);
+// Renders `frames` frames of interleaved stereo float samples from the loopback.
+bool RenderAudio(Engine& engine, float* stereo, int frames);
 
 enum class RollOff { Logarithmic, Linear };
 }  // namespace eng

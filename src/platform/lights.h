@@ -26,6 +26,7 @@ class Light : public Component {
   float spotAngle = 30.0f;  // full cone, degrees
 
   // Switching a lit lamp on or off appears in the trace ("light": object, enabled).
+  void Awake() override { tracedEnabled_ = enabled(); }
   void OnEnable() override;
   void OnDisable() override;
 

@@ -16,13 +16,6 @@ namespace eng {
 
 namespace {
 
-struct Step {
-  double at = 0;
-  size_t index = 0;
-  std::string kind;  // press, axis, pointer, call, set, probe
-  Value spec;
-};
-
 void Fail(const std::string& msg) { std::fprintf(stderr, "%s\n", msg.c_str()); }
 
 class SceneResolver : public Resolver {
@@ -118,82 +111,248 @@ bool ParseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::st
   return true;
 }
 
+// ---- the input script ----------------------------------------------------------
+
+bool ScriptPlayer::Load(const std::string& file, std::string& error) {
+  file_ = file;
+  root_ = Value();
+  steps_.clear();
+  next_ = 0;
+  status_ = 0;
+  std::string text, err;
+  if (!Files::ReadText(file_, text, err)) {
+    error = err;
+    return false;
+  }
+  if (!ParseJson(text, root_, err)) {
+    error = file_ + ": " + err;
+    return false;
+  }
+  if (!root_.IsObject()) {
+    error = file_ + ": a script is a JSON object with a \"steps\" list";
+    return false;
+  }
+  for (const auto& [k, _] : root_.AsObject()) {
+    if (k != "dt" && k != "seed" && k != "lang" && k != "prefs" && k != "steps" && k != "screen") {
+      error = file_ + ": unknown key \"" + k + "\"";
+      return false;
+    }
+  }
+  const Value* list = root_.Find("steps");
+  if (list && !list->IsArray()) {
+    error = file_ + ": \"steps\" must be a list";
+    return false;
+  }
+  for (size_t i = 0; list && i < list->size(); ++i) {
+    const Value& s = list->AsArray()[i];
+    std::string where = file_ + ": steps[" + std::to_string(i) + "]";
+    const Value* at = s.Find("at");
+    if (!s.IsObject() || !at || !at->IsNumber() || at->AsFloat() < 0) {
+      error = where + ": each step needs \"at\", a time in seconds from 0";
+      return false;
+    }
+    Step st;
+    st.at = at->AsFloat();
+    st.index = i;
+    st.spec = s;
+    for (const char* k : {"press", "axis", "pointer", "call", "set", "probe"})
+      if (s.Find(k)) st.kind = k;
+    if (st.kind.empty()) {
+      error = where + ": a step is one of press, axis, pointer, call, set, probe";
+      return false;
+    }
+    const auto& allowed = KeysOf(st.kind);
+    for (const auto& [k, _] : s.AsObject()) {
+      if (std::find(allowed.begin(), allowed.end(), k) == allowed.end()) {
+        error = where + ": unknown key \"" + k + "\" for a " + st.kind + " step";
+        return false;
+      }
+    }
+    const Value& main = *s.Find(st.kind);
+    bool ok = main.IsString();
+    if (st.kind == "axis") ok = ok && s.Find("value") && s.Find("value")->IsNumber();
+    if (st.kind == "pointer") {
+      const std::string& p = main.AsString();
+      const Value* pos = s.Find("pos");
+      ok = ok && (p == "down" || p == "drag" || p == "up") && pos && pos->IsArray() && pos->size() == 2 &&
+           pos->AsArray()[0].IsNumber() && pos->AsArray()[1].IsNumber() &&
+           (!s.Find("id") || s.Find("id")->IsInt());
+    }
+    if (st.kind == "call") ok = ok && s.Find("op") && s.Find("op")->IsString();
+    if (st.kind == "set") ok = ok && s.Find("field") && s.Find("field")->IsString() && s.Find("value");
+    if (st.kind == "probe") ok = ok && (!s.Find("field") || s.Find("field")->IsString());
+    if (!ok) {
+      error = where + ": malformed " + st.kind + " step (see docs/sim.md)";
+      return false;
+    }
+    steps_.push_back(std::move(st));
+  }
+  std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+  return true;
+}
+
+void ScriptPlayer::Attach(Engine& engine) {
+  engine_ = &engine;
+  engine.SetFrameHook([this] { ApplyDue(*engine_); });
+}
+
+void ScriptPlayer::Detach() {
+  if (engine_) engine_->SetFrameHook(nullptr);
+  engine_ = nullptr;
+  now_.clear();
+}
+
+void ScriptPlayer::BeforeFrame(double upcomingTime) {
+  now_.clear();
+  if (!engine_) return;
+  while (next_ < steps_.size() && steps_[next_].at <= upcomingTime + 1e-9) {
+    const Step& s = steps_[next_++];
+    if (s.kind == "press") {
+      engine_->input().PressButton(s.spec.Find("press")->AsString());
+    } else {
+      now_.push_back(&s);
+    }
+  }
+}
+
+void ScriptPlayer::ApplyDue(Engine& engine) {
+  auto stepError = [&](const Step& s, const std::string& msg) {
+    Fail(file_ + ": steps[" + std::to_string(s.index) + "]: " + msg);
+    status_ = 2;
+  };
+  auto targetOf = [&](const Step& s, const std::string& ref, GameObject*& obj, Component*& comp) {
+    std::string_view id, type;
+    if (!ParseReference(ref, id, type)) {
+      stepError(s, "\"" + ref + "\" is not a reference \"@id\" or \"@id:Type\"");
+      return false;
+    }
+    obj = engine.scene() ? engine.scene()->FindById(id) : nullptr;
+    if (!obj) {
+      stepError(s, "no object \"" + std::string(id) + "\" in the scene");
+      return false;
+    }
+    comp = nullptr;
+    if (!type.empty()) {
+      comp = obj->GetComponentByType(type);
+      if (!comp) {
+        stepError(s, "object \"" + std::string(id) + "\" has no " + std::string(type));
+        return false;
+      }
+    }
+    return true;
+  };
+  for (const Step* sp : now_) {
+    const Step& s = *sp;
+    const Value& v = s.spec;
+    if (s.kind == "axis") {
+      engine.input().SetAxis(v.Find("axis")->AsString(), static_cast<float>(v.Find("value")->AsFloat()));
+    } else if (s.kind == "pointer") {
+      const std::string& p = v.Find("pointer")->AsString();
+      int id = v.Find("id") ? static_cast<int>(v.Find("id")->AsInt()) : 0;
+      Vec2 pos{static_cast<float>(v.Find("pos")->AsArray()[0].AsFloat()),
+               static_cast<float>(v.Find("pos")->AsArray()[1].AsFloat())};
+      auto kind = p == "down" ? Input::PointerEventIn::Down
+                  : p == "drag" ? Input::PointerEventIn::Drag
+                                : Input::PointerEventIn::Up;
+      engine.input().QueuePointer(kind, id, pos);
+    } else if (s.kind == "call" || s.kind == "set" || s.kind == "probe") {
+      GameObject* obj = nullptr;
+      Component* comp = nullptr;
+      const std::string& ref = v.Find(s.kind.c_str())->AsString();
+      if (!targetOf(s, ref, obj, comp)) return;
+      SceneResolver resolver(engine.scene());
+      if (s.kind == "call") {
+        const std::string& opName = v.Find("op")->AsString();
+        const OpInfo* op = comp && comp->typeInfo() ? comp->typeInfo()->FindOp(opName) : nullptr;
+        if (!op) {
+          stepError(s, (comp ? comp->typeName() : ref) + " has no operation \"" + opName + "\"");
+          return;
+        }
+        Value arg;
+        std::string err;
+        if (!ResolveOpArgument(*op, v.Find("arg") ? *v.Find("arg") : Value(), resolver, arg, err)) {
+          stepError(s, opName + ": " + err);
+          return;
+        }
+        op->call(comp, arg);
+      } else if (s.kind == "set") {
+        const std::string& field = v.Find("field")->AsString();
+        const Value& val = *v.Find("value");
+        std::string err;
+        if (comp) {
+          if (!SetField(*comp, field, val, resolver, err)) stepError(s, field + ": " + err);
+        } else {
+          float p[3];
+          if (field == "active" && val.IsBool()) {
+            obj->SetActive(val.AsBool());
+          } else if (field == "position" && SetFloats(p, 3, 3, val, err)) {
+            obj->transform().SetPosition({p[0], p[1], p[2]});
+          } else if (field == "rotation" && SetFloats(p, 3, 3, val, err)) {
+            obj->transform().SetEulerAngles({p[0], p[1], p[2]});
+          } else {
+            stepError(s, "an object's settable fields are active, position and rotation");
+          }
+        }
+      } else {
+        std::string field = v.Find("field") && v.Find("field")->IsString() ? v.Find("field")->AsString() : "";
+        Value out;
+        if (comp) {
+          if (!GetField(*comp, field, out)) {
+            stepError(s, comp->typeName() + " has no field \"" + field + "\"");
+            return;
+          }
+        } else if (field == "position") {
+          out = FieldTraits<Vec3>::Get(obj->transform().position());
+        } else if (field == "rotation") {
+          out = FieldTraits<Vec3>::Get(obj->transform().eulerAngles());
+        } else if (field == "active") {
+          out = Value(obj->activeSelf());
+        } else if (field == "activeInHierarchy") {
+          out = Value(obj->activeInHierarchy());
+        } else if (field == "localPosition") {
+          out = FieldTraits<Vec3>::Get(obj->transform().localPosition());
+        } else {
+          stepError(s, "an object's probes are position, rotation, localPosition, active and activeInHierarchy");
+          return;
+        }
+        engine.trace().Begin("probe").Str("target", ref).Str("field", field).Val("value", out).End();
+      }
+    }
+    if (status_) return;
+  }
+}
+
+bool LoadSceneArgument(Engine& engine, const std::string& sc, std::string& error) {
+  SceneManager& sm = engine.scenes();
+  bool haveBuild = sm.LoadBuildList();
+  if (IsDigits(sc)) {
+    const BuildEntry* e = haveBuild ? sm.FindByIndex(std::atoi(sc.c_str())) : nullptr;
+    if (!e) {
+      error = "scene " + sc + " is not in the build list";
+      return false;
+    }
+    return sm.LoadNow(*e);
+  }
+  if (const BuildEntry* e = haveBuild ? sm.FindByName(sc) : nullptr) return sm.LoadNow(*e);
+  // A file named on the command line is relative to the working directory,
+  // not to the content directory.
+  if (Files::Exists(sc)) return sm.LoadFileNow(std::filesystem::absolute(sc).string());
+  error = "no scene \"" + sc + "\": not a build index, a scene name or a file";
+  return false;
+}
+
 int RunSimulator(const SimOptions& opt) {
   // ---- the script ----
-  Value script;
+  ScriptPlayer player;
   const std::string sfile = opt.script;
-  std::vector<Step> steps;
   if (!sfile.empty()) {
-    std::string text, err;
-    if (!Files::ReadText(sfile, text, err)) {
+    std::string err;
+    if (!player.Load(sfile, err)) {
       Fail(err);
       return 2;
     }
-    if (!ParseJson(text, script, err)) {
-      Fail(sfile + ": " + err);
-      return 2;
-    }
-    if (!script.IsObject()) {
-      Fail(sfile + ": a script is a JSON object with a \"steps\" list");
-      return 2;
-    }
-    for (const auto& [k, _] : script.AsObject()) {
-      if (k != "dt" && k != "seed" && k != "lang" && k != "prefs" && k != "steps" && k != "screen") {
-        Fail(sfile + ": unknown key \"" + k + "\"");
-        return 2;
-      }
-    }
-    const Value* list = script.Find("steps");
-    if (list && !list->IsArray()) {
-      Fail(sfile + ": \"steps\" must be a list");
-      return 2;
-    }
-    for (size_t i = 0; list && i < list->size(); ++i) {
-      const Value& s = list->AsArray()[i];
-      std::string where = sfile + ": steps[" + std::to_string(i) + "]";
-      const Value* at = s.Find("at");
-      if (!s.IsObject() || !at || !at->IsNumber() || at->AsFloat() < 0) {
-        Fail(where + ": each step needs \"at\", a time in seconds from 0");
-        return 2;
-      }
-      Step st;
-      st.at = at->AsFloat();
-      st.index = i;
-      st.spec = s;
-      for (const char* k : {"press", "axis", "pointer", "call", "set", "probe"})
-        if (s.Find(k)) st.kind = k;
-      if (st.kind.empty()) {
-        Fail(where + ": a step is one of press, axis, pointer, call, set, probe");
-        return 2;
-      }
-      const auto& allowed = KeysOf(st.kind);
-      for (const auto& [k, _] : s.AsObject()) {
-        if (std::find(allowed.begin(), allowed.end(), k) == allowed.end()) {
-          Fail(where + ": unknown key \"" + k + "\" for a " + st.kind + " step");
-          return 2;
-        }
-      }
-      const Value& main = *s.Find(st.kind);
-      bool ok = main.IsString();
-      if (st.kind == "axis") ok = ok && s.Find("value") && s.Find("value")->IsNumber();
-      if (st.kind == "pointer") {
-        const std::string& p = main.AsString();
-        const Value* pos = s.Find("pos");
-        ok = ok && (p == "down" || p == "drag" || p == "up") && pos && pos->IsArray() && pos->size() == 2 &&
-             pos->AsArray()[0].IsNumber() && pos->AsArray()[1].IsNumber() &&
-             (!s.Find("id") || s.Find("id")->IsInt());
-      }
-      if (st.kind == "call") ok = ok && s.Find("op") && s.Find("op")->IsString();
-      if (st.kind == "set") ok = ok && s.Find("field") && s.Find("field")->IsString() && s.Find("value");
-      if (st.kind == "probe") ok = ok && (!s.Find("field") || s.Find("field")->IsString());
-      if (!ok) {
-        Fail(where + ": malformed " + st.kind + " step (see docs/sim.md)");
-        return 2;
-      }
-      steps.push_back(std::move(st));
-    }
-    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
   }
+  const Value& script = player.root();
   auto scriptNum = [&](const char* key, double fallback) {
     const Value* v = script.Find(key);
     return v && v->IsNumber() ? v->AsFloat() : fallback;
@@ -210,7 +369,7 @@ int RunSimulator(const SimOptions& opt) {
     lang = l && l->IsString() ? l->AsString() : "en";
   }
   double seconds = opt.seconds;
-  if (seconds < 0) seconds = steps.empty() ? 10.0 : steps.back().at + 1.0;
+  if (seconds < 0) seconds = player.lastStepTime() < 0 ? 10.0 : player.lastStepTime() + 1.0;
 
   // ---- the data directory ----
   std::string dataDir = opt.dataDir;
@@ -272,153 +431,23 @@ int RunSimulator(const SimOptions& opt) {
   }
 
   // ---- the scene ----
-  SceneManager& sm = engine.scenes();
-  bool haveBuild = sm.LoadBuildList();
-  bool loaded = false;
-  const std::string& sc = opt.scene;
-  if (IsDigits(sc)) {
-    const BuildEntry* e = haveBuild ? sm.FindByIndex(std::atoi(sc.c_str())) : nullptr;
-    if (!e) {
-      Fail("scene " + sc + " is not in the build list");
-      return 2;
-    }
-    loaded = sm.LoadNow(*e);
-  } else if (const BuildEntry* e = haveBuild ? sm.FindByName(sc) : nullptr) {
-    loaded = sm.LoadNow(*e);
-  } else if (Files::Exists(sc)) {
-    loaded = sm.LoadFileNow(sc);
-  } else {
-    Fail("no scene \"" + sc + "\": not a build index, a scene name or a file");
+  std::string sceneError;
+  bool loaded = LoadSceneArgument(engine, opt.scene, sceneError);
+  if (!sceneError.empty()) {
+    Fail(sceneError);
     return 2;
   }
   if (!loaded || engine.log().configErrors() > 0) return 2;
 
   // ---- the run ----
-  size_t next = 0;
-  int status = 0;
-  auto stepError = [&](const Step& s, const std::string& msg) {
-    Fail(sfile + ": steps[" + std::to_string(s.index) + "]: " + msg);
-    status = 2;
-  };
-  auto targetOf = [&](const Step& s, const std::string& ref, GameObject*& obj, Component*& comp) {
-    std::string_view id, type;
-    if (!ParseReference(ref, id, type)) {
-      stepError(s, "\"" + ref + "\" is not a reference \"@id\" or \"@id:Type\"");
-      return false;
-    }
-    obj = engine.scene() ? engine.scene()->FindById(id) : nullptr;
-    if (!obj) {
-      stepError(s, "no object \"" + std::string(id) + "\" in the scene");
-      return false;
-    }
-    comp = nullptr;
-    if (!type.empty()) {
-      comp = obj->GetComponentByType(type);
-      if (!comp) {
-        stepError(s, "object \"" + std::string(id) + "\" has no " + std::string(type));
-        return false;
-      }
-    }
-    return true;
-  };
-  std::vector<const Step*> now;
-  engine.SetFrameHook([&] {
-    for (const Step* sp : now) {
-      const Step& s = *sp;
-      const Value& v = s.spec;
-      if (s.kind == "axis") {
-        engine.input().SetAxis(v.Find("axis")->AsString(), static_cast<float>(v.Find("value")->AsFloat()));
-      } else if (s.kind == "pointer") {
-        const std::string& p = v.Find("pointer")->AsString();
-        int id = v.Find("id") ? static_cast<int>(v.Find("id")->AsInt()) : 0;
-        Vec2 pos{static_cast<float>(v.Find("pos")->AsArray()[0].AsFloat()),
-                 static_cast<float>(v.Find("pos")->AsArray()[1].AsFloat())};
-        auto kind = p == "down" ? Input::PointerEventIn::Down
-                    : p == "drag" ? Input::PointerEventIn::Drag
-                                  : Input::PointerEventIn::Up;
-        engine.input().QueuePointer(kind, id, pos);
-      } else if (s.kind == "call" || s.kind == "set" || s.kind == "probe") {
-        GameObject* obj = nullptr;
-        Component* comp = nullptr;
-        const std::string& ref = v.Find(s.kind.c_str())->AsString();
-        if (!targetOf(s, ref, obj, comp)) return;
-        SceneResolver resolver(engine.scene());
-        if (s.kind == "call") {
-          const std::string& opName = v.Find("op")->AsString();
-          const OpInfo* op = comp && comp->typeInfo() ? comp->typeInfo()->FindOp(opName) : nullptr;
-          if (!op) {
-            stepError(s, (comp ? comp->typeName() : ref) + " has no operation \"" + opName + "\"");
-            return;
-          }
-          Value arg;
-          std::string err;
-          if (!ResolveOpArgument(*op, v.Find("arg") ? *v.Find("arg") : Value(), resolver, arg, err)) {
-            stepError(s, opName + ": " + err);
-            return;
-          }
-          op->call(comp, arg);
-        } else if (s.kind == "set") {
-          const std::string& field = v.Find("field")->AsString();
-          const Value& val = *v.Find("value");
-          std::string err;
-          if (comp) {
-            if (!SetField(*comp, field, val, resolver, err)) stepError(s, field + ": " + err);
-          } else {
-            float p[3];
-            if (field == "active" && val.IsBool()) {
-              obj->SetActive(val.AsBool());
-            } else if (field == "position" && SetFloats(p, 3, 3, val, err)) {
-              obj->transform().SetPosition({p[0], p[1], p[2]});
-            } else if (field == "rotation" && SetFloats(p, 3, 3, val, err)) {
-              obj->transform().SetEulerAngles({p[0], p[1], p[2]});
-            } else {
-              stepError(s, "an object's settable fields are active, position and rotation");
-            }
-          }
-        } else {
-          std::string field = v.Find("field") && v.Find("field")->IsString() ? v.Find("field")->AsString() : "";
-          Value out;
-          if (comp) {
-            if (!GetField(*comp, field, out)) {
-              stepError(s, comp->typeName() + " has no field \"" + field + "\"");
-              return;
-            }
-          } else if (field == "position") {
-            out = FieldTraits<Vec3>::Get(obj->transform().position());
-          } else if (field == "rotation") {
-            out = FieldTraits<Vec3>::Get(obj->transform().eulerAngles());
-          } else if (field == "active") {
-            out = Value(obj->activeSelf());
-          } else if (field == "activeInHierarchy") {
-            out = Value(obj->activeInHierarchy());
-          } else if (field == "localPosition") {
-            out = FieldTraits<Vec3>::Get(obj->transform().localPosition());
-          } else {
-            stepError(s, "an object's probes are position, rotation, localPosition, active and activeInHierarchy");
-            return;
-          }
-          engine.trace().Begin("probe").Str("target", ref).Str("field", field).Val("value", out).End();
-        }
-      }
-      if (status) return;
-    }
-  });
-
+  player.Attach(engine);
   const long long frames = static_cast<long long>(std::ceil(seconds / dt - 1e-9));
-  for (long long f = 0; f < frames && !engine.quitRequested() && status == 0; ++f) {
-    double upcoming = engine.time().realTime() + dt;
-    now.clear();
-    while (next < steps.size() && steps[next].at <= upcoming + 1e-9) {
-      const Step& s = steps[next++];
-      if (s.kind == "press") {
-        engine.input().PressButton(s.spec.Find("press")->AsString());
-      } else {
-        now.push_back(&s);
-      }
-    }
+  for (long long f = 0; f < frames && !engine.quitRequested() && player.status() == 0; ++f) {
+    player.BeforeFrame(engine.time().realTime() + dt);
     engine.Frame(dt);
   }
-  engine.SetFrameHook(nullptr);
+  player.Detach();
+  int status = player.status();
   if (status == 0 && engine.log().configErrors() > 0) status = 2;
   return status;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/value.h"
+
 namespace eng {
 
 struct SimOptions {
@@ -19,6 +21,50 @@ struct SimOptions {
   std::string contentDir;  // "" for the build's content directory
   bool quiet = false;      // keep the developer log off stderr
 };
+
+class Engine;
+
+// An input script (docs/sim.md) replayed on an engine, frame by frame: the
+// simulator's, and the windowed game's --script.
+class ScriptPlayer {
+ public:
+  // Reads and checks the script; false with a message naming the file (and step).
+  bool Load(const std::string& file, std::string& error);
+  // The whole script (dt, seed, lang, prefs, screen); null before a load.
+  const Value& root() const { return root_; }
+  // The time of the last step, -1 without steps.
+  double lastStepTime() const { return steps_.empty() ? -1.0 : steps_.back().at; }
+  bool finished() const { return next_ >= steps_.size(); }
+  // Installs the engine's frame hook that applies the due steps.
+  void Attach(Engine& engine);
+  void Detach();
+  // Before each frame: raises the presses and picks the other steps due by
+  // `upcomingTime`, the engine's real time once the coming frame has begun.
+  void BeforeFrame(double upcomingTime);
+  // 0 while every step applied; 2 once a step failed (its message went to stderr).
+  int status() const { return status_; }
+
+ private:
+  struct Step {
+    double at = 0;
+    size_t index = 0;
+    std::string kind;  // press, axis, pointer, call, set, probe
+    Value spec;
+  };
+  void ApplyDue(Engine& engine);
+  std::string file_;
+  Value root_;
+  std::vector<Step> steps_;
+  std::vector<const Step*> now_;
+  size_t next_ = 0;
+  int status_ = 0;
+  Engine* engine_ = nullptr;
+};
+
+// Loads a scene named on a command line, at once: a build index, a scene
+// name or a scene file. A name that matches nothing sets `error`; a file that
+// cannot be read returns false with the reason in the developer log.
+bool LoadSceneArgument(Engine& engine, const std::string& scene, std::string& error);
 
 // Runs the simulator; returns the process exit status (0 ok, 2 bad input).
 int RunSimulator(const SimOptions& options);

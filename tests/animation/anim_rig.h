@@ -26,11 +26,12 @@ class AnimTestLookAt : public eng::Component, public eng::LookAtHandler {
   void OnAnimatorLookAt(eng::Animator& a) override {
     eng::GameObject* t = scene().FindById("target");
     if (!active || !t) return;
-    a.SetLookAtWeight(1, body, 1, 1, 0);
+    a.SetLookAtWeight(1, body, 1, 1, clamp);
     a.SetLookAtPosition(t->transform().position());
   }
   bool active = false;
   float body = 0;
+  float clamp = 0;
 };
 
 struct AnimRig {

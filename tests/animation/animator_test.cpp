@@ -172,6 +172,26 @@ TEST(Animator, LookAtTurnsHeadAndBodyWhileAHandlerAsks) {
   eng::Transform& body = r.Obj("body").transform();
   EXPECT_GT(body.forward().x, 0.999f);
   EXPECT_NEAR(body.forward().y, 0, 1e-5);
+  // Fully clamped, a head turns at most a right angle toward a target behind it.
+  look->body = 0;
+  look->clamp = 1;
+  r.Obj("target").transform().SetPosition(head.position() + eng::Vec3{0, 0, -10});
+  r.engine.Frame(0.02f);
+  EXPECT_NEAR(eng::Vec3::Angle(head.forward(), eng::Vec3::Forward()), 90, 0.1);
+}
+
+// Scene events and simulator calls reach the animator by operation name.
+TEST(Animator, OperationsForSceneEvents) {
+  StalkerRig r;
+  const eng::TypeInfo* t = eng::Registry::Get().Find("Animator");
+  ASSERT_NE(t, nullptr);
+  using eng::Value;
+  t->FindOp("SetBool")->call(r.anim, Value(Value::Array{Value("Walk"), Value(true)}));
+  t->FindOp("SetInteger")->call(r.anim, Value(Value::Array{Value("Mode"), Value(3)}));
+  EXPECT_TRUE(r.anim->GetBool("Walk"));
+  EXPECT_EQ(r.anim->GetInteger("Mode"), 3);
+  t->FindOp("Play")->call(r.anim, Value("Dead"));
+  EXPECT_EQ(r.anim->currentStateName(), "Dead");
 }
 
 }  // namespace

@@ -91,6 +91,18 @@ TEST(ClipPlayer, PlayRestartsAndStopsTheOthers) {
   EXPECT_FALSE(r.player->IsPlaying());
 }
 
+// An event that starts another clip ends the pass it fired from: later events
+// of the old clip stay silent.
+TEST(ClipPlayer, EventThatPlaysAnotherClipCutsThePass) {
+  DoorRig r;
+  r.player->Play("Chain");
+  r.Frames(4, 0.2f);  // t = 0.6
+  EXPECT_TRUE(r.player->IsPlaying("Loop"));
+  EXPECT_TRUE(r.probe->hits.empty());
+  r.Frames(3, 0.2f);  // the loop from 0: its event at 0.25
+  EXPECT_EQ(r.probe->hits, (std::vector<int>{9}));
+}
+
 TEST(ClipPlayer, UnknownNamePlaysNothingAndIsNoError) {
   DoorRig r;
   r.player->Play("Loop");

@@ -37,6 +37,9 @@ TEST(Lights, EnabledChangesAreTracedOnce) {
   EXPECT_EQ(r.Count("\"ev\":\"light\",\"object\":\"lamp\",\"enabled\":false"), 1);
   EXPECT_EQ(r.Count("\"ev\":\"light\",\"object\":\"lamp\",\"enabled\":true"), 1);
   EXPECT_EQ(r.Count("\"ev\":\"light\",\"object\":\"torch\""), 0);
+  // A lamp the scene file leaves off traces its first switching on.
+  r.Obj("spare").GetComponent<eng::Light>()->SetEnabled(true);
+  EXPECT_EQ(r.Count("\"ev\":\"light\",\"object\":\"spare\",\"enabled\":true"), 1);
 }
 
 TEST(Lights, BadFogValuesAreEachReportedAndTheGoodOnesKept) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -8,6 +10,14 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+
+// A component with a list of sounds, as the game's scare banks have.
+class AudioTestBank : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<AudioTestBank>& t) { t.field("sounds", &AudioTestBank::sounds); }
+  std::vector<eng::AudioClip> sounds;
+};
+ENG_REGISTER_COMPONENT(AudioTestBank);
 
 namespace {
 
@@ -110,6 +120,16 @@ TEST(AudioSource, PlaysForTheClipLengthAndLoops) {
   EXPECT_TRUE(src->isPlaying());
   src->Stop();
   EXPECT_FALSE(src->isPlaying());
+
+  // Switched off, it falls silent and cannot be started.
+  src->Play();
+  src->gameObject().SetActive(false);
+  EXPECT_FALSE(src->isPlaying());
+  int plays = r.Count(R"("mode":"play")");
+  src->Play();
+  src->PlayOneShot(src->clip);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(r.Count(R"("mode":"play")"), plays);
 }
 
 TEST(AudioSource, OneShotsOverlap) {
@@ -167,6 +187,19 @@ TEST(AudioSource, BadSoundFieldIsReportedAndTheSourceStaysSilent) {
   EXPECT_FALSE(src->isPlaying());
 }
 
+TEST(AudioSource, OneBadSoundInAListLeavesTheOthers) {
+  AudioRig r;
+  eng::Scene& s = r.LoadScene(R"({"objects": [{"id": "bank", "components": [{"type": "AudioTestBank",
+      "sounds": ["sounds/half.wav", "sounds/missing.wav", "sounds/long.wav"]}]}]})");
+  EXPECT_EQ(r.engine.log().configErrors(), 1);
+  EXPECT_NE(r.engine.log().lastLine().find("missing.wav"), std::string::npos);
+  const auto& sounds = s.FindById("bank")->GetComponent<AudioTestBank>()->sounds;
+  ASSERT_EQ(sounds.size(), 3u);
+  EXPECT_TRUE(sounds[0].valid());
+  EXPECT_FALSE(sounds[1].valid());
+  EXPECT_FLOAT_EQ(sounds[2].length(), 1.5f);
+}
+
 TEST(AudioSource, RollOffGains) {
   AudioRig r;
   eng::Scene& s = r.LoadScene(R"({"objects": [{"id": "s", "components": [{"type": "AudioSource",
@@ -195,6 +228,63 @@ TEST(AudioListener, MasterVolumeIsClamped) {
   EXPECT_FLOAT_EQ(eng::ListenerVolume(r.engine), 1);
   eng::Scene& s = r.LoadScene(R"({"objects": [{"id": "cam", "components": [{"type": "AudioListener"}]}]})");
   EXPECT_NE(s.FindById("cam")->GetComponent<eng::AudioListener>(), nullptr);
+}
+
+// With a device open (the null output here) the same plays run through
+// OpenAL: buffers upload, voices start and are given back.
+TEST(AudioDevice, PlaysThroughTheNullOutput) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  AudioRig r;
+  if (!eng::OpenAudioDevice(r.engine)) GTEST_SKIP() << "no OpenAL null output on this machine";
+  eng::Scene& s = r.LoadScene(R"({"objects": [
+      {"id": "cam", "tag": "MainCamera", "components": [{"type": "AudioListener"}]},
+      {"id": "radio", "position": [3, 0, 0], "components": [
+        {"type": "AudioSource", "clip": "sounds/half.wav", "spatialBlend": 1, "loop": true}]}]})");
+  auto* src = s.FindById("radio")->GetComponent<AudioSource>();
+  src->Play();
+  src->PlayOneShot(eng::LoadAudioClip(r.engine, "sounds/stereo.wav"));
+  eng::PlayClipAtPoint(s, eng::LoadAudioClip(r.engine, "sounds/long.wav"), {0, 0, 5});
+  eng::SetListenerVolume(r.engine, 0.5f);
+  for (int i = 0; i < 20; ++i) r.engine.Frame(0.1f);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_EQ(s.FindByName("TempAudio"), nullptr);
+  src->Stop();
+  EXPECT_FALSE(src->isPlaying());
+}
+
+float Peak(eng::Engine& e, int frames) {
+  std::vector<float> buf(static_cast<size_t>(frames) * 2);
+  EXPECT_TRUE(eng::RenderAudio(e, buf.data(), frames));
+  float peak = 0;
+  for (float x : buf) peak = std::max(peak, std::fabs(x));
+  return peak;
+}
+
+// What a listener hears, rendered through the loopback output.
+TEST(AudioDevice, LoopbackHearsPlaysVolumeAndDistance) {
+  AudioRig r;
+  if (!eng::OpenAudioLoopback(r.engine, 8000)) GTEST_SKIP() << "no OpenAL loopback on this machine";
+  eng::Scene& s = r.LoadScene(R"({"objects": [
+      {"id": "ear", "components": [{"type": "AudioListener"}]},
+      {"id": "near", "components": [{"type": "AudioSource", "clip": "sounds/long.wav"}]},
+      {"id": "far", "position": [0, 0, 20], "components": [{"type": "AudioSource", "clip": "sounds/long.wav",
+        "spatialBlend": 1, "maxDistance": 8, "rolloff": "Linear"}]}]})");
+  auto* nearSrc = s.FindById("near")->GetComponent<AudioSource>();
+  auto* farSrc = s.FindById("far")->GetComponent<AudioSource>();
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
+  farSrc->Play();  // beyond its maximum distance: silent
+  r.engine.Frame(0.02f);
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
+  nearSrc->Play();
+  r.engine.Frame(0.02f);
+  EXPECT_GT(Peak(r.engine, 400), 0.05f);
+  eng::SetListenerVolume(r.engine, 0);
+  Peak(r.engine, 200);  // let the gain change settle
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
+  eng::SetListenerVolume(r.engine, 1);
+  nearSrc->Stop();
+  Peak(r.engine, 200);
+  EXPECT_LT(Peak(r.engine, 400), 1e-4f);
 }
 
 }  // namespace

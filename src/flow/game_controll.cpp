@@ -1,0 +1,284 @@
+#include "flow/game_controll.h"
+
+#include "enemies/enemy.h"
+#include "flow/level_manager_script.h"
+#include "flow/script_calls.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "player/inventory.h"
+#include "player/player_controller.h"
+#include "world/hide_place.h"
+
+void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
+  t.field("lifeCount", &GameControll::lifeCount)
+      .field("player", &GameControll::player)
+      .field("inventory", &GameControll::inventory)
+      .field("enemy", &GameControll::enemy)
+      .field("playerSpawnPoint", &GameControll::playerSpawnPoint)
+      .field("enemySpawnPoint", &GameControll::enemySpawnPoint)
+      .field("dangerAmbient", &GameControll::dangerAmbient)
+      .field("hideCursor", &GameControll::hideCursor)
+      .field("fadeScreen", &GameControll::fadeScreen)
+      .field("bloodScreen", &GameControll::bloodScreen)
+      .field("lifesCountScreen", &GameControll::lifesCountScreen)
+      .field("bloodPulsingAnimName", &GameControll::bloodPulsingAnimName)
+      .field("bloodFadeAnimName", &GameControll::bloodFadeAnimName)
+      .field("fadeOutAnimName", &GameControll::fadeOutAnimName)
+      .field("fadeInAnimName", &GameControll::fadeInAnimName)
+      .field("FadeInAndOutAnim", &GameControll::FadeInAndOutAnim)
+      .field("gameControllPanel", &GameControll::gameControllPanel)
+      .field("pausePanel", &GameControll::pausePanel)
+      .field("gameWinPanel", &GameControll::gameWinPanel)
+      .field("volumeSlider", &GameControll::volumeSlider)
+      .field("sensitivitySlider", &GameControll::sensitivitySlider)
+      .field("Note_Title", &GameControll::Note_Title)
+      .field("Note_Text", &GameControll::Note_Text)
+      .field("Note_System", &GameControll::Note_System)
+      .field("Quotes_Text", &GameControll::Quotes_Text)
+      .field("quotes", &GameControll::quotes)
+      .field("LM", &GameControll::LM)
+      .field("difficulty", &GameControll::difficulty)
+      .field("TipsPanel", &GameControll::TipsPanel)
+      .field("dont_respawn_enemy", &GameControll::dont_respawn_enemy)
+      .field("level1", &GameControll::level1)
+      .field("level2", &GameControll::level2)
+      .field("level3", &GameControll::level3)
+      .field("dont_reset_enemy", &GameControll::dont_reset_enemy)
+      .field("chaseMusic", &GameControll::chaseMusic);
+  t.op("ScreenFade", &GameControll::ScreenFade)
+      .op("ScreenBlood", &GameControll::ScreenBlood)
+      .op("BypassFadeInAnim", &GameControll::BypassFadeInAnim)
+      .op("Respawn", &GameControll::Respawn)
+      .op("GameOver", &GameControll::GameOver)
+      .op("GameWin", &GameControll::GameWin)
+      .op("MainMenuExit", &GameControll::MainMenuExit)
+      .op("PauseGame", &GameControll::PauseGame)
+      .op("ConfigureApply", &GameControll::ConfigureApply)
+      .op("PlayFadeAnim", &GameControll::PlayFadeAnim)
+      .op("ShowNoteGC", &GameControll::ShowNoteGC)
+      .op("HideNote", &GameControll::HideNote)
+      .op("ShowCodeLock", &GameControll::ShowCodeLock)
+      .op("HideCodeLock", &GameControll::HideCodeLock)
+      .op("OpenTips", &GameControll::OpenTips)
+      .op("CloseTips", &GameControll::CloseTips);
+  // Scene events and threats start the death sequence with their own first wait.
+  t.op("WaitKillAnim", &GameControll::StartKillSequence);
+}
+ENG_REGISTER_COMPONENT(GameControll);
+
+void GameControll::PlayOn(eng::ClipPlayer* clips, const std::string& name) {
+  if (clips) clips->Play(name);
+}
+
+void GameControll::Start() {
+  eng::Engine& e = engine();
+  difficulty = e.prefs().GetInt("Dificuldade");
+  chaseMusic = e.prefs().GetInt("chaseMusic");
+  if (hideCursor) e.device().SetCursor(false, true);
+  e.time().SetTimeScale(1);
+  if (player) player->locked = true;
+  if (!level2) SetStalkerActive(false);
+  if (pausePanel) pausePanel->SetActive(false);
+  PlayOn(fadeScreen.get(), "Fade");
+  ShowLivesScreen();
+  StartRoutine(WaitRestart());
+
+  float volume = e.prefs().HasKey("Volume") ? e.prefs().GetFloat("Volume") : 1.0f;
+  eng::SetListenerVolume(e, volume);
+  if (volumeSlider) volumeSlider->SetValue(volume);
+
+  float sensitivity = e.prefs().HasKey("Sensitivity") ? e.prefs().GetFloat("Sensitivity") : 50.0f;
+  if (player) player->mouseSensetivity = sensitivity;
+  if (sensitivitySlider) sensitivitySlider->SetValue(sensitivity);
+}
+
+void GameControll::Update() {
+  if (chaseMusic != 0 && level1 && dangerAmbient && enemy) {
+    float v = dangerAmbient->volume;
+    float dt = engine().time().deltaTime();
+    if (enemy->seePlayer) {
+      if (v < 0.35f) dangerAmbient->volume = v + 0.5f * dt;
+    } else if (v > 0.0f) {
+      dangerAmbient->volume = v - 0.125f * dt;
+    }
+  }
+  if (engine().input().GetButtonDown("Pause")) PauseGame();
+}
+
+// The lives screen with the current count and a fresh quote.
+void GameControll::ShowLivesScreen() {
+  if (!lifesCountScreen) return;
+  eng::GameObject& screen = lifesCountScreen->gameObject();
+  screen.SetActive(true);
+  ShowRandomQuote();
+  lifesCountScreen->Play("LifesCount");
+  if (screen.transform().childCount() > 0) {
+    if (auto* label = screen.transform().GetChild(0)->gameObject().GetComponent<eng::Label>())
+      label->SetText(std::to_string(lifeCount));
+  }
+}
+
+void GameControll::ShowRandomQuote() {
+  if (quotes.empty()) return;
+  int i = engine().random().Range(0, static_cast<int>(quotes.size()));
+  if (Quotes_Text) Quotes_Text->SetText(quotes[static_cast<size_t>(i)]);
+}
+
+void GameControll::SetStalkerActive(bool on) {
+  if (enemy) enemy->gameObject().SetActive(on);
+}
+
+void GameControll::ScreenFade(int state) {
+  switch (state) {
+    case 0:
+      PlayOn(fadeScreen.get(), fadeOutAnimName);
+      break;
+    case 1:
+      PlayOn(fadeScreen.get(), fadeInAnimName);
+      break;
+    case 2:
+      StartRoutine(WaitKillAnim(3.0f));
+      break;
+    case 3:
+      StartRoutine(WaitKillAnim(4.0f));
+      break;
+    case 4:
+      PlayOn(fadeScreen.get(), FadeInAndOutAnim);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameControll::ScreenBlood(int state) {
+  if (state == 1) PlayOn(bloodScreen.get(), bloodPulsingAnimName);
+  else if (state == 0) PlayOn(bloodScreen.get(), bloodFadeAnimName);
+}
+
+void GameControll::StartKillSequence(float killTime) { StartRoutine(WaitKillAnim(killTime)); }
+
+eng::Routine GameControll::WaitKillAnim(float killTime) {
+  co_await eng::WaitSeconds(killTime);
+  PlayOn(fadeScreen.get(), fadeInAnimName);
+  StartRoutine(WaitFadeAnim(fadeInAnimName));
+}
+
+eng::Routine GameControll::WaitFadeAnim(std::string name) {
+  co_await eng::WaitSeconds(fadeScreen ? fadeScreen->ClipLength(name) : 0.0f);
+  if (lifeCount < 2) {
+    GameOver();
+    co_return;
+  }
+  lifeCount -= 1;
+  ShowLivesScreen();
+  StartRoutine(WaitRestart());
+}
+
+eng::Routine GameControll::WaitRestart() {
+  co_await eng::WaitSeconds(3.0f);
+  if (lifesCountScreen) lifesCountScreen->gameObject().SetActive(false);
+  Respawn();
+}
+
+void GameControll::BypassFadeInAnim() { StartRoutine(WaitKillAnim(1.0f)); }
+
+void GameControll::Respawn() {
+  if (difficulty == 0 && !level2) SetStalkerActive(false);
+  if (player) {
+    player->clampXaxis = eng::Vec2(-90, 90);
+    player->clampByY = false;
+    player->hidePlace.Reset();
+    if (playerSpawnPoint)
+      player->transform().SetPositionAndRotation(playerSpawnPoint->position(), playerSpawnPoint->rotation());
+  }
+  if (difficulty != 0 && !level3 && !level2) SetStalkerActive(true);
+  if (dont_respawn_enemy) SetStalkerActive(false);
+  if (player) {
+    player->locked = false;
+    player->lockedMovement = false;
+    if (player->cameraTransform) player->cameraTransform->SetLocalRotation(eng::Quat::Identity());
+    player->ForceCameraOnPlace();
+    if (player->cameraAnimation) player->cameraAnimation->Play(player->cameraIdleAnimName);
+  }
+  if (!dont_reset_enemy && !level2 && enemy) {
+    if (enemySpawnPoint)
+      enemy->transform().SetPositionAndRotation(enemySpawnPoint->position(), enemySpawnPoint->rotation());
+    enemy->RestartEnemyStats();
+  }
+  ScreenFade(0);
+}
+
+void GameControll::GameOver() {
+  engine().prefs().SetInt("HasSaveGame", 0);
+  if (!LM) return;
+  if (level1) LM->LoadBadCutscene();
+  if (level2) LM->LoadLevelEndings(6);
+  if (level3) LM->GoMenu();
+}
+
+void GameControll::GameWin() {
+  if (gameControllPanel) gameControllPanel->SetActive(false);
+  if (gameWinPanel) gameWinPanel->SetActive(true);
+  if (player) player->gameObject().SetActive(false);
+  SetStalkerActive(false);
+  engine().prefs().SetInt("HasSaveGame", 0);
+}
+
+void GameControll::MainMenuExit(int saveGame) {
+  if (saveGame != 0 && saveGame != 1) return;
+  engine().prefs().SetInt("HasSaveGame", saveGame);
+  engine().prefs().SetString("SceneName", "MainMenu");
+  engine().scenes().LoadScene("MainMenu");
+}
+
+void GameControll::PauseGame() {
+  if (pause) {
+    pause = false;
+    if (pausePanel) pausePanel->SetActive(false);
+    engine().time().SetTimeScale(1);
+  } else {
+    pause = true;
+    if (pausePanel) pausePanel->SetActive(true);
+    engine().time().SetTimeScale(0);
+    engine().device().SetCursor(true, false);
+  }
+}
+
+void GameControll::ConfigureApply() {
+  eng::Prefs& prefs = engine().prefs();
+  if (volumeSlider) prefs.SetFloat("Volume", volumeSlider->value());
+  if (sensitivitySlider) prefs.SetFloat("Sensitivity", sensitivitySlider->value());
+  eng::SetListenerVolume(engine(), prefs.GetFloat("Volume"));
+  if (player) player->mouseSensetivity = prefs.GetFloat("Sensitivity");
+}
+
+void GameControll::PlayFadeAnim() { PlayOn(fadeScreen.get(), fadeInAnimName); }
+
+void GameControll::ShowNoteGC(std::string title, std::string note_text) {
+  if (Note_System) Note_System->SetActive(true);
+  if (Note_Title) Note_Title->SetText(title);
+  if (Note_Text) Note_Text->SetText(note_text);
+  engine().time().SetTimeScale(0);
+}
+
+void GameControll::HideNote() {
+  engine().time().SetTimeScale(1);
+  if (Note_System) Note_System->SetActive(false);
+}
+
+void GameControll::ShowCodeLock(eng::GameObject* CodeLockCanvas) {
+  if (CodeLockCanvas) CodeLockCanvas->SetActive(true);
+}
+
+void GameControll::HideCodeLock(eng::GameObject* CodeLockCanvas, eng::GameObject* CodeLock) {
+  if (CodeLock) game::CallOperationOn(*CodeLock, "CodeLockScript", "Clear");
+  if (CodeLockCanvas) CodeLockCanvas->SetActive(false);
+}
+
+void GameControll::OpenTips() {
+  if (TipsPanel) TipsPanel->SetActive(true);
+}
+
+void GameControll::CloseTips() {
+  if (TipsPanel) TipsPanel->SetActive(false);
+}

@@ -1,0 +1,101 @@
+// The game controller of a gameplay scene: lives, the death sequence (kill
+// wait, fade to black, lives screen, respawn or game over), pause, the
+// in-game panels other components borrow, the stored volume and look
+// sensitivity, and the chase music.
+//
+// Its routines run on the controller so that a threat which starts the death
+// sequence may be switched off or destroyed without cutting it short.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/objects.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+class PlayerController;
+class Inventory;
+class Enemy;
+class LevelManagerScript;
+
+class GameControll : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<GameControll>& t);
+
+  int lifeCount = 0;
+  eng::Ref<PlayerController> player;
+  eng::Ref<Inventory> inventory;
+  eng::Ref<Enemy> enemy;
+  eng::Ref<eng::Transform> playerSpawnPoint;
+  eng::Ref<eng::Transform> enemySpawnPoint;
+  eng::Ref<eng::AudioSource> dangerAmbient;
+
+ private:
+  bool pause = false;
+
+ public:
+  bool hideCursor = false;
+  eng::Ref<eng::ClipPlayer> fadeScreen;
+  eng::Ref<eng::ClipPlayer> bloodScreen;
+  eng::Ref<eng::ClipPlayer> lifesCountScreen;
+  std::string bloodPulsingAnimName;
+  std::string bloodFadeAnimName;
+  std::string fadeOutAnimName;
+  std::string fadeInAnimName;
+  std::string FadeInAndOutAnim;
+  eng::Ref<eng::GameObject> gameControllPanel;
+  eng::Ref<eng::GameObject> pausePanel;
+  eng::Ref<eng::GameObject> gameWinPanel;
+  eng::Ref<eng::Slider> volumeSlider;
+  eng::Ref<eng::Slider> sensitivitySlider;
+  eng::Ref<eng::Label> Note_Title;
+  eng::Ref<eng::Label> Note_Text;
+  eng::Ref<eng::GameObject> Note_System;
+  eng::Ref<eng::Label> Quotes_Text;
+  std::vector<std::string> quotes;
+  eng::Ref<LevelManagerScript> LM;
+  int difficulty = 0;
+  eng::Ref<eng::GameObject> TipsPanel;
+  bool dont_respawn_enemy = false;
+  bool level1 = true;
+  bool level2 = false;
+  bool level3 = false;
+  bool dont_reset_enemy = false;
+  int chaseMusic = 0;
+
+  void Start() override;
+  void Update() override;
+
+  void ScreenFade(int state);
+  void ScreenBlood(int state);
+  eng::Routine WaitKillAnim(float killTime);
+  // Starts WaitKillAnim as a routine of the controller (what threats call).
+  void StartKillSequence(float killTime);
+  void BypassFadeInAnim();
+  void Respawn();
+  void GameOver();
+  void GameWin();
+  void MainMenuExit(int saveGame);
+  void PauseGame();
+  void ConfigureApply();
+  void PlayFadeAnim();
+  void ShowNoteGC(std::string title, std::string note_text);
+  void HideNote();
+  void ShowCodeLock(eng::GameObject* CodeLockCanvas);
+  void HideCodeLock(eng::GameObject* CodeLockCanvas, eng::GameObject* CodeLock);
+  void OpenTips();
+  void CloseTips();
+
+  bool paused() const { return pause; }
+
+ private:
+  eng::Routine WaitFadeAnim(std::string name);
+  eng::Routine WaitRestart();
+  void ShowLivesScreen();
+  void ShowRandomQuote();
+  void SetStalkerActive(bool on);
+  void PlayOn(eng::ClipPlayer* clips, const std::string& name);
+};

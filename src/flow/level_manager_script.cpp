@@ -1,0 +1,76 @@
+#include "flow/level_manager_script.h"
+
+#include <cstdio>
+
+#include "platform/engine.h"
+
+void LevelManagerScript::Reflect(eng::TypeBuilder<LevelManagerScript>& t) {
+  t.field("Enemy", &LevelManagerScript::Enemy)
+      .field("CoverPanel", &LevelManagerScript::CoverPanel)
+      .field("slider", &LevelManagerScript::slider)
+      .field("loading_value", &LevelManagerScript::loading_value)
+      .field("level", &LevelManagerScript::level);
+  t.op("LoadLevelBefore", &LevelManagerScript::LoadLevelBefore)
+      .op("LoadLevel", &LevelManagerScript::LoadLevel)
+      .op("GoMenu", &LevelManagerScript::GoMenu)
+      .op("LoadBadCutscene", &LevelManagerScript::LoadBadCutscene)
+      .op("LoadLevelEndings", &LevelManagerScript::LoadLevelEndings)
+      .op("ContinueGame", &LevelManagerScript::ContinueGame)
+      .op("StartNewGame", &LevelManagerScript::StartNewGame)
+      .op("Sair", &LevelManagerScript::Sair)
+      .op("ActivateEnemy", &LevelManagerScript::ActivateEnemy)
+      .op("DeactivateEnemy", &LevelManagerScript::DeactivateEnemy);
+}
+ENG_REGISTER_COMPONENT(LevelManagerScript);
+
+void LevelManagerScript::Start() { level = 2; }
+
+void LevelManagerScript::LoadLevelBefore() { LoadLevel(); }
+
+void LevelManagerScript::LoadLevel() {
+  engine().time().SetTimeScale(1);
+  if (CoverPanel) CoverPanel->SetActive(true);
+  engine().prefs().SetString("SceneName", "Game");
+  engine().prefs().SetInt("LoadGame", 0);
+  StartRoutine(LoadAsync(level));
+}
+
+eng::Routine LevelManagerScript::LoadAsync(int i) {
+  std::shared_ptr<eng::AsyncLoad> op = engine().scenes().LoadSceneAsync(i);
+  while (op && !op->isDone()) {
+    float p = eng::Clamp01(op->progress() / 0.9f);
+    if (slider) slider->SetValue(p);
+    if (loading_value) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d%%", static_cast<int>(p * 100.0f));
+      loading_value->SetText(text);
+    }
+    co_await eng::NextFrame();
+  }
+}
+
+void LevelManagerScript::GoMenu() { engine().scenes().LoadScene(1); }
+void LevelManagerScript::LoadBadCutscene() { engine().scenes().LoadScene(5); }
+void LevelManagerScript::LoadLevelEndings(int x) { engine().scenes().LoadScene(x); }
+
+void LevelManagerScript::ContinueGame() {
+  engine().prefs().SetString("SceneName", "Game");
+  engine().prefs().SetInt("LoadGame", 1);
+  engine().scenes().LoadScene("Game");
+}
+
+void LevelManagerScript::StartNewGame() {
+  engine().prefs().SetString("SceneName", "Game");
+  engine().prefs().SetInt("LoadGame", 0);
+  engine().scenes().LoadScene("Game");
+}
+
+void LevelManagerScript::Sair() { engine().device().Quit(); }
+
+void LevelManagerScript::ActivateEnemy() {
+  if (Enemy) Enemy->SetActive(true);
+}
+
+void LevelManagerScript::DeactivateEnemy() {
+  if (Enemy) Enemy->SetActive(false);
+}

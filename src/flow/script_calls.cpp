@@ -1,0 +1,63 @@
+#include "flow/script_calls.h"
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+
+namespace game {
+
+namespace {
+class NoResolver : public eng::Resolver {
+ public:
+  eng::GameObject* FindObject(std::string_view) override { return nullptr; }
+};
+}  // namespace
+
+const std::string& LocalizedText(eng::Engine& engine, const std::string& en, const std::string& pt,
+                                 const std::string& es) {
+  switch (engine.device().language()) {
+    case eng::Language::Portuguese:
+      return pt;
+    case eng::Language::Spanish:
+      return es;
+    default:
+      return en;
+  }
+}
+
+bool CallOperation(eng::Component* c, std::string_view op, const eng::Value& arg) {
+  if (!c || !c->typeInfo()) return false;
+  const eng::OpInfo* info = c->typeInfo()->FindOp(op);
+  if (!info) return false;
+  info->call(c, arg);
+  return true;
+}
+
+bool CallOperationOn(eng::GameObject& obj, std::string_view type, std::string_view op, const eng::Value& arg) {
+  return CallOperation(obj.GetComponentByType(type), op, arg);
+}
+
+bool SetComponentField(eng::Component* c, std::string_view field, const eng::Value& v) {
+  if (!c) return false;
+  NoResolver r;
+  std::string err;
+  return eng::SetField(*c, field, v, r, err);
+}
+
+eng::AudioClip LoadClip(eng::Component& owner, const std::string& file) {
+  if (file.empty()) return {};
+  return eng::LoadAudioClip(owner.engine(), file);
+}
+
+void LogContentProblem(eng::Component& owner, std::string_view field, std::string_view message) {
+  std::string line = owner.scene().file();
+  line += ": object \"";
+  line += owner.gameObject().traceName();
+  line += "\", field \"";
+  line += field;
+  line += "\": ";
+  line += message;
+  owner.engine().log().Info(line);
+}
+
+}  // namespace game

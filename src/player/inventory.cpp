@@ -1,0 +1,116 @@
+#include "player/inventory.h"
+
+#include <algorithm>
+
+#include "flow/script_calls.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "player/items_database.h"
+
+void Inventory::Reflect(eng::TypeBuilder<Inventory>& t) {
+  t.field("handsPos", &Inventory::handsPos)
+      .field("database", &Inventory::database)
+      .field("CurrentItemID", &Inventory::CurrentItemID)
+      .field("itemCameraLayerID", &Inventory::itemCameraLayerID)
+      .field("itemLayerID", &Inventory::itemLayerID)
+      .field("DropButton", &Inventory::DropButton);
+  t.op("DropItem", &Inventory::DropItem)
+      .op("RemoveItem", &Inventory::RemoveItem)
+      .op("PlayItemAnim", &Inventory::PlayItemAnim)
+      .op("AddItem", &Inventory::AddItem);
+}
+ENG_REGISTER_COMPONENT(Inventory);
+
+namespace {
+void SetKinematic(eng::GameObject& o, bool k) {
+  if (auto* rb = o.GetComponent<eng::RigidBody>()) rb->SetKinematic(k);
+}
+
+// A held item's volumes are out of the world: the player's capsule would
+// otherwise run into the item it carries.
+void SetVolumes(eng::GameObject& o, bool on) {
+  for (const auto& c : o.components())
+    if (auto* col = dynamic_cast<eng::Collider*>(c.get())) col->SetEnabled(on);
+  for (eng::GameObject* child : o.children()) SetVolumes(*child, on);
+}
+}  // namespace
+
+void Inventory::Awake() {
+  if (DropButton) DropButton->SetActive(false);
+  CurrentItemID = -1;
+}
+
+int Inventory::GetDatabaseID(int id) const {
+  if (!database) return -1;
+  const auto& rows = database->Items;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void Inventory::AddItem(int ID, eng::GameObject* ItemGO) {
+  if (!ItemGO) return;
+  if (CurrentItem) DropItem();
+  CurrentItemID = ID;
+  CurrentItem.Reset(ItemGO);
+  SetKinematic(*ItemGO, true);
+  SetVolumes(*ItemGO, false);
+
+  int row = GetDatabaseID(CurrentItemID);
+  if (row >= 0) {
+    currentHandPos = database->Items[static_cast<size_t>(row)].handPosID;
+  } else {
+    // An item missing from the table is still held, on the first anchor.
+    currentHandPos = 0;
+    if (std::find(unlistedReported_.begin(), unlistedReported_.end(), ID) == unlistedReported_.end()) {
+      unlistedReported_.push_back(ID);
+      game::LogContentProblem(*this, "database",
+                              "item id " + std::to_string(ID) + " (object \"" + ItemGO->traceName() +
+                                  "\") has no row in the item table; it is held on the first hand anchor");
+    }
+  }
+
+  if (currentHandPos >= 0 && static_cast<size_t>(currentHandPos) < handsPos.size() &&
+      handsPos[static_cast<size_t>(currentHandPos)]) {
+    eng::Transform& anchor = *handsPos[static_cast<size_t>(currentHandPos)];
+    ItemGO->transform().SetParent(&anchor, true);
+    ItemGO->transform().SetLocalPosition(eng::Vec3::Zero());
+    ItemGO->transform().SetRotation(anchor.rotation());
+  } else {
+    game::LogContentProblem(*this, "handsPos",
+                            "no hand anchor " + std::to_string(currentHandPos) + " for item id " + std::to_string(ID));
+  }
+  ItemGO->SetLayer(itemCameraLayerID);
+  if (DropButton) DropButton->SetActive(true);
+}
+
+void Inventory::DropItem() {
+  eng::GameObject* item = CurrentItem.get();
+  if (!item) return;
+  item->SetLayer(itemLayerID);
+  CurrentItemID = -1;
+  item->transform().SetParent(nullptr, true);
+  // It falls from rest where the hand let it go, not with the speed the hand had.
+  SetKinematic(*item, false);
+  if (auto* rb = item->GetComponent<eng::RigidBody>()) rb->SetVelocity(eng::Vec3::Zero());
+  SetVolumes(*item, true);
+  if (DropButton) DropButton->SetActive(false);
+  CurrentItem.Reset();
+}
+
+void Inventory::RemoveItem() {
+  eng::GameObject* item = CurrentItem.get();
+  if (!item) return;
+  scene().Destroy(item);
+  CurrentItemID = -1;
+  if (DropButton) DropButton->SetActive(false);
+  CurrentItem.Reset();
+}
+
+void Inventory::PlayItemAnim(std::string animName) {
+  if (currentHandPos < 0 || static_cast<size_t>(currentHandPos) >= handsPos.size()) return;
+  const auto& anchor = handsPos[static_cast<size_t>(currentHandPos)];
+  if (!anchor) return;
+  if (auto* clips = anchor->gameObject().GetComponent<eng::ClipPlayer>()) clips->Play(animName);
+}

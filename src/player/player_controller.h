@@ -1,0 +1,135 @@
+// The player's first-person body: look within the pitch and yaw windows,
+// movement through the character mover, camera bob clips, crouching under the
+// free-height test, hard falls and leg breaks, the hidden posture, footsteps,
+// and the catch steps every threat runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/math.h"
+#include "platform/objects.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+
+class GameControll;
+class Inventory;
+class HidePlace;
+class FixedTouchField;
+
+class PlayerController : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<PlayerController>& t);
+  PlayerController() : lerpSpeed(10) {}
+
+  eng::Ref<GameControll> gameControll;
+  eng::Ref<Inventory> inventory;
+  float walkSpeed = 0;
+  float crouchSpeed = 0;
+  bool locked = false;
+  bool lockedMovement = false;
+  bool canBeCatchen = false;
+
+ private:
+  eng::Ref<eng::CharacterMover> characterController;
+  float moveSpeed = 0;
+
+ public:
+  bool playerMoving = false;
+  float mouseSensetivity = 0;
+  eng::Ref<eng::Transform> cameraTransform;
+
+ private:
+  float clampX = 0;
+  float clampY = 0;
+
+ public:
+  eng::Ref<eng::ClipPlayer> cameraAnimation;
+  std::string cameraHitAnimName;
+  std::string cameraIdleAnimName;
+  std::string cameraMoveAnimName;
+  std::string CameraHitAnimFastSpider;
+  std::string CameraJillKill;
+  std::string CameraSpirit;
+  std::string ChainsawCutHead;
+
+ private:
+  float lerpSpeed;
+
+ public:
+  float normalHeight = 0;
+  float crouchHeight = 0;
+  float cameraNormalOffset = 0;
+  float cameraCrouchOffset = 0;
+  int obstacleLayers = 0;
+  bool clampByY = false;
+  eng::Vec2 clampXaxis;
+  eng::Vec2 clampYaxis;
+  float legsFixTime = 0;
+  bool crouch = false;
+  eng::Ref<eng::GameObject> imageStand;
+  eng::Ref<eng::GameObject> imageCrouch;
+  eng::Ref<eng::GameObject> imageExitHidePlace;
+  eng::Ref<HidePlace> hidePlace;
+
+ private:
+  eng::Ref<eng::AudioSource> AS;
+
+ public:
+  std::vector<std::string> footSteps;        // content file names; index 0 is never drawn
+  std::vector<std::string> footSteps_grass;  // at least as many as footSteps
+  std::string legBreakSound;
+
+ private:
+  bool legBreak = false;
+
+ public:
+  eng::Ref<eng::Component> _joystick;  // the movement joystick (movement itself comes from the axes)
+  eng::Ref<FixedTouchField> touchfield;
+  eng::Vec2 LookAxis;
+  bool Level_2 = false;
+  eng::Ref<eng::Component> _kp;  // the trap killer (ItemRespawnKillPlayerScript), called through "KillPlayer"
+  bool _stop_footsteps = false;
+  bool _concrete = false;
+  bool _grass = false;
+  int _ghostmode = 0;
+
+  void Awake() override;
+  void Update() override;
+
+  void Hide(int state);
+  void CatchPlayer(int state, std::string camHitName);
+  void KillPlayerLevel2();
+  void FootStepPlay();
+  void ChangeFootSteps(int x);
+  void ForceCameraOnPlace();
+
+  // Read access for tests and probes.
+  float accumulatedPitch() const { return clampX; }
+  float accumulatedYaw() const { return clampY; }
+  float currentMoveSpeed() const { return moveSpeed; }
+  bool hardFallPending() const { return legBreak; }
+  eng::CharacterMover* mover() const { return characterController.get(); }
+
+ private:
+  void CameraRotation();
+  void Movement();
+  void Controll();
+  void SetCrouch();
+  float CheckDistance();
+  void HidePlaceExit();
+  void ClampXAxis(float value);
+  void ClampYAxis(float value);
+  void PlayerLegsBreak();
+  eng::Routine WaitLegsFix();
+  void ShowStandIcon(bool standing);
+  void SetMoverHeight(float h);
+  void PlayCameraClip(const std::string& name);
+  void DropHeldItem();
+
+  std::vector<eng::AudioClip> footClips_;
+  std::vector<eng::AudioClip> grassClips_;
+  eng::AudioClip legBreakClip_;
+};

@@ -1,0 +1,282 @@
+#include "render/game.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/engine.h"
+#include "platform/simulator.h"
+#include "render/input_devices.h"
+#include "render/window.h"
+
+namespace render {
+
+bool Presenter::Init(std::string& error) {
+  std::string e;
+  if (!scene_.Init(e)) {
+    error = "scene shaders: " + e;
+    return false;
+  }
+  if (!ui_.Init(e)) {
+    error = "interface shaders: " + e;
+    return false;
+  }
+  return true;
+}
+
+void Presenter::Release() {
+  ui_.Release();
+  scene_.Release();
+  fonts_.Release();
+  textures_.Release();
+}
+
+FrameStats Presenter::Draw(eng::Engine& engine, int width, int height) {
+  FrameStats stats;
+  scene_.Render(engine, width, height, stats);
+  ui_.Render(engine, width, height, stats);
+  return stats;
+}
+
+namespace {
+
+void Fail(const std::string& msg) { std::fprintf(stderr, "horror: %s\n", msg.c_str()); }
+
+bool ParseSize(const std::string& v, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(v.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+bool HasDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (wl && *wl);
+}
+
+}  // namespace
+
+bool ParseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--scene") {
+      if (!next(out.scene)) return false;
+    } else if (a == "--lang") {
+      if (!next(out.lang)) return false;
+    } else if (a == "--data-dir") {
+      if (!next(out.dataDir)) return false;
+    } else if (a == "--script") {
+      if (!next(out.script)) return false;
+    } else if (a == "--trace") {
+      if (!next(out.tracePath)) return false;
+    } else if (a == "--screenshot") {
+      if (!next(out.screenshot)) return false;
+    } else if (a == "--content") {
+      if (!next(out.contentDir)) return false;
+    } else if (a == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (a == "--size") {
+      if (!next(v)) return false;
+      if (!ParseSize(v, out.width, out.height)) {
+        error = "--size needs WIDTHxHEIGHT (64 to 16384 pixels each), got \"" + v + "\"";
+        return false;
+      }
+    } else if (a == "--seed" || a == "--at") {
+      if (!next(v)) return false;
+      char* end = nullptr;
+      double d = std::strtod(v.c_str(), &end);
+      if (!end || *end || !std::isfinite(d) || d < 0) {
+        error = a + " needs a number from 0, got \"" + v + "\"";
+        return false;
+      }
+      if (a == "--seed") out.seed = static_cast<long long>(d);
+      else out.at = d;
+    } else {
+      error = "unknown option " + a + " (see horror --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunGame(const GameOptions& opt) {
+  // ---- the input script ----
+  eng::ScriptPlayer player;
+  if (!opt.script.empty()) {
+    std::string err;
+    if (!player.Load(opt.script, err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 2;
+    }
+  }
+  const eng::Value& script = player.root();
+  auto scriptNum = [&](const char* key, double fallback) {
+    const eng::Value* v = script.Find(key);
+    return v && v->IsNumber() ? v->AsFloat() : fallback;
+  };
+  const bool shooting = !opt.screenshot.empty();
+  // A replay or a screenshot steps time exactly; play follows the clock.
+  const bool fixedStep = shooting || !opt.script.empty();
+
+  // ---- the window ----
+  // Screenshots need no display: SDL's offscreen driver renders through EGL.
+  if (shooting && !HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions wo;
+  wo.width = opt.width;
+  wo.height = opt.height;
+  wo.fullscreen = opt.fullscreen && !shooting;
+  wo.hidden = shooting;
+  GameWindow window;
+  std::string err;
+  if (!window.Open(wo, err)) {
+    Fail(err);
+    return 1;
+  }
+  Presenter presenter;
+  if (!presenter.Init(err)) {
+    Fail("the renderer cannot start on " + window.description() + ": " + err);
+    presenter.Release();
+    return 1;
+  }
+
+  // ---- the engine ----
+  eng::EngineOptions eo;
+  eo.contentDir = opt.contentDir;
+  eo.dataDir = opt.dataDir.empty() ? eng::Files::DefaultDataDir() : opt.dataDir;
+  std::string lang = opt.lang;
+  if (lang.empty())
+    if (const eng::Value* l = script.Find("lang"); l && l->IsString()) lang = l->AsString();
+  eo.language = lang;
+  long long seed = opt.seed >= 0 ? opt.seed : static_cast<long long>(scriptNum("seed", -1));
+  if (seed < 0) seed = shooting ? 1 : static_cast<long long>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff);
+  eo.seed = static_cast<uint64_t>(seed);
+  eo.headless = false;  // real audio output and real web addresses
+  int dw = 0, dh = 0;
+  window.DrawableSize(dw, dh);
+  eo.screenWidth = static_cast<float>(dw);
+  eo.screenHeight = static_cast<float>(dh);
+  int status = 0;
+  {
+    eng::Engine engine(eo);
+    if (!opt.tracePath.empty() && !engine.trace().Open(opt.tracePath, err)) {
+      Fail(err);
+      presenter.Release();
+      return 2;
+    }
+    std::string mkErr;
+    eng::Files::MakeDirs(eo.dataDir, mkErr);
+    engine.prefs().Open(eo.dataDir + "/prefs.json");
+    if (const eng::Value* prefs = script.Find("prefs"); prefs && prefs->IsObject()) {
+      for (const auto& [k, v] : prefs->AsObject()) {
+        if (v.IsInt()) engine.prefs().Seed(k, static_cast<int>(v.AsInt()));
+        else if (v.IsFloat()) engine.prefs().Seed(k, static_cast<float>(v.AsFloat()));
+        else if (v.IsString()) engine.prefs().Seed(k, v.AsString());
+      }
+    }
+    engine.log().Info("horror: drawing with " + window.description());
+
+    // ---- the scene ----
+    bool loaded = false;
+    if (opt.scene.empty()) {
+      const eng::BuildEntry* boot = engine.scenes().LoadBuildList() ? engine.scenes().FindByIndex(0) : nullptr;
+      if (!boot) err = "no scene 0 in the build list (" + engine.files().ContentPath("build.json") + ")";
+      else loaded = engine.scenes().LoadNow(*boot);
+    } else {
+      loaded = eng::LoadSceneArgument(engine, opt.scene, err);
+    }
+    if (!loaded) {
+      Fail(err.empty() ? "the scene cannot be loaded (see the log above)" : err);
+      presenter.Release();
+      return 2;
+    }
+
+    // ---- the loop ----
+    InputDevices devices;
+    player.Attach(engine);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const double scriptDt = scriptNum("dt", 0);
+    bool running = true;
+    while (running) {
+      const auto frameStart = Clock::now();
+      const int fps = engine.time().targetFrameRate();
+      int ww = 0, wh = 0;
+      window.WindowSize(ww, wh);
+      window.DrawableSize(dw, dh);
+      devices.SetViewport(ww, wh, dw, dh);
+      devices.SetPointerLocked(engine.device().cursorLocked());
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        devices.Handle(e, engine);
+      }
+      if (!running) break;
+
+      double dt;
+      if (fixedStep) {
+        dt = scriptDt > 0 && scriptDt <= 1 ? scriptDt : 1.0 / (fps > 0 ? fps : 60);
+      } else {
+        // A stall (a drag of the window, a slow load) counts as at most a tenth of a second.
+        dt = std::min(0.1, std::chrono::duration<double>(frameStart - last).count());
+      }
+      last = frameStart;
+      devices.Update(engine, static_cast<float>(dt));
+      engine.SetScreenSize(static_cast<float>(dw), static_cast<float>(dh));
+      player.BeforeFrame(engine.time().realTime() + dt);
+      engine.Frame(static_cast<float>(dt));
+      if (player.status() != 0) {
+        status = player.status();
+        break;
+      }
+      presenter.Draw(engine, dw, dh);
+
+      if (shooting) {
+        // Scene time stands still while paused: give up waiting after a while.
+        bool due = engine.time().time() >= opt.at - 1e-9;
+        bool stuck = engine.time().realTime() > opt.at + 30.0;
+        if (due || stuck) {
+          if (!due) engine.log().Info("horror: scene time stopped before --at; screenshot taken now");
+          glFinish();
+          std::vector<unsigned char> px = window.ReadPixels(dw, dh);
+          if (!WritePng(opt.screenshot, dw, dh, px, err)) {
+            Fail(err);
+            status = 1;
+          }
+          break;
+        }
+      }
+      window.Swap();
+      window.ApplyCursor(engine.device().cursorVisible(), engine.device().cursorLocked());
+      if (engine.quitRequested()) break;
+      if (!shooting && fps > 0) {
+        // Pace to the target: sleep most of the rest, then wait out the last bit.
+        const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        auto left = due - Clock::now();
+        if (left > std::chrono::milliseconds(2)) std::this_thread::sleep_for(left - std::chrono::milliseconds(1));
+        while (Clock::now() < due) std::this_thread::yield();
+      }
+    }
+    player.Detach();
+    presenter.Release();
+  }
+  return status;
+}
+
+}  // namespace render

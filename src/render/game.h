@@ -1,0 +1,58 @@
+// The windowed game: command line, window, frame loop with pacing, input
+// devices, drawing, screenshots, input-script replay and the trace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/font.h"
+#include "render/renderer.h"
+#include "render/textures.h"
+#include "render/ui_draw.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace render {
+
+// Everything that draws a frame: the scene, then its interface.
+class Presenter {
+ public:
+  Presenter() : scene_(textures_), ui_(textures_, fonts_) {}
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+  // Needs a current GL context.
+  bool Init(std::string& error);
+  // Frees the GL objects while the context is still current.
+  void Release();
+  FrameStats Draw(eng::Engine& engine, int width, int height);
+  FontCache& fonts() { return fonts_; }
+
+ private:
+  TextureCache textures_;
+  FontCache fonts_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+};
+
+struct GameOptions {
+  std::string scene;       // "" for the build list's index 0
+  std::string lang;        // "" for the environment's
+  std::string dataDir;     // "" for the user's data directory
+  long long seed = -1;     // -1: the script's, else from the clock
+  std::string script;      // input script replayed in the window
+  std::string tracePath;   // "" for none, "-" for standard output
+  std::string screenshot;  // PNG written at `at` seconds of scene time, then exit
+  double at = 0;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string contentDir;  // "" for the build's
+};
+
+bool ParseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::string& error);
+// Runs the game; returns the process exit status (0 ok, 1 no window or GL,
+// 2 bad input).
+int RunGame(const GameOptions& options);
+
+}  // namespace render

@@ -1,0 +1,59 @@
+// Turns SDL's input events into the engine's virtual input: fingers and the
+// mouse become UI pointer events (fingers with small ids from 0, the mouse
+// id -1), the keyboard and a gamepad feed the "Horizontal"/"Vertical" axes,
+// the look delta and the virtual buttons. The bindings are in the README.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace render {
+
+class InputDevices {
+ public:
+  static constexpr int kMouseId = -1;
+
+  InputDevices() = default;
+  ~InputDevices();
+  InputDevices(const InputDevices&) = delete;
+  InputDevices& operator=(const InputDevices&) = delete;
+
+  // The window's size in SDL's event coordinates and the drawable's in pixels.
+  void SetViewport(int windowW, int windowH, int drawableW, int drawableH);
+  // While the pointer is locked, mouse motion looks around and the left
+  // button interacts, instead of pointing at the interface.
+  void SetPointerLocked(bool locked) { locked_ = locked; }
+  void Handle(const SDL_Event& e, eng::Engine& engine);
+  // Once a frame, before the engine's frame: axes and stick look.
+  void Update(eng::Engine& engine, float dt);
+
+ private:
+  eng::Vec2 MousePoint(int x, int y) const;
+  int FingerSlot(SDL_FingerID id, bool create);
+  void Axis(eng::Engine& engine, int which, float value);
+
+  int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
+  bool locked_ = false;
+  bool mouseDown_ = false;
+  std::vector<SDL_FingerID> fingers_;  // index = the engine's finger id; 0 marks a free slot's id
+  std::vector<bool> fingerUsed_;
+  // Held keys for the movement axes.
+  bool left_ = false, right_ = false, up_ = false, down_ = false;
+  float stick_[4] = {0, 0, 0, 0};  // left x, left y, right x, right y (-1..1, y down)
+  float sent_[2] = {0, 0};         // last Horizontal, Vertical we set
+  std::vector<SDL_GameController*> pads_;
+};
+
+// The virtual button a key or a pad button raises, or nullptr.
+const char* ButtonForKey(SDL_Keycode key);
+const char* ButtonForPad(int sdlControllerButton);
+
+}  // namespace render

@@ -1,0 +1,435 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <tuple>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/lights.h"
+#include "platform/scene.h"
+
+namespace render {
+
+using eng::Vec3;
+
+namespace {
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmission;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  vEmission = aEmission;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Colours are authored in display space; lighting adds in (roughly) linear
+// space and the result goes back with a gamma of 2, which keeps dark scenes
+// readable without washing out the flashlight's pool.
+const char* kFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform sampler2D uTex;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform vec4 uFog;  // rgb, density (0: no fog)
+uniform int uLightCount;
+uniform vec4 uLightPos[16];    // position, range
+uniform vec4 uLightColor[16];  // colour x intensity, type (0 point, 1 spot, 2 directional)
+uniform vec4 uLightDir[16];    // direction, cosine of the half cone
+out vec4 fragColor;
+vec3 lin(vec3 c) { return c * c; }
+void main() {
+  vec4 tex = texture(uTex, vUv);
+  vec3 albedo = lin(vColor.rgb * tex.rgb);
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uCamPos - vWorld;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  vec3 diffuse = lin(uAmbient);
+  vec3 spec = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i) {
+    vec4 c = uLightColor[i];
+    vec3 l;
+    float att = 1.0;
+    if (c.w > 1.5) {
+      l = -uLightDir[i].xyz;
+    } else {
+      vec3 d = uLightPos[i].xyz - vWorld;
+      float len = length(d);
+      l = d / max(len, 1e-4);
+      float x = clamp(len / max(uLightPos[i].w, 1e-3), 0.0, 1.0);
+      att = (1.0 - x * x);
+      att = att * att / (1.0 + 8.0 * x * x);
+      if (c.w > 0.5) {
+        float cosOuter = uLightDir[i].w;
+        float cosInner = mix(cosOuter, 1.0, 0.3);
+        att *= smoothstep(cosOuter, cosInner, dot(-l, uLightDir[i].xyz));
+      }
+    }
+    float ndl = max(dot(n, l), 0.0);
+    vec3 radiance = lin(c.rgb) * att;
+    diffuse += radiance * ndl;
+    vec3 h = normalize(l + v);
+    spec += radiance * (ndl > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0);
+  }
+  vec3 color = albedo * diffuse + spec + lin(vEmission);
+  float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
+  color = mix(lin(uFog.rgb), color, fog);
+  if (vColor.a * tex.a < 0.02) discard;
+  fragColor = vec4(sqrt(max(color, vec3(0.0))), 1.0);
+}
+)";
+
+void Model(const Vec3& p, const eng::Quat& q, const Vec3& s, float* m) {
+  Vec3 x = q * Vec3::Right() * s.x, y = q * Vec3::Up() * s.y, z = q * Vec3::Forward() * s.z;
+  const float v[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+  std::copy(v, v + 16, m);
+}
+
+void NormalMatrix(const eng::Quat& q, const Vec3& s, float* m) {
+  auto inv = [](float a) { return a != 0 ? 1 / a : 0.0f; };
+  Vec3 x = q * Vec3::Right() * inv(s.x), y = q * Vec3::Up() * inv(s.y), z = q * Vec3::Forward() * inv(s.z);
+  const float v[9] = {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
+  std::copy(v, v + 9, m);
+}
+
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Mat4& vp) {
+    auto row = [&](int i, int k) { return vp.m[k * 4 + i]; };
+    for (int i = 0; i < 3; ++i)
+      for (int sign = 0; sign < 2; ++sign)
+        for (int k = 0; k < 4; ++k) p[i * 2 + sign][k] = row(3, k) + (sign ? -row(i, k) : row(i, k));
+  }
+  bool Sphere(Vec3 c, float r) const {
+    for (const auto& q : p) {
+      float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r * len) return false;
+    }
+    return true;
+  }
+  bool Box(Vec3 mn, Vec3 mx) const {
+    for (const auto& q : p) {
+      Vec3 far{q[0] >= 0 ? mx.x : mn.x, q[1] >= 0 ? mx.y : mn.y, q[2] >= 0 ? mx.z : mn.z};
+      if (q[0] * far.x + q[1] * far.y + q[2] * far.z + q[3] < 0) return false;
+    }
+    return true;
+  }
+};
+
+// Static meshes are grouped by texture and by cells of this size, so that
+// the camera's frustum skips the far parts of a level.
+constexpr float kCell = 24.0f;
+
+void SetupAttributes(bool batched) {
+  GLsizei stride = batched ? sizeof(BatchVertex) : sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  if (batched) {
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, emission)));
+  }
+}
+
+}  // namespace
+
+bool SceneRenderer::Init(std::string& error) {
+  program_ = BuildProgram(kVertex, kFragment, error);
+  if (!program_) return false;
+  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+  uModel_ = glGetUniformLocation(program_, "uModel");
+  uNormalMat_ = glGetUniformLocation(program_, "uNormalMat");
+  uCamPos_ = glGetUniformLocation(program_, "uCamPos");
+  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
+  uFog_ = glGetUniformLocation(program_, "uFog");
+  uLightCount_ = glGetUniformLocation(program_, "uLightCount");
+  uLightPos_ = glGetUniformLocation(program_, "uLightPos");
+  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
+  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+  uTex_ = glGetUniformLocation(program_, "uTex");
+  for (int i = 0; i < 5; ++i) {
+    Mesh m = MakePrimitive(static_cast<eng::Primitive>(i));
+    PrimitiveMesh& pm = primitives_[i];
+    glGenVertexArrays(1, &pm.vao);
+    glBindVertexArray(pm.vao);
+    glGenBuffers(1, &pm.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, pm.vbo);
+    glBufferData(GL_ARRAY_BUFFER, m.vertices.size() * sizeof(Vertex), m.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &pm.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pm.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
+    SetupAttributes(false);
+    pm.count = static_cast<GLsizei>(m.indices.size());
+    float r = 0;
+    for (const Vertex& v : m.vertices) r = std::max(r, Vec3{v.pos[0], v.pos[1], v.pos[2]}.Length());
+    pm.radius = r;
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::FreeBatches() {
+  for (Batch& b : batches_) {
+    glDeleteVertexArrays(1, &b.vao);
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+  }
+  batches_.clear();
+}
+
+void SceneRenderer::Release() {
+  FreeBatches();
+  for (PrimitiveMesh& pm : primitives_) {
+    if (!pm.vao) continue;
+    glDeleteVertexArrays(1, &pm.vao);
+    glDeleteBuffers(1, &pm.vbo);
+    glDeleteBuffers(1, &pm.ibo);
+    pm = {};
+  }
+  if (program_) glDeleteProgram(program_);
+  program_ = 0;
+  staticSet_.clear();
+  staticScene_ = nullptr;
+}
+
+void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::MeshRenderer*>& statics) {
+  FreeBatches();
+  staticSet_.clear();
+  Mesh shapes[5];
+  for (int i = 0; i < 5; ++i) shapes[i] = MakePrimitive(static_cast<eng::Primitive>(i));
+  struct Key {
+    std::string texture;
+    int cx, cz;
+    bool operator<(const Key& o) const { return std::tie(texture, cx, cz) < std::tie(o.texture, o.cx, o.cz); }
+  };
+  std::map<Key, BatchMesh> groups;
+  for (eng::MeshRenderer* mr : statics) {
+    staticSet_.push_back({eng::Ref<eng::MeshRenderer>(mr), true});
+    const eng::Transform& t = mr->transform();
+    Vec3 p = t.position();
+    Key k{mr->texture, static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell))};
+    AppendToBatch(groups[k], shapes[static_cast<int>(mr->primitive)], p, t.rotation(), t.lossyScale(), mr->color,
+                  mr->emission);
+  }
+  for (auto& [key, mesh] : groups) {
+    Batch b;
+    b.texture = textures_.Get(engine, key.texture);
+    b.min = {1e30f, 1e30f, 1e30f};
+    b.max = {-1e30f, -1e30f, -1e30f};
+    for (const BatchVertex& v : mesh.vertices) {
+      b.min = {std::min(b.min.x, v.pos[0]), std::min(b.min.y, v.pos[1]), std::min(b.min.z, v.pos[2])};
+      b.max = {std::max(b.max.x, v.pos[0]), std::max(b.max.y, v.pos[1]), std::max(b.max.z, v.pos[2])};
+    }
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(BatchVertex), mesh.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &b.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    SetupAttributes(true);
+    b.count = static_cast<GLsizei>(mesh.indices.size());
+    batches_.push_back(b);
+  }
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStats& stats) {
+  eng::Scene* scene = engine.scene();
+  eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
+  eng::Color bg = cam ? cam->backgroundColor : eng::Color::Black();
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!scene || !cam || width <= 0 || height <= 0) {
+    if (!scene) staticScene_ = nullptr;
+    return;
+  }
+
+  // ---- what the scene holds ----
+  statics_.clear();
+  dynamics_.clear();
+  lights_.clear();
+  const eng::Transform& ct = cam->transform();
+  const Vec3 camPos = ct.position();
+  for (eng::Component* c : scene->components()) {
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (auto* mr = dynamic_cast<eng::MeshRenderer*>(c)) {
+      (mr->isStatic ? statics_ : dynamics_).push_back(mr);
+    } else if (auto* l = dynamic_cast<eng::Light*>(c)) {
+      if (!(l->intensity > 0)) continue;
+      LightPick p{};
+      Vec3 pos = l->transform().position(), dir = l->transform().forward();
+      float type = l->type == eng::LightType::Point ? 0.f : l->type == eng::LightType::Spot ? 1.f : 2.f;
+      // The flashlight rides on the camera: it always gets a slot.
+      bool onCamera = false;
+      for (const eng::GameObject* o = &l->gameObject(); o; o = o->parent())
+        if (o == &cam->gameObject()) onCamera = true;
+      p.score = type == 2.f ? -2e9f : onCamera ? -1e9f : Vec3::Distance(pos, camPos) - l->range;
+      const float k = l->intensity;
+      float pos4[4] = {pos.x, pos.y, pos.z, l->range};
+      float col4[4] = {l->color.r * std::sqrt(k), l->color.g * std::sqrt(k), l->color.b * std::sqrt(k), type};
+      float dir4[4] = {dir.x, dir.y, dir.z, std::cos(eng::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad)};
+      std::copy(pos4, pos4 + 4, p.pos);
+      std::copy(col4, col4 + 4, p.color);
+      std::copy(dir4, dir4 + 4, p.dir);
+      lights_.push_back(p);
+    }
+  }
+  if (lights_.size() > kMaxLights) {
+    std::partial_sort(lights_.begin(), lights_.begin() + kMaxLights, lights_.end(),
+                      [](const LightPick& a, const LightPick& b) { return a.score < b.score; });
+    lights_.resize(kMaxLights);
+  }
+
+  // ---- static batches, rebuilt when the set changes ----
+  bool same = staticScene_ == scene && staticSet_.size() == statics_.size();
+  for (size_t i = 0; same && i < statics_.size(); ++i) same = staticSet_[i].renderer.get() == statics_[i];
+  if (!same) {
+    RebuildStatic(engine, statics_);
+    staticScene_ = scene;
+  }
+
+  // ---- frame constants ----
+  float aspect = static_cast<float>(width) / static_cast<float>(height);
+  float nearZ = std::max(cam->nearClipPlane, 0.001f);
+  float farZ = std::max(cam->farClipPlane, nearZ + 0.01f);
+  Mat4 proj = Mat4::Perspective(eng::Clamp(cam->fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
+  eng::Quat inv = ct.rotation().Inverse();
+  Mat4 view;
+  Model({0, 0, 0}, inv, Vec3::One(), view.m);
+  Vec3 t = inv * (-camPos);
+  view.m[12] = t.x;
+  view.m[13] = t.y;
+  view.m[14] = t.z;
+  Mat4 viewProj = proj * view;
+  Frustum frustum(viewProj);
+
+  eng::Color ambient{0.05f, 0.05f, 0.06f, 1}, fogColor{0, 0, 0, 1};
+  float fogDensity = 0;
+  if (auto* lighting = scene->GetSystem<eng::SceneLighting>()) {
+    ambient = lighting->ambient;
+    fogColor = lighting->fogColor;
+    fogDensity = lighting->fogEnabled ? std::max(lighting->fogDensity, 0.0f) : 0.0f;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Outward triangles face away from a +Z-forward viewer in counter-clockwise order.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glUseProgram(program_);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
+  glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
+  glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
+  glUniform4f(uFog_, fogColor.r, fogColor.g, fogColor.b, fogDensity);
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  const auto n = static_cast<GLsizei>(lights_.size());
+  glUniform1i(uLightCount_, n);
+  if (n > 0) {
+    float pos[kMaxLights * 4], col[kMaxLights * 4], dir[kMaxLights * 4];
+    for (GLsizei i = 0; i < n; ++i) {
+      std::copy(lights_[i].pos, lights_[i].pos + 4, pos + i * 4);
+      std::copy(lights_[i].color, lights_[i].color + 4, col + i * 4);
+      std::copy(lights_[i].dir, lights_[i].dir + 4, dir + i * 4);
+    }
+    glUniform4fv(uLightPos_, n, pos);
+    glUniform4fv(uLightColor_, n, col);
+    glUniform4fv(uLightDir_, n, dir);
+  }
+  stats.lights = n;
+
+  const Mat4 identity;
+  const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUniformMatrix4fv(uModel_, 1, GL_FALSE, identity.m);
+  glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
+  for (const Batch& b : batches_) {
+    if (!frustum.Box(b.min, b.max)) {
+      ++stats.culled;
+      continue;
+    }
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.staticBatches;
+  }
+
+  // Moving meshes one by one, grouped by texture and shape to spare state changes.
+  std::sort(dynamics_.begin(), dynamics_.end(), [](const eng::MeshRenderer* a, const eng::MeshRenderer* b) {
+    return std::tie(a->texture, a->primitive) < std::tie(b->texture, b->primitive);
+  });
+  GLuint boundTex = 0;
+  int boundShape = -1;
+  for (eng::MeshRenderer* mr : dynamics_) {
+    const eng::Transform& tr = mr->transform();
+    Vec3 p = tr.position(), s = tr.lossyScale();
+    const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
+    float scaleMax = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    if (!frustum.Sphere(p, pm.radius * scaleMax)) {
+      ++stats.culled;
+      continue;
+    }
+    eng::Quat q = tr.rotation();
+    float model[16], normal[9];
+    Model(p, q, s, model);
+    NormalMatrix(q, s, normal);
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
+    glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normal);
+    GLuint tex = textures_.Get(engine, mr->texture);
+    if (tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = tex);
+    if (static_cast<int>(mr->primitive) != boundShape) {
+      boundShape = static_cast<int>(mr->primitive);
+      glBindVertexArray(pm.vao);
+    }
+    glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+    glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
+    // A mirroring scale turns the winding inside out.
+    bool mirrored = s.x * s.y * s.z < 0;
+    if (mirrored) glFrontFace(GL_CCW);
+    glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
+    if (mirrored) glFrontFace(GL_CW);
+    ++stats.drawCalls;
+    ++stats.dynamicMeshes;
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace render

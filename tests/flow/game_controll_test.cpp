@@ -1,0 +1,282 @@
+// The game controller: scene start, the death sequence and its exact waits,
+// lives and game over, pause, the chase music and the menu exit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../player/level_fixture.h"
+#include "enemies/enemy.h"
+#include "flow/game_controll.h"
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "player/player_controller.h"
+
+namespace {
+
+constexpr double kFrame = Level::kDt;
+
+struct Controller : Level {
+  GameControll* gc = nullptr;
+  PlayerController* player = nullptr;
+  eng::ClipPlayer* fade = nullptr;
+  eng::GameObject* lives = nullptr;
+  explicit Controller(const LevelOptions& o = {}) : Level(o) {
+    gc = Get<GameControll>("gc");
+    player = Get<PlayerController>("player");
+    fade = Get<eng::ClipPlayer>("fade");
+    lives = Obj("lives");
+  }
+  std::string LivesText() { return Get<eng::Label>("livesLabel")->text(); }
+  // Scene start plus the first respawn.
+  void Begin() {
+    Frames(1);
+    ASSERT_TRUE(RunUntil([&] { return !player->locked; }, 5));
+  }
+};
+
+TEST(GameControllStart, OpensOnTheLivesScreenAndRespawnsThreeSecondsLater) {
+  Controller c;
+  ASSERT_TRUE(c.loaded);
+  c.Frames(1);
+  double start = c.now();
+  EXPECT_TRUE(c.player->locked);
+  EXPECT_TRUE(c.lives->activeSelf());
+  EXPECT_EQ(c.LivesText(), "3");
+  const auto& quotes = c.gc->quotes;
+  EXPECT_NE(std::find(quotes.begin(), quotes.end(), c.Get<eng::Label>("quote")->text()), quotes.end());
+  EXPECT_TRUE(c.fade->IsPlaying("Fade"));
+  EXPECT_FALSE(c.Obj("pausePanel")->activeSelf());
+  EXPECT_FALSE(c.Obj("enemy")->activeSelf()) << "a first-kind chapter starts with its stalker off";
+
+  ASSERT_TRUE(c.RunUntil([&] { return !c.player->locked; }, 5));
+  EXPECT_NEAR(c.now() - start, 3.0, 1e-9);
+  EXPECT_FALSE(c.lives->activeSelf());
+  EXPECT_TRUE(c.fade->IsPlaying("FadeOut"));
+  EXPECT_EQ(c.player->clampXaxis, eng::Vec2(-90, 90));
+}
+
+TEST(GameControllStart, AppliesStoredVolumeAndSensitivityOrDefaultsWithoutWriting) {
+  struct Case {
+    bool stored;
+    float volume, sensitivity;
+  } cases[] = {{false, 1.0f, 50.0f}, {true, 0.25f, 20.0f}};
+  for (const Case& k : cases) {
+    Controller c;
+    if (k.stored) {
+      c.engine().prefs().Seed("Volume", k.volume);
+      c.engine().prefs().Seed("Sensitivity", k.sensitivity);
+    }
+    c.Frames(1);
+    EXPECT_FLOAT_EQ(eng::ListenerVolume(c.engine()), k.volume);
+    EXPECT_FLOAT_EQ(c.Get<eng::Slider>("volume")->value(), k.volume);
+    EXPECT_FLOAT_EQ(c.player->mouseSensetivity, k.sensitivity);
+    EXPECT_FLOAT_EQ(c.Get<eng::Slider>("sensitivity")->value(), k.sensitivity);
+    EXPECT_FALSE(c.engine().prefs().HasKey("Volume") && !k.stored);
+    EXPECT_EQ(c.Count("\"ev\":\"prefs\""), 0) << "the start only reads the store";
+  }
+}
+
+TEST(GameControllDeath, EachKillerWaitsItsOwnTimeThenFadesThenShowsLivesThenRespawns) {
+  struct Case {
+    const char* name;
+    double killWait;
+    void (*start)(GameControll&);
+  } cases[] = {
+      {"ScreenFade(2)", 3.0, [](GameControll& g) { g.ScreenFade(2); }},
+      {"ScreenFade(3)", 4.0, [](GameControll& g) { g.ScreenFade(3); }},
+      {"BypassFadeInAnim", 1.0, [](GameControll& g) { g.BypassFadeInAnim(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Controller c;
+    c.Begin();
+    c.player->locked = true;  // as a catch leaves it
+    double t0 = c.now();
+    k.start(*c.gc);
+    ASSERT_TRUE(c.RunUntil([&] { return c.fade->IsPlaying("FadeIn"); }, 10));
+    EXPECT_NEAR(c.now() - t0, k.killWait, 1e-9);
+    EXPECT_FALSE(c.lives->activeSelf());
+    ASSERT_TRUE(c.RunUntil([&] { return c.lives->activeSelf(); }, 10));
+    EXPECT_NEAR(c.now() - t0, k.killWait + 1.5, 1e-9) << "the fade-to-black clip lasts 1.5 s";
+    EXPECT_EQ(c.LivesText(), "2");
+    EXPECT_EQ(c.gc->lifeCount, 2);
+    ASSERT_TRUE(c.RunUntil([&] { return !c.player->locked; }, 10));
+    EXPECT_NEAR(c.now() - t0, k.killWait + 1.5 + 3.0, 1e-9);
+    EXPECT_FALSE(c.lives->activeSelf());
+  }
+}
+
+TEST(GameControllDeath, ThreeLivesGiveTwoRespawnsThenGameOverWithoutTheLivesScreen) {
+  Controller c;
+  c.Begin();
+  c.engine().prefs().SetInt("HasSaveGame", 1);
+  for (const char* shown : {"2", "1"}) {
+    c.gc->ScreenFade(2);
+    ASSERT_TRUE(c.RunUntil([&] { return c.lives->activeSelf(); }, 10));
+    EXPECT_EQ(c.LivesText(), shown);
+    ASSERT_TRUE(c.RunUntil([&] { return !c.lives->activeSelf(); }, 10));
+  }
+  int livesShown = c.Count("\"object\":\"lives\",\"value\":true");
+  c.gc->ScreenFade(2);
+  c.Run(3.0 + 1.5 - kFrame);
+  EXPECT_EQ(c.engine().scene()->buildIndex(), -1) << "still in the level one frame before the fade ends";
+  c.Frames(1);
+  EXPECT_EQ(c.engine().scene()->buildIndex(), 5) << "a first-kind chapter ends in the bad cutscene";
+  EXPECT_EQ(c.engine().prefs().GetInt("HasSaveGame"), 0);
+  EXPECT_EQ(c.Count("\"object\":\"lives\",\"value\":true"), livesShown);
+}
+
+TEST(GameControllDeath, PauseFreezesARunningSequenceUntilResumed) {
+  Controller c;
+  c.Begin();
+  double t0 = c.now();
+  c.gc->ScreenFade(2);
+  c.Run(1.0);
+  c.Press("Pause");
+  EXPECT_TRUE(c.gc->paused());
+  EXPECT_EQ(c.engine().time().timeScale(), 0.0f);
+  EXPECT_TRUE(c.Obj("pausePanel")->activeSelf());
+  c.Run(10.0);
+  EXPECT_FALSE(c.fade->IsPlaying("FadeIn"));
+  c.Press("Pause");
+  EXPECT_EQ(c.engine().time().timeScale(), 1.0f);
+  EXPECT_FALSE(c.Obj("pausePanel")->activeSelf());
+  ASSERT_TRUE(c.RunUntil([&] { return c.fade->IsPlaying("FadeIn"); }, 10));
+  EXPECT_NEAR(c.now() - t0, 3.0, 1e-9) << "scaled time stood still while paused";
+}
+
+TEST(GameControllPause, PausingDuringANoteAndResumingRestoresTimeWithTheNoteOpen) {
+  Controller c;
+  c.Begin();
+  c.gc->ShowNoteGC("Day 3", "They moved the beds again.");
+  EXPECT_EQ(c.engine().time().timeScale(), 0.0f);
+  EXPECT_EQ(c.Get<eng::Label>("noteTitle")->text(), "Day 3");
+  c.Press("Pause");
+  c.Press("Pause");
+  EXPECT_EQ(c.engine().time().timeScale(), 1.0f);
+  EXPECT_TRUE(c.Obj("note")->activeSelf());
+  c.gc->HideNote();
+  EXPECT_FALSE(c.Obj("note")->activeSelf());
+}
+
+TEST(GameControllMusic, ChaseMusicRampsOnlyInFirstKindChaptersWithTheOptionOn) {
+  const float dt = Level::kDt;
+  struct Case {
+    int option;
+    bool level1;
+    bool seen;
+    float before, after;
+  } cases[] = {
+      {1, true, true, 0.20f, 0.20f + 0.5f * dt},  {1, true, true, 0.35f, 0.35f},
+      {1, true, true, 0.34f, 0.34f + 0.5f * dt},  {1, true, false, 0.20f, 0.20f - 0.125f * dt},
+      {1, true, false, 0.0f, 0.0f},               {0, true, true, 0.20f, 0.20f},
+      {1, false, true, 0.20f, 0.20f},             {5, true, true, 0.0f, 0.5f * dt},
+  };
+  for (const Case& k : cases) {
+    Controller c;
+    c.engine().prefs().Seed("chaseMusic", k.option);
+    c.gc->level1 = k.level1;
+    c.gc->level3 = !k.level1;
+    c.Frames(1);
+    auto* music = c.Get<eng::AudioSource>("music");
+    c.Get<Enemy>("enemy")->seePlayer = k.seen;
+    music->volume = k.before;
+    c.Frames(1);
+    EXPECT_FLOAT_EQ(music->volume, k.after) << "option " << k.option << " level1 " << k.level1 << " seen " << k.seen
+                                            << " from " << k.before;
+  }
+}
+
+TEST(GameControllExit, MainMenuExitWritesTheSaveFlagAndLeavesOnlyForZeroOrOne) {
+  struct Case {
+    int arg;
+    bool leaves;
+  } cases[] = {{0, true}, {1, true}, {2, false}, {-1, false}};
+  for (const Case& k : cases) {
+    Controller c;
+    c.Begin();
+    c.gc->MainMenuExit(k.arg);
+    c.Frames(1);
+    if (k.leaves) {
+      EXPECT_EQ(c.engine().prefs().GetInt("HasSaveGame"), k.arg);
+      EXPECT_EQ(c.engine().prefs().GetString("SceneName"), "MainMenu");
+      EXPECT_EQ(c.engine().scene()->buildIndex(), 1);
+    } else {
+      EXPECT_FALSE(c.engine().prefs().HasKey("HasSaveGame"));
+      EXPECT_FALSE(c.engine().prefs().HasKey("SceneName"));
+      EXPECT_EQ(c.engine().scene()->buildIndex(), -1);
+    }
+  }
+}
+
+TEST(GameControllExit, GameOverLeavesByChapterKindAndClearsTheSaveFlag) {
+  struct Case {
+    bool l1, l2, l3;
+    int index;
+  } cases[] = {{true, false, false, 5}, {false, true, false, 6}, {false, false, true, 1}};
+  for (const Case& k : cases) {
+    Controller c;
+    c.gc->level1 = k.l1;
+    c.gc->level2 = k.l2;
+    c.gc->level3 = k.l3;
+    c.Begin();
+    c.engine().prefs().SetInt("HasSaveGame", 1);
+    c.gc->GameOver();
+    c.Frames(1);
+    EXPECT_EQ(c.engine().scene()->buildIndex(), k.index);
+    EXPECT_EQ(c.engine().prefs().GetInt("HasSaveGame"), 0);
+  }
+}
+
+TEST(GameControllRespawn, SwitchesTheStalkerByChapterKindAndDifficulty) {
+  struct Case {
+    bool l1, l2, l3;
+    int difficulty;
+    bool dontRespawn;
+    bool startActive;  // as the scene leaves it before the respawn
+    bool active;
+  } cases[] = {
+      {true, false, false, 0, false, true, false},  {true, false, false, 1, false, false, true},
+      {true, false, false, 2, true, false, false},  {false, true, false, 0, false, true, true},
+      {false, true, false, 1, false, false, false}, {false, false, true, 0, false, true, false},
+      {false, false, true, 2, false, false, false}, {false, false, true, 2, false, true, true},
+  };
+  for (const Case& k : cases) {
+    Controller c;
+    c.engine().prefs().Seed("Dificuldade", k.difficulty);
+    c.gc->level1 = k.l1;
+    c.gc->level2 = k.l2;
+    c.gc->level3 = k.l3;
+    c.gc->dont_respawn_enemy = k.dontRespawn;
+    c.Frames(1);
+    c.Obj("enemy")->SetActive(k.startActive);
+    c.gc->Respawn();
+    EXPECT_EQ(c.Obj("enemy")->activeSelf(), k.active)
+        << "kind " << k.l1 << k.l2 << k.l3 << " difficulty " << k.difficulty << " dont_respawn " << k.dontRespawn;
+  }
+}
+
+TEST(GameControllRespawn, PutsPlayerAndStalkerBackAndClearsTheViewLimits) {
+  Controller c;
+  c.engine().prefs().Seed("Dificuldade", 1);
+  c.Begin();
+  c.player->transform().SetPosition({5, 1, 5});
+  c.player->clampByY = true;
+  c.player->clampXaxis = {-10, 10};
+  c.player->cameraTransform->SetLocalEulerAngles({30, 20, 0});
+  auto* enemy = c.Get<Enemy>("enemy");
+  enemy->transform().SetPosition({3, 1, 3});
+  enemy->seePlayer = true;
+  c.gc->Respawn();
+  EXPECT_LT(eng::Vec3::Distance(c.player->transform().position(), {0, 1, 0}), 1e-4f);
+  EXPECT_FALSE(c.player->clampByY);
+  EXPECT_EQ(c.player->clampXaxis, eng::Vec2(-90, 90));
+  EXPECT_FALSE(c.player->hidePlace);
+  EXPECT_EQ(c.player->cameraTransform->localRotation(), eng::Quat::Identity());
+  EXPECT_LT(eng::Vec3::Distance(enemy->transform().position(), {0, 1, -20}), 1e-4f);
+  EXPECT_FALSE(enemy->seePlayer);
+  EXPECT_EQ(enemy->searchStateValue(), 1);
+  EXPECT_TRUE(c.Get<eng::ClipPlayer>("cam")->IsPlaying("Idle"));
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Scene changes of the level manager and the boot scene.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../player/level_fixture.h"
+#include "flow/level_manager_script.h"
+#include "platform/scenes.h"
+
+namespace {
+
+TEST(LevelManager, EachOperationLoadsItsScene) {
+  struct Case {
+    const char* name;
+    void (*op)(LevelManagerScript&);
+    int index;
+    int loadGame;  // -1: not written
+  } cases[] = {
+      {"GoMenu", [](LevelManagerScript& l) { l.GoMenu(); }, 1, -1},
+      {"LoadBadCutscene", [](LevelManagerScript& l) { l.LoadBadCutscene(); }, 5, -1},
+      {"LoadLevelEndings(7)", [](LevelManagerScript& l) { l.LoadLevelEndings(7); }, 7, -1},
+      {"ContinueGame", [](LevelManagerScript& l) { l.ContinueGame(); }, 2, 1},
+      {"StartNewGame", [](LevelManagerScript& l) { l.StartNewGame(); }, 2, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Level lv;
+    lv.Frames(1);
+    k.op(*lv.Get<LevelManagerScript>("gc"));
+    lv.Frames(1);
+    EXPECT_EQ(lv.engine().scene()->buildIndex(), k.index);
+    if (k.loadGame >= 0) {
+      EXPECT_EQ(lv.engine().prefs().GetInt("LoadGame"), k.loadGame);
+      EXPECT_EQ(lv.engine().prefs().GetString("SceneName"), "Game");
+    } else {
+      EXPECT_FALSE(lv.engine().prefs().HasKey("LoadGame"));
+    }
+  }
+}
+
+TEST(LevelManager, LoadLevelShowsWholePercentagesUpToOneHundredThenChangesScene) {
+  Level lv;
+  lv.engine().scenes().SetAsyncFrames(9);
+  lv.Frames(1);
+  auto* lm = lv.Get<LevelManagerScript>("gc");
+  EXPECT_EQ(lm->level, 2);
+  lm->level = 5;
+  lm->CoverPanel.Reset(lv.Obj("tips"));
+  lm->loading_value = lv.Get<eng::Label>("message");
+  lm->slider = lv.Get<eng::Slider>("volume");
+  lv.engine().time().SetTimeScale(0);
+  lm->LoadLevelBefore();
+  EXPECT_EQ(lv.engine().time().timeScale(), 1.0f);
+  EXPECT_TRUE(lv.Obj("tips")->activeSelf());
+  EXPECT_EQ(lv.engine().prefs().GetString("SceneName"), "Game");
+  EXPECT_EQ(lv.engine().prefs().GetInt("LoadGame"), 0);
+  std::vector<std::string> shown;
+  for (int i = 0; i < 30 && lv.engine().scene()->buildIndex() == -1; ++i) {
+    std::string t = lv.Get<eng::Label>("message")->text();
+    if (shown.empty() || shown.back() != t) shown.push_back(t);
+    lv.Frames(1);
+  }
+  EXPECT_EQ(lv.engine().scene()->buildIndex(), 5);
+  ASSERT_FALSE(shown.empty());
+  for (const auto& t : shown) {
+    if (t.empty()) continue;
+    ASSERT_EQ(t.back(), '%') << t;
+    int v = std::stoi(t);
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 100);
+    EXPECT_EQ(t.find('.'), std::string::npos);
+  }
+}
+
+TEST(LevelManager, SwitchesTheStalkerObject) {
+  Level lv;
+  lv.Frames(1);
+  auto* lm = lv.Get<LevelManagerScript>("gc");
+  lm->ActivateEnemy();
+  EXPECT_TRUE(lv.Obj("enemy")->activeSelf());
+  lm->DeactivateEnemy();
+  EXPECT_FALSE(lv.Obj("enemy")->activeSelf());
+}
+
+TEST(BootScene, LoadsTheMenuAfterOneAndAHalfSeconds) {
+  LevelOptions o;
+  o.file = "player/boot.json";
+  Level lv(o);
+  ASSERT_TRUE(lv.loaded);
+  lv.Frames(1);
+  double start = lv.now();
+  ASSERT_TRUE(lv.RunUntil([&] { return lv.engine().scene()->buildIndex() == 1; }, 3));
+  EXPECT_NEAR(lv.now() - start, 1.5, 1e-9);
+}
+
+}  // namespace

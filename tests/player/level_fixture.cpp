@@ -1,0 +1,3 @@
+#include "level_fixture.h"
+
+ENG_REGISTER_COMPONENT(KillCounter);

@@ -1,0 +1,282 @@
+// The player's body: look within the pitch and yaw windows, crouching under a
+// ceiling, hard falls, the hidden posture and every catch step.
+#include <gtest/gtest.h>
+
+#include "flow/game_controll.h"
+#include "level_fixture.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "player/inventory.h"
+#include "player/player_controller.h"
+#include "world/hide_place.h"
+
+namespace {
+
+struct Body : Level {
+  PlayerController* pc = nullptr;
+  GameControll* gc = nullptr;
+  eng::ClipPlayer* camClips = nullptr;
+  Body() {
+    pc = Get<PlayerController>("player");
+    gc = Get<GameControll>("gc");
+    camClips = Get<eng::ClipPlayer>("cam");
+    Frames(1);
+    RunUntil([&] { return !pc->locked; }, 5);
+  }
+  // A finger on the look field (right half of the screen), held down.
+  void LookPress(eng::Vec2 at = {1000, 360}) {
+    engine().input().QueuePointer(eng::Input::PointerEventIn::Down, 1, at);
+    Frames(1);
+    finger_ = at;
+  }
+  // Moves the look finger by `d` pixels and lets one frame turn the view.
+  void LookDrag(eng::Vec2 d) {
+    finger_ += d;
+    engine().input().QueuePointer(eng::Input::PointerEventIn::Drag, 1, finger_);
+    Frames(2);
+  }
+  void LookRelease() {
+    engine().input().QueuePointer(eng::Input::PointerEventIn::Up, 1, finger_);
+    Frames(1);
+  }
+  // Degrees per pixel of finger movement at the fixture's sensitivity.
+  float DegPerPixel() const { return pc->mouseSensetivity * kDt; }
+  float CameraWorldPitch() { return eng::WrapAngle180(pc->cameraTransform->eulerAngles().x); }
+  float BodyYaw() { return eng::WrapAngle360(pc->transform().eulerAngles().y); }
+
+ private:
+  eng::Vec2 finger_;
+};
+
+TEST(PlayerLook, PitchIsPinnedAtTheBoundItRanPast) {
+  struct Case {
+    eng::Vec2 window;
+    float drag;          // pixels, upward positive
+    float accumulated;   // expected running pitch sum
+    float worldPitch;    // expected camera pitch, downward positive
+  } cases[] = {
+      {{-90, 90}, 400, 90, -90},  {{-90, 90}, -400, -90, 90},
+      {{-20, 30}, 400, 30, -30},  {{-20, 30}, -400, -20, 20},
+  };
+  for (const Case& k : cases) {
+    Body b;
+    b.pc->clampXaxis = k.window;
+    b.LookPress();
+    b.LookDrag({0, k.drag});
+    EXPECT_FLOAT_EQ(b.pc->accumulatedPitch(), k.accumulated) << k.window.x << ".." << k.window.y << " drag " << k.drag;
+    EXPECT_NEAR(b.CameraWorldPitch(), k.worldPitch, 0.01f) << k.window.x << ".." << k.window.y << " drag " << k.drag;
+    b.LookDrag({0, k.drag});
+    EXPECT_NEAR(b.CameraWorldPitch(), k.worldPitch, 0.01f) << "dragging on turns no further";
+  }
+}
+
+TEST(PlayerLook, SmallDragsTurnBodyAndCameraBySensitivityTimesFrameTime) {
+  Body b;
+  b.LookPress();
+  b.LookDrag({10, 6});
+  EXPECT_NEAR(b.BodyYaw(), 10 * b.DegPerPixel(), 1e-3f);
+  EXPECT_NEAR(b.CameraWorldPitch(), -6 * b.DegPerPixel(), 1e-3f);
+  b.LookRelease();
+  b.Frames(3);
+  EXPECT_EQ(b.pc->LookAxis, eng::Vec2(0, 0));
+}
+
+TEST(PlayerLook, AFullTurnBeforeHidingPinsTheBodyToTheWindowOnTheFirstFrame) {
+  Body b;
+  b.LookPress();
+  float perFrame = 45 / b.DegPerPixel();
+  for (int i = 0; i < 8; ++i) b.LookDrag({perFrame, 0});
+  ASSERT_NEAR(b.pc->accumulatedYaw(), 360, 0.01f);
+  b.LookRelease();
+  b.Get<HidePlace>("bed")->Interact();  // enterPlace faces yaw 180, window (-60, 60)
+  EXPECT_NEAR(b.pc->clampYaxis.x, 120, 1e-3f);
+  EXPECT_NEAR(b.pc->clampYaxis.y, 240, 1e-3f);
+  b.Frames(1);
+  EXPECT_NEAR(b.BodyYaw(), 240, 0.01f) << "the running yaw sum (360) lies beyond the upper bound";
+  b.LookPress();
+  b.LookDrag({-30 / b.DegPerPixel(), 0});
+  EXPECT_NEAR(b.BodyYaw(), 210, 0.01f) << "inside the window the body follows the finger";
+  b.LookDrag({-200 / b.DegPerPixel(), 0});
+  EXPECT_NEAR(b.BodyYaw(), 120, 0.01f);
+}
+
+TEST(PlayerPosture, CrouchStaysUnderALowCeilingAndStandsInTheOpen) {
+  Body b;
+  b.Press("Crouch");
+  EXPECT_TRUE(b.pc->crouch);
+  EXPECT_FLOAT_EQ(b.pc->currentMoveSpeed(), b.pc->crouchSpeed);
+  EXPECT_FALSE(b.Obj("iconStand")->activeSelf());
+  EXPECT_TRUE(b.Obj("iconCrouch")->activeSelf());
+  b.Run(1.0);
+  EXPECT_NEAR(b.pc->mover()->height, 1.0f, 0.01f);
+  EXPECT_NEAR(b.pc->cameraTransform->localPosition().y, 0.1f, 0.01f);
+
+  b.pc->transform().SetPosition({-6, 0.5f, 0});  // under the ceiling, crouched
+  b.Frames(2);
+  b.Press("Crouch");
+  EXPECT_TRUE(b.pc->crouch) << "no room to stand";
+
+  b.pc->transform().SetPosition({0, 0.5f, 0});
+  b.Frames(2);
+  b.Press("Crouch");
+  EXPECT_FALSE(b.pc->crouch);
+  EXPECT_FLOAT_EQ(b.pc->currentMoveSpeed(), b.pc->walkSpeed);
+  EXPECT_TRUE(b.Obj("iconStand")->activeSelf());
+  b.Run(1.0);
+  EXPECT_NEAR(b.pc->mover()->height, 2.0f, 0.01f);
+}
+
+TEST(PlayerPosture, CrouchInTheAirIsIgnoredAndDropWorksInTheAir) {
+  Body b;
+  auto* inv = b.Get<Inventory>("player");
+  inv->AddItem(3, b.Obj("key"));
+  b.pc->transform().SetPosition({0, 30, 0});
+  b.Frames(2);
+  ASSERT_FALSE(b.pc->canBeCatchen) << "airborne";
+  b.engine().input().PressButton("Crouch");
+  b.engine().input().PressButton("Drop");
+  b.Frames(1);
+  EXPECT_FALSE(b.pc->crouch);
+  EXPECT_EQ(inv->CurrentItemID, -1);
+}
+
+TEST(PlayerFall, AHardLandingBreaksTheLegsAndKillsOnlyOnTheSecondChapter) {
+  for (bool level2 : {false, true}) {
+    Body b;
+    b.pc->Level_2 = level2;
+    b.pc->transform().SetPosition({0, 12, 0});
+    b.Frames(1);
+    ASSERT_TRUE(b.RunUntil([&] { return b.pc->hardFallPending(); }, 5)) << "falls past 10 units per second";
+    ASSERT_TRUE(b.RunUntil([&] { return b.pc->canBeCatchen; }, 5));
+    b.Frames(1);
+    auto* killer = b.Get<KillCounter>("killer");
+    EXPECT_FALSE(b.pc->hardFallPending());
+    EXPECT_EQ(killer->kills, level2 ? 1 : 0);
+    EXPECT_EQ(b.pc->lockedMovement, level2);
+    EXPECT_EQ(b.pc->crouch, level2);
+    EXPECT_EQ(b.Get<eng::ClipPlayer>("blood")->IsPlaying("BloodPulse"), level2);
+    if (level2) {
+      b.Run(b.pc->legsFixTime);
+      EXPECT_FALSE(b.pc->lockedMovement) << "the legs heal after legsFixTime";
+      EXPECT_TRUE(b.pc->crouch);
+      EXPECT_TRUE(b.Get<eng::ClipPlayer>("blood")->IsPlaying("BloodFade"));
+    }
+  }
+}
+
+TEST(PlayerFall, ALowDropIsNoHardFall) {
+  Body b;
+  b.pc->Level_2 = true;
+  b.pc->transform().SetPosition({0, 2.5f, 0});
+  ASSERT_TRUE(b.RunUntil([&] { return b.pc->canBeCatchen; }, 5));
+  b.Frames(2);
+  EXPECT_EQ(b.Get<KillCounter>("killer")->kills, 0);
+  EXPECT_FALSE(b.pc->lockedMovement);
+}
+
+TEST(PlayerCatch, EachStepLocksDropsPlaysAndAsksTheController) {
+  struct Case {
+    int state;
+    bool level2;
+    bool locks, drops;
+    const char* clip;     // camera clip, or null
+    double fadeAfter;     // seconds until the fade-to-black clip, or < 0 for none
+    const char* blood;    // blood clip, or null
+  } cases[] = {
+      {1, false, true, true, nullptr, -1, nullptr},
+      {2, false, false, false, "Hit", 3.0, nullptr},
+      {2, true, false, false, "JillKill", 3.0, nullptr},
+      {3, false, true, true, "BedGrab", 4.0, nullptr},
+      {4, false, false, false, nullptr, -1, "BloodFade"},
+      {5, false, true, true, "Spider", 0.0, nullptr},
+      {6, false, false, false, nullptr, -1, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("state " + std::to_string(k.state) + (k.level2 ? " Level_2" : ""));
+    Body b;
+    b.pc->Level_2 = k.level2;
+    auto* inv = b.Get<Inventory>("player");
+    inv->AddItem(3, b.Obj("key"));
+    b.Press("Crouch");
+    const char* camHit = k.state == 3 ? "BedGrab" : "Spider";
+    b.pc->CatchPlayer(k.state, camHit);
+    EXPECT_EQ(b.pc->locked, k.locks);
+    EXPECT_EQ(inv->CurrentItemID == -1, k.drops);
+    if (k.locks) {
+      EXPECT_FALSE(b.pc->crouch) << "every locking step stands the player up";
+    }
+    if (k.state == 1) {
+      EXPECT_FLOAT_EQ(b.pc->mover()->height, b.pc->normalHeight);
+      EXPECT_EQ(b.pc->cameraTransform->localPosition(), eng::Vec3(0, 0.6f, 0));
+    }
+    if (k.clip) {
+      EXPECT_TRUE(b.camClips->IsPlaying(k.clip));
+    }
+    if (k.blood) {
+      EXPECT_TRUE(b.Get<eng::ClipPlayer>("blood")->IsPlaying(k.blood));
+    }
+    auto* fade = b.Get<eng::ClipPlayer>("fade");
+    double t0 = b.now();
+    bool faded = fade->IsPlaying("FadeIn") || b.RunUntil([&] { return fade->IsPlaying("FadeIn"); }, 6);
+    EXPECT_EQ(faded, k.fadeAfter >= 0);
+    if (faded) {
+      EXPECT_NEAR(b.now() - t0, k.fadeAfter, 1e-9);
+    }
+  }
+}
+
+TEST(PlayerCatch, StepOneCancelsALegRecovery) {
+  Body b;
+  b.pc->Level_2 = true;
+  b.pc->KillPlayerLevel2();
+  EXPECT_TRUE(b.pc->lockedMovement);
+  b.pc->CatchPlayer(1, "");
+  b.Run(b.pc->legsFixTime + 1);
+  EXPECT_TRUE(b.pc->lockedMovement) << "the recovery routine was stopped";
+}
+
+TEST(PlayerButtons, UnhideNeedsAnUnlockedPlayer) {
+  Body b;
+  b.Get<HidePlace>("bed")->Interact();
+  b.pc->locked = true;
+  b.Press("Unhide");
+  EXPECT_TRUE(b.pc->hidePlace);
+  b.pc->locked = false;
+  b.Press("Crouch");
+  b.Press("Drop");
+  EXPECT_TRUE(b.pc->crouch) << "crouch is ignored while hidden";
+  b.Press("Unhide");
+  EXPECT_FALSE(b.pc->hidePlace);
+  EXPECT_FALSE(b.pc->lockedMovement);
+}
+
+TEST(PlayerFootsteps, SilenceLastsWhateverSurfaceComesNext) {
+  Body b;
+  b.pc->ChangeFootSteps(2);
+  EXPECT_TRUE(b.pc->_stop_footsteps);
+  b.pc->ChangeFootSteps(1);
+  EXPECT_TRUE(b.pc->_grass);
+  EXPECT_FALSE(b.pc->_concrete);
+  EXPECT_TRUE(b.pc->_stop_footsteps);
+  b.pc->ChangeFootSteps(7);
+  EXPECT_TRUE(b.pc->_grass);
+}
+
+TEST(PlayerWalk, TheJoystickAxesMoveTheBodyAndPlayTheWalkClip) {
+  Body b;
+  b.pc->transform().SetPosition({-20, 1, 0});  // a free lane
+  b.Frames(1);
+  eng::Vec3 start = b.pc->transform().position();
+  b.engine().input().SetAxis("Vertical", 1);
+  b.Run(0.5);
+  EXPECT_TRUE(b.pc->playerMoving);
+  EXPECT_TRUE(b.camClips->IsPlaying("Walk"));
+  EXPECT_FLOAT_EQ(b.camClips->Speed("Walk"), b.pc->walkSpeed * 0.25f);
+  EXPECT_GT(b.pc->transform().position().z - start.z, 1.5f);
+  b.engine().input().SetAxis("Vertical", 0);
+  b.Run(0.2);
+  EXPECT_FALSE(b.pc->playerMoving);
+  EXPECT_TRUE(b.camClips->IsPlaying("Idle"));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The `horror` command line: a screenshot without any display, and one clear
+// message when no window can open.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string RunCommand(const std::string& cmd, int& status) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int rc = pclose(p);
+  status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+const std::string kScene = std::string(HORROR_TEST_FIXTURES) + "/render/labels.json";
+
+TEST(Cli, ScreenshotWithoutDisplay) {
+  std::string png = ::testing::TempDir() + "/cli_shot.png";
+  std::remove(png.c_str());
+  int status = -1;
+  std::string out = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(HORROR_BINARY) +
+                            " --scene " + kScene + " --size 320x200 --screenshot " + png + " --at 0.2 --data-dir " +
+                            ::testing::TempDir(),
+                        status);
+  ASSERT_EQ(status, 0) << out;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  // The white label sits at the bottom: the last rows hold light pixels, the top row is dark.
+  int light = 0;
+  for (int y = h - 40; y < h; ++y)
+    for (int x = 0; x < w; ++x) light += px[(y * w + x) * 3] > 200;
+  EXPECT_GT(light, 20);
+  stbi_image_free(px);
+}
+
+TEST(Cli, BadInputAndNoDisplay) {
+  struct Case {
+    std::string args, env;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--size 12", "", 2, "--size needs WIDTHxHEIGHT"},
+      {"--bogus", "", 2, "unknown option --bogus"},
+      {"--at", "", 2, "--at needs a value"},
+      {"--scene " + kScene, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ", 1, "no display"},
+      {"--scene nowhere.json --screenshot /dev/null", "", 2, "no scene \"nowhere.json\""},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    std::string out = RunCommand(c.env + std::string(HORROR_BINARY) + " " + c.args, status);
+    EXPECT_EQ(status, c.status) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// SDL input events turned into the engine's virtual input: fingers and the
+// mouse as UI pointers, keys and pad buttons as virtual buttons, keys as axes.
+// Events are made by hand, so no window is needed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "render/input_devices.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 400;
+
+// Records what a UI target under the pointer receives (a joystick-like control).
+class Recorder : public eng::Component, public eng::PointerHandler {
+ public:
+  struct Ev {
+    char kind;
+    int id;
+    eng::Vec2 pos;
+  };
+  std::vector<Ev> events;
+  void OnPointerDown(const eng::PointerEvent& e) override { events.push_back({'d', e.pointerId, e.position}); }
+  void OnDrag(const eng::PointerEvent& e) override { events.push_back({'m', e.pointerId, e.position}); }
+  void OnPointerUp(const eng::PointerEvent& e) override { events.push_back({'u', e.pointerId, e.position}); }
+};
+
+class Devices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::EngineOptions eo;
+    eo.quietLog = true;
+    eo.screenWidth = kW;
+    eo.screenHeight = kH;
+    eo.dataDir = ::testing::TempDir();
+    engine_ = std::make_unique<eng::Engine>(eo);
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_TEST_FIXTURES) + "/render/joystick.json"));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    stick_ = engine_->scene()->FindById("stick")->AddComponent<Recorder>();
+    // Half the window is SDL's 400 × 200 units on a 800 × 400 drawable (a high-density screen).
+    devices_.SetViewport(kW / 2, kH / 2, kW, kH);
+  }
+  void Finger(Uint32 type, SDL_FingerID id, float x, float yDown) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = yDown;
+    devices_.Handle(e, *engine_);
+  }
+  void Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.xrel = x;
+      e.motion.yrel = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    devices_.Handle(e, *engine_);
+  }
+  void Key(Uint32 type, SDL_Keycode k, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat ? 1 : 0;
+    devices_.Handle(e, *engine_);
+  }
+  void Frame() {
+    devices_.Update(*engine_, 0.02f);
+    engine_->Frame(0.02f);
+  }
+
+  std::unique_ptr<eng::Engine> engine_;
+  render::InputDevices devices_;
+  Recorder* stick_ = nullptr;
+};
+
+TEST_F(Devices, TouchOnTheJoystickMovesPointerEvents) {
+  // The stick covers the bottom-left quarter of the screen.
+  Finger(SDL_FINGERDOWN, 9001, 0.10f, 0.90f);
+  Frame();
+  Finger(SDL_FINGERMOTION, 9001, 0.20f, 0.80f);
+  Frame();
+  Finger(SDL_FINGERUP, 9001, 0.20f, 0.80f);
+  Frame();
+  ASSERT_EQ(stick_->events.size(), 3u);
+  EXPECT_EQ(stick_->events[0].kind, 'd');
+  EXPECT_EQ(stick_->events[1].kind, 'm');
+  EXPECT_EQ(stick_->events[2].kind, 'u');
+  for (const auto& e : stick_->events) EXPECT_EQ(e.id, 0);  // SDL's big ids become small ones
+  // y flips: 0.9 from the top is 0.1 of the height from the bottom.
+  EXPECT_FLOAT_EQ(stick_->events[0].pos.x, 80.0f);
+  EXPECT_FLOAT_EQ(stick_->events[0].pos.y, 40.0f);
+  EXPECT_FLOAT_EQ(stick_->events[1].pos.x, 160.0f);
+  EXPECT_FLOAT_EQ(stick_->events[1].pos.y, 80.0f);
+}
+
+TEST_F(Devices, EachFingerKeepsItsOwnId) {
+  Finger(SDL_FINGERDOWN, 77, 0.1f, 0.9f);  // on the stick
+  Finger(SDL_FINGERDOWN, 78, 0.9f, 0.5f);  // elsewhere
+  Frame();
+  EXPECT_EQ(engine_->input().touchCount(), 2);
+  Finger(SDL_FINGERMOTION, 77, 0.15f, 0.85f);
+  Finger(SDL_FINGERMOTION, 78, 0.8f, 0.5f);
+  Finger(SDL_FINGERUP, 77, 0.15f, 0.85f);
+  Frame();
+  ASSERT_EQ(stick_->events.size(), 3u);  // the other finger's drag is not the stick's
+  for (const auto& e : stick_->events) EXPECT_EQ(e.id, 0);
+  // A new finger takes the freed id 0; the held one keeps 1.
+  Finger(SDL_FINGERDOWN, 79, 0.1f, 0.9f);
+  Frame();
+  ASSERT_EQ(stick_->events.size(), 4u);
+  EXPECT_EQ(stick_->events[3].id, 0);
+  bool sawOne = false;
+  for (const auto& t : engine_->input().touches()) sawOne |= t.fingerId == 1;
+  EXPECT_TRUE(sawOne);
+  // Motion of a finger we never saw go down is dropped.
+  Finger(SDL_FINGERMOTION, 5, 0.1f, 0.9f);
+  Frame();
+  EXPECT_EQ(stick_->events.size(), 4u);
+}
+
+TEST_F(Devices, MouseIsPointerMinusOneUnlessLocked) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 20, 180);  // window units: (40, 40) in pixels from the bottom
+  Frame();
+  Mouse(SDL_MOUSEMOTION, 40, 170);
+  Frame();
+  Mouse(SDL_MOUSEBUTTONUP, 40, 170);
+  Frame();
+  ASSERT_EQ(stick_->events.size(), 3u);
+  for (const auto& e : stick_->events) EXPECT_EQ(e.id, render::InputDevices::kMouseId);
+  EXPECT_FLOAT_EQ(stick_->events[0].pos.x, 40.0f);
+  EXPECT_FLOAT_EQ(stick_->events[0].pos.y, 40.0f);
+
+  // Locked: motion looks (y up, in pixels) and a click interacts.
+  devices_.SetPointerLocked(true);
+  Mouse(SDL_MOUSEMOTION, 3, -2);
+  Mouse(SDL_MOUSEBUTTONDOWN, 20, 180);
+  Frame();
+  EXPECT_EQ(stick_->events.size(), 3u);
+  EXPECT_FLOAT_EQ(engine_->input().lookDelta().x, 6.0f);
+  EXPECT_FLOAT_EQ(engine_->input().lookDelta().y, 4.0f);
+  EXPECT_TRUE(engine_->input().GetButtonDown("Interact"));
+}
+
+TEST_F(Devices, KeyRaisesItsButtonForOneFrame) {
+  struct Case {
+    SDL_Keycode key;
+    const char* button;
+  };
+  const Case cases[] = {{SDLK_e, "Interact"}, {SDLK_c, "Crouch"}, {SDLK_q, "Drop"},
+                        {SDLK_SPACE, "Unhide"}, {SDLK_ESCAPE, "Pause"}};
+  for (const Case& c : cases) {
+    Key(SDL_KEYDOWN, c.key);
+    Frame();
+    EXPECT_TRUE(engine_->input().GetButtonDown(c.button)) << c.button;
+    Key(SDL_KEYDOWN, c.key, /*repeat=*/true);  // held: the key repeats
+    Frame();
+    EXPECT_FALSE(engine_->input().GetButtonDown(c.button)) << c.button;
+    Key(SDL_KEYUP, c.key);
+    Frame();
+    EXPECT_FALSE(engine_->input().GetButtonDown(c.button)) << c.button;
+  }
+}
+
+TEST_F(Devices, KeysDriveTheAxesWithoutFightingTheOnScreenStick) {
+  eng::VirtualAxis horizontal("Horizontal");
+  ASSERT_TRUE(engine_->input().RegisterAxis(&horizontal));
+  Key(SDL_KEYDOWN, SDLK_w);
+  Key(SDL_KEYDOWN, SDLK_LEFT);
+  Frame();
+  EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 1.0f);
+  EXPECT_FLOAT_EQ(horizontal.value(), -1.0f);
+  Key(SDL_KEYUP, SDLK_w);
+  Key(SDL_KEYUP, SDLK_LEFT);
+  Frame();
+  EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 0.0f);
+  EXPECT_FLOAT_EQ(horizontal.value(), 0.0f);
+  // With no key held, the on-screen stick's value stays.
+  horizontal.Update(0.7f);
+  Frame();
+  Frame();
+  EXPECT_FLOAT_EQ(horizontal.value(), 0.7f);
+  engine_->input().UnregisterAxis("Horizontal");
+}
+
+TEST(Bindings, PadButtons) {
+  EXPECT_STREQ(render::ButtonForPad(SDL_CONTROLLER_BUTTON_A), "Interact");
+  EXPECT_STREQ(render::ButtonForPad(SDL_CONTROLLER_BUTTON_START), "Pause");
+  EXPECT_EQ(render::ButtonForPad(SDL_CONTROLLER_BUTTON_DPAD_UP), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Screenshots of fixture scenes through the real window path (SDL's offscreen
+// driver under ctest): lit geometry, fog, labels with accents, fading panels,
+// and the fallbacks for missing fonts and textures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/lights.h"
+#include "platform/meshes.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+#include "render/font.h"
+#include "render/game.h"
+#include "render/window.h"
+
+namespace {
+
+const std::string kFixtures = std::string(HORROR_TEST_FIXTURES) + "/render/";
+constexpr int kW = 640, kH = 360;
+
+struct Pixel {
+  int r, g, b;
+};
+
+class Shot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    window_ = new render::GameWindow();
+    render::WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    std::string err;
+    ASSERT_TRUE(window_->Open(o, err)) << err;
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(window_ && window_->isOpen());
+    eng::EngineOptions eo;
+    eo.quietLog = true;
+    eo.screenWidth = kW;
+    eo.screenHeight = kH;
+    eo.dataDir = ::testing::TempDir();
+    engine_ = std::make_unique<eng::Engine>(eo);
+    tracePath_ = ::testing::TempDir() + "/render_trace_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+    std::string err;
+    ASSERT_TRUE(engine_->trace().Open(tracePath_, err)) << err;
+    ASSERT_TRUE(presenter_.Init(err)) << err;
+  }
+  void TearDown() override {
+    presenter_.Release();
+    engine_.reset();
+  }
+  void Load(const std::string& file) {
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(kFixtures + file));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    // Scene files cannot name a light's kind yet: the flashlight is made a spot here.
+    if (auto* f = engine_->scene()->FindById("flashlight"))
+      if (auto* l = f->GetComponent<eng::Light>()) l->type = eng::LightType::Spot;
+  }
+  // Runs a few frames and returns the last one's pixels (rows top-down).
+  void Capture(int frames = 3) {
+    for (int i = 0; i < frames; ++i) {
+      engine_->Frame(0.02f);
+      stats_ = presenter_.Draw(*engine_, kW, kH);
+    }
+    glFinish();
+    pixels_ = window_->ReadPixels(kW, kH);
+  }
+  // Screen points are bottom-up; the pixel rows top-down.
+  Pixel At(int x, int yUp) const {
+    size_t i = (static_cast<size_t>(kH - 1 - yUp) * kW + x) * 4;
+    return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+  }
+  double MeanBrightness(int x0, int y0, int x1, int y1) const {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        Pixel p = At(x, y);
+        sum += (p.r + p.g + p.b) / 3.0;
+      }
+    return sum / ((x1 - x0) * (y1 - y0));
+  }
+  template <class Pred>
+  int Count(const eng::Rect& r, Pred pred) const {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+        if (x >= 0 && y >= 0 && x < kW && y < kH && pred(At(x, y))) ++n;
+    return n;
+  }
+  eng::Rect RectOf(const char* id) {
+    eng::Rect r;
+    auto* o = engine_->scene()->FindById(id);
+    EXPECT_TRUE(o && o->GetComponent<eng::UIRect>() && o->GetComponent<eng::UIRect>()->ScreenRect(r));
+    return r;
+  }
+  int TraceLinesContaining(const std::string& needle) {
+    engine_->trace().Close();
+    std::ifstream in(tracePath_);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+      if (line.find(needle) != std::string::npos) ++n;
+    return n;
+  }
+
+  static render::GameWindow* window_;
+  std::unique_ptr<eng::Engine> engine_;
+  render::Presenter presenter_;
+  render::FrameStats stats_;
+  std::vector<unsigned char> pixels_;
+  std::string tracePath_;
+};
+
+render::GameWindow* Shot::window_ = nullptr;
+
+bool IsLabelGreen(Pixel p) { return p.g > 150 && p.r < 120 && p.b < 120; }
+
+TEST_F(Shot, LitBoxInFogWithLabel) {
+  Load("lit_box.json");
+  Capture();
+  // The 3D part (below the label) is dark but lit: neither black nor washed out.
+  double mean = MeanBrightness(0, 0, kW, kH * 2 / 3);
+  EXPECT_GT(mean, 12.0);
+  EXPECT_LT(mean, 110.0);
+  // The box in the flashlight's pool is clearly brighter than the unlit corner.
+  Pixel box = At(kW / 2, kH / 2 - 30);
+  Pixel corner = At(5, 5);
+  EXPECT_GT(box.r + box.g + box.b, 3 * 90);
+  EXPECT_LT(corner.r + corner.g + corner.b, box.r + box.g + box.b - 150);
+  // The label's glyphs, in the label's colour, inside its rectangle.
+  eng::Rect label = RectOf("label");
+  EXPECT_GT(Count(label, IsLabelGreen), 200);
+  // ... and nowhere else.
+  EXPECT_EQ(Count({label.x + label.width + 2, 0, kW - label.x - label.width - 2, kH}, IsLabelGreen), 0);
+  EXPECT_GE(stats_.lights, 2);
+  EXPECT_GE(stats_.staticBatches, 1);
+}
+
+TEST_F(Shot, FogHidesTheFarFloor) {
+  Load("lit_box.json");
+  auto& fog = *engine_->scene()->GetSystem<eng::SceneLighting>();
+  ASSERT_TRUE(fog.fogEnabled);
+  fog.fogColor = {0.6f, 0.1f, 0.1f, 1};  // a loud colour, to see where it wins
+  auto redness = [](Pixel p) { return p.r - p.g; };
+  Capture();
+  int farOn = redness(At(kW / 4, kH / 2 + 15)), nearOn = redness(At(kW / 4, 10));  // about 12 m and 3 m away
+  fog.fogEnabled = false;
+  Capture(1);
+  int farOff = redness(At(kW / 4, kH / 2 + 15)), nearOff = redness(At(kW / 4, 10));
+  EXPECT_GT(farOn - farOff, 40);
+  EXPECT_GT(farOn - farOff, nearOn - nearOff + 20);  // thicker with distance
+}
+
+TEST_F(Shot, AccentsAndInvertedQuestionMarkHaveGlyphs) {
+  Load("labels.json");
+  Capture();
+  render::FontFace* face = presenter_.fonts().Face(*engine_, "");
+  ASSERT_NE(face, nullptr);
+  for (uint32_t cp : render::DecodeUtf8("ção ¿ñ ÁÉÍÓÚ áéíóú âêô ãõ ü"))
+    if (cp != ' ') {
+      EXPECT_TRUE(render::FontCache::HasGlyph(*face, cp)) << "U+" << std::hex << cp;
+    }
+  eng::Rect r = RectOf("accents");
+  EXPECT_GT(Count(r, [](Pixel p) { return p.r > 180 && p.g > 180 && p.b > 180; }), 100);
+  EXPECT_EQ(TraceLinesContaining("font"), 0);
+}
+
+TEST_F(Shot, MissingFontAndTextureFallBackWithOneLogLine) {
+  Load("labels.json");
+  engine_->scene()->FindById("accents")->GetComponent<eng::Label>()->font = "fonts/missing.ttf";
+  auto* cube = engine_->scene()->FindById("cube")->GetComponent<eng::MeshRenderer>();
+  cube->texture = "textures/missing.png";
+  Capture(5);
+  eng::Rect r = RectOf("accents");
+  EXPECT_GT(Count(r, [](Pixel p) { return p.r > 180 && p.g > 180 && p.b > 180; }), 100);
+  Pixel c = At(kW / 2, kH / 2);
+  EXPECT_GT(c.r, 80);  // the cube keeps its colour
+  EXPECT_EQ(TraceLinesContaining("fonts/missing.ttf"), 1);
+  EXPECT_EQ(TraceLinesContaining("textures/missing.png"), 1);
+}
+
+TEST_F(Shot, PanelAlphaAndFillAmountShow) {
+  Load("labels.json");
+  auto* cover = engine_->scene()->FindById("cover")->GetComponent<eng::Panel>();
+  struct Case {
+    float alpha, fill;
+    double leftMin, leftMax, rightMin, rightMax;
+  };
+  // The cover is white over a black camera background.
+  const Case cases[] = {
+      {0.0f, 1.0f, 0, 5, 0, 5},
+      {0.5f, 1.0f, 100, 160, 100, 160},
+      {1.0f, 1.0f, 250, 256, 250, 256},
+      {1.0f, 0.5f, 250, 256, 0, 5},
+  };
+  for (const Case& k : cases) {
+    cover->color.a = k.alpha;
+    cover->fillAmount = k.fill;
+    Capture(1);
+    double left = MeanBrightness(0, kH - 40, 40, kH), right = MeanBrightness(kW - 40, kH - 40, kW, kH);
+    EXPECT_GE(left, k.leftMin) << k.alpha << " " << k.fill;
+    EXPECT_LE(left, k.leftMax) << k.alpha << " " << k.fill;
+    EXPECT_GE(right, k.rightMin) << k.alpha << " " << k.fill;
+    EXPECT_LE(right, k.rightMax) << k.alpha << " " << k.fill;
+  }
+}
+
+TEST(Utf8, DecodesAndReplacesBrokenBytes) {
+  struct Case {
+    std::string text;
+    std::vector<uint32_t> cps;
+  };
+  const Case cases[] = {
+      {"a\xc3\xa7", {'a', 0xE7}},                // ç
+      {"\xc2\xbf", {0xBF}},                      // ¿
+      {"\xe2\x82\xac", {0x20AC}},                // €
+      {"\xf0\x9f\x98\x80", {0x1F600}},           // four bytes
+      {"\xc3", {0xFFFD}},                        // cut short
+      {"\xc3(", {0xFFFD, '('}},                  // not a continuation
+      {"\xff" "a", {0xFFFD, 'a'}},               // never valid
+  };
+  for (const Case& c : cases) EXPECT_EQ(render::DecodeUtf8(c.text), c.cps) << c.text;
+}
+
+}  // namespace
