@@ -80,8 +80,20 @@ void EntityEnemyScript::GoToDestination() {
   eng::Vec3 face{Destination.x, here.y, Destination.z};
   if ((face - here).SqrLength() > 1e-8f) transform().LookAt(face);
   if (saw_player && Player) Destination = Player->transform().position();
-  if (Agent) Agent->SetDestination(Destination);
+  SendAgent();
 }
+
+// The same destination again changes nothing for the agent but costs a path
+// request, so it is sent only when it moved (or first in each activation).
+void EntityEnemyScript::SendAgent() {
+  if (!Agent) return;
+  if (agentSent_ && (Destination - sentDestination_).SqrLength() < 1e-8f) return;
+  Agent->SetDestination(Destination);
+  sentDestination_ = Destination;
+  agentSent_ = true;
+}
+
+void EntityEnemyScript::OnEnable() { agentSent_ = false; }
 
 bool EntityEnemyScript::PlayerRaycast() {
   if (!Player) return false;

@@ -49,4 +49,10 @@ class EntityEnemyScript : public eng::Component {
 
   eng::Routine Hunting();
   eng::Routine MyRespawn();
+  void OnEnable() override;
+
+ private:
+  void SendAgent();
+  bool agentSent_ = false;
+  eng::Vec3 sentDestination_;
 };
