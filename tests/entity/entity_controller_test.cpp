@@ -54,11 +54,18 @@ TEST(EntityController, InertAtDifficultyZeroEvenAfterARestart) {
   EXPECT_EQ(h.w.Count(R"("ev":"entity")"), 0);
   EXPECT_FALSE(h.ctrl->Appearing);
   h.flashlight->intensity = 0.2f;
-  h.ctrl->RestartMyLevel();
+  h.emf->volume = 1;
+  h.ctrl->Appearing = true;
+  h.ctrl->OnlyChangeAppear();  // the restart after giving up leaves the warning alone
+  EXPECT_FALSE(h.ctrl->Appearing);
   EXPECT_EQ(h.ctrl->activity, 2);
   EXPECT_EQ(h.flashlight->intensity, 1.5f);
+  EXPECT_EQ(h.emf->volume, 1.0f);
   EXPECT_EQ(h.Routines(), 0u);
-  h.ctrl->LeavePlayerAlone();
+  h.ctrl->activity = 5;
+  h.ctrl->RestartMyLevel();  // the one after a kill silences it
+  EXPECT_EQ(h.ctrl->activity, 2);
+  EXPECT_EQ(h.emf->volume, 0.0f);
   EXPECT_EQ(h.Routines(), 0u);
 }
 
