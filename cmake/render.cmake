@@ -14,7 +14,7 @@ add_library(horror_render STATIC ${RENDER_SOURCES})
 # would copy its objects (and their component registrations) into this archive.
 target_include_directories(horror_render PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_include_directories(horror_render SYSTEM PRIVATE /usr/include/stb)
-target_link_libraries(horror_render PUBLIC SDL2::SDL2 PkgConfig::EPOXY PkgConfig::EGL ${STB_LIBRARY})
+target_link_libraries(horror_render PUBLIC SDL2::SDL2 PkgConfig::EPOXY PkgConfig::EGL ${STB_LIBRARY} ${CMAKE_DL_LIBS})
 
 # The executables are made after the module files run: link them at the end.
 function(horror_render_finish)

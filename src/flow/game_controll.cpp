@@ -80,7 +80,7 @@ void GameControll::Start() {
   if (!level2) SetStalkerActive(false);
   if (pausePanel) pausePanel->SetActive(false);
   PlayOn(fadeScreen.get(), "Fade");
-  ShowLivesScreen();
+  ShowLivesScreen(true);
   StartRoutine(WaitRestart());
 
   float volume = e.prefs().HasKey("Volume") ? e.prefs().GetFloat("Volume") : 1.0f;
@@ -105,17 +105,22 @@ void GameControll::Update() {
   if (engine().input().GetButtonDown("Pause")) PauseGame();
 }
 
-// The lives screen with the current count and a fresh quote.
-void GameControll::ShowLivesScreen() {
-  if (!lifesCountScreen) return;
+// The lives screen with the current count and a fresh quote (drawn before the
+// clip starts at scene start, after the count at a death).
+void GameControll::ShowLivesScreen(bool quoteFirst) {
+  if (!lifesCountScreen) {
+    ShowRandomQuote();
+    return;
+  }
   eng::GameObject& screen = lifesCountScreen->gameObject();
   screen.SetActive(true);
-  ShowRandomQuote();
+  if (quoteFirst) ShowRandomQuote();
   lifesCountScreen->Play("LifesCount");
   if (screen.transform().childCount() > 0) {
     if (auto* label = screen.transform().GetChild(0)->gameObject().GetComponent<eng::Label>())
       label->SetText(std::to_string(lifeCount));
   }
+  if (!quoteFirst) ShowRandomQuote();
 }
 
 void GameControll::ShowRandomQuote() {
@@ -170,7 +175,7 @@ eng::Routine GameControll::WaitFadeAnim(std::string name) {
     co_return;
   }
   lifeCount -= 1;
-  ShowLivesScreen();
+  ShowLivesScreen(false);
   StartRoutine(WaitRestart());
 }
 

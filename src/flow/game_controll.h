@@ -94,7 +94,7 @@ class GameControll : public eng::Component {
  private:
   eng::Routine WaitFadeAnim(std::string name);
   eng::Routine WaitRestart();
-  void ShowLivesScreen();
+  void ShowLivesScreen(bool quoteFirst);
   void ShowRandomQuote();
   void SetStalkerActive(bool on);
   void PlayOn(eng::ClipPlayer* clips, const std::string& name);

@@ -182,9 +182,15 @@ void Scene::DestroyComponentNow(Component* c) {
   if (c->awoken_) c->OnDestroy();
   c->destroying_ = true;
   c->Expire();
+  Forget(c);
+  compactNeeded_ = true;
+}
+
+void Scene::Forget(Component* c) {
   for (auto& slot : components_)
     if (slot == c) slot = nullptr;
-  compactNeeded_ = true;
+  // A component made and destroyed within one frame is still waiting for Start.
+  startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
 }
 
 void Scene::DestroyNow(GameObject* root) {
@@ -208,8 +214,7 @@ void Scene::DestroyNow(GameObject* root) {
       if (c->awoken_ && !c->destroying_) c->OnDestroy();
       c->destroying_ = true;
       c->Expire();
-      for (auto& slot : components_)
-        if (slot == c.get()) slot = nullptr;
+      Forget(c.get());
     }
     g->Expire();
   }

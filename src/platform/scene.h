@@ -112,6 +112,7 @@ class Scene {
   void Deactivate(GameObject& obj);   // stops being active in the scene
   void DestroyNow(GameObject* obj);
   void DestroyComponentNow(Component* c);
+  void Forget(Component* c);  // drops a destroyed component from the frame lists
   void ComponentEnabled(Component* c, bool enabled);
 
   Engine& engine_;

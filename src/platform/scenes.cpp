@@ -165,7 +165,8 @@ void SceneManager::EndOfFrame() {
     if (op->framesLeft_ > 0) {
       --op->framesLeft_;
       int total = asyncFrames_ > 0 ? asyncFrames_ : 1;
-      op->progress_ = 0.9f * static_cast<float>(total - op->framesLeft_) / static_cast<float>(total);
+      // In double, so the last step is exactly 0.9f (in float it lands a hair below).
+      op->progress_ = static_cast<float>(0.9 * (total - op->framesLeft_) / total);
       return;
     }
     async_.reset();

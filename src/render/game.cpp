@@ -13,6 +13,12 @@
 #include "render/input_devices.h"
 #include "render/window.h"
 
+// The audio module's output device. Referenced weakly, so that the window
+// builds before that module is on the branch; once it is, this resolves to it.
+namespace eng {
+bool OpenAudioDevice(Engine& engine) __attribute__((weak));
+}  // namespace eng
+
 namespace render {
 
 bool Presenter::Init(std::string& error) {
@@ -191,6 +197,8 @@ int RunGame(const GameOptions& opt) {
       }
     }
     engine.log().Info("horror: drawing with " + window.description());
+    // No sound device is not fatal: the audio module logs it and the game plays silently.
+    if (eng::OpenAudioDevice) eng::OpenAudioDevice(engine);
 
     // ---- the scene ----
     bool loaded = false;

@@ -99,7 +99,6 @@ void main() {
   vec3 color = albedo * diffuse + spec + lin(vEmission);
   float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
   color = mix(lin(uFog.rgb), color, fog);
-  if (vColor.a * tex.a < 0.02) discard;
   fragColor = vec4(sqrt(max(color, vec3(0.0))), 1.0);
 }
 )";
@@ -162,6 +161,22 @@ void SetupAttributes(bool batched) {
   }
 }
 
+// A vertex array with its vertex and index buffers, bound and left bound.
+template <class V>
+void UploadMesh(const std::vector<V>& vertices, const std::vector<uint32_t>& indices, bool batched, GLuint& vao,
+                GLuint& vbo, GLuint& ibo) {
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  SetupAttributes(batched);
+}
+
 }  // namespace
 
 bool SceneRenderer::Init(std::string& error) {
@@ -181,15 +196,7 @@ bool SceneRenderer::Init(std::string& error) {
   for (int i = 0; i < 5; ++i) {
     Mesh m = MakePrimitive(static_cast<eng::Primitive>(i));
     PrimitiveMesh& pm = primitives_[i];
-    glGenVertexArrays(1, &pm.vao);
-    glBindVertexArray(pm.vao);
-    glGenBuffers(1, &pm.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, pm.vbo);
-    glBufferData(GL_ARRAY_BUFFER, m.vertices.size() * sizeof(Vertex), m.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &pm.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pm.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * sizeof(uint32_t), m.indices.data(), GL_STATIC_DRAW);
-    SetupAttributes(false);
+    UploadMesh(m.vertices, m.indices, false, pm.vao, pm.vbo, pm.ibo);
     pm.count = static_cast<GLsizei>(m.indices.size());
     float r = 0;
     for (const Vertex& v : m.vertices) r = std::max(r, Vec3{v.pos[0], v.pos[1], v.pos[2]}.Length());
@@ -251,16 +258,7 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
       b.min = {std::min(b.min.x, v.pos[0]), std::min(b.min.y, v.pos[1]), std::min(b.min.z, v.pos[2])};
       b.max = {std::max(b.max.x, v.pos[0]), std::max(b.max.y, v.pos[1]), std::max(b.max.z, v.pos[2])};
     }
-    glGenVertexArrays(1, &b.vao);
-    glBindVertexArray(b.vao);
-    glGenBuffers(1, &b.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, mesh.vertices.size() * sizeof(BatchVertex), mesh.vertices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &b.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.size() * sizeof(uint32_t), mesh.indices.data(),
-                 GL_STATIC_DRAW);
-    SetupAttributes(true);
+    UploadMesh(mesh.vertices, mesh.indices, true, b.vao, b.vbo, b.ibo);
     b.count = static_cast<GLsizei>(mesh.indices.size());
     batches_.push_back(b);
   }
@@ -380,11 +378,20 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   glUniformMatrix4fv(uModel_, 1, GL_FALSE, identity.m);
   glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
-  for (const Batch& b : batches_) {
+  // Nearest first, so that the depth test rejects hidden pixels before shading.
+  order_.clear();
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
     if (!frustum.Box(b.min, b.max)) {
       ++stats.culled;
       continue;
     }
+    Vec3 c = (b.min + b.max) * 0.5f;
+    order_.push_back({Vec3::Distance(c, camPos), i});
+  }
+  std::sort(order_.begin(), order_.end());
+  for (const auto& [dist, index] : order_) {
+    const Batch& b = batches_[index];
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glBindVertexArray(b.vao);
     glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/handle.h"
@@ -80,6 +81,7 @@ class SceneRenderer {
     float pos[4], color[4], dir[4];
   };
   std::vector<LightPick> lights_;
+  std::vector<std::pair<float, size_t>> order_;
 };
 
 }  // namespace render

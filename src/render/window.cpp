@@ -1,11 +1,31 @@
 #include "render/window.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 #include <stb_image_write.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace render {
+
+namespace {
+
+// Mesa's drivers keep a few start-up allocations only in their globals and
+// drop them when unloaded at the context's end, which leak checkers report
+// as ours. Keeping the driver loaded until the process exits costs nothing.
+void PinGlDrivers() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && std::strstr(name, "_dri.so")) dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
 
 GameWindow::~GameWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
@@ -33,8 +53,12 @@ bool GameWindow::Open(const WindowOptions& o, std::string& error) {
     int profile, major, minor;
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0}, {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}};
+  // HORROR_GL=core skips the ES attempt (to check the desktop path).
+  const char* only = std::getenv("HORROR_GL");
+  const bool coreOnly = only && std::string(only) == "core";
   std::string why;
   for (const Attempt& a : attempts) {
+    if (coreOnly && a.profile == SDL_GL_CONTEXT_PROFILE_ES) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -57,6 +81,7 @@ bool GameWindow::Open(const WindowOptions& o, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  PinGlDrivers();
   SDL_GL_SetSwapInterval(0);  // the game paces itself to its target frame rate
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -279,4 +279,55 @@ TEST(GameControllRespawn, PutsPlayerAndStalkerBackAndClearsTheViewLimits) {
   EXPECT_TRUE(c.Get<eng::ClipPlayer>("cam")->IsPlaying("Idle"));
 }
 
+TEST(GameControllSettings, ConfigureApplyStoresBothSlidersAndAppliesWhatWasStored) {
+  Controller c;
+  c.Begin();
+  c.Get<eng::Slider>("volume")->SetValue(0.4f);
+  c.Get<eng::Slider>("sensitivity")->SetValue(75.0f);
+  c.gc->ConfigureApply();
+  EXPECT_FLOAT_EQ(c.engine().prefs().GetFloat("Volume"), 0.4f);
+  EXPECT_FLOAT_EQ(c.engine().prefs().GetFloat("Sensitivity"), 75.0f);
+  EXPECT_FLOAT_EQ(eng::ListenerVolume(c.engine()), 0.4f);
+  EXPECT_FLOAT_EQ(c.player->mouseSensetivity, 75.0f);
+}
+
+TEST(GameControllExit, GameWinShowsTheWinPanelAndSwitchesPlayerAndStalkerOff) {
+  Controller c;
+  c.Begin();
+  c.Obj("enemy")->SetActive(true);
+  c.engine().prefs().SetInt("HasSaveGame", 1);
+  c.gc->GameWin();
+  EXPECT_FALSE(c.Obj("controlsPanel")->activeSelf());
+  EXPECT_TRUE(c.Obj("winPanel")->activeSelf());
+  EXPECT_FALSE(c.Obj("player")->activeSelf());
+  EXPECT_FALSE(c.Obj("enemy")->activeSelf());
+  EXPECT_EQ(c.engine().prefs().GetInt("HasSaveGame"), 0);
+}
+
+TEST(GameControllOverlays, FadeAndBloodKindsOutsideTheirTablesDoNothing) {
+  struct Case {
+    int fade, blood;
+    const char *fadeClip, *bloodClip;  // null: nothing plays
+  } cases[] = {{0, 1, "FadeOut", "BloodPulse"}, {1, 0, "FadeIn", "BloodFade"}, {4, 2, "FadeInOut", nullptr},
+               {5, -1, nullptr, nullptr}};
+  for (const Case& k : cases) {
+    Controller c;
+    c.Begin();
+    c.Run(1.0);  // the respawn's fade-out has ended
+    c.gc->ScreenFade(k.fade);
+    c.gc->ScreenBlood(k.blood);
+    auto* blood = c.Get<eng::ClipPlayer>("blood");
+    if (k.fadeClip) {
+      EXPECT_TRUE(c.fade->IsPlaying(k.fadeClip)) << k.fade;
+    } else {
+      EXPECT_FALSE(c.fade->IsPlaying()) << k.fade;
+    }
+    if (k.bloodClip) {
+      EXPECT_TRUE(blood->IsPlaying(k.bloodClip)) << k.blood;
+    } else {
+      EXPECT_FALSE(blood->IsPlaying()) << k.blood;
+    }
+  }
+}
+
 }  // namespace

@@ -163,3 +163,19 @@ TEST(Transforms, WorldAndLocalThroughParents) {
   EXPECT_EQ(t.Obj("root")->transform().Find("kid"), nullptr);
   EXPECT_EQ(kid.Find("cam"), &t.Obj("cam")->transform());
 }
+
+TEST(Destruction, AnObjectMadeAndDestroyedInOneFrameNeverStarts) {
+  TestEngine t;
+  t.LoadText(kThree);
+  t.Frames(1);
+  eng::Scene& s = *t.engine.scene();
+  // As a one-shot sound of no length made by a routine: made after the frame
+  // steps, destroyed at the end of the same frame, before its Start.
+  eng::GameObject* temp = s.CreateObject("TempAudio");
+  temp->AddComponent<Probe>();
+  s.Destroy(temp);
+  Take();
+  s.EndOfFrame();
+  t.Frames(2);  // its queued Start must not touch the freed component
+  EXPECT_EQ(Take(), (std::vector<std::string>{"probe.OnDisable", "probe.OnDestroy"}));
+}

@@ -10,6 +10,7 @@
 #include "player/inventory.h"
 #include "player/player_controller.h"
 #include "world/door.h"
+#include "world/door_siders.h"
 #include "world/lock.h"
 
 namespace {
@@ -270,6 +271,52 @@ TEST(Messages, TextsFollowTheSystemLanguage) {
     h.Use(kKey);
     EXPECT_EQ(h.Message(), k.item);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Locks, GravesAndTheBookDriveTheEnding) {
+  struct Case {
+    bool grave, rightGrave, book;
+    bool normalEnding, open, particles;
+    int bookEndings;
+  } cases[] = {{true, true, false, true, true, true, 0},
+               {true, false, false, false, true, true, 0},
+               {false, false, true, true, false, true, 1}};
+  for (const Case& k : cases) {
+    Hands h;
+    auto* ending = h.Get<KillCounter>("killer");
+    eng::GameObject* effect = h.Obj("tips");  // any object switched off at the start
+    eng::GameObject* obj = h.scene().CreateObject("grave");
+    auto* lock = obj->AddComponent<Lock>();
+    lock->is_grave = k.grave;
+    lock->is_right_grave = k.rightGrave;
+    lock->is_book = k.book;
+    lock->door = h.door2();
+    lock->Control_Ending.Reset(ending);
+    lock->Grave_ParticleSystem.Reset(effect);
+    lock->FlamingBook_Particles.Reset(effect);
+    lock->Entitys = {h.Obj("crate"), h.Obj("plain")};
+    lock->UnlockLock();
+    EXPECT_EQ(ending->isNormalEnding, k.normalEnding);
+    EXPECT_EQ(lock->isOpen, k.open);
+    EXPECT_EQ(effect->activeSelf(), k.particles);
+    EXPECT_EQ(ending->bookEndings, k.bookEndings);
+    EXPECT_EQ(h.Obj("crate")->activeSelf(), !k.book);
+    EXPECT_EQ(h.door2()->locksCount, 2) << "graves and books leave their door alone";
+  }
+}
+
+TEST(InteractDispatch, ALockWinsOverADoorSideOnTheSameObject) {
+  Hands h;
+  auto* side = h.Obj("lock2")->AddComponent<DoorSiders>();
+  side->genDoor = h.door1();
+  h.door1()->locked = false;
+  h.Use(kLock2);
+  EXPECT_TRUE(h.Get<Lock>("lock2")->isOpen);
+  EXPECT_EQ(h.door1()->state, 0);
 }
 
 }  // namespace

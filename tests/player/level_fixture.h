@@ -12,16 +12,23 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 
-// Stands in for the trap killer and any scene-event target: counts its calls.
+// Stands in for the trap killer, the chapter-ending controller and any
+// scene-event target: counts its calls.
 class KillCounter : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<KillCounter>& t) {
-    t.op("KillPlayer", &KillCounter::KillPlayer).op("Count", &KillCounter::Count);
+    t.field("isNormalEnding", &KillCounter::isNormalEnding);
+    t.op("KillPlayer", &KillCounter::KillPlayer)
+        .op("Count", &KillCounter::Count)
+        .op("LoadLevelEndingSchoolBook", &KillCounter::LoadLevelEndingSchoolBook);
   }
   int kills = 0;
   int counts = 0;
+  int bookEndings = 0;
+  bool isNormalEnding = false;  // as the chapter-ending controller carries it
   void KillPlayer() { ++kills; }
   void Count() { ++counts; }
+  void LoadLevelEndingSchoolBook() { ++bookEndings; }
 };
 
 struct LevelOptions {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,31 @@ TEST(Cli, ScreenshotWithoutDisplay) {
     for (int x = 0; x < w; ++x) light += px[(y * w + x) * 3] > 200;
   EXPECT_GT(light, 20);
   stbi_image_free(px);
+}
+
+// The same frame from an OpenGL ES context and from a desktop core context.
+TEST(Cli, EsAndCoreContextsDrawTheSame) {
+  std::vector<unsigned char> images[2];
+  const char* profiles[2] = {"", "HORROR_GL=core "};
+  for (int k = 0; k < 2; ++k) {
+    std::string png = ::testing::TempDir() + "/cli_profile" + std::to_string(k) + ".png";
+    int status = -1;
+    std::string out = RunCommand(std::string("env SDL_VIDEODRIVER=offscreen ") + profiles[k] + HORROR_BINARY +
+                                     " --scene " + kScene + " --size 200x120 --screenshot " + png +
+                                     " --at 0.1 --data-dir " + ::testing::TempDir(),
+                                 status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(k == 0 ? "OpenGL ES" : "Core Profile"), std::string::npos) << out;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    images[k].assign(px, px + w * h * 3);
+    stbi_image_free(px);
+  }
+  ASSERT_EQ(images[0].size(), images[1].size());
+  long diff = 0;
+  for (size_t i = 0; i < images[0].size(); ++i) diff += std::abs(images[0][i] - images[1][i]);
+  EXPECT_LT(static_cast<double>(diff) / images[0].size(), 1.0);
 }
 
 TEST(Cli, BadInputAndNoDisplay) {

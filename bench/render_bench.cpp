@@ -1,0 +1,157 @@
+// Frame cost of the windowed game's renderer under Mesa: a level of 500
+// boxes, 8 point lights and the camera's flashlight at 1280 × 720, batched
+// and unbatched; CPU time to submit a frame; heap allocations per frame.
+// Runs headless through SDL's offscreen driver.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/lights.h"
+#include "platform/meshes.h"
+#include "platform/scene.h"
+#include "render/game.h"
+#include "render/window.h"
+
+namespace {
+std::atomic<long long> gAllocs{0};
+}  // namespace
+
+// The counting operator new below pairs malloc with free; GCC cannot see that
+// through the replaced operators.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+  gAllocs.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+struct Rig {
+  render::GameWindow window;
+  render::Presenter presenter;
+  std::unique_ptr<eng::Engine> engine;
+  bool ok = false;
+
+  explicit Rig(bool batched) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    render::WindowOptions o;
+    o.width = kW;
+    o.height = kH;
+    o.hidden = true;
+    std::string err;
+    if (!window.Open(o, err) || !presenter.Init(err)) {
+      std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+      return;
+    }
+    eng::EngineOptions eo;
+    eo.quietLog = true;
+    eo.screenWidth = kW;
+    eo.screenHeight = kH;
+    eo.dataDir = "/tmp";
+    engine = std::make_unique<eng::Engine>(eo);
+    ok = engine->scenes().LoadFileNow(std::string(HORROR_TEST_FIXTURES) + "/render/empty.json");
+    eng::Scene& s = *engine->scene();
+    // A 40 × 40 m hall of 500 pillars and crates on a floor, like a chapter's rooms.
+    auto* floor = s.CreateObject("floor");
+    floor->transform().SetLocalScale({48, 1, 48});
+    auto* fm = floor->AddComponent<eng::MeshRenderer>();
+    fm->primitive = eng::Primitive::Plane;
+    fm->isStatic = batched;
+    eng::Random rnd(7);
+    for (int i = 0; i < 499; ++i) {
+      auto* b = s.CreateObject("box");
+      int gx = i % 25, gz = i / 25;
+      b->transform().SetPosition({-24 + gx * 2.0f + rnd.Range(-0.4f, 0.4f), 0.75f, -20 + gz * 2.0f});
+      b->transform().SetEulerAngles({0, rnd.Range(0.0f, 90.0f), 0});
+      b->transform().SetLocalScale({rnd.Range(0.4f, 1.2f), rnd.Range(0.5f, 2.5f), rnd.Range(0.4f, 1.2f)});
+      auto* m = b->AddComponent<eng::MeshRenderer>();
+      m->color = {rnd.Range(0.3f, 0.7f), rnd.Range(0.3f, 0.6f), rnd.Range(0.3f, 0.5f), 1};
+      m->isStatic = batched;
+    }
+    for (int i = 0; i < 8; ++i) {
+      auto* l = s.CreateObject("lamp");
+      l->transform().SetPosition({-18 + (i % 4) * 12.0f, 2.6f, -10 + (i / 4) * 20.0f});
+      auto* light = l->AddComponent<eng::Light>();
+      light->color = {1, 0.7f, 0.45f, 1};
+      light->intensity = 1.2f;
+      light->range = 9;
+    }
+    auto* cam = s.CreateObject("camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 1.6f, -22});
+    cam->transform().SetEulerAngles({8, 0, 0});
+    cam->AddComponent<eng::Camera>();
+    auto* torch = s.CreateObject("flashlight", cam);
+    auto* spot = torch->AddComponent<eng::Light>();
+    spot->type = eng::LightType::Spot;
+    spot->intensity = 2.5f;
+    spot->range = 18;
+    spot->spotAngle = 50;
+    engine->Frame(1.0f / 60);
+  }
+  ~Rig() { presenter.Release(); }
+};
+
+void Frames(benchmark::State& state, bool batched) {
+  Rig rig(batched);
+  if (!rig.ok) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  render::FrameStats stats;
+  for (int i = 0; i < 3; ++i) stats = rig.presenter.Draw(*rig.engine, kW, kH);  // warm: batches, glyphs
+  glFinish();
+  for (auto _ : state) {
+    rig.engine->Frame(1.0f / 60);
+    stats = rig.presenter.Draw(*rig.engine, kW, kH);
+    glFinish();  // offscreen swaps do not block: wait for the pixels
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["lights"] = stats.lights;
+}
+
+void BM_Frame_Batched(benchmark::State& state) { Frames(state, true); }
+void BM_Frame_Unbatched(benchmark::State& state) { Frames(state, false); }
+
+// CPU side only: building and issuing the frame's GL calls, before the GPU
+// (here llvmpipe's threads) draws them.
+void BM_SubmitCpu(benchmark::State& state) {
+  Rig rig(true);
+  if (!rig.ok) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) rig.presenter.Draw(*rig.engine, kW, kH);
+  glFinish();
+  long long allocs = 0;
+  for (auto _ : state) {
+    long long before = gAllocs.load();
+    auto t0 = std::chrono::steady_clock::now();
+    rig.presenter.Draw(*rig.engine, kW, kH);
+    auto t1 = std::chrono::steady_clock::now();
+    allocs += gAllocs.load() - before;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    glFinish();
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_Frame_Batched)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Frame_Unbatched)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SubmitCpu)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

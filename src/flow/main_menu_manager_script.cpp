@@ -1,0 +1,349 @@
+#include "flow/main_menu_manager_script.h"
+
+#include "flow/level_manager_script.h"
+#include "platform/engine.h"
+
+namespace {
+
+struct MenuText {
+  const char* en;
+  const char* pt;
+  const char* es;  // nullptr: no Spanish text, the label keeps its own
+};
+
+const MenuText kChapterInfo[4] = {
+    {"an old and strange hospital. no staff or people in sight. strange things are happening that can't be "
+     "explained. can you escape?",
+     "um hospital antigo e estranho. sem funcionários ou pessoas à vista. coisas estranhas estão acontecendo que "
+     "não podem ser explicadas. você pode escapar?",
+     "un hospital viejo y extraño.Sin personal ni gente a la vista.Están sucediendo cosas extrañas que no se pueden "
+     "explicar. ¿Puedes escapar?"},
+    {"the limbo can take many different forms. these woods are for the cursed. salvation is possible, but one needs "
+     "to seek forgiveness.",
+     "o limbo tem diversas formas. este bosque é para os amaldicoados. salvacao é possivel, mas um tem que procurar "
+     "perdão.",
+     "el limbo puede tomar muchas formas diferentes.estos bosques son para los malditos. la salvación es posible, "
+     "pero hay que buscar el perdón "},
+    {"your first day as a paranormal crew is bad. all your team disappeared. you rush to the exit just to find it... "
+     "closed. Can you escape?",
+     "o seu primeiro dia como parte de equipa paranormal é mau. toda sua equipa desapareceu. você vai para a saída "
+     "mas esta está... fechada. Consegue escapar?",
+     "Tu primer día como equipo paranormal es malo. Todo tu equipo desapareció. Te apresuras a la salida solo para "
+     "encontrarla ... cerrada. ¿Puedes escapar?"},
+    {"the prison. responsible for locking up bad people. are you one of them ? ", "prisao.", nullptr},
+};
+
+// The first chapter as the chapter panel opens on it.
+const MenuText kOpeningChapterInfo = {
+    kChapterInfo[0].en,
+    "um antigo e estranho hospital. nenhuma equipe ou pessoas à vista. coisas estranhas estão acontecendo que não "
+    "podem ser explicadas. Você pode escapar?",
+    "un hospital viejo y extraño. no hay personal ni personas a la vista. Suceden cosas extrañas que no se pueden "
+    "explicar. ¿puedes escapar?"};
+
+const MenuText kDifficultyInfo[3] = {
+    {"*Enemy is not present but you can still die from world events.",
+     "*O inimigo não está presente, mas você ainda pode morrer devido aos eventos do mundo.",
+     "*El enemigo no está presente, pero aún puedes morir a causa de los eventos del mundo."},
+    {"*Enemy is present, has normal velocity and all hidding spots are unlocked.",
+     "*O inimigo está presente, tem velocidade normal e todos os locais ocultos estão desbloqueados.",
+     "*El enemigo está presente, tiene una velocidad normal y todos los escondites están desbloqueados."},
+    {"*Enemy is faster, some sounds attract the enemy and some hidding spots are locked",
+     "*O inimigo é mais rápido, alguns sons atraem o inimigo e alguns esconderijos estão bloqueados",
+     "*El enemigo es más rápido, algunos sonidos atraen al enemigo y algunos escondites están bloqueados"},
+};
+
+// After a change the Portuguese text of the normal difficulty has its own wording.
+const char* const kNormalDifficultyAfterChangePt =
+    "*O inimigo está presente, tem velocidade normal e todos os esconderijos estão desbloqueados.";
+
+template <class T>
+T* At(const std::vector<eng::Ref<T>>& list, int i) {
+  return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].get() : nullptr;
+}
+
+void SetActive(eng::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+void SetColor(eng::Label* l, const eng::Color& c) {
+  if (l) l->color = c;
+}
+
+void PlayState(const eng::Ref<eng::Animator>& animator, const char* state) {
+  if (animator) animator->Play(state);
+}
+
+// Sets an on/off indicator pair from a 0/1 option; other values leave them.
+void ShowOption(const std::vector<eng::Ref<eng::GameObject>>& offOn, int value) {
+  if (value == 1) {
+    SetActive(At(offOn, 0), false);
+    SetActive(At(offOn, 1), true);
+  } else if (value == 0) {
+    SetActive(At(offOn, 0), true);
+    SetActive(At(offOn, 1), false);
+  }
+}
+
+// Flips a 0/1 option and stores it; other values are left and not stored.
+void ToggleOption(eng::Prefs& prefs, const char* key, int& value, const std::vector<eng::Ref<eng::GameObject>>& offOn) {
+  if (value == 1) {
+    value = 0;
+  } else if (value == 0) {
+    value = 1;
+  } else {
+    return;
+  }
+  ShowOption(offOn, value);
+  prefs.SetInt(key, value);
+}
+
+// Reads an integer option, writing its default the first time.
+int ReadOption(eng::Prefs& prefs, const char* key, int fallback) {
+  if (!prefs.HasKey(key)) {
+    prefs.SetInt(key, fallback);
+    return fallback;
+  }
+  return prefs.GetInt(key);
+}
+
+}  // namespace
+
+void MainMenuManagerScript::Reflect(eng::TypeBuilder<MainMenuManagerScript>& t) {
+  using M = MainMenuManagerScript;
+  t.field("Difficulty_Info", &M::Difficulty_Info)
+      .field("Difficulty", &M::Difficulty)
+      .field("difficulty", &M::difficulty)
+      .field("_URL", &M::_URL)
+      .field("SIXTY_FPS", &M::SIXTY_FPS)
+      .field("sixty", &M::sixty)
+      .field("thirty", &M::thirty)
+      .field("flash", &M::flash)
+      .field("Quality", &M::Quality)
+      .field("continueButton", &M::continueButton)
+      .field("_Main", &M::_Main)
+      .field("_Chap", &M::_Chap)
+      .field("_Set", &M::_Set)
+      .field("Chapter_Info", &M::Chapter_Info)
+      .field("ChapterButtons", &M::ChapterButtons)
+      .field("_my_level_manager", &M::_my_level_manager)
+      .field("_Mostrou_Mensagem", &M::_Mostrou_Mensagem)
+      .field("_Dev_Mensagem", &M::_Dev_Mensagem)
+      .field("_Main_Message", &M::_Main_Message)
+      .field("_Dev_Message", &M::_Dev_Message)
+      .field("ghostMode", &M::ghostMode)
+      .field("GhostModeOFF_ON", &M::GhostModeOFF_ON)
+      .field("ChaseOFF_ON", &M::ChaseOFF_ON)
+      .field("FlashOFF_ON", &M::FlashOFF_ON)
+      .field("Difficulty_Descrpt", &M::Difficulty_Descrpt)
+      .field("chaseMusic", &M::chaseMusic);
+  t.op("ChangeDifficulty", &M::ChangeDifficulty)
+      .op("ChangeGhostMode", &M::ChangeGhostMode)
+      .op("ChangeChaseMusic", &M::ChangeChaseMusic)
+      .op("ChangeFlash", &M::ChangeFlash)
+      .op("ChangeFPS", &M::ChangeFPS)
+      .op("ChangeChapter", &M::ChangeChapter)
+      .op("OpenGamePanel", &M::OpenGamePanel)
+      .op("CloseGamePanel", &M::CloseGamePanel)
+      .op("OpenQuality", &M::OpenQuality)
+      .op("CloseQuality", &M::CloseQuality)
+      .op("CloseMainMessage", &M::CloseMainMessage)
+      .op("CloseDevMessage", &M::CloseDevMessage)
+      .op("ShowDevMessage", &M::ShowDevMessage)
+      .op("RateGame", &M::RateGame)
+      .op("CheckQuality", &M::CheckQuality)
+      .op("CheckFlashlight", &M::CheckFlashlight)
+      .op("CheckChase", &M::CheckChase);
+}
+
+void MainMenuManagerScript::Start() {
+  eng::Prefs& prefs = engine().prefs();
+  engine().time().SetTimeScale(1);
+
+  difficulty = ReadOption(prefs, "Dificuldade", 0);
+  _Mostrou_Mensagem = ReadOption(prefs, "ShownMainMessage", 0);
+  _Dev_Mensagem = ReadOption(prefs, "ShownDevMessage2", 0);
+  // The menu itself always runs at 60; the stored choice is for the chapters.
+  ReadOption(prefs, "MY_FPS", 0);
+  SIXTY_FPS = 1;
+  flash = ReadOption(prefs, "Flashlight_WakeUp", 1);
+
+  if (prefs.HasKey("HasSaveGame") && prefs.GetInt("HasSaveGame") == 1 && continueButton)
+    continueButton->interactable = true;
+
+  ghostMode = ReadOption(prefs, "GhostMode", 0);
+  chaseMusic = ReadOption(prefs, "chaseMusic", 0);
+
+  SetColor(At(ChapterButtons, 0), kRed);
+
+  RefreshDifficulty();
+  RefreshFPS();
+  CheckQuality();
+  CheckFlashlight();
+  CheckChase();
+  CheckMessages();
+}
+
+void MainMenuManagerScript::SetMenuText(eng::Label* label, const char* en, const char* pt, const char* es) {
+  if (!label) return;
+  const char* text = nullptr;
+  switch (engine().device().language()) {
+    case eng::Language::English: text = en; break;
+    case eng::Language::Portuguese: text = pt; break;
+    case eng::Language::Spanish: text = es; break;
+    case eng::Language::Other: break;
+  }
+  if (text) label->SetText(text);
+}
+
+void MainMenuManagerScript::SelectDifficulty(int x) {
+  for (int i = 0; i < 3; ++i) {
+    SetActive(At(Difficulty_Info, i), false);
+    SetColor(At(Difficulty, i), kUnselected);
+  }
+  SetActive(At(Difficulty_Info, x), true);
+  SetColor(At(Difficulty, x), kRed);
+}
+
+void MainMenuManagerScript::RefreshDifficulty() {
+  SelectDifficulty(difficulty);
+  SetActive(At(GhostModeOFF_ON, 0), false);
+  SetActive(At(GhostModeOFF_ON, 1), false);
+  SetActive(At(GhostModeOFF_ON, ghostMode), true);
+  // A stored difficulty outside 0 to 2 selects nothing and keeps the text.
+  if (difficulty >= 0 && difficulty < 3) {
+    const MenuText& d = kDifficultyInfo[difficulty];
+    SetMenuText(Difficulty_Descrpt.get(), d.en, d.pt, d.es);
+  }
+}
+
+void MainMenuManagerScript::ChangeDifficulty(int x) {
+  difficulty = x;
+  engine().prefs().SetInt("Dificuldade", x);
+  if (x < 0 || x > 2) return;
+  SelectDifficulty(x);
+  const MenuText& d = kDifficultyInfo[x];
+  SetMenuText(Difficulty_Descrpt.get(), d.en, x == 1 ? kNormalDifficultyAfterChangePt : d.pt, d.es);
+}
+
+void MainMenuManagerScript::ChangeGhostMode() {
+  int now = ghostMode == 0 ? 1 : 0;
+  engine().prefs().SetInt("GhostMode", now);
+  ghostMode = now;
+  SetActive(At(GhostModeOFF_ON, 1 - now), false);
+  SetActive(At(GhostModeOFF_ON, now), true);
+}
+
+void MainMenuManagerScript::ChangeChaseMusic() { ToggleOption(engine().prefs(), "chaseMusic", chaseMusic, ChaseOFF_ON); }
+
+void MainMenuManagerScript::ChangeFlash() { ToggleOption(engine().prefs(), "Flashlight_WakeUp", flash, FlashOFF_ON); }
+
+void MainMenuManagerScript::CheckFlashlight() { ShowOption(FlashOFF_ON, flash); }
+
+void MainMenuManagerScript::CheckChase() { ShowOption(ChaseOFF_ON, chaseMusic); }
+
+void MainMenuManagerScript::CheckQuality() {
+  if (!Quality) return;
+  if (flash == 1) Quality->SetText("high");
+  if (flash == 0) Quality->SetText("medium");
+}
+
+void MainMenuManagerScript::RefreshFPS() {
+  if (SIXTY_FPS == 1) {
+    engine().time().SetTargetFrameRate(60);
+    SetColor(thirty.get(), kGrey);
+    SetColor(sixty.get(), kWhite);
+  } else if (SIXTY_FPS == 0) {
+    engine().time().SetTargetFrameRate(30);
+    SetColor(sixty.get(), kGrey);
+    SetColor(thirty.get(), kWhite);
+  }
+}
+
+void MainMenuManagerScript::ChangeFPS() {
+  if (SIXTY_FPS == 1) {
+    engine().time().SetTargetFrameRate(30);
+    SIXTY_FPS = 0;
+    engine().prefs().SetInt("MY_FPS", 0);
+    SetColor(thirty.get(), kWhite);
+    SetColor(sixty.get(), kGrey);
+  } else if (SIXTY_FPS == 0) {
+    engine().time().SetTargetFrameRate(60);
+    SIXTY_FPS = 1;
+    engine().prefs().SetInt("MY_FPS", 1);
+    SetColor(sixty.get(), kWhite);
+    SetColor(thirty.get(), kGrey);
+  }
+}
+
+void MainMenuManagerScript::SetLevel(int level) {
+  if (_my_level_manager) _my_level_manager->level = level;
+}
+
+void MainMenuManagerScript::ChangeChapter(int x) {
+  SetLevel(x + 2);
+  if (x < 0 || x > 3) return;
+  const MenuText& c = kChapterInfo[x];
+  SetMenuText(Chapter_Info.get(), c.en, c.pt, c.es);
+  for (int i = 0; i < 4; ++i) SetColor(At(ChapterButtons, i), kUnselected);
+  SetColor(At(ChapterButtons, x), kRed);
+}
+
+void MainMenuManagerScript::OpenGamePanel() {
+  PlayState(_Main, "CloseMain");
+  PlayState(_Chap, "OpenSet");
+  StartRoutine(AfterGamePanelOpened());
+  SetMenuText(Chapter_Info.get(), kOpeningChapterInfo.en, kOpeningChapterInfo.pt, kOpeningChapterInfo.es);
+  SetLevel(2);
+}
+
+eng::Routine MainMenuManagerScript::AfterGamePanelOpened() {
+  co_await eng::WaitSeconds(0.4f);
+  // The panel stays where its opening animation left it.
+  if (_Chap) _Chap->SetEnabled(false);
+  RefreshDifficulty();
+}
+
+void MainMenuManagerScript::CloseGamePanel() {
+  if (_Chap) _Chap->SetEnabled(true);
+  PlayState(_Chap, "CloseChap");
+  PlayState(_Main, "OpenMain");
+}
+
+void MainMenuManagerScript::OpenQuality() {
+  PlayState(_Main, "CloseMain");
+  PlayState(_Set, "OpenSett");
+}
+
+void MainMenuManagerScript::CloseQuality() {
+  PlayState(_Set, "CloseSett");
+  PlayState(_Main, "OpenMain");
+}
+
+void MainMenuManagerScript::CheckMessages() {
+  if (_Mostrou_Mensagem == 0) SetActive(_Main_Message.get(), true);
+  if (_Dev_Mensagem == 0) {
+    SetActive(_Dev_Message.get(), true);
+  } else if (_Mostrou_Mensagem == 1) {
+    SetActive(_Main_Message.get(), false);
+    SetActive(_Dev_Message.get(), false);
+  }
+}
+
+void MainMenuManagerScript::CloseMainMessage() {
+  SetActive(_Main_Message.get(), false);
+  engine().prefs().SetInt("ShownMainMessage", 1);
+  _Mostrou_Mensagem = 1;
+}
+
+void MainMenuManagerScript::CloseDevMessage() {
+  SetActive(_Dev_Message.get(), false);
+  engine().prefs().SetInt("ShownDevMessage2", 1);
+  _Dev_Mensagem = 1;
+}
+
+void MainMenuManagerScript::ShowDevMessage() { SetActive(_Dev_Message.get(), true); }
+
+void MainMenuManagerScript::RateGame() { engine().device().OpenURL(_URL); }
+
+ENG_REGISTER_COMPONENT(MainMenuManagerScript);

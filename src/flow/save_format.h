@@ -1,0 +1,95 @@
+// The saved game's file format: numbers in their invariant round-trip form,
+// the writer that lays the file out byte for byte, and the restore pass that
+// replays a file onto whatever holds the saved objects (docs/flow.md).
+//
+// The layout is fixed: no XML declaration, UTF-8 without a byte-order mark,
+// one element per line, two spaces per level, root "gen", one "instance" per
+// saved object with its attributes in a fixed order, then "lifes".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace save {
+
+// The shortest of 7 or 9 significant digits that reads back the same 32-bit
+// float; exponent form ("1E-05", "3.40282347E+38") when the decimal exponent
+// is below -4 or at least the number of digits used. -0 is written "0".
+std::string FormatFloat(float v);
+// Reads a float in that form (any locale): optional surrounding blanks, an
+// optional sign, digits with a period, an optional exponent; nothing else.
+bool ParseFloat(std::string_view text, float& out);
+// A decimal 32-bit integer, optional sign and surrounding blanks.
+bool ParseInt(std::string_view text, int& out);
+// "true" or "false" in any letter case, optional surrounding blanks.
+bool ParseBool(std::string_view text, bool& out);
+inline const char* FormatBool(bool b) { return b ? "true" : "false"; }
+
+// One "instance" element: its attributes in the order they are written.
+struct Element {
+  Element() { attributes.reserve(8); }  // the most any kind writes
+  std::vector<std::pair<const char*, std::string>> attributes;
+  Element& Add(const char* name, int v);
+  Element& Add(const char* name, float v);
+  Element& Add(const char* name, bool v);
+};
+
+// Lays out the whole file.
+class Writer {
+ public:
+  Writer();
+  void Instance(const Element& e);
+  // Appends "lifes" and closes the root; returns the file's text.
+  std::string Finish(int lifes);
+
+ private:
+  std::string out_;
+};
+
+// Read access to one "instance" element during a restore.
+class Attributes {
+ public:
+  explicit Attributes(const void* node) : node_(node) {}
+  // False when the attribute is missing or does not parse.
+  bool Int(const char* name, int& out) const;
+  bool Float(const char* name, float& out) const;
+  bool Bool(const char* name, bool& out) const;
+  // Names the first attribute that failed, for the log.
+  const std::string& failed() const { return failed_; }
+
+ private:
+  const char* Raw(const char* name) const;
+  const void* node_;
+  mutable std::string failed_;
+};
+
+// What a restore applies a file to: the saved objects in registration order
+// and the lives counter.
+class RestoreTarget {
+ public:
+  virtual ~RestoreTarget() = default;
+  virtual void SetLives(int lives) = 0;
+  virtual size_t ObjectCount() const = 0;
+  virtual int ObjectID(size_t index) const = 0;
+  // The file has no element for this object: it was used up before the save.
+  virtual void Remove(size_t index) = 0;
+  // Applies the object's element; false (the restore stops) when an
+  // attribute its kind needs is missing or does not parse.
+  virtual bool Apply(size_t index, const Attributes& element) = 0;
+};
+
+struct RestoreResult {
+  bool ok = false;
+  // Objects visited before the stop (all of them when ok).
+  size_t visited = 0;
+  std::string error;  // why it stopped, for the developer log
+};
+
+// Parses `text` and replays it onto `target`: lives first, then each object
+// in order, taking the first element with its id, removing the objects the
+// file lacks. A fault stops the pass where it is met; what was applied stays.
+RestoreResult Restore(std::string_view text, RestoreTarget& target);
+
+}  // namespace save

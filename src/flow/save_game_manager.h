@@ -1,0 +1,46 @@
+// Owns the saved game: writes the registered objects and the lives to
+// <data directory>/save.xml and goes back to the menu, and, when a chapter
+// starts with "LoadGame" 1, replays that file onto the fresh scene before any
+// component's first frame (so the lives screen shows the restored count).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/objects.h"
+#include "platform/registry.h"
+
+class GameControll;
+class ObjectSaveID;
+
+class SaveGameManager : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<SaveGameManager>& t);
+
+  eng::Ref<GameControll> gameControll;
+  std::string path;
+  std::vector<eng::Ref<ObjectSaveID>> objectsToSave;
+
+  void Awake() override;
+  void Start() override;
+
+  // Writes the file and leaves for the menu. A write that fails keeps the
+  // previous file, logs why, and leaves the player in the chapter.
+  void Save();
+  // The file's text for the scene as it is now.
+  std::string SaveText() const;
+  // Restores from the file if it exists.
+  void Load();
+  // Applies a whole file's text to the scene; false when it stopped early.
+  bool LoadSceneData(std::string_view text);
+
+  void Register(ObjectSaveID* o);
+  void Unregister(ObjectSaveID* o);
+  // The restore of the scene start, run once (the scene's loader calls it
+  // before the first frame; Start covers a manager created later).
+  void RestoreAtSceneStart();
+
+ private:
+  bool startChecked_ = false;
+};

@@ -1,0 +1,12 @@
+#include "world/interactable_script.h"
+
+#include "platform/engine.h"
+
+void InteractableScript::Reflect(eng::TypeBuilder<InteractableScript>& t) {
+  t.field("radius", &InteractableScript::radius);
+  t.op("Interact", &InteractableScript::Interact);
+}
+
+void InteractableScript::Interact() { engine().log().Info("Interacting with " + gameObject().name()); }
+
+ENG_REGISTER_COMPONENT(InteractableScript);
