@@ -1,0 +1,80 @@
+// A headless engine that loads one fixture scene of tests/fixtures/enemies,
+// keeps its trace, and steps it at a fixed frame time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+namespace stalker_test {
+
+// 1/64 s: every wait of the game lands on an exact frame.
+inline constexpr double kDt = 1.0 / 64.0;
+
+inline std::string FixturePath(const std::string& name) {
+  return std::string(HORROR_TEST_FIXTURES) + "/enemies/" + name;
+}
+
+inline eng::EngineOptions LevelOptions() {
+  eng::EngineOptions o;
+  o.quietLog = true;
+  o.language = "en";
+  o.dataDir = "/nonexistent-test-data";
+  o.contentDir = std::string(HORROR_TEST_FIXTURES) + "/enemies";
+  o.seed = 7;
+  return o;
+}
+
+struct Level {
+  Level() : engine(LevelOptions()) {
+    engine.prefs().OpenInMemory();
+    engine.trace().SetSink([this](const std::string& line) { trace.push_back(line); });
+  }
+  // Loads the fixture; false (with the log's last line) on any configuration error.
+  ::testing::AssertionResult Load(const std::string& name) {
+    int before = engine.log().configErrors();
+    if (!engine.scenes().LoadFileNow(FixturePath(name)) || !engine.scene())
+      return ::testing::AssertionFailure() << "cannot load " << name << ": " << engine.log().lastLine();
+    if (engine.log().configErrors() != before)
+      return ::testing::AssertionFailure() << name << ": " << engine.log().lastLine();
+    return ::testing::AssertionSuccess();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kDt);
+  }
+  void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
+  double Now() { return engine.time().time(); }
+  eng::GameObject* Obj(std::string_view id) { return engine.scene()->FindById(id); }
+  template <class T>
+  T* Get(std::string_view id) {
+    auto* o = Obj(id);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  int Count(std::string_view fragment) const {
+    int n = 0;
+    for (const auto& l : trace)
+      if (l.find(fragment) != std::string::npos) ++n;
+    return n;
+  }
+  // Counts lines holding every fragment.
+  int Count(std::initializer_list<std::string_view> fragments) const {
+    int n = 0;
+    for (const auto& l : trace) {
+      bool all = true;
+      for (auto f : fragments) all = all && l.find(f) != std::string::npos;
+      n += all;
+    }
+    return n;
+  }
+  void ClearTrace() { trace.clear(); }
+
+  eng::Engine engine;
+  std::vector<std::string> trace;
+};
+
+}  // namespace stalker_test
