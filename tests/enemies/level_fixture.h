@@ -78,3 +78,67 @@ struct Level {
 };
 
 }  // namespace stalker_test
+
+#include "enemies/enemy.h"
+#include "platform/animation.h"
+#include "platform/math.h"
+#include "platform/navigation.h"
+#include "player/player_controller.h"
+
+namespace stalker_test {
+
+// The furnished level after its opening lives screen: the player at its
+// spawn, the stalker respawned at its own and about to patrol.
+struct StalkerLevel : Level {
+  explicit StalkerLevel(int difficulty = 1, int ghostMode = 0, const char* file = "level.json") {
+    engine.prefs().SetInt("Dificuldade", difficulty);
+    engine.prefs().SetInt("GhostMode", ghostMode);
+    loaded = Load(file);
+    if (!loaded) return;
+    e = Get<Enemy>("stalker");
+    pc = Get<PlayerController>("player");
+    anim = Get<eng::Animator>("stalker");
+    // The game controller respawns both 3 s after its first frame.
+    Seconds(3.05);
+  }
+  // Waits for the end of the first waypoint wait: from then on the search is
+  // free (after a respawn it counts as standing at a searched point).
+  bool Settle() {
+    return RunUntil([&] { return e->searchStateValue() == 0 && e->wayPointIndex() == -1; }, 30);
+  }
+  // Holds the stalker where it stands.
+  void Freeze() {
+    e->walkSpeed = 0;
+    Frames(10);
+  }
+  eng::Vec3 Mesh(eng::Vec3 p) {
+    eng::Vec3 on = p;
+    eng::NavigationOf(*engine.scene()).SamplePosition(p, 2.0f, on);
+    return on;
+  }
+  void PlaceStalker(eng::Vec3 p, float yaw) {
+    e->navAgent()->Warp(p);
+    e->transform().SetRotation(eng::Quat::Euler(0, yaw, 0));
+  }
+  void PlacePlayer(eng::Vec3 p, float yaw = 0) {
+    pc->transform().SetPositionAndRotation(p, eng::Quat::Euler(0, yaw, 0));
+  }
+  // Runs frames until `done` holds (checked after each frame); false on timeout.
+  template <class F>
+  bool RunUntil(F done, double maxSeconds) {
+    for (int i = 0; i < static_cast<int>(maxSeconds / kDt); ++i) {
+      engine.Frame(kDt);
+      if (done()) return true;
+    }
+    return false;
+  }
+  int Screams() const { return Count({"\"ev\":\"sound\"", "scream.wav"}); }
+  float Param(const char* name) const { return anim->GetFloat(name); }
+
+  ::testing::AssertionResult loaded = ::testing::AssertionFailure();
+  Enemy* e = nullptr;
+  PlayerController* pc = nullptr;
+  eng::Animator* anim = nullptr;
+};
+
+}  // namespace stalker_test
