@@ -141,7 +141,7 @@ void Enemy::SearchPlayer() {
     if (agonizing) {
       walkSpeed = 0;
     } else {
-      StopAllRoutines();
+      StopRoutines();
       ChangeVel(true);
     }
   } else if (seePlayer && !searchPlayer) {
@@ -168,12 +168,27 @@ void Enemy::WarnPlayer() {
 }
 
 eng::Routine Enemy::AnimAgony() {
+  speedBeforeScream_ = walkSpeed;
   walkSpeed = 0;
   agonizing = true;
   if (animator) animator->Play("agony");
   co_await eng::WaitSeconds(kScreamSeconds);
+  EndScream();
   ChangeVel(true);
+}
+
+// Without a difficulty that writes speeds (Level_2 chapters, or before the
+// difficulty is known) the stalker takes back the speed it had.
+void Enemy::EndScream() {
   agonizing = false;
+  if (walkSpeed == 0) walkSpeed = speedBeforeScream_;
+}
+
+// A scream cut short by a stop must not leave the stalker agonizing: every
+// later sighting would hold it at speed 0, and a respawn keeps the flag.
+void Enemy::StopRoutines() {
+  StopAllRoutines();
+  if (agonizing) EndScream();
 }
 
 eng::Routine Enemy::WaitLostTime() {
@@ -202,7 +217,7 @@ void Enemy::PatrolWayPoints() {
   // Entry 0 is never chosen, so a patrol needs two entries at least.
   if (wayPoints.size() < 2) return;
   if (!seePlayer && !searchPlayer && wpID == -1) {
-    StopAllRoutines();
+    StopRoutines();
     int i = engine().random().Range(1, static_cast<int>(wayPoints.size()));
     if (wayPoints[i]) EnemySetDestination(wayPoints[i]->position());
     wpID = i;
@@ -314,7 +329,7 @@ void Enemy::CatchingPlayer() {
 
   // C: the check of a hiding place the stalker waited in front of.
   if (catchPlayerState == 3) {
-    StopAllRoutines();
+    StopRoutines();
     HidePlace* place = playerHidePlace.get();
     if (!place || player->hidePlace.get() != place) {
       if (agent) agent->SetEnabled(true);
@@ -388,7 +403,7 @@ void Enemy::PlayAnimationSound() {
 // ---- after a death ----------------------------------------------------------
 
 void Enemy::RestartEnemyStats() {
-  StopAllRoutines();
+  StopRoutines();
   SetIkActive(false);
   if (agent) {
     agent->SetEnabled(true);

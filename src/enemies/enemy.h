@@ -137,6 +137,8 @@ class Enemy : public eng::Component {
   void SetAnimBool(std::string_view name, bool v);
   void SetIkActive(bool on);
   void TraceMode();
+  void StopRoutines();
+  void EndScream();
 
   eng::Routine WaitLostTime();
   eng::Routine WaitPatrolTime(int state);
@@ -147,4 +149,5 @@ class Enemy : public eng::Component {
   eng::AudioClip catchClip_;
   eng::AudioClip hitClip_;
   std::string_view tracedMode_;
+  float speedBeforeScream_ = 0;
 };

@@ -101,14 +101,26 @@ struct StalkerLevel : Level {
     // The game controller respawns both 3 s after its first frame.
     Seconds(3.05);
   }
-  // Waits for the end of the first waypoint wait: from then on the search is
-  // free (after a respawn it counts as standing at a searched point).
+  // Waits for the end of the first waypoint wait and the choice of the next
+  // one: from then on the search is free (after a respawn it counts as
+  // standing at a searched point).
+  // A waypoint drawn again while the stalker stands on it starts another
+  // wait; settling waits for a draw that sends it walking.
   bool Settle() {
-    return RunUntil([&] { return e->searchStateValue() == 0 && e->wayPointIndex() == -1; }, 30);
+    for (int tries = 0; tries < 10; ++tries) {
+      if (!RunUntil([&] { return e->searchStateValue() == 0 && e->wayPointIndex() == -1; }, 30)) return false;
+      Frames(1);
+      int wp = e->wayPointIndex();
+      if (wp > 0 && eng::Vec3::Distance(e->transform().position(), e->wayPoints[static_cast<size_t>(wp)]->position()) >
+                        e->navAgent()->stoppingDistance)
+        return true;
+    }
+    return false;
   }
-  // Holds the stalker where it stands.
+  // Holds the stalker where it stands, facing where it faces.
   void Freeze() {
     e->walkSpeed = 0;
+    e->navAgent()->angularSpeed = 0;
     Frames(10);
   }
   eng::Vec3 Mesh(eng::Vec3 p) {
