@@ -407,8 +407,10 @@ void Enemy::RestartEnemyStats() {
   SetIkActive(false);
   if (agent) {
     agent->SetEnabled(true);
-    // The controller has just put the stalker on its spawn point by hand.
+    // The controller has just put the stalker on its spawn point by hand; the
+    // way it was walking before the death is dropped, so it stands there.
     agent->Warp(transform().position());
+    agent->SetDestination(transform().position());
   }
   catchPlayerState = 0;
   seePlayer = false;
