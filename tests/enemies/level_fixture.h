@@ -135,6 +135,13 @@ struct StalkerLevel : Level {
   void PlacePlayer(eng::Vec3 p, float yaw = 0) {
     pc->transform().SetPositionAndRotation(p, eng::Quat::Euler(0, yaw, 0));
   }
+  // The stalker in the open at (10, 0, 14) facing -Z and the player standing
+  // 12 ahead in its view: it sees the player in the next frame.
+  void InView() {
+    PlaceStalker({10, 0, 14}, 180);
+    PlacePlayer({10, 1, 2});
+    pc->lockedMovement = true;
+  }
   // Runs frames until `done` holds (checked after each frame); false on timeout.
   template <class F>
   bool RunUntil(F done, double maxSeconds) {

@@ -11,9 +11,7 @@ using eng::Vec3;
 TEST(StalkerLure, WhileSeeingOnlyScreamsIfItMayAndKeepsChasing) {
   StalkerLevel l;
   ASSERT_TRUE(l.loaded);
-  l.PlaceStalker({10, 0, 14}, 180);
-  l.PlacePlayer({10, 1, 2});
-  l.pc->lockedMovement = true;
+  l.InView();
   l.Seconds(2.5);
   ASSERT_TRUE(l.e->seePlayer);
   ASSERT_EQ(l.Screams(), 1);
@@ -104,9 +102,7 @@ TEST(StalkerLure, AScreamCutShortLeavesItFreeToChase) {
   ASSERT_TRUE(l.e->agonizing);
   l.e->RestartEnemyStats();  // stops every routine, the scream's too
   EXPECT_FALSE(l.e->agonizing);
-  l.PlaceStalker({10, 0, 14}, 180);
-  l.PlacePlayer({10, 1, 2});
-  l.pc->lockedMovement = true;
+  l.InView();
   l.Seconds(2.5);
   EXPECT_FLOAT_EQ(l.e->walkSpeed, 3.0f);
 }

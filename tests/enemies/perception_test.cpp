@@ -116,9 +116,7 @@ TEST(StalkerSensing, OnlyAMovingPlayerWithinCloseDistanceIsSensed) {
 TEST(StalkerSight, ScreamsOnceAndStandsTwoSecondsThenChasesAtTheChaseSpeed) {
   StalkerLevel l;
   ASSERT_TRUE(l.loaded);
-  l.PlaceStalker({10, 0, 14}, 180);
-  l.PlacePlayer({10, 1, 2});
-  l.pc->lockedMovement = true;
+  l.InView();
   l.Frames(1);
   ASSERT_TRUE(l.e->seePlayer);
   double sawAt = l.Now();
@@ -142,9 +140,7 @@ TEST(StalkerSight, ScreamsOnceAndStandsTwoSecondsThenChasesAtTheChaseSpeed) {
 TEST(StalkerChase, FollowsForLostTimeThenSearchesTheLastPointWaitsAndPatrols) {
   StalkerLevel l;
   ASSERT_TRUE(l.loaded);
-  l.PlaceStalker({10, 0, 14}, 180);
-  l.PlacePlayer({10, 1, 2});
-  l.pc->lockedMovement = true;
+  l.InView();
   l.Seconds(2.5);  // scream over, chasing
   ASSERT_TRUE(l.e->seePlayer);
   // Out of sight behind the wall.
