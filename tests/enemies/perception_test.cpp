@@ -135,6 +135,16 @@ TEST(StalkerSight, ScreamsOnceAndStandsTwoSecondsThenChasesAtTheChaseSpeed) {
   l.Seconds(1);
   EXPECT_GT(Vec3::Distance(l.e->transform().position(), at), 1.5f);
   EXPECT_EQ(l.Screams(), 1);
+  // Lost for a moment and seen again in the same search cycle: no second scream.
+  Vec3 back = l.pc->transform().position();
+  l.PlacePlayer({0, 1, -3});
+  l.Seconds(0.5);
+  EXPECT_FALSE(l.e->seePlayer);
+  l.PlacePlayer(back);
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->seePlayer; }, 1));
+  l.Seconds(0.5);
+  EXPECT_EQ(l.Screams(), 1);
+  EXPECT_FALSE(l.e->agonizing);
 }
 
 TEST(StalkerChase, FollowsForLostTimeThenSearchesTheLastPointWaitsAndPatrols) {
