@@ -31,6 +31,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
@@ -38,8 +39,22 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vEmission = aEmission;
-  gl_Position = uViewProj * world;
+  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
 }
+)";
+
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+invariant gl_Position;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
 )";
 
 // Colours are authored in display space; lighting adds in (roughly) linear
@@ -71,7 +86,10 @@ void main() {
   vec3 v = toEye / max(dist, 1e-4);
   vec3 diffuse = lin(uAmbient);
   vec3 spec = vec3(0.0);
-  for (int i = 0; i < uLightCount; ++i) {
+  // A constant bound lets the compiler unroll the loop, so that the light
+  // arrays are read at constant indices (software rasterisers gather otherwise).
+  for (int i = 0; i < 16; ++i) {
+    if (i >= uLightCount) break;
     vec4 c = uLightColor[i];
     vec3 l;
     float att = 1.0;
@@ -80,6 +98,7 @@ void main() {
     } else {
       vec3 d = uLightPos[i].xyz - vWorld;
       float len = length(d);
+      if (len >= uLightPos[i].w) continue;
       l = d / max(len, 1e-4);
       float x = clamp(len / max(uLightPos[i].w, 1e-3), 0.0, 1.0);
       att = (1.0 - x * x);
@@ -93,8 +112,11 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     vec3 radiance = lin(c.rgb) * att;
     diffuse += radiance * ndl;
-    vec3 h = normalize(l + v);
-    spec += radiance * (ndl > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0);
+    // A faint wet sheen: Blinn-Phong with exponent 32, by squaring (pow is
+    // dear on software rasterisers).
+    float s = max(dot(n, normalize(l + v)), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;
+    spec += radiance * (ndl > 0.0 ? s * 0.12 : 0.0);
   }
   vec3 color = albedo * diffuse + spec + lin(vEmission);
   float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
@@ -142,7 +164,7 @@ struct Frustum {
 
 // Static meshes are grouped by texture and by cells of this size, so that
 // the camera's frustum skips the far parts of a level.
-constexpr float kCell = 24.0f;
+constexpr float kCell = 12.0f;
 
 void SetupAttributes(bool batched) {
   GLsizei stride = batched ? sizeof(BatchVertex) : sizeof(Vertex);
@@ -193,6 +215,10 @@ bool SceneRenderer::Init(std::string& error) {
   uLightColor_ = glGetUniformLocation(program_, "uLightColor");
   uLightDir_ = glGetUniformLocation(program_, "uLightDir");
   uTex_ = glGetUniformLocation(program_, "uTex");
+  depthProgram_ = BuildProgram(kDepthVertex, kDepthFragment, error);
+  if (!depthProgram_) return false;
+  uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+  uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
   for (int i = 0; i < 5; ++i) {
     Mesh m = MakePrimitive(static_cast<eng::Primitive>(i));
     PrimitiveMesh& pm = primitives_[i];
@@ -225,7 +251,8 @@ void SceneRenderer::Release() {
     pm = {};
   }
   if (program_) glDeleteProgram(program_);
-  program_ = 0;
+  if (depthProgram_) glDeleteProgram(depthProgram_);
+  program_ = depthProgram_ = 0;
   staticSet_.clear();
   staticScene_ = nullptr;
 }
@@ -360,25 +387,47 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   glUniform1i(uTex_, 0);
   glActiveTexture(GL_TEXTURE0);
   const auto n = static_cast<GLsizei>(lights_.size());
-  glUniform1i(uLightCount_, n);
-  if (n > 0) {
+  // Each draw gets only the lights that reach its bounds: the per-pixel
+  // lighting is most of a frame's cost on a software rasteriser.
+  uint32_t uploaded = ~0u;
+  auto useLights = [&](uint32_t mask) {
+    if (mask == uploaded) return;
+    uploaded = mask;
     float pos[kMaxLights * 4], col[kMaxLights * 4], dir[kMaxLights * 4];
+    GLsizei k = 0;
     for (GLsizei i = 0; i < n; ++i) {
-      std::copy(lights_[i].pos, lights_[i].pos + 4, pos + i * 4);
-      std::copy(lights_[i].color, lights_[i].color + 4, col + i * 4);
-      std::copy(lights_[i].dir, lights_[i].dir + 4, dir + i * 4);
+      if (!(mask & (1u << i))) continue;
+      std::copy(lights_[i].pos, lights_[i].pos + 4, pos + k * 4);
+      std::copy(lights_[i].color, lights_[i].color + 4, col + k * 4);
+      std::copy(lights_[i].dir, lights_[i].dir + 4, dir + k * 4);
+      ++k;
     }
-    glUniform4fv(uLightPos_, n, pos);
-    glUniform4fv(uLightColor_, n, col);
-    glUniform4fv(uLightDir_, n, dir);
-  }
+    glUniform1i(uLightCount_, k);
+    if (k == 0) return;
+    glUniform4fv(uLightPos_, k, pos);
+    glUniform4fv(uLightColor_, k, col);
+    glUniform4fv(uLightDir_, k, dir);
+  };
+  auto lightsForBox = [&](Vec3 mn, Vec3 mx) {
+    uint32_t mask = 0;
+    for (GLsizei i = 0; i < n; ++i) {
+      const LightPick& l = lights_[i];
+      if (l.color[3] > 1.5f) {  // directional: everywhere
+        mask |= 1u << i;
+        continue;
+      }
+      float dx = std::max({mn.x - l.pos[0], 0.0f, l.pos[0] - mx.x});
+      float dy = std::max({mn.y - l.pos[1], 0.0f, l.pos[1] - mx.y});
+      float dz = std::max({mn.z - l.pos[2], 0.0f, l.pos[2] - mx.z});
+      if (dx * dx + dy * dy + dz * dz < l.pos[3] * l.pos[3]) mask |= 1u << i;
+    }
+    return mask;
+  };
   stats.lights = n;
 
   const Mat4 identity;
   const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(uModel_, 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
-  // Nearest first, so that the depth test rejects hidden pixels before shading.
+  // Nearest first, so that the depth test rejects hidden pixels early.
   order_.clear();
   for (size_t i = 0; i < batches_.size(); ++i) {
     const Batch& b = batches_[i];
@@ -388,23 +437,15 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
     }
     Vec3 c = (b.min + b.max) * 0.5f;
     order_.push_back({Vec3::Distance(c, camPos), i});
+    batches_[i].lights = lightsForBox(b.min, b.max);
   }
   std::sort(order_.begin(), order_.end());
-  for (const auto& [dist, index] : order_) {
-    const Batch& b = batches_[index];
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glBindVertexArray(b.vao);
-    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    ++stats.staticBatches;
-  }
 
   // Moving meshes one by one, grouped by texture and shape to spare state changes.
   std::sort(dynamics_.begin(), dynamics_.end(), [](const eng::MeshRenderer* a, const eng::MeshRenderer* b) {
     return std::tie(a->texture, a->primitive) < std::tie(b->texture, b->primitive);
   });
-  GLuint boundTex = 0;
-  int boundShape = -1;
+  items_.clear();
   for (eng::MeshRenderer* mr : dynamics_) {
     const eng::Transform& tr = mr->transform();
     Vec3 p = tr.position(), s = tr.lossyScale();
@@ -414,28 +455,67 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
       ++stats.culled;
       continue;
     }
+    DrawItem& it = items_.emplace_back();
+    it.renderer = mr;
     eng::Quat q = tr.rotation();
-    float model[16], normal[9];
-    Model(p, q, s, model);
-    NormalMatrix(q, s, normal);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
-    glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normal);
-    GLuint tex = textures_.Get(engine, mr->texture);
-    if (tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = tex);
-    if (static_cast<int>(mr->primitive) != boundShape) {
-      boundShape = static_cast<int>(mr->primitive);
-      glBindVertexArray(pm.vao);
-    }
-    glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
-    glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
-    // A mirroring scale turns the winding inside out.
-    bool mirrored = s.x * s.y * s.z < 0;
-    if (mirrored) glFrontFace(GL_CCW);
-    glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
-    if (mirrored) glFrontFace(GL_CW);
-    ++stats.drawCalls;
-    ++stats.dynamicMeshes;
+    Model(p, q, s, it.model);
+    NormalMatrix(q, s, it.normal);
+    it.mirrored = s.x * s.y * s.z < 0;  // a mirroring scale turns the winding inside out
+    it.texture = textures_.Get(engine, mr->texture);
+    const float r = pm.radius * scaleMax;
+    it.lights = lightsForBox(p - Vec3{r, r, r}, p + Vec3{r, r, r});
   }
+
+  // Two passes: depth only, then shading with the depth already settled, so
+  // every pixel runs the lighting once however the meshes overlap.
+  auto pass = [&](bool depthOnly) {
+    const GLint uModel = depthOnly ? uDepthModel_ : uModel_;
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, identity.m);
+    if (!depthOnly) glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
+    for (const auto& [dist, index] : order_) {
+      const Batch& b = batches_[index];
+      if (!depthOnly) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        useLights(b.lights);
+      }
+      glBindVertexArray(b.vao);
+      glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+      if (!depthOnly) ++stats.staticBatches;
+    }
+    GLuint boundTex = 0;
+    int boundShape = -1;
+    for (const DrawItem& it : items_) {
+      const eng::MeshRenderer* mr = it.renderer;
+      const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
+      glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model);
+      if (!depthOnly) {
+        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, it.normal);
+        if (it.texture != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = it.texture);
+        useLights(it.lights);
+        glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+        glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
+      }
+      if (static_cast<int>(mr->primitive) != boundShape) {
+        boundShape = static_cast<int>(mr->primitive);
+        glBindVertexArray(pm.vao);
+      }
+      if (it.mirrored) glFrontFace(GL_CCW);
+      glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
+      if (it.mirrored) glFrontFace(GL_CW);
+      ++stats.drawCalls;
+      if (!depthOnly) ++stats.dynamicMeshes;
+    }
+  };
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, viewProj.m);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  pass(true);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(program_);
+  pass(false);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 
