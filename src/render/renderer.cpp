@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -296,14 +297,18 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   eng::Scene* scene = engine.scene();
   eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
   eng::Color bg = cam ? cam->backgroundColor : eng::Color::Black();
-  glViewport(0, 0, width, height);
-  glDepthMask(GL_TRUE);
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  auto clear = [&] {
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
   if (!scene || !cam || width <= 0 || height <= 0) {
     if (!scene) staticScene_ = nullptr;
+    clear();
     return;
   }
+  const auto prepStart = std::chrono::steady_clock::now();
 
   // ---- what the scene holds ----
   statics_.clear();
@@ -372,20 +377,6 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
     fogDensity = lighting->fogEnabled ? std::max(lighting->fogDensity, 0.0f) : 0.0f;
   }
 
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // Outward triangles face away from a +Z-forward viewer in counter-clockwise order.
-  glFrontFace(GL_CW);
-  glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
-  glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
-  glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-  glUniform4f(uFog_, fogColor.r, fogColor.g, fogColor.b, fogDensity);
-  glUniform1i(uTex_, 0);
-  glActiveTexture(GL_TEXTURE0);
   const auto n = static_cast<GLsizei>(lights_.size());
   // Each draw gets only the lights that reach its bounds: the per-pixel
   // lighting is most of a frame's cost on a software rasteriser.
@@ -466,6 +457,23 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
     it.lights = lightsForBox(p - Vec3{r, r, r}, p + Vec3{r, r, r});
   }
 
+  stats.prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepStart).count();
+
+  clear();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Outward triangles face away from a +Z-forward viewer in counter-clockwise order.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  glUseProgram(program_);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
+  glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
+  glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
+  glUniform4f(uFog_, fogColor.r, fogColor.g, fogColor.b, fogDensity);
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
   // Two passes: depth only, then shading with the depth already settled, so
   // every pixel runs the lighting once however the meshes overlap.
   auto pass = [&](bool depthOnly) {

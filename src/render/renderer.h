@@ -30,6 +30,7 @@ struct FrameStats {
   int dynamicMeshes = 0;
   int lights = 0;
   int culled = 0;
+  double prepareSeconds = 0;  // CPU time to gather, cull, sort and pick lights (no GL once batches exist)
 };
 
 class SceneRenderer {
