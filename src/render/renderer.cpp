@@ -272,10 +272,34 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
   for (eng::MeshRenderer* mr : statics) {
     staticSet_.push_back({eng::Ref<eng::MeshRenderer>(mr), true});
     const eng::Transform& t = mr->transform();
-    Vec3 p = t.position();
-    Key k{mr->texture, static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell))};
-    AppendToBatch(groups[k], shapes[static_cast<int>(mr->primitive)], p, t.rotation(), t.lossyScale(), mr->color,
-                  mr->emission);
+    const Vec3 p = t.position(), scale = t.lossyScale();
+    const eng::Quat q = t.rotation();
+    auto add = [&](const Mesh& mesh, Vec3 at, Vec3 size) {
+      Key k{mr->texture, static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))};
+      AppendToBatch(groups[k], mesh, at, q, size, mr->color, mr->emission);
+    };
+    if (mr->primitive != eng::Primitive::Plane || (std::fabs(scale.x) <= kCell && std::fabs(scale.z) <= kCell)) {
+      add(shapes[static_cast<int>(mr->primitive)], p, scale);
+      continue;
+    }
+    // A large floor goes into the cells it covers, so that each part is lit
+    // by the lamps near it only. The tiles keep the plane's texture mapping.
+    const int nx = static_cast<int>(std::ceil(std::fabs(scale.x) / kCell));
+    const int nz = static_cast<int>(std::ceil(std::fabs(scale.z) / kCell));
+    for (int ix = 0; ix < nx; ++ix)
+      for (int iz = 0; iz < nz; ++iz) {
+        Mesh tile = shapes[static_cast<int>(eng::Primitive::Plane)];
+        for (Vertex& v : tile.vertices) {
+          v.uv[0] = (v.uv[0] + ix) / nx;
+          v.uv[1] = (v.uv[1] + iz) / nz;
+          v.pos[0] = (v.pos[0] + 0.5f + ix) / nx - 0.5f;
+          v.pos[2] = (v.pos[2] + 0.5f + iz) / nz - 0.5f;
+        }
+        Vec3 centre = p + q * Vec3::Scale({((ix + 0.5f) / nx - 0.5f), 0, ((iz + 0.5f) / nz - 0.5f)}, scale);
+        // Tile vertices stay in the plane's unit frame: place them from the plane's origin.
+        Key k{mr->texture, static_cast<int>(std::floor(centre.x / kCell)), static_cast<int>(std::floor(centre.z / kCell))};
+        AppendToBatch(groups[k], tile, p, q, scale, mr->color, mr->emission);
+      }
   }
   for (auto& [key, mesh] : groups) {
     Batch b;
