@@ -99,6 +99,16 @@ TEST(Cli, ScriptReplaysInTheWindowWithTrace) {
   EXPECT_NE(out.find("no object \"nobody\" in the scene"), std::string::npos) << out;
 }
 
+// Meshes, cameras and the interface are plain data to the headless simulator.
+TEST(Cli, SimulatorLoadsTheSceneHeadless) {
+  int status = -1;
+  std::string out = RunCommand("env -u DISPLAY -u SDL_VIDEODRIVER " + std::string(HORROR_BINARY) + " sim " + kScene +
+                                   " --seconds 0.1",
+                               status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("drawing with"), std::string::npos) << out;  // no window, no GL
+}
+
 TEST(Cli, BadInputAndNoDisplay) {
   struct Case {
     std::string args, env;
