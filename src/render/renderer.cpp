@@ -70,11 +70,11 @@ in vec4 vColor;
 in vec3 vEmission;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
-uniform vec3 uAmbient;
-uniform vec4 uFog;  // rgb, density (0: no fog)
+uniform vec3 uAmbient;  // linear
+uniform vec4 uFog;      // linear rgb, density (0: no fog)
 uniform int uLightCount;
 uniform vec4 uLightPos[16];    // position, range
-uniform vec4 uLightColor[16];  // colour x intensity, type (0 point, 1 spot, 2 directional)
+uniform vec4 uLightColor[16];  // linear colour x intensity, type (0 point, 1 spot, 2 directional)
 uniform vec4 uLightDir[16];    // direction, cosine of the half cone
 out vec4 fragColor;
 vec3 lin(vec3 c) { return c * c; }
@@ -85,7 +85,7 @@ void main() {
   vec3 toEye = uCamPos - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
-  vec3 diffuse = lin(uAmbient);
+  vec3 diffuse = uAmbient;
   vec3 spec = vec3(0.0);
   // A constant bound lets the compiler unroll the loop, so that the light
   // arrays are read at constant indices (software rasterisers gather otherwise).
@@ -111,7 +111,7 @@ void main() {
       }
     }
     float ndl = max(dot(n, l), 0.0);
-    vec3 radiance = lin(c.rgb) * att;
+    vec3 radiance = c.rgb * att;
     diffuse += radiance * ndl;
     // A faint wet sheen: Blinn-Phong with exponent 32, by squaring (pow is
     // dear on software rasterisers).
@@ -121,7 +121,7 @@ void main() {
   }
   vec3 color = albedo * diffuse + spec + lin(vEmission);
   float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
-  color = mix(lin(uFog.rgb), color, fog);
+  color = mix(uFog.rgb, color, fog);
   fragColor = vec4(sqrt(max(color, vec3(0.0))), 1.0);
 }
 )";
@@ -356,7 +356,7 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
       p.score = type == 2.f ? -2e9f : onCamera ? -1e9f : Vec3::Distance(pos, camPos) - l->range;
       const float k = l->intensity;
       float pos4[4] = {pos.x, pos.y, pos.z, l->range};
-      float col4[4] = {l->color.r * std::sqrt(k), l->color.g * std::sqrt(k), l->color.b * std::sqrt(k), type};
+      float col4[4] = {l->color.r * l->color.r * k, l->color.g * l->color.g * k, l->color.b * l->color.b * k, type};
       float dir4[4] = {dir.x, dir.y, dir.z, std::cos(eng::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad)};
       std::copy(pos4, pos4 + 4, p.pos);
       std::copy(col4, col4 + 4, p.color);
@@ -494,8 +494,8 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
   glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
-  glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-  glUniform4f(uFog_, fogColor.r, fogColor.g, fogColor.b, fogDensity);
+  glUniform3f(uAmbient_, ambient.r * ambient.r, ambient.g * ambient.g, ambient.b * ambient.b);
+  glUniform4f(uFog_, fogColor.r * fogColor.r, fogColor.g * fogColor.g, fogColor.b * fogColor.b, fogDensity);
   glUniform1i(uTex_, 0);
   glActiveTexture(GL_TEXTURE0);
   // Two passes: depth only, then shading with the depth already settled, so
