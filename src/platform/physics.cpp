@@ -62,6 +62,7 @@ struct Proxy {
   PhysicsWorld* world = nullptr;
   GameObject* object = nullptr;
   uint64_t serial = 0;  // the object's serial, for a stable event order
+  int slot = -1;        // its place in the world's list of proxies
   Kind kind = Kind::Static;
   bool trigger = false;
   bool onBody = false;  // a trigger on the object of a RigidBody
@@ -316,47 +317,83 @@ bool RayRoundedBox(const btVector3& lo, const btVector3& ld, const btVector3& e,
   return any;
 }
 
-// The nearest hit along a ray, straight from the broadphase's tree.
-struct NearestRay : btBroadphaseRayCallback {
-  NearestRay(const btVector3& o, const btVector3& d, float len, uint32_t m) : from(o), dir(d), mask(m), best(len) {
-    for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
-      m_signs[i] = m_rayDirectionInverse[i] < 0;
+// What a ray test needs of one volume, copied out of Bullet: the static
+// volumes in the ray tree keep theirs from the build (they do not move while
+// they are in it); the others get theirs made at every query.
+struct RayShape {
+  btTransform tr;     // the volume's world transform
+  btMatrix3x3 inv;    // its basis transposed (world to local)
+  btVector3 ext;      // a box's half extents, margin included
+  btVector3 mn, mx;   // the broadphase box
+  float size = 0;     // a sphere's or capsule's radius
+  float half = 0;     // a capsule's half height
+  int type = 0;       // Bullet's shape type
+  int axis = 1;       // a capsule's axis
+  Proxy* proxy = nullptr;
+
+  void From(Proxy* p) {
+    proxy = p;
+    const btCollisionObject* co = p->co.get();
+    tr = co->getWorldTransform();
+    inv = tr.getBasis().transpose();
+    const btBroadphaseProxy* bp = co->getBroadphaseHandle();
+    mn = bp->m_aabbMin;
+    mx = bp->m_aabbMax;
+    const btCollisionShape* shape = co->getCollisionShape();
+    type = shape->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE) {
+      ext = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
+      auto* cap = static_cast<const btCapsuleShape*>(shape);
+      axis = cap->getUpAxis();
+      half = cap->getHalfHeight();
+      size = cap->getRadius();
+    } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+      size = static_cast<const btSphereShape*>(shape)->getRadius();
     }
-    m_lambda_max = len;
   }
-  bool process(const btBroadphaseProxy* proxy) override {
-    Test(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
-    return true;
+};
+
+// The nearest hit along a ray.
+struct NearestRay {
+  NearestRay(const btVector3& o, const btVector3& d, float len, uint32_t m) : from(o), dir(d), mask(m), best(len) {
+    for (int i = 0; i < 3; ++i) inv[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
+  }
+  // A volume that can move: its shape as it is now.
+  void Test(Proxy* p) {
+    if (!InMask(p, mask)) return;
+    scratch.From(p);
+    Test(scratch);
   }
   // With a radius, a sphere sweeps along the ray: the shapes grow by it. A
   // sphere that starts overlapping a volume does not hit it.
-  void Test(Proxy* p) {
+  void Test(const RayShape& s) {
+    Proxy* p = s.proxy;
     if (!InMask(p, mask)) return;
-    btCollisionObject* co = p->co.get();
-    const btTransform& tr = co->getWorldTransform();
-    const btCollisionShape* shape = co->getCollisionShape();
+    const btTransform& tr = s.tr;
     float t = 0;
     btVector3 ln(0, 1, 0);
     bool hitIt = false;
-    int type = shape->getShapeType();
+    int type = s.type;
+    int hitPart = part;
     if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) {
-      btVector3 lo = tr.invXform(from);
-      btVector3 ld = tr.getBasis().transpose() * dir;
-      if (type == BOX_SHAPE_PROXYTYPE) {
-        btVector3 he = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        hitIt = radius > 0 ? RayRoundedBox(lo, ld, he, radius, best, t, ln) : RayBox(lo, ld, he, best, t, ln);
-      } else {
-        auto* cap = static_cast<const btCapsuleShape*>(shape);
-        hitIt = RayCapsule(lo, ld, cap->getUpAxis(), cap->getHalfHeight(), cap->getRadius() + radius, best, t, ln);
-      }
+      btVector3 lo = s.inv * (from - tr.getOrigin());
+      btVector3 ld = s.inv * dir;
+      if (type == BOX_SHAPE_PROXYTYPE)
+        hitIt = radius > 0 ? RayRoundedBox(lo, ld, s.ext, radius, best, t, ln) : RayBox(lo, ld, s.ext, best, t, ln);
+      else
+        hitIt = RayCapsule(lo, ld, s.axis, s.half, s.size + radius, best, t, ln);
       if (hitIt) ln = tr.getBasis() * ln;
+      hitPart = 0;
     } else if (type == SPHERE_SHAPE_PROXYTYPE) {
-      float r = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
+      float r = s.size + radius;
       hitIt = RaySphere(from, dir, tr.getOrigin(), r, best, t);
       if (hitIt) ln = (from + dir * t - tr.getOrigin()) / r;
+      hitPart = 0;
     } else {
       // Meshes and compounds: Bullet's own test, against this object only.
+      btCollisionObject* co = p->co.get();
+      const btCollisionShape* shape = co->getCollisionShape();
       btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
       if (radius > 0) {
         btSphereShape sphere(radius);
@@ -378,13 +415,13 @@ struct NearestRay : btBroadphaseRayCallback {
           part = cb.part;
         }
       }
+      hitPart = part;
     }
     if (hitIt && t <= best) {
       best = t;
       hit = p;
       normal = ln;
-      if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE)
-        part = 0;
+      part = hitPart;
     }
   }
   // Whether the ray meets a box before the nearest hit so far (and where).
@@ -396,22 +433,23 @@ struct NearestRay : btBroadphaseRayCallback {
     t0 = 0;
     float t1 = best;
     for (int i = 0; i < 3; ++i) {
-      float ta = (mn[i] - radius - from[i]) * m_rayDirectionInverse[i];
-      float tb = (mx[i] + radius - from[i]) * m_rayDirectionInverse[i];
-      if (ta > tb) std::swap(ta, tb);
-      t0 = std::max(t0, ta);
-      t1 = std::min(t1, tb);
+      float ta = (mn[i] - radius - from[i]) * inv[i];
+      float tb = (mx[i] + radius - from[i]) * inv[i];
+      t0 = std::max(t0, std::min(ta, tb));
+      t1 = std::min(t1, std::max(ta, tb));
       if (t0 > t1) return false;
     }
     return true;
   }
   btVector3 from, dir;
+  float inv[3];
   uint32_t mask;
   float best;
   float radius = 0;
   Proxy* hit = nullptr;
   btVector3 normal{0, 1, 0};
   int part = 0;
+  RayShape scratch;
 };
 
 void ContactStarted(btPersistentManifold* const& manifold);
@@ -419,18 +457,25 @@ void ContactStarted(btPersistentManifold* const& manifold);
 }  // namespace
 
 // A bounding-volume tree over the static volumes that never moved, for rays:
-// walked near child first, skipping every box beyond the nearest hit so far
-// (the broadphase's tree cannot prune that way). Rebuilt when those volumes
-// change; bodies, movers and moving volumes are tested one by one beside it.
+// built by the surface area heuristic, walked near child first, skipping
+// every box beyond the nearest hit so far (the broadphase's tree cannot prune
+// that way). Rebuilt when those volumes change; bodies, movers, moving
+// volumes and the ones spanning the level are tested one by one before it.
 struct RayTree {
   struct Node {
     float mn[3], mx[3];
     int first;  // leaf: first item; inner: first of two children
     int count;  // items in a leaf, 0 for an inner node
   };
+  struct Loose {
+    RayShape shape;  // kept for a fixed volume
+    bool live;       // a volume that can move: read at every query
+  };
   std::vector<Node> nodes;
-  std::vector<Proxy*> items;
-  std::vector<Proxy*> loose;
+  std::vector<RayShape> items;  // leaves' items, in tree order
+  std::vector<Loose> loose;
+  std::vector<Proxy*> fixed;    // build scratch
+  std::vector<float> areas;     // build scratch
 
   static const btBroadphaseProxy& Box(const Proxy* p) { return *p->co->getBroadphaseHandle(); }
 
@@ -438,11 +483,18 @@ struct RayTree {
     nodes.clear();
     items.clear();
     loose.clear();
+    fixed.clear();
     btVector3 smin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), smax = -smin;
     for (Proxy* p : all) {
       if (!p->co->getBroadphaseHandle()) continue;
-      bool fixed = (p->kind == Kind::Static || p->kind == Kind::Trigger) && !p->mobile;
-      (fixed ? items : loose).push_back(p);
+      bool isFixed = (p->kind == Kind::Static || p->kind == Kind::Trigger) && !p->mobile;
+      if (isFixed) {
+        fixed.push_back(p);
+      } else {
+        loose.push_back({});
+        loose.back().shape.proxy = p;
+        loose.back().live = true;
+      }
       smin.setMin(Box(p).m_aabbMin);
       smax.setMax(Box(p).m_aabbMax);
     }
@@ -450,68 +502,158 @@ struct RayTree {
     // every node near the root as big as the level. Rays test them directly.
     float level2 = (smax - smin).length2();
     auto huge = [level2](Proxy* p) { return (Box(p).m_aabbMax - Box(p).m_aabbMin).length2() > level2 * 0.0625f; };
-    for (Proxy* p : items)
-      if (huge(p)) loose.push_back(p);
-    items.erase(std::remove_if(items.begin(), items.end(), huge), items.end());
-    if (items.empty()) return;
+    for (Proxy* p : fixed) {
+      if (!huge(p)) continue;
+      loose.push_back({});
+      loose.back().shape.From(p);
+      loose.back().live = false;
+    }
+    fixed.erase(std::remove_if(fixed.begin(), fixed.end(), huge), fixed.end());
+    if (fixed.empty()) return;
+    items.resize(fixed.size());
+    for (size_t i = 0; i < fixed.size(); ++i) items[i].From(fixed[i]);
+    areas.resize(items.size() + 1);
     nodes.reserve(items.size() * 2);
     nodes.push_back({});
-    Split(0, 0, static_cast<int>(items.size()));
+    Split(0, 0, static_cast<int>(items.size()), 0);
   }
 
-  void Split(int node, int begin, int end) {
+  static float Area(const btVector3& mn, const btVector3& mx) {
+    btVector3 d = mx - mn;
+    return d.x() * d.y() + d.y() * d.z() + d.z() * d.x();
+  }
+  static float Centre(const RayShape& s, int axis) { return s.mn[axis] + s.mx[axis]; }
+
+  void SortAlong(int begin, int end, int axis) {
+    std::sort(items.begin() + begin, items.begin() + end, [axis](const RayShape& a, const RayShape& b) {
+      return Centre(a, axis) < Centre(b, axis);
+    });
+  }
+
+  void Split(int node, int begin, int end, int depth) {
     Node n{};
-    for (int i = 0; i < 3; ++i) {
-      n.mn[i] = BT_LARGE_FLOAT;
-      n.mx[i] = -BT_LARGE_FLOAT;
-    }
+    btVector3 nmn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), nmx = -nmn;
     float cmn[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
     float cmx[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
     for (int k = begin; k < end; ++k) {
-      const btBroadphaseProxy& b = Box(items[k]);
+      nmn.setMin(items[k].mn);
+      nmx.setMax(items[k].mx);
       for (int i = 0; i < 3; ++i) {
-        n.mn[i] = std::min(n.mn[i], b.m_aabbMin[i]);
-        n.mx[i] = std::max(n.mx[i], b.m_aabbMax[i]);
-        float c = (b.m_aabbMin[i] + b.m_aabbMax[i]) * 0.5f;
+        float c = Centre(items[k], i);
         cmn[i] = std::min(cmn[i], c);
         cmx[i] = std::max(cmx[i], c);
       }
     }
-    if (end - begin <= 2) {
+    for (int i = 0; i < 3; ++i) {
+      n.mn[i] = nmn[i];
+      n.mx[i] = nmx[i];
+    }
+    const int count = end - begin;
+    if (count <= 2) {
       n.first = begin;
-      n.count = end - begin;
+      n.count = count;
       nodes[node] = n;
       return;
     }
-    int axis = 0;
-    for (int i = 1; i < 3; ++i)
-      if (cmx[i] - cmn[i] > cmx[axis] - cmn[axis]) axis = i;
-    int mid = (begin + end) / 2;
-    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
-                     [axis](const Proxy* a, const Proxy* b) {
-                       return Box(a).m_aabbMin[axis] + Box(a).m_aabbMax[axis] <
-                              Box(b).m_aabbMin[axis] + Box(b).m_aabbMax[axis];
-                     });
+    // The split with the least expected cost (a box test costs about two
+    // node tests); a deep tree falls back to halves, so the walk's stack
+    // stays bounded whatever the level looks like.
+    constexpr float kNodeCost = 1.0f, kItemCost = 2.0f;
+    int bestAxis = -1, bestAt = 0;
+    float bestCost = BT_LARGE_FLOAT;
+    if (depth < 32) {
+      for (int axis = 0; axis < 3; ++axis) {
+        if (!(cmx[axis] > cmn[axis])) continue;
+        SortAlong(begin, end, axis);
+        btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
+        for (int k = end - 1; k > begin; --k) {  // areas right of each cut
+          mn.setMin(items[k].mn);
+          mx.setMax(items[k].mx);
+          areas[k - begin] = Area(mn, mx);
+        }
+        mn.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        mx = -mn;
+        for (int k = begin; k < end - 1; ++k) {  // cut after item k
+          mn.setMin(items[k].mn);
+          mx.setMax(items[k].mx);
+          int left = k - begin + 1;
+          float cost = Area(mn, mx) * static_cast<float>(left) +
+                       areas[k + 1 - begin] * static_cast<float>(count - left);
+          if (cost < bestCost) {
+            bestCost = cost;
+            bestAxis = axis;
+            bestAt = k + 1;
+          }
+        }
+      }
+    }
+    float area = Area(nmn, nmx);
+    if (bestAxis >= 0 && count <= 4 && area > 0 &&
+        kItemCost * static_cast<float>(count) <= kNodeCost + kItemCost * bestCost / area) {
+      n.first = begin;
+      n.count = count;
+      nodes[node] = n;
+      return;
+    }
+    if (bestAxis < 0) {
+      int axis = 0;
+      for (int i = 1; i < 3; ++i)
+        if (cmx[i] - cmn[i] > cmx[axis] - cmn[axis]) axis = i;
+      bestAxis = axis;
+      bestAt = (begin + end) / 2;
+    }
+    SortAlong(begin, end, bestAxis);
     n.first = static_cast<int>(nodes.size());
     n.count = 0;
     nodes[node] = n;
     nodes.push_back({});
     nodes.push_back({});
-    Split(n.first, begin, mid);
-    Split(n.first + 1, mid, end);
+    Split(n.first, begin, bestAt, depth + 1);
+    Split(n.first + 1, bestAt, end, depth + 1);
+  }
+
+  // Calls f(proxy) for every volume whose broadphase box meets [mn, mx].
+  template <class F>
+  void Overlapping(const btVector3& mn, const btVector3& mx, F&& f) const {
+    for (const Loose& l : loose) {
+      const btBroadphaseProxy& b = Box(l.shape.proxy);
+      if (AabbOverlap(mn, mx, b.m_aabbMin, b.m_aabbMax)) f(l.shape.proxy);
+    }
+    if (nodes.empty()) return;
+    constexpr int kStack = 128;
+    int stack[kStack];
+    int sp = 0;
+    stack[sp++] = 0;
+    while (sp > 0) {
+      const Node& n = nodes[stack[--sp]];
+      if (!(mn.x() <= n.mx[0] && mx.x() >= n.mn[0] && mn.y() <= n.mx[1] && mx.y() >= n.mn[1] &&
+            mn.z() <= n.mx[2] && mx.z() >= n.mn[2]))
+        continue;
+      if (n.count > 0) {
+        for (int k = n.first; k < n.first + n.count; ++k)
+          if (AabbOverlap(mn, mx, items[k].mn, items[k].mx)) f(items[k].proxy);
+        continue;
+      }
+      if (sp + 2 > kStack) continue;
+      stack[sp++] = n.first + 1;
+      stack[sp++] = n.first;
+    }
   }
 
   void Cast(NearestRay& ray) const {
-    for (Proxy* p : loose) {
-      const btBroadphaseProxy& b = Box(p);
-      if (ray.Crosses(b.m_aabbMin.m_floats, b.m_aabbMax.m_floats)) ray.Test(p);
+    for (const Loose& l : loose) {
+      const btBroadphaseProxy& b = Box(l.shape.proxy);
+      if (!ray.Crosses(b.m_aabbMin.m_floats, b.m_aabbMax.m_floats)) continue;
+      if (l.live) ray.Test(l.shape.proxy);
+      else ray.Test(l.shape);
     }
     if (nodes.empty()) return;
     struct Entry {
       int node;
       float t;
     };
-    Entry stack[64];
+    constexpr int kStack = 128;
+    Entry stack[kStack];
     int sp = 0;
     float t0;
     if (!ray.Crosses(nodes[0].mn, nodes[0].mx, t0)) return;
@@ -521,14 +663,19 @@ struct RayTree {
       if (e.t > ray.best) continue;  // a nearer hit was found meanwhile
       const Node& n = nodes[e.node];
       if (n.count > 0) {
-        for (int k = n.first; k < n.first + n.count; ++k) ray.Test(items[k]);
+        for (int k = n.first; k < n.first + n.count; ++k) {
+          const RayShape& s = items[k];
+          if (ray.Crosses(s.mn.m_floats, s.mx.m_floats)) ray.Test(s);
+        }
         continue;
       }
-      if (sp + 2 > 64) continue;
+      if (sp + 2 > kStack) continue;
       // Near child on top: its hits shorten the ray for the far one.
       float ta, tb;
-      bool ha = ray.Crosses(nodes[n.first].mn, nodes[n.first].mx, ta);
-      bool hb = ray.Crosses(nodes[n.first + 1].mn, nodes[n.first + 1].mx, tb);
+      const Node& a = nodes[n.first];
+      const Node& b = nodes[n.first + 1];
+      bool ha = ray.Crosses(a.mn, a.mx, ta);
+      bool hb = ray.Crosses(b.mn, b.mx, tb);
       if (ha && hb) {
         bool aFirst = ta <= tb;
         stack[sp++] = aFirst ? Entry{n.first + 1, tb} : Entry{n.first, ta};
@@ -806,10 +953,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     SyncForQuery();
     NearestRay cb(ToBt(origin), ToBt(dir), dist, layerMask);
     cb.radius = radius;
-    if (treeDirty_) {
-      tree_.Build(all_);
-      treeDirty_ = false;
-    }
+    UpdateTree();
     tree_.Cast(cb);
     if (!cb.hit) return false;
     hit.object = cb.hit->object;
@@ -966,6 +1110,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     }
     for (Collider* c : p.colliders)
       if (c) c->body = &p;
+    p.slot = static_cast<int>(all_.size());
     all_.push_back(&p);
     if (p.mobile || p.kind == Kind::Mover) mobile_.push_back(&p);
     treeDirty_ = true;
@@ -982,6 +1127,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       if (c && c->body == &p) c->body = nullptr;
     if (p.rigid && p.rigid->body_ == &p) p.rigid->body_ = nullptr;
     all_.erase(std::remove(all_.begin(), all_.end(), &p), all_.end());
+    for (size_t i = 0; i < all_.size(); ++i) all_[i]->slot = static_cast<int>(i);
+    p.slot = -1;
     mobile_.erase(std::remove(mobile_.begin(), mobile_.end(), &p), mobile_.end());
     treeDirty_ = true;
   }
@@ -1157,6 +1304,15 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   // ---- the character mover ----------------------------------------------------
 
+  // The box of the mover's upright capsule at `at` (what Bullet's getAabb
+  // gives for an unrotated capsule, without the virtual call).
+  static void MoverBox(const btCapsuleShape& cap, const btVector3& at, btVector3& mn, btVector3& mx) {
+    const float r = cap.getRadius();
+    const btVector3 e(r, r + cap.getHalfHeight(), r);
+    mn = at - e;
+    mx = at + e;
+  }
+
   // Fraction of `delta` the capsule can sweep from `from` (1 when free).
   float MoverSweepTest(Proxy& p, const btVector3& from, const btVector3& delta, btVector3& normal) {
     btVector3 point;
@@ -1173,8 +1329,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     const float r = cap->getRadius(), hs = cap->getHalfHeight();
     const btVector3 dir = delta / len;
     btVector3 smin, smax, emin, emax;
-    cap->getAabb(btTransform(btQuaternion::getIdentity(), from), smin, smax);
-    cap->getAabb(btTransform(btQuaternion::getIdentity(), from + delta), emin, emax);
+    MoverBox(*cap, from, smin, smax);
+    MoverBox(*cap, from + delta, emin, emax);
     smin.setMin(emin);
     smax.setMax(emax);
     float best = len;
@@ -1261,24 +1417,69 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   void GatherCandidates(Proxy& p, const btVector3& at, float reach) {
     candidates_.clear();
     btVector3 mn, mx;
-    p.co->getCollisionShape()->getAabb(btTransform(btQuaternion::getIdentity(), at), mn, mx);
+    MoverBox(*static_cast<const btCapsuleShape*>(p.co->getCollisionShape()), at, mn, mx);
     btVector3 grow(reach, reach, reach);
     mn -= grow;
     mx += grow;
-    for (Proxy* o : all_) {
+    // The ray tree holds the level's fixed volumes with their boxes; every
+    // other volume is in its loose list.
+    UpdateTree();
+    tree_.Overlapping(mn, mx, [&](Proxy* o) {
       // Its own object's colliders (a capsule beside the mover) never block it.
-      if (o == &p || o->trigger || o->object == p.object) continue;
-      const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
-      if (bp && AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) candidates_.push_back(o);
+      if (o == &p || o->trigger || o->object == p.object) return;
+      candidates_.push_back(o);
+    });
+    // In the world's order, as the sweeps settle ties by it.
+    for (size_t i = 1; i < candidates_.size(); ++i)
+      for (size_t j = i; j > 0 && candidates_[j - 1]->slot > candidates_[j]->slot; --j)
+        std::swap(candidates_[j - 1], candidates_[j]);
+  }
+
+  void UpdateTree() {
+    if (!treeDirty_) return;
+    tree_.Build(all_);
+    treeDirty_ = false;
+  }
+
+  // Whether the capsule of segment a-b and radius r is certainly more than a
+  // millimetre from a box or sphere (false when unsure or another shape).
+  // Bullet's box is the exact box with rounded edges, so the distance to the
+  // exact box is a lower bound; the segment's box in the volume's frame
+  // stands in for the segment (exact for an upright segment in an upright box).
+  static bool Apart(const Proxy& o, const btVector3& a, const btVector3& b, float r) {
+    constexpr float kClear = 1e-3f;
+    const btTransform& tr = o.co->getWorldTransform();
+    const btCollisionShape* shape = o.co->getCollisionShape();
+    int type = shape->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE) {
+      btVector3 la = tr.invXform(a), lb = tr.invXform(b);
+      btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      float d2 = 0;
+      for (int i = 0; i < 3; ++i) {
+        float lo = std::min(la[i], lb[i]), hi = std::max(la[i], lb[i]);
+        float gap = std::max(lo - e[i], -e[i] - hi);
+        if (gap > 0) d2 += gap * gap;
+      }
+      float need = r + kClear;
+      return d2 > need * need;
     }
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+      btVector3 c = tr.getOrigin(), ab = b - a;
+      float l2 = ab.length2();
+      float k = l2 > 0 ? Clamp((c - a).dot(ab) / l2, 0.0f, 1.0f) : 0.0f;
+      float need = r + static_cast<const btSphereShape*>(shape)->getRadius() + kClear;
+      return (a + ab * k - c).length2() > need * need;
+    }
+    return false;
   }
 
   btVector3 Depenetrate(Proxy& p, btVector3 pos) {
+    auto* cap = static_cast<const btCapsuleShape*>(p.co->getCollisionShape());
+    const btVector3 half(0, cap->getHalfHeight(), 0);
     for (int it = 0; it < 3; ++it) {
-      btTransform tr(btQuaternion::getIdentity(), pos);
-      p.co->setWorldTransform(tr);
+      p.co->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), pos));
       btVector3 mn, mx;
-      p.co->getCollisionShape()->getAabb(tr, mn, mx);
+      MoverBox(*cap, pos, mn, mx);
       // Surfaces the mover rests against sit a skin away: leave them out.
       btVector3 shrink(kSkin * 0.5f, kSkin * 0.5f, kSkin * 0.5f);
       mn += shrink;
@@ -1287,6 +1488,10 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       for (Proxy* o : candidates_) {
         const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
         if (!AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) continue;
+        // Broadphase boxes carry Bullet's contact margin, so the ground the
+        // mover hovers over always makes the cut above: a volume plainly
+        // apart cannot report a penetration, leave Bullet out of it.
+        if (Apart(*o, pos - half, pos + half, cap->getRadius())) continue;
         world_.contactPairTest(p.co.get(), o->co.get(), cb);
       }
       if (cb.depth >= -1e-4f) break;
