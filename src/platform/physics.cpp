@@ -13,6 +13,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -429,7 +433,25 @@ struct NearestRay {
     float t;
     return Crosses(mn, mx, t);
   }
+  // The same arithmetic on all three axes at once where SSE is there.
+  // `mn` and `mx` point at three floats with at least one more readable
+  // float after each (its value does not matter).
   bool Crosses(const float* mn, const float* mx, float& t0) const {
+#if defined(__SSE__)
+    // The fourth lane repeats the third, so it changes no minimum or maximum.
+    __m128 lo = _mm_loadu_ps(mn), hi = _mm_loadu_ps(mx);
+    lo = _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 2, 1, 0));
+    hi = _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 2, 1, 0));
+    __m128 ta = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(lo, r4), from4), inv4);
+    __m128 tb = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(hi, r4), from4), inv4);
+    __m128 n = _mm_min_ps(ta, tb), f = _mm_max_ps(ta, tb);
+    n = _mm_max_ps(n, _mm_shuffle_ps(n, n, _MM_SHUFFLE(1, 0, 3, 2)));
+    n = _mm_max_ps(n, _mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 3, 0, 1)));
+    f = _mm_min_ps(f, _mm_shuffle_ps(f, f, _MM_SHUFFLE(1, 0, 3, 2)));
+    f = _mm_min_ps(f, _mm_shuffle_ps(f, f, _MM_SHUFFLE(2, 3, 0, 1)));
+    t0 = std::max(0.0f, _mm_cvtss_f32(n));
+    return t0 <= std::min(best, _mm_cvtss_f32(f));
+#else
     t0 = 0;
     float t1 = best;
     for (int i = 0; i < 3; ++i) {
@@ -440,7 +462,19 @@ struct NearestRay {
       if (t0 > t1) return false;
     }
     return true;
+#endif
   }
+  // After setting `radius`.
+  void Ready() {
+#if defined(__SSE__)
+    from4 = _mm_setr_ps(from[0], from[1], from[2], from[2]);
+    inv4 = _mm_setr_ps(inv[0], inv[1], inv[2], inv[2]);
+    r4 = _mm_set1_ps(radius);
+#endif
+  }
+#if defined(__SSE__)
+  __m128 from4, inv4, r4;
+#endif
   btVector3 from, dir;
   float inv[3];
   uint32_t mask;
@@ -676,15 +710,14 @@ struct RayTree {
       const Node& b = nodes[n.first + 1];
       bool ha = ray.Crosses(a.mn, a.mx, ta);
       bool hb = ray.Crosses(b.mn, b.mx, tb);
-      if (ha && hb) {
-        bool aFirst = ta <= tb;
-        stack[sp++] = aFirst ? Entry{n.first + 1, tb} : Entry{n.first, ta};
-        stack[sp++] = aFirst ? Entry{n.first, ta} : Entry{n.first + 1, tb};
-      } else if (ha) {
-        stack[sp++] = {n.first, ta};
-      } else if (hb) {
-        stack[sp++] = {n.first + 1, tb};
-      }
+      // Without branches: the walk's turns are what a processor cannot guess.
+      bool swap = hb && (!ha || tb < ta);
+      int nearNode = n.first + (swap ? 1 : 0);
+      float nearT = swap ? tb : ta, farT = swap ? ta : tb;
+      stack[sp] = {2 * n.first + 1 - nearNode, farT};
+      sp += (ha && hb) ? 1 : 0;
+      stack[sp] = {nearNode, nearT};
+      sp += (ha || hb) ? 1 : 0;
     }
   }
 };
@@ -953,6 +986,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     SyncForQuery();
     NearestRay cb(ToBt(origin), ToBt(dir), dist, layerMask);
     cb.radius = radius;
+    cb.Ready();
     UpdateTree();
     tree_.Cast(cb);
     if (!cb.hit) return false;
