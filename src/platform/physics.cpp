@@ -324,22 +324,25 @@ bool RayRoundedBox(const btVector3& lo, const btVector3& ld, const btVector3& e,
 // What a ray test needs of one volume, copied out of Bullet: the static
 // volumes in the ray tree keep theirs from the build (they do not move while
 // they are in it); the others get theirs made at every query.
-struct RayShape {
-  btTransform tr;     // the volume's world transform
-  btMatrix3x3 inv;    // its basis transposed (world to local)
+// What a miss reads comes first, in the first two cache lines.
+struct alignas(64) RayShape {
+  btMatrix3x3 inv;    // the basis transposed (world to local)
+  btVector3 origin;   // the volume's world position
   btVector3 ext;      // a box's half extents, margin included
-  btVector3 mn, mx;   // the broadphase box
   float size = 0;     // a sphere's or capsule's radius
   float half = 0;     // a capsule's half height
   int type = 0;       // Bullet's shape type
   int axis = 1;       // a capsule's axis
   Proxy* proxy = nullptr;
+  btVector3 mn, mx;   // the broadphase box
+  btTransform tr;     // the volume's world transform
 
   void From(Proxy* p) {
     proxy = p;
     const btCollisionObject* co = p->co.get();
     tr = co->getWorldTransform();
     inv = tr.getBasis().transpose();
+    origin = tr.getOrigin();
     const btBroadphaseProxy* bp = co->getBroadphaseHandle();
     mn = bp->m_aabbMin;
     mx = bp->m_aabbMax;
@@ -373,7 +376,6 @@ struct NearestRay {
   // sphere that starts overlapping a volume does not hit it.
   void Test(const RayShape& s) {
     Proxy* p = s.proxy;
-    if (!InMask(p, mask)) return;
     const btTransform& tr = s.tr;
     float t = 0;
     btVector3 ln(0, 1, 0);
@@ -381,7 +383,7 @@ struct NearestRay {
     int type = s.type;
     int hitPart = part;
     if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) {
-      btVector3 lo = s.inv * (from - tr.getOrigin());
+      btVector3 lo = s.inv * (from - s.origin);
       btVector3 ld = s.inv * dir;
       if (type == BOX_SHAPE_PROXYTYPE)
         hitIt = radius > 0 ? RayRoundedBox(lo, ld, s.ext, radius, best, t, ln) : RayBox(lo, ld, s.ext, best, t, ln);
@@ -391,11 +393,12 @@ struct NearestRay {
       hitPart = 0;
     } else if (type == SPHERE_SHAPE_PROXYTYPE) {
       float r = s.size + radius;
-      hitIt = RaySphere(from, dir, tr.getOrigin(), r, best, t);
-      if (hitIt) ln = (from + dir * t - tr.getOrigin()) / r;
+      hitIt = RaySphere(from, dir, s.origin, r, best, t);
+      if (hitIt) ln = (from + dir * t - s.origin) / r;
       hitPart = 0;
     } else {
       // Meshes and compounds: Bullet's own test, against this object only.
+      if (!InMask(p, mask)) return;
       btCollisionObject* co = p->co.get();
       const btCollisionShape* shape = co->getCollisionShape();
       btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
@@ -421,7 +424,8 @@ struct NearestRay {
       }
       hitPart = part;
     }
-    if (hitIt && t <= best) {
+    // The layer last: a miss need not look at the object.
+    if (hitIt && t <= best && InMask(p, mask)) {
       best = t;
       hit = p;
       normal = ln;
@@ -505,7 +509,17 @@ struct RayTree {
     RayShape shape;  // kept for a fixed volume
     bool live;       // a volume that can move: read at every query
   };
+  // Four children's boxes side by side, for rays: the binary tree with
+  // every other level folded in.
+  struct Wide {
+    float mn[3][4], mx[3][4];  // by axis, then child
+    int child[4];              // a leaf's first item, or a wide node
+    int count[4];              // items in a leaf, 0 for a wide node
+    int valid;                 // a bit for each child slot in use
+  };
   std::vector<Node> nodes;
+  std::vector<Wide> wide;
+  std::vector<Wide> looseWide;  // the fixed loose volumes' boxes, four at a time
   std::vector<RayShape> items;  // leaves' items, in tree order
   std::vector<Loose> loose;
   std::vector<Proxy*> fixed;    // build scratch
@@ -515,6 +529,8 @@ struct RayTree {
 
   void Build(const std::vector<Proxy*>& all) {
     nodes.clear();
+    wide.clear();
+    looseWide.clear();
     items.clear();
     loose.clear();
     fixed.clear();
@@ -543,6 +559,18 @@ struct RayTree {
       loose.back().live = false;
     }
     fixed.erase(std::remove_if(fixed.begin(), fixed.end(), huge), fixed.end());
+    for (size_t i = 0; i < loose.size(); ++i) {
+      if (loose[i].live) continue;
+      if (looseWide.empty() || looseWide.back().valid == 0xf) looseWide.push_back({});
+      Wide& w = looseWide.back();
+      int lane = w.valid == 0 ? 0 : w.valid == 1 ? 1 : w.valid == 3 ? 2 : 3;
+      for (int a = 0; a < 3; ++a) {
+        w.mn[a][lane] = loose[i].shape.mn[a];
+        w.mx[a][lane] = loose[i].shape.mx[a];
+      }
+      w.child[lane] = static_cast<int>(i);
+      w.valid |= 1 << lane;
+    }
     if (fixed.empty()) return;
     items.resize(fixed.size());
     for (size_t i = 0; i < fixed.size(); ++i) items[i].From(fixed[i]);
@@ -550,6 +578,73 @@ struct RayTree {
     nodes.reserve(items.size() * 2);
     nodes.push_back({});
     Split(0, 0, static_cast<int>(items.size()), 0);
+    wide.reserve(nodes.size() / 2 + 1);
+    Fold(0);
+  }
+
+  static float Area(const Node& n) {
+    return Area(btVector3(n.mn[0], n.mn[1], n.mn[2]), btVector3(n.mx[0], n.mx[1], n.mx[2]));
+  }
+
+  // The wide node for binary node `b`: its children, the biggest one opened
+  // up (an inner node into its children, a leaf into its items) until
+  // there are four.
+  int Fold(int b) {
+    struct Kid {
+      int node;   // binary node, or -1 for a single item
+      int first;  // the item then
+      float area;
+    };
+    auto kidOf = [this](int n) { return Kid{n, 0, Area(nodes[n])}; };
+    auto itemKid = [this](int k) { return Kid{-1, k, Area(items[k].mn, items[k].mx)}; };
+    Kid kids[4];
+    int k = 0;
+    kids[k++] = kidOf(b);
+    while (k < 4) {
+      int open = -1;
+      for (int i = 0; i < k; ++i) {
+        if (kids[i].node < 0) continue;
+        const Node& n = nodes[kids[i].node];
+        if (n.count == 1 || n.count > 4 - k + 1) continue;
+        if (open < 0 || kids[i].area > kids[open].area) open = i;
+      }
+      if (open < 0) break;
+      const Node& n = nodes[kids[open].node];
+      if (n.count == 0) {
+        kids[open] = kidOf(n.first);
+        kids[k++] = kidOf(n.first + 1);
+      } else {
+        for (int i = 1; i < n.count; ++i) kids[k++] = itemKid(n.first + i);
+        kids[open] = itemKid(n.first);
+      }
+    }
+    // Opened items sit in their leaf's order, which the walk keeps on ties.
+    int w = static_cast<int>(wide.size());
+    wide.push_back({});
+    Wide out{};
+    for (int i = 0; i < k; ++i) {
+      const Kid& c = kids[i];
+      for (int a = 0; a < 3; ++a) {
+        out.mn[a][i] = c.node >= 0 ? nodes[c.node].mn[a] : items[c.first].mn[a];
+        out.mx[a][i] = c.node >= 0 ? nodes[c.node].mx[a] : items[c.first].mx[a];
+      }
+    }
+    out.valid = (1 << k) - 1;
+    for (int i = 0; i < k; ++i) {
+      const Kid& c = kids[i];
+      if (c.node < 0) {
+        out.child[i] = c.first;
+        out.count[i] = 1;
+      } else if (nodes[c.node].count > 0) {
+        out.child[i] = nodes[c.node].first;
+        out.count[i] = nodes[c.node].count;
+      } else {
+        out.child[i] = Fold(c.node);
+        out.count[i] = 0;
+      }
+    }
+    wide[w] = out;
+    return w;
   }
 
   static float Area(const btVector3& mn, const btVector3& mx) {
@@ -593,6 +688,7 @@ struct RayTree {
     // node tests); a deep tree falls back to halves, so the walk's stack
     // stays bounded whatever the level looks like.
     constexpr float kNodeCost = 1.0f, kItemCost = 2.0f;
+    constexpr int kMaxLeaf = 4;
     int bestAxis = -1, bestAt = 0;
     float bestCost = BT_LARGE_FLOAT;
     if (depth < 32) {
@@ -622,7 +718,7 @@ struct RayTree {
       }
     }
     float area = Area(nmn, nmx);
-    if (bestAxis >= 0 && count <= 4 && area > 0 &&
+    if (bestAxis >= 0 && count <= kMaxLeaf && area > 0 &&
         kItemCost * static_cast<float>(count) <= kNodeCost + kItemCost * bestCost / area) {
       n.first = begin;
       n.count = count;
@@ -674,7 +770,51 @@ struct RayTree {
     }
   }
 
+#if defined(__SSE__)
+  // The ray's slab test against the four boxes of `w` (see
+  // NearestRay::Crosses): a bit for each box crossed, and where it enters.
+  struct Lanes {
+    __m128 f[3], iv[3], r;
+    explicit Lanes(const NearestRay& ray) {
+      for (int a = 0; a < 3; ++a) {
+        f[a] = _mm_set1_ps(ray.from[a]);
+        iv[a] = _mm_set1_ps(ray.inv[a]);
+      }
+      r = _mm_set1_ps(ray.radius);
+    }
+    int Test(const Wide& w, float best, float* t) const {
+      __m128 tn = _mm_setzero_ps(), tf = _mm_set1_ps(best);
+      for (int a = 0; a < 3; ++a) {
+        __m128 ta = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(_mm_loadu_ps(w.mn[a]), r), f[a]), iv[a]);
+        __m128 tb = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(_mm_loadu_ps(w.mx[a]), r), f[a]), iv[a]);
+        tn = _mm_max_ps(tn, _mm_min_ps(ta, tb));
+        tf = _mm_min_ps(tf, _mm_max_ps(ta, tb));
+      }
+      _mm_storeu_ps(t, tn);
+      return _mm_movemask_ps(_mm_cmple_ps(tn, tf)) & w.valid;
+    }
+  };
+#endif
+
   void Cast(NearestRay& ray) const {
+#if defined(__SSE__)
+    Lanes lanes(ray);
+    for (const Loose& l : loose) {
+      if (!l.live) break;  // the fixed ones come last, four at a time below
+      const btBroadphaseProxy& b = Box(l.shape.proxy);
+      if (ray.Crosses(b.m_aabbMin.m_floats, b.m_aabbMax.m_floats)) ray.Test(l.shape.proxy);
+    }
+    for (const Wide& w : looseWide) {
+      // Boxes passed against an older (longer) nearest hit can only be
+      // turned down by the exact test: the same hits as one by one.
+      float t[4];
+      int mask = lanes.Test(w, ray.best, t);
+      for (int i = 0; i < 4; ++i)
+        if ((mask >> i) & 1) ray.Test(loose[w.child[i]].shape);
+    }
+    if (nodes.empty()) return;
+    CastWide(ray, lanes);
+#else
     for (const Loose& l : loose) {
       const btBroadphaseProxy& b = Box(l.shape.proxy);
       if (!ray.Crosses(b.m_aabbMin.m_floats, b.m_aabbMax.m_floats)) continue;
@@ -682,6 +822,61 @@ struct RayTree {
       else ray.Test(l.shape);
     }
     if (nodes.empty()) return;
+    CastBinary(ray);
+#endif
+  }
+
+#if defined(__SSE__)
+  void CastWide(NearestRay& ray, const Lanes& lanes) const {
+    struct Entry {
+      int node;   // a wide node, or a leaf's first item
+      int count;  // items in the leaf, 0 for a wide node
+      float t;
+    };
+    constexpr int kStack = 256;
+    Entry stack[kStack];
+    int sp = 0;
+    stack[sp++] = {0, 0, 0.0f};
+    while (sp > 0) {
+      Entry e = stack[--sp];
+      if (e.t > ray.best) continue;  // a nearer hit was found meanwhile
+      if (e.count == 1) {  // its box passed in its lane
+        ray.Test(items[e.node]);
+        continue;
+      }
+      if (e.count > 0) {
+        for (int k = e.node; k < e.node + e.count; ++k) {
+          const RayShape& s = items[k];
+          if (ray.Crosses(s.mn.m_floats, s.mx.m_floats)) ray.Test(s);
+        }
+        continue;
+      }
+      if (sp + 4 > kStack) continue;
+      float t[4];
+      int mask = lanes.Test(wide[e.node], ray.best, t);
+      if (!mask) continue;
+      const Wide& w = wide[e.node];
+      // Farthest pushed first, so the nearest is walked first.
+      int order[4];
+      int n = 0;
+      for (int i = 0; i < 4; ++i) {
+        if (!((mask >> i) & 1)) continue;
+        int j = n++;
+        while (j > 0 && t[order[j - 1]] <= t[i]) {
+          order[j] = order[j - 1];
+          --j;
+        }
+        order[j] = i;
+      }
+      for (int j = 0; j < n; ++j) {
+        int i = order[j];
+        stack[sp++] = {w.child[i], w.count[i], t[i]};
+      }
+    }
+  }
+#endif
+
+  void CastBinary(NearestRay& ray) const {
     struct Entry {
       int node;
       float t;
