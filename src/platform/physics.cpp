@@ -572,12 +572,12 @@ struct RayTree {
       w.valid |= 1 << lane;
     }
     if (fixed.empty()) return;
+    areas.resize(fixed.size() + 1);
+    nodes.reserve(fixed.size() * 2);
+    nodes.push_back({});
+    Split(0, 0, static_cast<int>(fixed.size()), 0);
     items.resize(fixed.size());
     for (size_t i = 0; i < fixed.size(); ++i) items[i].From(fixed[i]);
-    areas.resize(items.size() + 1);
-    nodes.reserve(items.size() * 2);
-    nodes.push_back({});
-    Split(0, 0, static_cast<int>(items.size()), 0);
     wide.reserve(nodes.size() / 2 + 1);
     Fold(0);
   }
@@ -651,10 +651,10 @@ struct RayTree {
     btVector3 d = mx - mn;
     return d.x() * d.y() + d.y() * d.z() + d.z() * d.x();
   }
-  static float Centre(const RayShape& s, int axis) { return s.mn[axis] + s.mx[axis]; }
+  static float Centre(const Proxy* p, int axis) { return Box(p).m_aabbMin[axis] + Box(p).m_aabbMax[axis]; }
 
   void SortAlong(int begin, int end, int axis) {
-    std::sort(items.begin() + begin, items.begin() + end, [axis](const RayShape& a, const RayShape& b) {
+    std::sort(fixed.begin() + begin, fixed.begin() + end, [axis](const Proxy* a, const Proxy* b) {
       return Centre(a, axis) < Centre(b, axis);
     });
   }
@@ -665,10 +665,10 @@ struct RayTree {
     float cmn[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
     float cmx[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
     for (int k = begin; k < end; ++k) {
-      nmn.setMin(items[k].mn);
-      nmx.setMax(items[k].mx);
+      nmn.setMin(Box(fixed[k]).m_aabbMin);
+      nmx.setMax(Box(fixed[k]).m_aabbMax);
       for (int i = 0; i < 3; ++i) {
-        float c = Centre(items[k], i);
+        float c = Centre(fixed[k], i);
         cmn[i] = std::min(cmn[i], c);
         cmx[i] = std::max(cmx[i], c);
       }
@@ -697,15 +697,15 @@ struct RayTree {
         SortAlong(begin, end, axis);
         btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
         for (int k = end - 1; k > begin; --k) {  // areas right of each cut
-          mn.setMin(items[k].mn);
-          mx.setMax(items[k].mx);
+          mn.setMin(Box(fixed[k]).m_aabbMin);
+          mx.setMax(Box(fixed[k]).m_aabbMax);
           areas[k - begin] = Area(mn, mx);
         }
         mn.setValue(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
         mx = -mn;
         for (int k = begin; k < end - 1; ++k) {  // cut after item k
-          mn.setMin(items[k].mn);
-          mx.setMax(items[k].mx);
+          mn.setMin(Box(fixed[k]).m_aabbMin);
+          mx.setMax(Box(fixed[k]).m_aabbMax);
           int left = k - begin + 1;
           float cost = Area(mn, mx) * static_cast<float>(left) +
                        areas[k + 1 - begin] * static_cast<float>(count - left);
