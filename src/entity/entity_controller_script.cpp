@@ -1,5 +1,6 @@
 #include "entity/entity_controller_script.h"
 
+#include "enemies/difficulty_script.h"
 #include "entity/entity_enemy_script.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -93,9 +94,8 @@ void EntityControllerScript::Start() {
   else if (wake == 0) flashlightON = false;
 
   Point_Player.Reset(gameObject().GetComponent<eng::BoxCollider>());
-  eng::Value d;
-  if (Dificuldade && eng::GetField(*Dificuldade, "difficulty", d) && d.IsNumber()) {
-    dif = static_cast<int>(d.AsInt());
+  if (Dificuldade) {
+    dif = Dificuldade->difficulty;
   } else {
     e.log().ConfigError(scene().file(), gameObject().traceName(), "Dificuldade",
                         "no difficulty component: the entity stays inert");
