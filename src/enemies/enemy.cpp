@@ -1,9 +1,32 @@
 #include "enemies/enemy.h"
 
-#include "flow/script_calls.h"
+#include "enemies/difficulty_script.h"
+#include "enemies/ik_control.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
 #include "player/player_controller.h"
+#include "world/door.h"
+#include "world/door_siders.h"
 #include "world/hide_place.h"
+#include "flow/script_calls.h"
+#include "world/object_lists.h"
+
+namespace {
+
+// Within this of a last seen point the search there counts as done.
+constexpr float kSearchReach = 2.0f;
+// Snapping radii onto the navigation mesh: where the point is stored, and where it is walked to.
+constexpr float kStoreSnap = 1.0f;
+constexpr float kWalkSnap = 1.5f;
+constexpr float kScreamSeconds = 2.0f;
+constexpr float kDoorRay = 1.0f;
+// The open catch strikes once the camera is this close to looking at the head.
+constexpr float kFacedDegrees = 4.0f;
+
+eng::Vec3 Flat(eng::Vec3 from, eng::Vec3 to) { return {to.x - from.x, 0, to.z - from.z}; }
+
+}  // namespace
 
 void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) {
   t.field("player", &Enemy::player)
@@ -31,7 +54,10 @@ void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) {
       .field("can_warn", &Enemy::can_warn)
       .field("EnemyJill", &Enemy::EnemyJill)
       .field("_ghostmode", &Enemy::_ghostmode);
-  t.op("RestartEnemyStats", &Enemy::RestartEnemyStats).op("SendHidePlace", &Enemy::SendHidePlace);
+  t.op("RestartEnemyStats", &Enemy::RestartEnemyStats)
+      .op("SendHidePlace", &Enemy::SendHidePlace)
+      .op("FootStepPlay", &Enemy::FootStepPlay)
+      .op("PlayAnimationSound", &Enemy::PlayAnimationSound);
 }
 ENG_REGISTER_COMPONENT(Enemy);
 
@@ -45,33 +71,405 @@ void Enemy::Awake() {
   chasePlayer = false;
   _ghostmode = engine().prefs().GetInt("GhostMode");
   if (_ghostmode == 1) {
+    // Neither seen nor sensed, so never caught; and the player walks through.
     seeDistance = 0;
-    // The capsule volume goes with the stalker's catch behaviour.
+    if (auto* capsule = gameObject().GetComponent<eng::CapsuleCollider>()) capsule->SetEnabled(false);
+  }
+
+  // Clips are loaded once here so that no step of a frame touches the files.
+  footClips_.clear();
+  for (const auto& f : footSteps) footClips_.push_back(f.empty() ? eng::AudioClip() : eng::LoadAudioClip(engine(), f));
+  if (!catchSound.empty()) catchClip_ = eng::LoadAudioClip(engine(), catchSound);
+  if (!hitSound.empty()) hitClip_ = eng::LoadAudioClip(engine(), hitSound);
+
+  if (!player) game::LogContentProblem(*this, "player", "no player set: the stalker stands still");
+  if (!agent) game::LogContentProblem(*this, "NavAgent", "no path agent on the stalker: it cannot walk");
+  if (!head) game::LogContentProblem(*this, "head", "no head point: no sight window and no door ray");
+  if (wayPoints.size() < 2) game::LogContentProblem(*this, "wayPoints", "fewer than two waypoints: it does not patrol");
+  if (footSteps.size() < 2) game::LogContentProblem(*this, "footSteps", "fewer than two footsteps: it walks silently");
+}
+
+void Enemy::Update() {
+  if (!player) return;
+  SearchPlayer();
+  CatchingPlayer();
+  DoorCheck();
+  CheckLastPoint();
+  PatrolWayPoints();
+  CheckHidePlace();
+  if (agent && agent->enabled()) {
+    SetAnimFloat("Magnitude", magnit);
+    agent->speed = walkSpeed;
+  } else {
+    SetAnimFloat("Magnitude", 0);
+  }
+  TraceMode();
+}
+
+// ---- perception -----------------------------------------------------------
+
+bool Enemy::PlayerRaycast() {
+  eng::Vec3 from = transform().position();
+  eng::RaycastHit hit;
+  if (!eng::PhysicsOf(scene()).Raycast(from, player->transform().position() - from, seeDistance, hit)) return false;
+  return hit.object == &player->gameObject();
+}
+
+bool Enemy::PlayerFOV() {
+  if (!head) return false;
+  float a = eng::Vec3::Angle(player->transform().position() - head->position(), head->forward());
+  return enemyFOV.x <= a && a <= enemyFOV.y;
+}
+
+void Enemy::SearchPlayer() {
+  eng::Vec3 target = player->transform().position();
+  bool hidden = static_cast<bool>(player->hidePlace);
+
+  // Close sensing hears a walking player nearby; it only marks the point.
+  if (!seePlayer && eng::Vec3::Distance(transform().position(), target) <= closeDistance && !hidden &&
+      player->playerMoving && PlayerRaycast())
+    lastSawPoint = Snap(target, kStoreSnap);
+
+  if (PlayerRaycast() && PlayerFOV() && !hidden) {
+    seePlayer = true;
+    chasePlayer = true;
+    ChangeVel(true);
+    magnit = 0;
+    SetAnimFloat("Magnitude", 0);
+    SetAnimFloat("Chasing", 1);
+    ResetSearchStates();
+    if (agonizing) {
+      walkSpeed = 0;
+    } else {
+      StopRoutines();
+      ChangeVel(true);
+    }
+  } else if (seePlayer && !searchPlayer) {
+    searchPlayer = true;
+    seePlayer = false;
+    StartRoutine(WaitLostTime());
+  } else {
+    seePlayer = false;
+  }
+
+  if (seePlayer || chasePlayer) {
+    EnemySetDestination(target);
+    if (can_warn) WarnPlayer();
+    SetAnimFloat("Magnitude", 0);
+    SetAnimFloat("Chasing", 1);
+    magnit = 0;
   }
 }
 
-void Enemy::ChangeVel(bool chasing) { game::CallOperation(Dificuldade.get(), "ChangeVel", eng::Value(chasing)); }
+void Enemy::WarnPlayer() {
+  if (Scream) Scream->Play();
+  can_warn = false;
+  StartRoutine(AnimAgony());
+}
 
-void Enemy::RestartEnemyStats() {
+eng::Routine Enemy::AnimAgony() {
+  speedBeforeScream_ = walkSpeed;
+  walkSpeed = 0;
+  agonizing = true;
+  if (animator) animator->Play("agony");
+  co_await eng::WaitSeconds(kScreamSeconds);
+  EndScream();
+  ChangeVel(true);
+}
+
+// Without a difficulty that writes speeds (Level_2 chapters, or before the
+// difficulty is known) the stalker takes back the speed it had.
+void Enemy::EndScream() {
+  agonizing = false;
+  if (walkSpeed == 0) walkSpeed = speedBeforeScream_;
+}
+
+// A scream cut short by a stop must not leave the stalker agonizing: every
+// later sighting would hold it at speed 0, and a respawn keeps the flag.
+void Enemy::StopRoutines() {
   StopAllRoutines();
-  game::SetComponentField(gameObject().GetComponentByType("IKControl"), "ikActive", eng::Value(false));
-  if (agent) agent->SetEnabled(true);
-  catchPlayerState = 0;
-  seePlayer = false;
+  if (agonizing) EndScream();
+}
+
+eng::Routine Enemy::WaitLostTime() {
+  co_await eng::WaitSeconds(lostTime);
+  if (player) lastSawPoint = Snap(player->transform().position(), kStoreSnap);
   chasePlayer = false;
-  ChangeVel(false);
-  if (animator) {
-    animator->SetFloat("Magnitude", 1);
-    animator->SetFloat("Chasing", 0);
+}
+
+// ---- search and patrol ----------------------------------------------------
+
+void Enemy::CheckLastPoint() {
+  if (seePlayer || lastSawPoint == eng::Vec3::Zero() || searchState != 0) return;
+  lastSawPoint = Snap(lastSawPoint, kWalkSnap);
+  EnemySetDestination(lastSawPoint);
+  eng::Vec3 here = transform().position();
+  if (eng::Vec3::Distance(here, lastSawPoint) <= kSearchReach) {
+    EnemySetDestination(here);
+    lastSawPoint = eng::Vec3::Zero();
+    searchState = 1;
+    SetAnimBool("Patrol", true);
+    StartRoutine(WaitPatrolTime(1));
   }
-  can_warn = true;
+}
+
+void Enemy::PatrolWayPoints() {
+  // Entry 0 is never chosen, so a patrol needs two entries at least.
+  if (wayPoints.size() < 2) return;
+  if (!seePlayer && !searchPlayer && wpID == -1) {
+    StopRoutines();
+    int i = engine().random().Range(1, static_cast<int>(wayPoints.size()));
+    if (wayPoints[i]) EnemySetDestination(wayPoints[i]->position());
+    wpID = i;
+  }
+  if (wpID == -1 || !wayPoints[wpID]) return;
+  eng::Vec3 here = transform().position();
+  float reach = agent ? agent->stoppingDistance : 0.0f;
+  if (eng::Vec3::Distance(here, wayPoints[wpID]->position()) <= reach) {
+    EnemySetDestination(here);
+    StartRoutine(WaitPatrolTime(0));
+  }
+}
+
+eng::Routine Enemy::WaitPatrolTime(int state) {
+  magnit = 0;
+  SetAnimFloat("Magnitude", 0);
+  SetAnimFloat("Chasing", 0);
+  co_await eng::WaitSeconds(patrolTime);
+  if (state == 1) lastSawPoint = eng::Vec3::Zero();
+  ResetSearchStates();
+}
+
+void Enemy::ResetSearchStates() {
+  searchState = 0;
+  wpID = -1;
+  searchPlayer = false;
+  SetAnimBool("Patrol", false);
+  ChangeVel(false);
+  SetAnimFloat("Magnitude", 1);
+  SetAnimFloat("Chasing", 0);
   magnit = 1;
-  lastSawPoint = eng::Vec3::Zero();
-  searchState = 1;
-  if (animator) animator->SetBool("Patrol", true);
+  // A new search cycle may scream again.
+  if (!chasePlayer) can_warn = true;
+}
+
+void Enemy::EnemySetDestination(eng::Vec3 pos) {
+  if (!agent || !agent->enabled()) return;
+  SetAnimBool("Patrol", false);
+  agent->SetDestination(pos);
+}
+
+void Enemy::DoorCheck() {
+  if (!head) return;
+  eng::RaycastHit hit;
+  if (!eng::PhysicsOf(scene()).Raycast(head->position(), head->forward(), kDoorRay, hit,
+                                       static_cast<uint32_t>(doorsLayer)))
+    return;
+  auto* side = hit.object ? hit.object->GetComponent<DoorSiders>() : nullptr;
+  if (!side || !side->genDoor) return;
+  // A door still swinging ignores the call; the ray tries again next frame.
+  if (side->genDoor->state == 0 && !side->genDoor->locked) side->InteractWithDoor();
+}
+
+void Enemy::CallEnemy(eng::Vec3 pos) {
+  if (can_warn) WarnPlayer();
+  magnit = 0;
+  SetAnimFloat("Magnitude", 0);
+  SetAnimFloat("Chasing", 1);
+  if (seePlayer) return;
+  lastSawPoint = Snap(pos, kStoreSnap);
+  searchState = 0;
+}
+
+// ---- catching -------------------------------------------------------------
+
+void Enemy::CatchingPlayer() {
+  eng::Vec3 here = transform().position();
+  eng::Vec3 target = player->transform().position();
+
+  // A: a catch in the open.
+  if (catchPlayerState == 0 && seePlayer && player->canBeCatchen &&
+      eng::Vec3::Distance(here, target) <= catchDistance) {
+    if (EnemyJill && animator) {
+      animator->SetInteger("HitID", 0);
+      animator->SetTrigger("HitPlayer");
+    }
+    eng::PlayClipAtPoint(scene(), catchClip_, here);
+    player->CatchPlayer(1, std::string());
+    catchPlayerState = 1;
+    if (agent) agent->SetEnabled(false);
+  }
+
+  // B: the stalker, the player and the camera turn toward each other.
+  if (catchPlayerState == 1) {
+    eng::Transform* cam = player->cameraTransform.get();
+    eng::Vec3 headPos = head ? head->position() : here;
+    eng::Vec3 camPos = cam ? cam->position() : target;
+    eng::Quat lookAtHead = eng::Quat::LookRotation(headPos - camPos);
+    float step = playerLookSpeed * engine().time().deltaTime();
+    if (cam) cam->SetRotation(eng::Quat::RotateTowards(cam->rotation(), lookAtHead, step));
+    eng::Vec3 h = Flat(here, target);
+    eng::Quat qE = eng::Quat::LookRotation(h);
+    eng::Quat qP = eng::Quat::LookRotation(-h);
+    transform().SetRotation(eng::Quat::RotateTowards(transform().rotation(), qE, step));
+    player->transform().SetRotation(eng::Quat::RotateTowards(player->transform().rotation(), qP, step));
+    float left = cam ? eng::Quat::Angle(cam->rotation(), lookAtHead) : 0.0f;
+    if (left <= kFacedDegrees) {
+      transform().SetRotation(qE);
+      player->transform().SetRotation(qP);
+      if (cam) cam->SetRotation(eng::Quat::LookRotation((head ? head->position() : here) - cam->position()));
+      if (animator) {
+        animator->SetInteger("HitID", 0);
+        animator->SetTrigger("HitPlayer");
+      }
+      catchPlayerState = 2;
+      player->CatchPlayer(2, std::string());
+    }
+  }
+
+  // C: the check of a hiding place the stalker waited in front of.
+  if (catchPlayerState == 3) {
+    StopRoutines();
+    HidePlace* place = playerHidePlace.get();
+    if (!place || player->hidePlace.get() != place) {
+      if (agent) agent->SetEnabled(true);
+      catchPlayerState = 0;
+      playerHidePlace.Reset();
+      return;
+    }
+    if (place->hidePlaceType == HidePlaceType::bed) {
+      eng::PlayClipAtPoint(scene(), catchClip_, here);
+      SetIkActive(true);
+      if (place->enemyPosition)
+        transform().SetPositionAndRotation(place->enemyPosition->position(), place->enemyPosition->rotation());
+      eng::Quat q = eng::Quat::LookRotation(-Flat(transform().position(), target));
+      player->transform().SetRotation(q);
+      if (player->cameraTransform) player->cameraTransform->SetRotation(q);
+      if (animator) {
+        animator->SetInteger("HitID", place->enemyAnimationState);
+        animator->SetTrigger("HitPlayer");
+      }
+      player->CatchPlayer(3, place->cameraAnimationName);
+      catchPlayerState = 4;
+    }
+    if (place->hidePlaceType == HidePlaceType::chest) {
+      eng::PlayClipAtPoint(scene(), catchClip_, here);
+      player->CatchPlayer(1, std::string());
+      catchPlayerState = 1;
+      if (agent) agent->SetEnabled(false);
+      if (place->hidePlaceAnimation) place->hidePlaceAnimation->Play(place->hidePlaceUnhideAnimationName);
+    }
+  }
+}
+
+void Enemy::CheckHidePlace() {
+  if (!playerHidePlace || searchState == 2) return;
+  if (!player->hidePlace || seePlayer || player->hidePlace.get() != playerHidePlace.get()) {
+    playerHidePlace.Reset();
+    return;
+  }
+  eng::Transform* spot = playerHidePlace->enemyPosition.get();
+  if (!spot) return;  // a hiding place the stalker cannot search (logged by the place's own check)
+  EnemySetDestination(spot->position());
+  float reach = agent ? agent->stoppingDistance : 0.0f;
+  if (eng::Vec3::Distance(transform().position(), spot->position()) <= reach) {
+    StartRoutine(WaitOnHidePlace());
+    searchState = 2;
+    transform().SetRotation(spot->rotation());
+    if (agent) agent->SetEnabled(false);
+  }
+}
+
+eng::Routine Enemy::WaitOnHidePlace() {
+  co_await eng::WaitSeconds(wayPointWaitTime);
+  if (player && player->hidePlace && player->hidePlace.get() == playerHidePlace.get()) {
+    catchPlayerState = 3;
+  } else {
+    if (agent) agent->SetEnabled(true);
+    playerHidePlace.Reset();
+  }
 }
 
 void Enemy::SendHidePlace() {
   lastSawPoint = eng::Vec3::Zero();
   playerHidePlace = player ? player->hidePlace : eng::Ref<HidePlace>();
+}
+
+void Enemy::PlayAnimationSound() {
+  eng::PlayClipAtPoint(scene(), hitClip_, transform().position());
+  if (player) player->CatchPlayer(4, std::string());
+}
+
+// ---- after a death ----------------------------------------------------------
+
+void Enemy::RestartEnemyStats() {
+  StopRoutines();
+  SetIkActive(false);
+  if (agent) {
+    agent->SetEnabled(true);
+    // The controller has just put the stalker on its spawn point by hand; the
+    // way it was walking before the death is dropped, so it stands there.
+    agent->Warp(transform().position());
+    agent->SetDestination(transform().position());
+  }
+  catchPlayerState = 0;
+  seePlayer = false;
+  chasePlayer = false;
+  ChangeVel(false);
+  SetAnimFloat("Magnitude", 1);
+  SetAnimFloat("Chasing", 0);
+  can_warn = true;
+  magnit = 1;
+  lastSawPoint = eng::Vec3::Zero();
+  searchState = 1;
+  SetAnimBool("Patrol", true);
+}
+
+// ---- small helpers ----------------------------------------------------------
+
+void Enemy::FootStepPlay() {
+  if (footClips_.size() < 2 || !AS) return;
+  int i = engine().random().Range(1, static_cast<int>(footClips_.size()));
+  AS->PlayOneShot(footClips_[static_cast<size_t>(i)]);
+}
+
+void Enemy::ChangeVel(bool chasing) {
+  if (Dificuldade) Dificuldade->ChangeVel(chasing);
+}
+
+eng::Vec3 Enemy::Snap(eng::Vec3 pos, float radius) const {
+  eng::Vec3 nearest;
+  if (eng::NavigationOf(scene()).SamplePosition(pos, radius, nearest)) return nearest;
+  return pos;
+}
+
+void Enemy::SetAnimFloat(std::string_view name, float v) {
+  if (animator) animator->SetFloat(name, v);
+}
+
+void Enemy::SetAnimBool(std::string_view name, bool v) {
+  if (animator) animator->SetBool(name, v);
+}
+
+void Enemy::SetIkActive(bool on) {
+  if (auto* ik = gameObject().GetComponent<IKControl>()) ik->ikActive = on;
+}
+
+std::string_view Enemy::mode() const {
+  if (catchPlayerState != 0) return "catch";
+  if (searchState == 2) return "hideplace";
+  if (agonizing) return "scream";
+  if (seePlayer) return "chase";
+  if (chasePlayer) return "follow";
+  if (searchState == 0 && lastSawPoint != eng::Vec3::Zero()) return "search";
+  if (wpID != -1) return "patrol";
+  if (searchState == 1) return "wait";
+  return "idle";
+}
+
+void Enemy::TraceMode() {
+  std::string_view m = mode();
+  if (m == tracedMode_) return;
+  tracedMode_ = m;
+  engine().trace().Begin("enemy").Str("object", gameObject().traceName()).Str("mode", m).End();
 }

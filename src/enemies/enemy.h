@@ -1,10 +1,18 @@
-// The main stalker. This file declares every field the stalker's perception,
-// patrol and catch work with, plus the two operations the game controller and
-// the player call (RestartEnemyStats, SendHidePlace). The stalker's own frame
-// step (sight, patrol, search, chase, catch) is added by its own change.
+// The main stalker: patrols its waypoints, senses and sees the player, screams
+// once per search cycle, chases at the difficulty's speeds, follows for a while
+// after losing sight, searches the last seen point, opens doors in its way,
+// answers noise lures, catches the player in the open and pulls the player out
+// of a hiding place it saw the player enter.
+//
+// Each frame: SearchPlayer, CatchingPlayer, DoorCheck, CheckLastPoint,
+// PatrolWayPoints, CheckHidePlace, then the agent's speed. Several of them set
+// the agent's destination; the last one in a frame holds, so a hiding place
+// wins over a waypoint, a waypoint over the last seen point, and that over the
+// chase.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/animation.h"
@@ -13,9 +21,12 @@
 #include "platform/navigation.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
+#include "platform/routines.h"
 
 class PlayerController;
 class HidePlace;
+class DifficultyScript;
+class IKControl;
 
 class Enemy : public eng::Component {
  public:
@@ -72,8 +83,8 @@ class Enemy : public eng::Component {
   eng::Vec3 lastSawPoint;
 
  public:
-  // The scene's difficulty component (DifficultyScript); asked for speeds through "ChangeVel".
-  eng::Ref<eng::Component> Dificuldade;
+  // The scene's difficulty component; the stalker asks it for every speed change.
+  eng::Ref<DifficultyScript> Dificuldade;
   std::string I_see_you;
   bool agonizing = false;
   bool can_warn = true;
@@ -81,12 +92,18 @@ class Enemy : public eng::Component {
   int _ghostmode = 0;
 
   void Awake() override;
+  void Update() override;
 
+  // Lures the stalker to `pos` (noise lures).
+  void CallEnemy(eng::Vec3 pos);
   // Puts the stalker back into its state after a death (the controller has
   // already moved it to its spawn point).
   void RestartEnemyStats();
   // Remembers the hiding place the player has just entered in sight of the stalker.
   void SendHidePlace();
+  // Animation events: a footstep of the walk and run clips, the blow of a catch.
+  void FootStepPlay();
+  void PlayAnimationSound();
 
   // Read access for the controller's tests and the simulator's probes.
   int catchState() const { return catchPlayerState; }
@@ -94,7 +111,43 @@ class Enemy : public eng::Component {
   eng::Vec3 lastSeenPoint() const { return lastSawPoint; }
   HidePlace* rememberedHidePlace() const { return playerHidePlace.get(); }
   bool chasing() const { return chasePlayer; }
+  bool searching() const { return searchPlayer; }
+  int wayPointIndex() const { return wpID; }
+  eng::NavAgent* navAgent() const { return agent.get(); }
+  // The stalker's mode as the trace names it ("patrol", "scream", "chase",
+  // "follow", "search", "wait", "hideplace", "catch", "idle").
+  std::string_view mode() const;
 
  private:
+  void SearchPlayer();
+  bool PlayerRaycast();
+  bool PlayerFOV();
+  void CheckLastPoint();
+  void PatrolWayPoints();
+  void DoorCheck();
+  void EnemySetDestination(eng::Vec3 pos);
+  void ResetSearchStates();
+  void WarnPlayer();
+  void CatchingPlayer();
+  void CheckHidePlace();
   void ChangeVel(bool chasing);
+  // `pos`, moved onto the navigation mesh when a mesh point lies within `radius`.
+  eng::Vec3 Snap(eng::Vec3 pos, float radius) const;
+  void SetAnimFloat(std::string_view name, float v);
+  void SetAnimBool(std::string_view name, bool v);
+  void SetIkActive(bool on);
+  void TraceMode();
+  void StopRoutines();
+  void EndScream();
+
+  eng::Routine WaitLostTime();
+  eng::Routine WaitPatrolTime(int state);
+  eng::Routine AnimAgony();
+  eng::Routine WaitOnHidePlace();
+
+  std::vector<eng::AudioClip> footClips_;
+  eng::AudioClip catchClip_;
+  eng::AudioClip hitClip_;
+  std::string_view tracedMode_;
+  float speedBeforeScream_ = 0;
 };

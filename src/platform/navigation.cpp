@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,7 +263,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   bool HasPath(const NavAgent& a) const {
     if (!crowd_ || a.slot_ < 0 || !a.hasDestination_ || a.arrived_) return false;
     const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
-    return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0;
+    return ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
   }
 
  private:
@@ -309,8 +308,10 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE;
+    // No sampled obstacle avoidance: the mesh is already shrunk by the agent
+    // radius, and avoidance would keep agents a second radius off its edges
+    // (short of destinations there). Agents still push each other apart.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     p.userData = nullptr;
@@ -449,9 +450,13 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   }
 
   bool LoadCache(const std::string& path, uint64_t hash) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::streamoff length = in.tellg();
+    if (length <= 0 || length > (64 << 20)) return false;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), length)) return false;
     struct Header {
       uint32_t magic, version;
       uint64_t hash;
@@ -548,7 +553,9 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     const int nv = static_cast<int>(g.verts.size() / 3);
     const int nt = static_cast<int>(g.tris.size() / 3);
     rcCalcBounds(g.verts.data(), nv, cfg.bmin, cfg.bmax);
-    cfg.bmin[1] -= cfg.ch;
+    // Heights are rounded up to whole cells from the bottom of the field:
+    // start it a hair above a whole cell so floors on whole cells stay there.
+    cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 1.0f) * cfg.ch + 0.01f * cfg.ch;
     cfg.bmax[1] += s.agentHeight;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 4096 || cfg.height > 4096) return false;

@@ -76,6 +76,7 @@ struct Proxy {
   Vec3 offset;  // of the Bullet origin from the object's, in its axes
   Vec3 lastPos;
   Quat lastRot;
+  Vec3 lastOffset;
   float builtHeight = 0, builtRadius = 0;  // the mover's capsule
   bool IsBody() const { return kind == Kind::Dynamic || kind == Kind::Kinematic || kind == Kind::Mover || onBody; }
 };
@@ -175,9 +176,371 @@ bool AabbOverlap(const btVector3& amin, const btVector3& amax, const btVector3& 
          amin.z() <= bmax.z() && amax.z() >= bmin.z();
 }
 
+
+// Ray against a box, sphere or capsule in closed form (the common shapes of a
+// level), in the shape's local frame. A ray starting inside a volume does not
+// hit it. Returns the distance along `dir` (unit) and the world normal.
+bool RayBox(const btVector3& lo, const btVector3& ld, const btVector3& h, float maxT, float& t, btVector3& ln) {
+  float tmin = -BT_LARGE_FLOAT, tmax = BT_LARGE_FLOAT;
+  int axis = -1;
+  float sign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(ld[i]) < 1e-12f) {
+      if (lo[i] < -h[i] || lo[i] > h[i]) return false;
+      continue;
+    }
+    float inv = 1.0f / ld[i];
+    float t1 = (-h[i] - lo[i]) * inv, t2 = (h[i] - lo[i]) * inv;
+    float s = -1;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1;
+    }
+    if (t1 > tmin) {
+      tmin = t1;
+      axis = i;
+      sign = s;
+    }
+    tmax = std::min(tmax, t2);
+    if (tmin > tmax) return false;
+  }
+  if (axis < 0 || tmin < 0 || tmin > maxT) return false;
+  t = tmin;
+  ln.setValue(0, 0, 0);
+  ln[axis] = sign;
+  return true;
+}
+
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float maxT, float& t) {
+  btVector3 oc = o - c;
+  float cc = oc.length2() - r * r;
+  if (cc <= 0) return false;  // inside
+  float b = oc.dot(d);
+  if (b >= 0) return false;  // moving away
+  float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = -b - std::sqrt(disc);
+  return t >= 0 && t <= maxT;
+}
+
+// Capsule along local `axis` with half height `hh` (of the cylinder) and radius `r`.
+bool RayCapsule(const btVector3& lo, const btVector3& ld, int axis, float hh, float r, float maxT, float& t,
+                btVector3& ln) {
+  btVector3 a(0, 0, 0), b(0, 0, 0);
+  a[axis] = -hh;
+  b[axis] = hh;
+  // Inside: the origin is within r of the segment.
+  float k = Clamp(lo[axis], -hh, hh);
+  btVector3 nearest(0, 0, 0);
+  nearest[axis] = k;
+  if ((lo - nearest).length2() <= r * r) return false;
+  bool any = false;
+  float best = maxT;
+  // The cylinder: the ray projected off the axis.
+  int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  float A = ld[u] * ld[u] + ld[v] * ld[v];
+  if (A > 1e-12f) {
+    float B = lo[u] * ld[u] + lo[v] * ld[v];
+    float C = lo[u] * lo[u] + lo[v] * lo[v] - r * r;
+    float disc = B * B - A * C;
+    if (disc >= 0) {
+      float tc = (-B - std::sqrt(disc)) / A;
+      float along = lo[axis] + ld[axis] * tc;
+      if (tc >= 0 && tc <= best && along >= -hh && along <= hh) {
+        best = tc;
+        any = true;
+        ln = lo + ld * tc;
+        ln[axis] = 0;
+      }
+    }
+  }
+  for (const btVector3& c : {a, b}) {
+    float ts;
+    if (RaySphere(lo, ld, c, r, best, ts)) {
+      best = ts;
+      any = true;
+      ln = lo + ld * ts - c;
+    }
+  }
+  if (!any) return false;
+  t = best;
+  ln.normalize();
+  return true;
+}
+
+// A point against a box of half extents `e` grown by radius `r` (rounded
+// edges and corners), in the box's frame.
+bool RayRoundedBox(const btVector3& lo, const btVector3& ld, const btVector3& e, float r, float maxT, float& t,
+                   btVector3& ln) {
+  // Starting inside (penetrating): no hit, the mover pushes itself out.
+  float d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    float out = std::fabs(lo[i]) - e[i];
+    if (out > 0) d2 += out * out;
+  }
+  if (d2 <= r * r) return false;
+  // Enter the box grown by r on every side first: a face region there is a
+  // hit; an edge or corner region leaves the capsules rounding the three
+  // edges at the nearest corner. (Inside the grown box but outside the
+  // rounded one means an edge or corner region too.)
+  btVector3 big = e + btVector3(r, r, r);
+  bool inBig = std::fabs(lo.x()) <= big.x() && std::fabs(lo.y()) <= big.y() && std::fabs(lo.z()) <= big.z();
+  btVector3 hp = lo;
+  if (!inBig) {
+    float te;
+    btVector3 fn;
+    if (!RayBox(lo, ld, big, maxT, te, fn)) return false;
+    hp = lo + ld * te;
+    int outside = 0;
+    for (int i = 0; i < 3; ++i) outside += std::fabs(hp[i]) > e[i];
+    if (outside <= 1) {
+      t = te;
+      ln = fn;
+      return true;
+    }
+  }
+  bool any = false;
+  float best = maxT;
+  for (int axis = 0; axis < 3; ++axis) {
+    btVector3 c;
+    for (int i = 0; i < 3; ++i) c[i] = i == axis ? 0.0f : (hp[i] >= 0 ? e[i] : -e[i]);
+    float tc;
+    btVector3 cn(0, 1, 0);
+    if (RayCapsule(lo - c, ld, axis, e[axis], r, best, tc, cn)) {
+      best = tc;
+      ln = cn;
+      any = true;
+    }
+  }
+  if (any) t = best;
+  return any;
+}
+
+// The nearest hit along a ray, straight from the broadphase's tree.
+struct NearestRay : btBroadphaseRayCallback {
+  NearestRay(const btVector3& o, const btVector3& d, float len, uint32_t m) : from(o), dir(d), mask(m), best(len) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0 ? BT_LARGE_FLOAT : 1.0f / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = len;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    Test(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)));
+    return true;
+  }
+  // With a radius, a sphere sweeps along the ray: the shapes grow by it. A
+  // sphere that starts overlapping a volume does not hit it.
+  void Test(Proxy* p) {
+    if (!InMask(p, mask)) return;
+    btCollisionObject* co = p->co.get();
+    const btTransform& tr = co->getWorldTransform();
+    const btCollisionShape* shape = co->getCollisionShape();
+    float t = 0;
+    btVector3 ln(0, 1, 0);
+    bool hitIt = false;
+    int type = shape->getShapeType();
+    if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) {
+      btVector3 lo = tr.invXform(from);
+      btVector3 ld = tr.getBasis().transpose() * dir;
+      if (type == BOX_SHAPE_PROXYTYPE) {
+        btVector3 he = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        hitIt = radius > 0 ? RayRoundedBox(lo, ld, he, radius, best, t, ln) : RayBox(lo, ld, he, best, t, ln);
+      } else {
+        auto* cap = static_cast<const btCapsuleShape*>(shape);
+        hitIt = RayCapsule(lo, ld, cap->getUpAxis(), cap->getHalfHeight(), cap->getRadius() + radius, best, t, ln);
+      }
+      if (hitIt) ln = tr.getBasis() * ln;
+    } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+      float r = static_cast<const btSphereShape*>(shape)->getRadius() + radius;
+      hitIt = RaySphere(from, dir, tr.getOrigin(), r, best, t);
+      if (hitIt) ln = (from + dir * t - tr.getOrigin()) / r;
+    } else {
+      // Meshes and compounds: Bullet's own test, against this object only.
+      btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
+      if (radius > 0) {
+        btSphereShape sphere(radius);
+        SweepCallback cb(a.getOrigin(), b.getOrigin(), mask);
+        btCollisionWorld::objectQuerySingle(&sphere, a, b, co, shape, tr, cb, 0);
+        if (cb.hasHit() && cb.m_closestHitFraction > 0) {
+          hitIt = true;
+          t = cb.m_closestHitFraction * best;
+          ln = cb.m_hitNormalWorld.normalized();
+          part = cb.part;
+        }
+      } else {
+        RayCallback cb(a.getOrigin(), b.getOrigin(), mask);
+        btCollisionWorld::rayTestSingle(a, b, co, shape, tr, cb);
+        if (cb.hasHit()) {
+          hitIt = true;
+          t = cb.m_closestHitFraction * best;
+          ln = cb.m_hitNormalWorld.normalized();
+          part = cb.part;
+        }
+      }
+    }
+    if (hitIt && t <= best) {
+      best = t;
+      hit = p;
+      normal = ln;
+      if (type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE)
+        part = 0;
+    }
+  }
+  // Whether the ray meets a box before the nearest hit so far (and where).
+  bool Crosses(const float* mn, const float* mx) const {
+    float t;
+    return Crosses(mn, mx, t);
+  }
+  bool Crosses(const float* mn, const float* mx, float& t0) const {
+    t0 = 0;
+    float t1 = best;
+    for (int i = 0; i < 3; ++i) {
+      float ta = (mn[i] - radius - from[i]) * m_rayDirectionInverse[i];
+      float tb = (mx[i] + radius - from[i]) * m_rayDirectionInverse[i];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+  btVector3 from, dir;
+  uint32_t mask;
+  float best;
+  float radius = 0;
+  Proxy* hit = nullptr;
+  btVector3 normal{0, 1, 0};
+  int part = 0;
+};
+
 void ContactStarted(btPersistentManifold* const& manifold);
 
 }  // namespace
+
+// A bounding-volume tree over the static volumes that never moved, for rays:
+// walked near child first, skipping every box beyond the nearest hit so far
+// (the broadphase's tree cannot prune that way). Rebuilt when those volumes
+// change; bodies, movers and moving volumes are tested one by one beside it.
+struct RayTree {
+  struct Node {
+    float mn[3], mx[3];
+    int first;  // leaf: first item; inner: first of two children
+    int count;  // items in a leaf, 0 for an inner node
+  };
+  std::vector<Node> nodes;
+  std::vector<Proxy*> items;
+  std::vector<Proxy*> loose;
+
+  static const btBroadphaseProxy& Box(const Proxy* p) { return *p->co->getBroadphaseHandle(); }
+
+  void Build(const std::vector<Proxy*>& all) {
+    nodes.clear();
+    items.clear();
+    loose.clear();
+    btVector3 smin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), smax = -smin;
+    for (Proxy* p : all) {
+      if (!p->co->getBroadphaseHandle()) continue;
+      bool fixed = (p->kind == Kind::Static || p->kind == Kind::Trigger) && !p->mobile;
+      (fixed ? items : loose).push_back(p);
+      smin.setMin(Box(p).m_aabbMin);
+      smax.setMax(Box(p).m_aabbMax);
+    }
+    // Floors and long walls span the level: inside the tree they would make
+    // every node near the root as big as the level. Rays test them directly.
+    float level2 = (smax - smin).length2();
+    auto huge = [level2](Proxy* p) { return (Box(p).m_aabbMax - Box(p).m_aabbMin).length2() > level2 * 0.0625f; };
+    for (Proxy* p : items)
+      if (huge(p)) loose.push_back(p);
+    items.erase(std::remove_if(items.begin(), items.end(), huge), items.end());
+    if (items.empty()) return;
+    nodes.reserve(items.size() * 2);
+    nodes.push_back({});
+    Split(0, 0, static_cast<int>(items.size()));
+  }
+
+  void Split(int node, int begin, int end) {
+    Node n{};
+    for (int i = 0; i < 3; ++i) {
+      n.mn[i] = BT_LARGE_FLOAT;
+      n.mx[i] = -BT_LARGE_FLOAT;
+    }
+    float cmn[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    float cmx[3] = {-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    for (int k = begin; k < end; ++k) {
+      const btBroadphaseProxy& b = Box(items[k]);
+      for (int i = 0; i < 3; ++i) {
+        n.mn[i] = std::min(n.mn[i], b.m_aabbMin[i]);
+        n.mx[i] = std::max(n.mx[i], b.m_aabbMax[i]);
+        float c = (b.m_aabbMin[i] + b.m_aabbMax[i]) * 0.5f;
+        cmn[i] = std::min(cmn[i], c);
+        cmx[i] = std::max(cmx[i], c);
+      }
+    }
+    if (end - begin <= 2) {
+      n.first = begin;
+      n.count = end - begin;
+      nodes[node] = n;
+      return;
+    }
+    int axis = 0;
+    for (int i = 1; i < 3; ++i)
+      if (cmx[i] - cmn[i] > cmx[axis] - cmn[axis]) axis = i;
+    int mid = (begin + end) / 2;
+    std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
+                     [axis](const Proxy* a, const Proxy* b) {
+                       return Box(a).m_aabbMin[axis] + Box(a).m_aabbMax[axis] <
+                              Box(b).m_aabbMin[axis] + Box(b).m_aabbMax[axis];
+                     });
+    n.first = static_cast<int>(nodes.size());
+    n.count = 0;
+    nodes[node] = n;
+    nodes.push_back({});
+    nodes.push_back({});
+    Split(n.first, begin, mid);
+    Split(n.first + 1, mid, end);
+  }
+
+  void Cast(NearestRay& ray) const {
+    for (Proxy* p : loose) {
+      const btBroadphaseProxy& b = Box(p);
+      if (ray.Crosses(b.m_aabbMin.m_floats, b.m_aabbMax.m_floats)) ray.Test(p);
+    }
+    if (nodes.empty()) return;
+    struct Entry {
+      int node;
+      float t;
+    };
+    Entry stack[64];
+    int sp = 0;
+    float t0;
+    if (!ray.Crosses(nodes[0].mn, nodes[0].mx, t0)) return;
+    stack[sp++] = {0, t0};
+    while (sp > 0) {
+      Entry e = stack[--sp];
+      if (e.t > ray.best) continue;  // a nearer hit was found meanwhile
+      const Node& n = nodes[e.node];
+      if (n.count > 0) {
+        for (int k = n.first; k < n.first + n.count; ++k) ray.Test(items[k]);
+        continue;
+      }
+      if (sp + 2 > 64) continue;
+      // Near child on top: its hits shorten the ray for the far one.
+      float ta, tb;
+      bool ha = ray.Crosses(nodes[n.first].mn, nodes[n.first].mx, ta);
+      bool hb = ray.Crosses(nodes[n.first + 1].mn, nodes[n.first + 1].mx, tb);
+      if (ha && hb) {
+        bool aFirst = ta <= tb;
+        stack[sp++] = aFirst ? Entry{n.first + 1, tb} : Entry{n.first, ta};
+        stack[sp++] = aFirst ? Entry{n.first, ta} : Entry{n.first + 1, tb};
+      } else if (ha) {
+        stack[sp++] = {n.first, ta};
+      } else if (hb) {
+        stack[sp++] = {n.first + 1, tb};
+      }
+    }
+  }
+};
 
 class PhysicsWorld final : public SceneSystem, public Physics {
  public:
@@ -187,8 +550,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
         solver_(),
         world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     world_.setGravity(btVector3(0, -9.81f, 0));
+    // Static volumes get their bounds updated when they move, not every step.
+    world_.setForceUpdateAllAabbs(false);
     gContactStartedCallback = &ContactStarted;
     all_.reserve(256);
+    candidates_.reserve(64);
     pairs_.reserve(64);
     lastPairs_.reserve(64);
     triggerEvents_.reserve(32);
@@ -202,6 +568,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   }
 
   int order() const override { return 0; }
+
+  // The level's static volumes went in one by one: rebalance the trees once,
+  // rays cross them all the time.
+  void OnSceneLoaded() override {
+    world_.computeOverlappingPairs();
+    broadphase_.optimize();
+  }
 
   // ---- engine side ----------------------------------------------------------
 
@@ -239,19 +612,19 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       co->setCollisionShape(shape);
       co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (col->isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+      co->setActivationState(ISLAND_SLEEPING);
       p->co = std::move(co);
       made.push_back(std::move(p));
     }
     if (rb && !solids.empty()) {
       if (auto p = MakeBody(obj, *rb, solids)) made.push_back(std::move(p));
     }
-    if (rb) rb->body_ = nullptr;
     if (made.empty()) {
       if (it != entries_.end()) entries_.erase(it);
       return;
     }
     auto& list = it != entries_.end() ? it->second : entries_[&obj];
-    uint64_t serial = nextSerial_++;
+    uint64_t serial = SerialOf(obj);
     for (auto& p : made) {
       p->world = this;
       p->object = &obj;
@@ -261,12 +634,24 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     }
   }
 
+  // An object keeps its serial while it lives, so rebuilding its volumes
+  // (a collider refreshed, a body made kinematic) does not end its trigger
+  // stays; an address reused by a new object gets a new one.
+  uint64_t SerialOf(GameObject& o) {
+    Serial& s = serials_[&o];
+    if (s.serial == 0 || s.token.expired()) {
+      s.serial = nextSerial_++;
+      s.token = o.lifeToken();
+    }
+    return s.serial;
+  }
+
   void AddMover(CharacterMover& m) {
     if (m.body) return;
     auto p = std::make_unique<Proxy>();
     p->world = this;
     p->object = &m.gameObject();
-    p->serial = nextSerial_++;
+    p->serial = SerialOf(m.gameObject());
     p->kind = Kind::Mover;
     p->mover = &m;
     p->upright = true;
@@ -329,7 +714,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   void Step(FramePhase phase, float dt) override {
     if (phase != FramePhase::Physics) return;
-    Sync(true, dt);
+    Sync(true);
     if (dt > 0) {
       int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubStep - 1e-4f)));
       float h = dt / static_cast<float>(n);
@@ -346,49 +731,19 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   // ---- queries --------------------------------------------------------------
 
-  void SyncTransforms() override { Sync(true, 0); }
+  void SyncTransforms() override { Sync(true); }
 
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) override {
-    hit = RaycastHit{};
-    float len = direction.Length();
-    if (!(len > 1e-6f) || !(maxDistance > 0)) return false;
-    Vec3 dir = direction / len;
-    float dist = std::min(maxDistance, kMaxRay);
-    SyncForQuery();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
-    RayCallback cb(from, to, layerMask);
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    Proxy* p = ProxyOf(cb.m_collisionObject);
-    hit.object = p->object;
-    hit.collider = ColliderOf(*p, cb.part);
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * dist;
-    return true;
+    return Cast(origin, 0, direction, maxDistance, hit, layerMask);
   }
 
   bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
                   uint32_t layerMask) override {
-    hit = RaycastHit{};
-    float len = direction.Length();
-    if (!(len > 1e-6f) || !(maxDistance > 0) || !(radius > 0)) return false;
-    Vec3 dir = direction / len;
-    float dist = std::min(maxDistance, kMaxRay);
-    SyncForQuery();
-    btSphereShape sphere(radius);
-    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * dist));
-    SweepCallback cb(from.getOrigin(), to.getOrigin(), layerMask);
-    world_.convexSweepTest(&sphere, from, to, cb);
-    if (!cb.hasHit()) return false;
-    Proxy* p = ProxyOf(cb.m_hitCollisionObject);
-    hit.object = p->object;
-    hit.collider = ColliderOf(*p, cb.part);
-    hit.point = FromBt(cb.m_hitPointWorld);
-    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * dist;
-    return true;
+    if (!(radius > 0)) {
+      hit = RaycastHit{};
+      return false;
+    }
+    return Cast(origin, radius, direction, maxDistance, hit, layerMask);
   }
 
   int OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out,
@@ -440,6 +795,30 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   };
 
   Engine& engine() const { return scene().engine(); }
+
+  // A ray (radius 0) or a sphere swept along it: the nearest volume met.
+  bool Cast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) {
+    hit = RaycastHit{};
+    float len = direction.Length();
+    if (!(len > 1e-6f) || !(maxDistance > 0)) return false;
+    Vec3 dir = direction / len;
+    float dist = std::min(maxDistance, kMaxRay);
+    SyncForQuery();
+    NearestRay cb(ToBt(origin), ToBt(dir), dist, layerMask);
+    cb.radius = radius;
+    if (treeDirty_) {
+      tree_.Build(all_);
+      treeDirty_ = false;
+    }
+    tree_.Cast(cb);
+    if (!cb.hit) return false;
+    hit.object = cb.hit->object;
+    hit.collider = ColliderOf(*cb.hit, cb.part);
+    hit.normal = FromBt(cb.normal);
+    hit.point = origin + dir * cb.best - hit.normal * radius;
+    hit.distance = cb.best;
+    return true;
+  }
 
   void ReportOnce(bool& flag, const GameObject& obj, std::string_view field, std::string_view message) {
     if (flag) return;
@@ -589,6 +968,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       if (c) c->body = &p;
     all_.push_back(&p);
     if (p.mobile || p.kind == Kind::Mover) mobile_.push_back(&p);
+    treeDirty_ = true;
   }
 
   void RemoveProxy(Proxy& p) {
@@ -603,6 +983,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     if (p.rigid && p.rigid->body_ == &p) p.rigid->body_ = nullptr;
     all_.erase(std::remove(all_.begin(), all_.end(), &p), all_.end());
     mobile_.erase(std::remove(mobile_.begin(), mobile_.end(), &p), mobile_.end());
+    treeDirty_ = true;
   }
 
   void Forget(Proxy& p) {
@@ -617,10 +998,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     Transform& t = p.object->transform();
     Vec3 pos = t.position();
     Quat rot = p.upright ? Quat::Identity() : t.rotation();
-    if (p.kind == Kind::Mover) p.offset = p.mover->center;
-    if (!force && pos == p.lastPos && rot == p.lastRot) return false;
+    if (p.kind == Kind::Mover) p.offset = p.mover->center;  // crouching moves it
+    if (!force && pos == p.lastPos && rot == p.lastRot && p.offset == p.lastOffset) return false;
     p.lastPos = pos;
     p.lastRot = rot;
+    p.lastOffset = p.offset;
     Vec3 origin = pos + (p.upright ? t.rotation() : rot) * p.offset;
     btTransform tr(ToBt(rot), ToBt(origin));
     p.co->setWorldTransform(tr);
@@ -634,7 +1016,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return true;
   }
 
-  void Sync(bool all, float dt) {
+  void Sync(bool all) {
     lastSyncFrame_ = engine().time().frameCount();
     auto& list = all ? all_ : mobile_;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -645,15 +1027,15 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       if (p->co->getBroadphaseHandle()) world_.updateSingleAabb(p->co.get());
       if (!p->mobile && p->kind != Kind::Dynamic) {
         p->mobile = true;
+        treeDirty_ = true;
         if (all) mobile_.push_back(p);
       }
     }
-    (void)dt;
   }
 
   void SyncForQuery() {
-    if (engine().time().frameCount() != lastSyncFrame_) Sync(true, 0);
-    else Sync(false, 0);
+    if (engine().time().frameCount() != lastSyncFrame_) Sync(true);
+    else Sync(false);
   }
 
   void RebuildMoverShape(Proxy& p) {
@@ -777,14 +1159,77 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   // Fraction of `delta` the capsule can sweep from `from` (1 when free).
   float MoverSweepTest(Proxy& p, const btVector3& from, const btVector3& delta, btVector3& normal) {
-    if (delta.length2() < 1e-12f) return 1;
-    auto* shape = static_cast<btConvexShape*>(p.co->getCollisionShape());
-    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + delta);
-    MoverSweep cb(from, from + delta, p.co.get());
-    world_.convexSweepTest(shape, a, b, cb);
-    if (!cb.hasHit()) return 1;
-    normal = cb.m_hitNormalWorld.normalized();
-    return cb.m_closestHitFraction;
+    btVector3 point;
+    return MoverSweepTest(p, from, delta, normal, point);
+  }
+  // The mover's capsule swept along `delta`: upright boxes and spheres in
+  // closed form (a capsule against a box is a point against the box grown by
+  // the capsule's segment and radius), anything else through Bullet.
+  float MoverSweepTest(Proxy& p, const btVector3& from, const btVector3& delta, btVector3& normal,
+                       btVector3& point) {
+    float len = delta.length();
+    if (len < 1e-6f) return 1;
+    auto* cap = static_cast<btCapsuleShape*>(p.co->getCollisionShape());
+    const float r = cap->getRadius(), hs = cap->getHalfHeight();
+    const btVector3 dir = delta / len;
+    btVector3 smin, smax, emin, emax;
+    cap->getAabb(btTransform(btQuaternion::getIdentity(), from), smin, smax);
+    cap->getAabb(btTransform(btQuaternion::getIdentity(), from + delta), emin, emax);
+    smin.setMin(emin);
+    smax.setMax(emax);
+    float best = len;
+    bool any = false;
+    for (Proxy* o : candidates_) {
+      const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
+      if (!AabbOverlap(smin, smax, bp->m_aabbMin, bp->m_aabbMax)) continue;
+      const btTransform& tr = o->co->getWorldTransform();
+      const btCollisionShape* shape = o->co->getCollisionShape();
+      int type = shape->getShapeType();
+      float t = 0;
+      btVector3 n(0, 1, 0), q(0, 0, 0);
+      bool hitIt = false;
+      if (type == BOX_SHAPE_PROXYTYPE && tr.getBasis()[1][1] > 0.99999f) {
+        btVector3 lo = tr.invXform(from);
+        btVector3 ld = tr.getBasis().transpose() * dir;
+        btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btVector3 grown = e + btVector3(0, hs, 0);
+        btVector3 ln(0, 1, 0);
+        if (RayRoundedBox(lo, ld, grown, r, best, t, ln)) {
+          hitIt = true;
+          btVector3 c = lo + ld * t - ln * r;
+          for (int i = 0; i < 3; ++i) c[i] = Clamp(c[i], -grown[i], grown[i]);
+          c.setY(Clamp(c.y(), -e.y(), e.y()));
+          n = tr.getBasis() * ln;
+          q = tr * c;
+        }
+      } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+        float R = static_cast<const btSphereShape*>(shape)->getRadius();
+        btVector3 lo = from - tr.getOrigin();
+        btVector3 ln(0, 1, 0);
+        if (RayCapsule(lo, dir, 1, hs, r + R, best, t, ln)) {
+          hitIt = true;
+          n = ln;
+          q = tr.getOrigin() + n * R;
+        }
+      } else {
+        btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + dir * best);
+        MoverSweep cb(a.getOrigin(), b.getOrigin(), p.co.get());
+        btCollisionWorld::objectQuerySingle(cap, a, b, o->co.get(), shape, tr, cb, 0);
+        if (cb.hasHit()) {
+          hitIt = true;
+          t = cb.m_closestHitFraction * best;
+          n = cb.m_hitNormalWorld.normalized();
+          q = cb.m_hitPointWorld;
+        }
+      }
+      if (hitIt && t <= best && n.dot(dir) < -1e-4f) {
+        best = t;
+        normal = n;
+        point = q;
+        any = true;
+      }
+    }
+    return any ? best / len : 1.0f;
   }
 
   btVector3 SlideMove(Proxy& p, btVector3 pos, btVector3 delta, float cosSlope, int iterations) {
@@ -812,17 +1257,36 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return pos;
   }
 
+  // The solid volumes a move can touch, gathered once for all its sweeps.
+  void GatherCandidates(Proxy& p, const btVector3& at, float reach) {
+    candidates_.clear();
+    btVector3 mn, mx;
+    p.co->getCollisionShape()->getAabb(btTransform(btQuaternion::getIdentity(), at), mn, mx);
+    btVector3 grow(reach, reach, reach);
+    mn -= grow;
+    mx += grow;
+    for (Proxy* o : all_) {
+      // Its own object's colliders (a capsule beside the mover) never block it.
+      if (o == &p || o->trigger || o->object == p.object) continue;
+      const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
+      if (bp && AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) candidates_.push_back(o);
+    }
+  }
+
   btVector3 Depenetrate(Proxy& p, btVector3 pos) {
     for (int it = 0; it < 3; ++it) {
       btTransform tr(btQuaternion::getIdentity(), pos);
       p.co->setWorldTransform(tr);
       btVector3 mn, mx;
       p.co->getCollisionShape()->getAabb(tr, mn, mx);
+      // Surfaces the mover rests against sit a skin away: leave them out.
+      btVector3 shrink(kSkin * 0.5f, kSkin * 0.5f, kSkin * 0.5f);
+      mn += shrink;
+      mx -= shrink;
       PenetrationCallback cb(p.co.get());
-      for (Proxy* o : all_) {
-        if (o == &p || o->trigger) continue;
+      for (Proxy* o : candidates_) {
         const btBroadphaseProxy* bp = o->co->getBroadphaseHandle();
-        if (!bp || !AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) continue;
+        if (!AabbOverlap(mn, mx, bp->m_aabbMin, bp->m_aabbMax)) continue;
         world_.contactPairTest(p.co.get(), o->co.get(), cb);
       }
       if (cb.depth >= -1e-4f) break;
@@ -842,6 +1306,14 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   std::vector<std::unique_ptr<Proxy>> movers_;
   std::vector<Proxy*> all_;
   std::vector<Proxy*> mobile_;
+  std::vector<Proxy*> candidates_;  // of the mover's current move
+  RayTree tree_;
+  bool treeDirty_ = true;
+  struct Serial {
+    uint64_t serial = 0;
+    std::weak_ptr<char> token;
+  };
+  std::unordered_map<GameObject*, Serial> serials_;
   std::vector<PairKey> pairs_, lastPairs_;
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<Contact> contacts_;
@@ -883,34 +1355,62 @@ void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
   m.fallSpeed_ += m.gravity * dt;
   float fall = m.fallSpeed_ * dt;
 
-  btVector3 pos = Depenetrate(p, start);
-  btVector3 n;
-  // Up by the step height, across with sliding, then down to the ground.
-  float up = 0;
-  if (wasGrounded && m.stepOffset > 0) {
-    float f = MoverSweepTest(p, pos, btVector3(0, m.stepOffset, 0), n);
-    up = std::max(0.0f, f * m.stepOffset - (f < 1 ? kSkin : 0.0f));
-    pos.setY(pos.y() + up);
-  }
   btVector3 across(velocity.x * dt, 0, velocity.z * dt);
-  pos = SlideMove(p, pos, across, cosSlope, 4);
-  float snap = wasGrounded ? std::max(0.0f, m.stepOffset) : 0.0f;
-  float down = up + fall + snap;
-  float f = MoverSweepTest(p, pos, btVector3(0, -down, 0), n);
-  bool grounded = false;
-  if (f < 1) {
-    float travel = std::max(0.0f, f * down - kSkin);
-    pos.setY(pos.y() - travel);
-    if (n.y() >= cosSlope - 1e-3f) {
-      grounded = true;
-    } else {
-      // Too steep to stand on: slide down along it.
-      btVector3 rest(0, -(down - travel), 0);
-      pos = SlideMove(p, pos, rest - n * rest.dot(n), cosSlope, 2);
+  GatherCandidates(p, start, across.length() + 2 * std::max(0.0f, m.stepOffset) + fall + 0.1f);
+  btVector3 pos = Depenetrate(p, start);
+  const float feet = start.y() - std::max(m.height, 2 * m.radius) * 0.5f;
+  const float snap = wasGrounded ? std::max(0.0f, m.stepOffset) : 0.0f;
+
+  // Down to the ground from `at`, `up` above where it walked. Reaches a skin
+  // further: the ground the mover hovers over must be found even when this
+  // frame's fall is shorter than the gap.
+  auto land = [&](btVector3 at, float up, bool& grounded) {
+    grounded = false;
+    // The sweep starts a skin higher: a sweep that begins touching the ground
+    // (a mover placed on the floor, at a respawn) would not see it.
+    btVector3 from = at + btVector3(0, kSkin, 0);
+    float down = up + fall + snap + 2 * kSkin;
+    btVector3 n, point;
+    float f = MoverSweepTest(p, from, btVector3(0, -down, 0), n, point);
+    if (f >= 1) {
+      // Nothing below within reach: walked off a ledge, or falling.
+      at.setY(at.y() - (up + fall));
+      return at;
     }
+    float travel = std::max(0.0f, f * down - kSkin);
+    at.setY(from.y() - travel);
+    // The rounded bottom meets the edge of a step at a steep angle: it stands
+    // on it when the edge is within the step height of where it walked.
+    bool stepEdge = wasGrounded && n.y() > 0 && point.y() <= feet + m.stepOffset + 1e-3f;
+    if (n.y() >= cosSlope - 1e-3f || stepEdge) {
+      grounded = true;
+      return at;
+    }
+    // Too steep to stand on: slide down along it.
+    btVector3 rest(0, -(down - travel), 0);
+    return SlideMove(p, at, rest - n * rest.dot(n), cosSlope, 2);
+  };
+
+  // Across with sliding, then down to the ground. Only a blocked move tries
+  // the step (up, across, down; kept only when it ends on ground): free
+  // walking costs two sweeps.
+  bool grounded = false;
+  btVector3 n;
+  bool done = false;
+  if (across.length2() > 1e-12f && MoverSweepTest(p, pos, across, n) < 1) {
+    if (wasGrounded && m.stepOffset > 0) {
+      float f = MoverSweepTest(p, pos, btVector3(0, m.stepOffset, 0), n);
+      float up = std::max(0.0f, f * m.stepOffset - (f < 1 ? kSkin : 0.0f));
+      btVector3 raised = SlideMove(p, pos + btVector3(0, up, 0), across, cosSlope, 4);
+      btVector3 stepped = land(raised, up, grounded);
+      if (grounded) {
+        pos = stepped;
+        done = true;
+      }
+    }
+    if (!done) pos = land(SlideMove(p, pos, across, cosSlope, 4), 0, grounded);
   } else {
-    // Nothing below within reach: walked off a ledge, or falling.
-    pos.setY(pos.y() - (up + fall));
+    pos = land(pos + across, 0, grounded);
   }
   m.grounded_ = grounded;
   if (grounded) m.fallSpeed_ = 0;

@@ -1,0 +1,331 @@
+#include "enemies/chainsaw_man_script.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/game_controll.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "player/player_controller.h"
+
+void ChainsawManScript::Reflect(eng::TypeBuilder<ChainsawManScript>& t) {
+  t.field("Obstacle_Mask", &ChainsawManScript::Obstacle_Mask)
+      .field("Player_Mask", &ChainsawManScript::Player_Mask)
+      .field("Spawn_Point", &ChainsawManScript::Spawn_Point)
+      .field("Model", &ChainsawManScript::Model)
+      .field("Walk_Speed", &ChainsawManScript::Walk_Speed)
+      .field("Sprint_Speed", &ChainsawManScript::Sprint_Speed)
+      .field("View_Radius", &ChainsawManScript::View_Radius)
+      .field("View_Angle", &ChainsawManScript::View_Angle)
+      .field("Saw_Player", &ChainsawManScript::Saw_Player)
+      .field("Chasing", &ChainsawManScript::Chasing)
+      .field("Stop", &ChainsawManScript::Stop)
+      .field("Patrolling", &ChainsawManScript::Patrolling)
+      .field("Rest_timer_duration", &ChainsawManScript::Rest_timer_duration)
+      .field("Sprinting_duration", &ChainsawManScript::Sprinting_duration)
+      .field("Destination", &ChainsawManScript::Destination)
+      .field("Arrived_Destination_Waypoint", &ChainsawManScript::Arrived_Destination_Waypoint)
+      .field("in_game", &ChainsawManScript::in_game)
+      .field("Resting_after_Chase", &ChainsawManScript::Resting_after_Chase)
+      .field("can_Kill_player", &ChainsawManScript::can_Kill_player)
+      .field("Player", &ChainsawManScript::Player)
+      .field("Player_controller", &ChainsawManScript::Player_controller)
+      .field("GC", &ChainsawManScript::GC)
+      .field("_AudioSource", &ChainsawManScript::_AudioSource)
+      .field("_Audioclips", &ChainsawManScript::_Audioclips)
+      .field("_anim", &ChainsawManScript::_anim)
+      .field("Waypoints", &ChainsawManScript::Waypoints)
+      .field("_ghostmode", &ChainsawManScript::_ghostmode)
+      .field("chaseMusic", &ChainsawManScript::chaseMusic)
+      .field("dangerAmbient", &ChainsawManScript::dangerAmbient);
+}
+ENG_REGISTER_COMPONENT(ChainsawManScript);
+
+namespace {
+constexpr size_t kPatrolClip = 0, kAlertClip = 1, kSprintClip = 2, kEndChaseClip = 3, kKillClip = 4,
+                 kContactClip = 5, kClipCount = 6;
+}  // namespace
+
+void ChainsawManScript::Start() {
+  eng::Engine& e = engine();
+  _ghostmode = e.prefs().GetInt("GhostMode");
+  chaseMusic = e.prefs().GetInt("chaseMusic");
+  if (_ghostmode == 1) {
+    View_Radius = 0;
+    View_Angle = 0;
+    if (auto* box = gameObject().GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
+  }
+  _view_radius_save = View_Radius;
+  _bc.Reset(gameObject().GetComponent<eng::BoxCollider>());
+  Agent.Reset(gameObject().GetComponent<eng::NavAgent>());
+
+  difficulty = e.prefs().GetInt("Dificuldade");
+  if (difficulty == 0) gameObject().SetActive(false);
+  difficulty_timer = 0;
+  if (difficulty == 1) {
+    Walk_Speed = 2.5f;
+    Sprint_Speed = 6.0f;
+    WaypointsLength = 4;
+  } else if (difficulty == 2) {
+    Walk_Speed = 3.5f;
+    Sprint_Speed = 7.0f;
+    difficulty_timer = 2;
+    WaypointsLength = 9;
+  }
+
+  const std::string& file = scene().file();
+  const std::string& me = gameObject().traceName();
+  if (_Audioclips.size() < kClipCount)
+    e.log().ConfigError(file, me, "_Audioclips", "needs six clips; the missing ones stay silent");
+  if (WaypointsLength > static_cast<int>(Waypoints.size()))
+    e.log().ConfigError(file, me, "Waypoints",
+                        "fewer than the " + std::to_string(WaypointsLength) + " this difficulty uses");
+  if (!Player) e.log().ConfigError(file, me, "Player", "missing: the stalker cannot see anyone");
+  if (!Agent) e.log().ConfigError(file, me, "Agent", "the stalker's object has no NavAgent");
+
+  SetAgentSpeed(Walk_Speed);
+  SetClipAndPlay(kPatrolClip);
+  SetDestinationWaypoint();
+}
+
+void ChainsawManScript::Update() {
+  AmbientChange();
+  if (!in_game || Resting_after_Chase) return;
+  Saw_Player = SearchPlayer();
+  if (Saw_Player || Chasing) {
+    StartChase();
+  } else {
+    GoToNewWaypoint();
+  }
+  GoToDestination();
+}
+
+void ChainsawManScript::AmbientChange() {
+  if (chaseMusic == 0 || !dangerAmbient) return;
+  const float v = dangerAmbient->volume;
+  const float dt = engine().time().deltaTime();
+  // Kept within the source's range: a step past zero must not leave a negative volume.
+  if (Mid_Chase) {
+    if (v < 0.35f) dangerAmbient->volume = eng::Clamp01(v + 0.5f * dt);
+  } else if (v > 0) {
+    dangerAmbient->volume = eng::Clamp01(v - 0.125f * dt);
+  }
+}
+
+bool ChainsawManScript::SearchPlayer() {
+  if (_ghostmode == 1 || !Player) return false;
+  const eng::Vec3 self = transform().position();
+  const eng::Vec3 toPlayer = Player->position() - self;
+  const float distance = toPlayer.Length();
+  if (distance <= 0 || View_Radius <= 0) return false;
+  const eng::Vec3 dir = toPlayer / distance;
+
+  // Anything within reach in the player's direction lets the cone test go on;
+  // the confirmation ray below decides what blocks the view.
+  eng::RaycastHit hit;
+  if (!eng::PhysicsOf(scene()).Raycast(self, dir, View_Radius, hit)) return false;
+
+  // Measured in double with a hair of tolerance, so a player exactly on the
+  // cone's edge is inside it whatever the rounding of the angle.
+  const eng::Vec3 fwd = transform().forward();
+  const double dot = static_cast<double>(dir.x) * fwd.x + static_cast<double>(dir.y) * fwd.y +
+                     static_cast<double>(dir.z) * fwd.z;
+  const double len = std::sqrt(static_cast<double>(fwd.SqrLength()));
+  const double angle = len > 0 ? std::acos(std::clamp(dot / len, -1.0, 1.0)) * (180.0 / 3.14159265358979323846) : 0.0;
+  if (angle > static_cast<double>(View_Angle) * 0.5 + 1e-4) return false;
+
+  transform().LookAt(Player->position());
+  return RayCastCheck();
+}
+
+bool ChainsawManScript::RayCastCheck() {
+  eng::RaycastHit hit;
+  if (!eng::PhysicsOf(scene()).Raycast(transform().position(), transform().forward(), View_Radius, hit,
+                                       static_cast<uint32_t>(Player_Mask)))
+    return false;
+  return hit.object && hit.object->CompareTag("Player");
+}
+
+void ChainsawManScript::StartChase() {
+  if (Player) Destination = Player->position();
+  if (!Mid_Chase) {
+    Mid_Chase = true;
+    StartRoutine(Sprinting());
+  }
+}
+
+void ChainsawManScript::GoToDestination() {
+  if (Agent) Agent->SetDestination(Destination);
+  LookAtDestination();
+}
+
+void ChainsawManScript::LookAtDestination() { transform().LookAt(Destination); }
+
+void ChainsawManScript::GoToNewWaypoint() {
+  if (Going_to_Waypoint && eng::Vec3::Distance(transform().position(), Destination) <= kArrivalDistance) {
+    Arrived_Destination_Waypoint = true;
+    SetDestinationWaypoint();
+  }
+}
+
+void ChainsawManScript::SetDestinationWaypoint() {
+  SetAnim("Patrol", true);
+  Arrived_Destination_Waypoint = false;
+  Going_to_Waypoint = true;
+  // A difficulty without its own count (or a short list) uses what the list holds.
+  int count = static_cast<int>(Waypoints.size());
+  if (WaypointsLength > 0) count = std::min(count, WaypointsLength);
+  if (count <= 0) return;
+  const int i = engine().random().Range(0, count);
+  if (const auto& wp = Waypoints[static_cast<size_t>(i)]) Destination = wp->position();
+}
+
+eng::Routine ChainsawManScript::Sprinting() {
+  SetAgentSpeed(0);
+  can_Kill_player = true;
+  Saw_Player = true;
+  Chasing = true;
+  Stop = false;
+  Patrolling = false;
+  SetAnim("SawPlayer", true);
+  PlayOnce(kAlertClip);
+  SetAnim("Chasing", true);
+  // Standing, yet still turning after the player: the frame step keeps the
+  // destination on the player's position.
+  co_await eng::WaitSeconds(kAlertSeconds);
+
+  SetClipAndPlay(kSprintClip);
+  SetAgentSpeed(Sprint_Speed);
+  co_await eng::WaitSeconds(Sprinting_duration + static_cast<float>(difficulty_timer));
+
+  ResetEnemyStats();
+}
+
+void ChainsawManScript::ResetEnemyStats() {
+  PlayOnce(kEndChaseClip);
+  SetClipAndPlay(kPatrolClip);
+  SetAgentSpeed(0);
+  can_Kill_player = false;
+  Saw_Player = false;
+  Chasing = false;
+  Stop = true;
+  Patrolling = false;
+  Mid_Chase = false;
+  SetAnim("Rest", true);
+  SetAnim("Chasing", false);
+  SetAnim("Stop", true);
+  SetAnim("Patrol", false);
+  SetAnim("SawPlayer", false);
+  StartRoutine(RestartPatrolling());
+}
+
+eng::Routine ChainsawManScript::RestartPatrolling() {
+  Resting_after_Chase = true;
+  co_await eng::WaitSeconds(Rest_timer_duration);
+
+  ResetModel();
+  SetAgentSpeed(Walk_Speed);
+  can_Kill_player = false;
+  Saw_Player = false;
+  Chasing = false;
+  Stop = true;
+  Patrolling = true;
+  SetAnim("Rest", false);
+  SetAnim("Chasing", false);
+  SetAnim("Stop", true);
+  SetAnim("Patrol", true);
+  SetAnim("SawPlayer", false);
+  Resting_after_Chase = false;
+  SetDestinationWaypoint();
+}
+
+void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
+  if (!other.CompareTag("Player") || Killed_Player || !can_Kill_player) return;
+  StopAllRoutines();
+  PlayOnce(kContactClip);
+  SetAnim("Chasing", false);
+  SetAnim("SawPlayer", false);
+  SetAnim("Patrol", true);
+  SetAnim("Stop", true);
+  Killed_Player = true;
+  in_game = false;
+  KillPlayer();
+}
+
+void ChainsawManScript::KillPlayer() {
+  View_Radius = 0;
+  if (_bc) _bc->SetEnabled(false);
+  ResetModel();
+  PlayOnce(kKillClip);
+  if (GC) GC->ScreenBlood(0);
+  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->ChainsawCutHead);
+  // On the game controller, so the death sequence outlives this stalker.
+  if (GC) GC->StartKillSequence(1.0f);
+  StartRoutine(MyRespawn());
+}
+
+eng::Routine ChainsawManScript::MyRespawn() {
+  co_await eng::WaitSeconds(kRespawnSeconds);
+  Respawn();
+}
+
+void ChainsawManScript::Respawn() {
+  SetClipAndPlay(kPatrolClip);
+  SetAgentSpeed(Walk_Speed);
+  Mid_Chase = false;
+  Saw_Player = false;
+  Chasing = false;
+  Stop = true;
+  Patrolling = true;
+  SetAnim("Rest", false);
+  SetAnim("Chasing", false);
+  SetAnim("Stop", true);
+  SetAnim("Patrol", true);
+  SetAnim("SawPlayer", false);
+  Resting_after_Chase = false;
+  if (Spawn_Point) {
+    const eng::Vec3 spawn = Spawn_Point->position();
+    if (!Agent || !Agent->Warp(spawn)) transform().SetPosition(spawn);
+  }
+  in_game = true;
+  Killed_Player = false;
+  ResetModel();
+  if (_bc) _bc->SetEnabled(true);
+  View_Radius = _view_radius_save;
+  SetDestinationWaypoint();
+}
+
+eng::Vec3 ChainsawManScript::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+  if (angleIsGlobal) angleInDegrees += transform().eulerAngles().y;
+  const float rad = angleInDegrees * (eng::kPi / 180.0f);
+  return eng::Vec3(std::sin(rad), 0, std::cos(rad));
+}
+
+const eng::AudioClip& ChainsawManScript::Clip(size_t index) const {
+  static const eng::AudioClip kNone;
+  return index < _Audioclips.size() ? _Audioclips[index] : kNone;
+}
+
+void ChainsawManScript::SetClipAndPlay(size_t index) {
+  if (!_AudioSource) return;
+  _AudioSource->clip = Clip(index);
+  _AudioSource->Play();
+}
+
+void ChainsawManScript::PlayOnce(size_t index) {
+  if (_AudioSource) _AudioSource->PlayOneShot(Clip(index), 1.0f);
+}
+
+void ChainsawManScript::SetAgentSpeed(float speed) {
+  if (Agent) Agent->speed = speed;
+}
+
+void ChainsawManScript::SetAnim(const char* name, bool value) {
+  if (_anim) _anim->SetBool(name, value);
+}
+
+void ChainsawManScript::ResetModel() {
+  if (!Model) return;
+  Model->SetLocalPosition(eng::Vec3());
+  Model->SetLocalRotation(eng::Quat::Identity());
+}

@@ -1,0 +1,90 @@
+#include "enemies/difficulty_script.h"
+
+#include "enemies/enemy.h"
+#include "platform/engine.h"
+#include "world/lock_doors_script.h"
+#include "flow/script_calls.h"
+#include "world/object_lists.h"
+
+void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {
+  t.field("enemy_script", &DifficultyScript::enemy_script)
+      .field("hard_velocity", &DifficultyScript::hard_velocity)
+      .field("normal_velocity", &DifficultyScript::normal_velocity)
+      .field("hard_chase_vel", &DifficultyScript::hard_chase_vel)
+      .field("normal_chase_vel", &DifficultyScript::normal_chase_vel)
+      .field("difficulty", &DifficultyScript::difficulty)
+      .field("Level_2", &DifficultyScript::Level_2)
+      .field("Enemy_object", &DifficultyScript::Enemy_object)
+      .field("Squeaks", &DifficultyScript::Squeaks)
+      .field("TURN_FLASHLIGHT_OFF", &DifficultyScript::TURN_FLASHLIGHT_OFF)
+      .field("FlashLights", &DifficultyScript::FlashLights)
+      .field("ArmsAndFlash", &DifficultyScript::ArmsAndFlash)
+      .field("Fog", &DifficultyScript::Fog)
+      .field("No_Enemy", &DifficultyScript::No_Enemy)
+      .field("School_MAP", &DifficultyScript::School_MAP)
+      .field("Squeaks_off", &DifficultyScript::Squeaks_off)
+      .field("flashlight", &DifficultyScript::flashlight)
+      .field("Any_Doors_To_Lock", &DifficultyScript::Any_Doors_To_Lock)
+      .field("LockDoorsScript", &DifficultyScript::LockDoorsScript);
+  t.op("ChangeVel", &DifficultyScript::ChangeVel).op("DeActivateEnemy", &DifficultyScript::DeActivateEnemy);
+}
+ENG_REGISTER_COMPONENT(DifficultyScript);
+
+void DifficultyScript::Start() {
+  difficulty = engine().prefs().GetInt("Dificuldade");
+  flashlight = engine().prefs().GetInt("Flashlight_WakeUp");
+  if (!Level_2) StartRoutine(checkEnemyDif());
+  CheckFlashlights();
+  if (Any_Doors_To_Lock && difficulty == 2) {
+    if (LockDoorsScript)
+      LockDoorsScript->LockDoors();
+    else
+      game::LogContentProblem(*this, "LockDoorsScript", "no door list set: no extra doors are locked on hard");
+  }
+}
+
+void DifficultyScript::ChangeVel(bool chasing) {
+  if (Level_2) return;
+  if (difficulty == 1) SetEnemySpeed(chasing ? normal_chase_vel : normal_velocity);
+  if (difficulty == 2) SetEnemySpeed(chasing ? hard_chase_vel : hard_velocity);
+}
+
+void DifficultyScript::SetEnemySpeed(float speed) {
+  if (enemy_script) enemy_script->walkSpeed = speed;
+}
+
+void DifficultyScript::DeActivateEnemy() {
+  if (Enemy_object) Enemy_object->SetActive(false);
+}
+
+eng::Routine DifficultyScript::checkEnemyDif() {
+  co_await eng::WaitSeconds(5.0f);
+  switch (difficulty) {
+    case 0:
+      DeActivateEnemy();
+      break;
+    case 1:
+      SetEnemySpeed(normal_velocity);
+      SqueaksOff();
+      if (No_Enemy) DeActivateEnemy();
+      break;
+    case 2:
+      SetEnemySpeed(hard_velocity);
+      SqueaksOn();
+      if (No_Enemy) DeActivateEnemy();
+      break;
+    default:
+      break;
+  }
+}
+
+void DifficultyScript::SqueaksOff() {
+  if (!Squeaks_off) world::SetAllActive(Squeaks, false);
+}
+
+void DifficultyScript::SqueaksOn() { world::SetAllActive(Squeaks, true); }
+
+void DifficultyScript::CheckFlashlights() {
+  if (!ArmsAndFlash) return;
+  ArmsAndFlash->SetActive(!TURN_FLASHLIGHT_OFF && flashlight == 1);
+}

@@ -1,0 +1,56 @@
+// The scene's difficulty component: the stalker's walking and chasing speeds
+// for the stored difficulty, and what the difficulty changes in the level five
+// seconds in (the stalker kept or removed, squeaky floors), at once (extra
+// locked doors on hard) and the flashlight arms.
+#pragma once
+
+#include <vector>
+
+#include "platform/objects.h"
+#include "platform/registry.h"
+#include "platform/routines.h"
+
+class Enemy;
+class LockDoorsScript;
+
+class DifficultyScript : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<DifficultyScript>& t);
+
+  // Speeds.
+  eng::Ref<Enemy> enemy_script;
+  float hard_velocity = 0.15f;
+  float normal_velocity = 0.15f;
+  float hard_chase_vel = 2.2f;
+  float normal_chase_vel = 1.6f;
+  int difficulty = 0;
+  bool Level_2 = false;
+
+  // The level.
+  eng::Ref<eng::GameObject> Enemy_object;
+  std::vector<eng::Ref<eng::GameObject>> Squeaks;
+  bool TURN_FLASHLIGHT_OFF = false;
+  std::vector<eng::Ref<eng::GameObject>> FlashLights;
+  eng::Ref<eng::GameObject> ArmsAndFlash;
+  eng::Ref<eng::GameObject> Fog;
+  bool No_Enemy = false;
+  bool School_MAP = false;
+  bool Squeaks_off = false;
+  int flashlight = 0;
+  bool Any_Doors_To_Lock = false;
+  eng::Ref<::LockDoorsScript> LockDoorsScript;
+
+  void Start() override;
+  // Writes the stalker's walkSpeed: the chase speed of the difficulty when
+  // `chasing`, else its walking speed. Difficulty 0 (or any value outside
+  // 1 and 2) and Level_2 leave it alone.
+  void ChangeVel(bool chasing);
+  void DeActivateEnemy();
+
+ private:
+  void CheckFlashlights();
+  void SqueaksOff();
+  void SqueaksOn();
+  void SetEnemySpeed(float speed);
+  eng::Routine checkEnemyDif();
+};

@@ -1,0 +1,98 @@
+// The haunting entity's unseen presence: an activity level drawn on timers
+// (awakening delay, holds, rests), a five-second check that turns activity
+// into world events (a door near the player, a whisper, a lamp on request)
+// and, above the difficulty's threshold, a summon of the hunting body at a
+// spawn point away from the player; and the flashlight flicker.
+#pragma once
+
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/lights.h"
+#include "platform/math.h"
+#include "platform/objects.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+
+class EntityControllerScript : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<EntityControllerScript>& t);
+
+  eng::Ref<eng::GameObject> Ghost;  // the hunting body (EntityEnemyScript)
+  eng::Ref<eng::Transform> Player;
+  eng::Ref<eng::BoxCollider> Point_Player;
+  eng::Ref<eng::Light> Player_Light;
+  float flashlight_intensity = 0;
+  bool flash_light_on = true;
+  std::vector<eng::Collider*> colliders;  // the last box overlap; valid only within the step that made it
+  int mask = 0;
+  int SpawnMask = 0;
+  std::vector<eng::Vec3> Spawns_Points;
+  float minimum_distance = 15;
+  eng::Vec3 Spawn_Ghost_Pos;
+  bool Appearing = false;
+  // The scene's DifficultyScript; only its "difficulty" field is read.
+  eng::Ref<eng::Component> Dificuldade;
+  int dif = 0;
+  int Change_Door_State = 0;
+  int Change_Whisper_State = 0;
+  int appear_tresh = 0;
+  bool can_close_door_again = true;
+  bool can_whisper_player_again = true;
+  bool Entity_Awake = false;
+  int Time_until_Awake = 0;
+  eng::Ref<eng::AudioSource> _audiosource;
+  std::vector<eng::AudioClip> Scary_sounds;
+  int activity = 0;
+  int maximum_activity = 0;
+  float door_and_light_threshold = 0;
+  bool stay_in_this_activity = false;
+  int subtract_timer_rest = 0;
+  bool only_one_door = false;
+  bool only_one_light = false;
+  eng::Ref<eng::AudioSource> EMF_SOUND;
+  bool Resting = false;
+  bool flashlightON = false;
+
+  void Start() override;
+
+  // Ends an appearance that ended with a kill (the hunter, 2 s after it).
+  void ChangeToAppear();
+  // Ends an appearance without a kill.
+  void OnlyChangeAppear();
+  // The restart after a kill; callers clear Appearing first.
+  void RestartMyLevel();
+  // The restart after the entity gave up; callers clear Appearing first.
+  void LeavePlayerAlone();
+  void StartEMFSound();
+  void StopEMFSound();
+  void AngerMeter();
+
+  // World events and the summon.
+  void ChanceToInteractWorld();
+  void CheckDoorsAndLightsNearby(bool door, bool light);
+  void AddGhostSpawnPoints(eng::Vec3 point);
+  void ClearListSpawnPoint();
+  void StartFlicker();
+
+  eng::Routine MyUpdate();
+  eng::Routine Timer();
+  eng::Routine StayInActivityLevel();
+  eng::Routine RespawnTimer();
+  eng::Routine CheckStateActivity();
+  eng::Routine ResetDoorState();
+  eng::Routine ResetWhisperState();
+  eng::Routine ResetLightState();
+  eng::Routine SpawnGhost();
+  eng::Routine StartFlickerRoutine();
+
+  // Whether the running summon has placed the body yet.
+  bool summonPlaced() const { return placed_; }
+
+ private:
+  void Restart(bool silenceWarning);
+  void SetFlashlight(float intensity);
+  void Note(const char* event, const eng::Vec3* at = nullptr);
+  bool placed_ = false;
+  bool reportedWhispers_ = false;
+};

@@ -1,0 +1,164 @@
+#include "entity/entity_enemy_script.h"
+
+#include "entity/entity_controller_script.h"
+#include "flow/game_controll.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/trace.h"
+#include "player/player_controller.h"
+
+namespace {
+constexpr float kSightRange = 130.0f;
+constexpr float kSightCone = 20.0f;  // degrees either side of the body's forward
+constexpr float kRespawnDelay = 2.0f;
+
+bool IsOrIsUnder(const eng::GameObject* o, const eng::GameObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+}  // namespace
+
+void EntityEnemyScript::Reflect(eng::TypeBuilder<EntityEnemyScript>& t) {
+  using E = EntityEnemyScript;
+  t.field("Entity_Controller", &E::Entity_Controller)
+      .field("Agent", &E::Agent)
+      .field("GC", &E::GC)
+      .field("Player", &E::Player)
+      .field("Player_controller", &E::Player_controller)
+      .field("_audio", &E::_audio)
+      .field("Rage_Mode", &E::Rage_Mode)
+      .field("Hunt_Timer", &E::Hunt_Timer)
+      .field("Kill_Distance", &E::Kill_Distance)
+      .field("in_Range_kill", &E::in_Range_kill)
+      .field("Killed_Player", &E::Killed_Player)
+      .field("distance", &E::distance)
+      .field("saw_player", &E::saw_player)
+      .field("difficulty", &E::difficulty)
+      .field("Destination", &E::Destination)
+      .field("_ghostmode", &E::_ghostmode);
+  t.op("LeavePlayer", &E::LeavePlayer).op("KillPlayer", &E::KillPlayer);
+}
+ENG_REGISTER_COMPONENT(EntityEnemyScript);
+
+void EntityEnemyScript::Start() {
+  if (Player) Player_controller.Reset(Player->GetComponent<PlayerController>());
+  Agent.Reset(gameObject().GetComponent<eng::NavAgent>());
+  eng::Prefs& prefs = engine().prefs();
+  difficulty = prefs.GetInt("Dificuldade");
+  if (Agent) {
+    if (difficulty == 1) Agent->speed = 4.0f;
+    else if (difficulty == 2) Agent->speed = 5.5f;
+  }
+  _ghostmode = prefs.GetInt("GhostMode");
+  if (_ghostmode == 1) {
+    if (auto* box = gameObject().GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
+  }
+}
+
+void EntityEnemyScript::Update() {
+  if (!Player) return;
+  distance = eng::Vec3::Distance(Player->transform().position(), transform().position());
+  in_Range_kill = distance < Kill_Distance;
+  if (Rage_Mode) {
+    if (in_Range_kill) {
+      if (PlayerRaycast()) KillPlayer();
+    } else {
+      if (Killed_Player) return;
+      GoToDestination();
+    }
+  } else if (in_Range_kill && PlayerRaycast()) {
+    KillPlayer();
+  }
+}
+
+void EntityEnemyScript::GoToDestination() {
+  saw_player = PlayerRaycast();
+  // An upright body: it turns about the vertical only.
+  eng::Vec3 here = transform().position();
+  eng::Vec3 face{Destination.x, here.y, Destination.z};
+  if ((face - here).SqrLength() > 1e-8f) transform().LookAt(face);
+  if (saw_player && Player) Destination = Player->transform().position();
+  SendAgent();
+}
+
+// The same destination again changes nothing for the agent but costs a path
+// request, so it is sent only when it moved (or first in each activation).
+void EntityEnemyScript::SendAgent() {
+  if (!Agent) return;
+  if (agentSent_ && (Destination - sentDestination_).SqrLength() < 1e-8f) return;
+  Agent->SetDestination(Destination);
+  sentDestination_ = Destination;
+  agentSent_ = true;
+}
+
+void EntityEnemyScript::OnEnable() { agentSent_ = false; }
+
+bool EntityEnemyScript::PlayerRaycast() {
+  if (!Player) return false;
+  const eng::Vec3 from = transform().position();
+  const eng::Vec3 toPlayer = Player->transform().position() - from;
+  const float len = toPlayer.Length();
+  if (len < 1e-5f) return true;  // standing on the player
+  const eng::Vec3 dir = toPlayer / len;
+  eng::RaycastHit hit;
+  if (!eng::PhysicsOf(scene()).Raycast(from, dir, kSightRange, hit)) return false;
+  if (IsOrIsUnder(hit.object, Player.get())) return true;
+  return eng::Vec3::Angle(transform().forward(), dir) <= kSightCone;
+}
+
+void EntityEnemyScript::KillPlayer() {
+  if (_ghostmode == 1 || Killed_Player) return;
+  if (Entity_Controller) Entity_Controller->StopEMFSound();
+  Killed_Player = true;
+  if (_audio) _audio->Play();
+  engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
+  if (GC) GC->ScreenBlood(0);
+  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->CameraSpirit);
+  if (GC) GC->StartRoutine(GC->WaitKillAnim(1.0f));
+  StartRoutine(MyRespawn());
+}
+
+eng::Routine EntityEnemyScript::MyRespawn() {
+  co_await eng::WaitSeconds(kRespawnDelay);
+  if (Entity_Controller) Entity_Controller->ChangeToAppear();
+  Killed_Player = false;
+  gameObject().SetActive(false);
+}
+
+void EntityEnemyScript::ChangeRageMode(eng::Vec3 _player) {
+  if (Rage_Mode) {
+    LeavePlayer();
+    return;
+  }
+  Rage_Mode = true;
+  StartRoutine(Hunting());
+  Destination = _player;
+}
+
+eng::Routine EntityEnemyScript::Hunting() {
+  Hunt_Timer = difficulty == 1 ? engine().random().Range(13.0f, 18.0f) : engine().random().Range(16.0f, 21.0f);
+  engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "hunt")
+      .Num("length", Hunt_Timer).End();
+  co_await eng::WaitSeconds(Hunt_Timer);
+  // A kill in progress finishes through its own delay (ChangeToAppear);
+  // leaving now would strand Killed_Player set and the next hunts harmless.
+  if (Killed_Player) co_return;
+  LeavePlayer();
+}
+
+void EntityEnemyScript::LeavePlayer() {
+  Rage_Mode = false;
+  engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "leave").End();
+  if (Entity_Controller) {
+    Entity_Controller->StopEMFSound();
+    Entity_Controller->Appearing = false;
+    Entity_Controller->LeavePlayerAlone();
+  }
+  gameObject().SetActive(false);
+}
+
+void EntityEnemyScript::OnCollisionEnter(const eng::Collision& contact) {
+  if (contact.other && contact.other->CompareTag("Player")) KillPlayer();
+}

@@ -1,0 +1,58 @@
+// The haunting entity's visible body: summoned by the activity controller,
+// it hunts the player for a random time, walking to where it last saw the
+// player, kills within its kill distance when it sees the player or on
+// contact, and hands control back to the controller.
+#pragma once
+
+#include "platform/audio.h"
+#include "platform/math.h"
+#include "platform/navigation.h"
+#include "platform/objects.h"
+#include "platform/registry.h"
+
+class EntityControllerScript;
+class GameControll;
+class PlayerController;
+
+class EntityEnemyScript : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<EntityEnemyScript>& t);
+
+  eng::Ref<EntityControllerScript> Entity_Controller;
+  eng::Ref<eng::NavAgent> Agent;
+  eng::Ref<GameControll> GC;
+  eng::Ref<eng::GameObject> Player;
+  eng::Ref<PlayerController> Player_controller;
+  eng::Ref<eng::AudioSource> _audio;
+  bool Rage_Mode = false;
+  float Hunt_Timer = 10;
+  float Kill_Distance = 0;
+  bool in_Range_kill = false;
+  bool Killed_Player = false;
+  float distance = 0;
+  bool saw_player = false;
+  int difficulty = 0;
+  eng::Vec3 Destination;
+  int _ghostmode = 0;
+
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter(const eng::Collision& contact) override;
+
+  void ChangeRageMode(eng::Vec3 _player);
+  void LeavePlayer();
+  void KillPlayer();
+  void GoToDestination();
+  // Sight: a ray toward the player that hits the player, or hits anything
+  // while the player is within 20 degrees of the body's forward direction.
+  bool PlayerRaycast();
+
+  eng::Routine Hunting();
+  eng::Routine MyRespawn();
+  void OnEnable() override;
+
+ private:
+  void SendAgent();
+  bool agentSent_ = false;
+  eng::Vec3 sentDestination_;
+};

@@ -1,0 +1,30 @@
+// A row of candles lit and snuffed one by one: whenever the lit pattern lands
+// on the target pattern, the unlock sound plays and the book opens.
+#pragma once
+
+#include <vector>
+
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/objects.h"
+#include "platform/registry.h"
+
+class CandlePuzzleScript : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<CandlePuzzleScript>& t);
+
+  std::vector<int> candles_index;     // 0 unlit, anything else lit
+  std::vector<int> Correct_Sequence;  // the target state of each candle
+  std::vector<eng::Ref<eng::GameObject>> Candle_Flames;
+  bool correct = false;
+  eng::AudioClip Unlock_sound;
+  eng::Ref<eng::AudioSource> _audio;
+  eng::Ref<eng::ClipPlayer> _anim;  // the book
+
+  void Start() override;
+  void LightCandle(int _candle_index);
+
+ private:
+  void CheckPuzzle();
+  bool reportedShortSequence_ = false;
+};

@@ -1,0 +1,20 @@
+// The statue's lock counter: every released lock counts down; the last one
+// plays the statue's "LionCheck" state. Each lock relays through its own
+// LionCheckScript to the one on `Lion`, which does the counting.
+#pragma once
+
+#include "platform/animation.h"
+#include "platform/objects.h"
+#include "platform/registry.h"
+
+class LionCheckScript : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<LionCheckScript>& t);
+
+  int locks = 2;  // locks still closed
+  eng::Ref<eng::Animator> _anim;
+  eng::Ref<eng::GameObject> Lion;
+
+  void SubAndCheck();
+  void GetFunction();
+};

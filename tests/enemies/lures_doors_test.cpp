@@ -1,0 +1,155 @@
+// Noise lures at each stage of the stalker's search, the origin as no point,
+// and the doors it opens in its way.
+#include <gtest/gtest.h>
+
+#include "level_fixture.h"
+#include "world/door.h"
+
+using stalker_test::StalkerLevel;
+using eng::Vec3;
+
+TEST(StalkerLure, WhileSeeingOnlyScreamsIfItMayAndKeepsChasing) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  l.InView();
+  l.Seconds(2.5);
+  ASSERT_TRUE(l.e->seePlayer);
+  ASSERT_EQ(l.Screams(), 1);
+  l.e->CallEnemy({-20, 0, -20});
+  EXPECT_EQ(l.Screams(), 1) << "already screamed in this search cycle";
+  EXPECT_EQ(l.e->lastSeenPoint(), Vec3::Zero());
+  l.Frames(1);
+  EXPECT_LT(Vec3::Distance(l.e->navAgent()->destination(), l.pc->transform().position()), 0.01f);
+  // A stalker that may still scream screams, and the chase goes on.
+  l.e->can_warn = true;
+  l.e->CallEnemy({-20, 0, -20});
+  EXPECT_EQ(l.Screams(), 2);
+  EXPECT_FLOAT_EQ(l.Param("Chasing"), 1.0f);
+  EXPECT_EQ(l.e->lastSeenPoint(), Vec3::Zero());
+}
+
+TEST(StalkerLure, SendsItRunningToThePointWithTheChaseSpeedAfterTheScream) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Settle());
+  l.PlaceStalker({10, 0, 14}, 0);  // away from the waypoint it walks to
+  Vec3 noise{20, 0, 20};
+  l.e->CallEnemy(noise);
+  EXPECT_EQ(l.Screams(), 1);
+  EXPECT_FLOAT_EQ(l.Param("Chasing"), 1.0f);
+  EXPECT_LT(Vec3::Distance(l.e->lastSeenPoint(), l.Mesh(noise)), 0.05f);
+  int wp = l.e->wayPointIndex();
+  l.Seconds(2.1);
+  EXPECT_FLOAT_EQ(l.e->walkSpeed, 3.0f);
+  EXPECT_EQ(l.e->wayPointIndex(), wp) << "a lure leaves the waypoint alone";
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 1; }, 20));
+  EXPECT_LT(Vec3::Distance(l.e->transform().position(), l.Mesh(noise)), 2.0f + 1e-3f);
+}
+
+TEST(StalkerLure, AtASearchedPointTheRunningWaitCutsTheNewTripShort) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Settle());
+  l.PlaceStalker({10, 0, 14}, 0);  // away from the waypoint it walks to
+  Vec3 first{10, 0, 6};
+  l.e->CallEnemy(first);
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 1; }, 10));
+  double arrived = l.Now();
+  Vec3 far{20, 0, -20};
+  l.e->CallEnemy(far);  // no scream left: the run starts at once
+  EXPECT_EQ(l.e->searchStateValue(), 0);
+  l.Seconds(0.5);
+  EXPECT_EQ(l.e->mode(), "search");
+  EXPECT_LT(Vec3::Distance(l.e->navAgent()->destination(), l.Mesh(far)), 0.05f);
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->lastSeenPoint() == Vec3::Zero(); }, 3));
+  EXPECT_NEAR(l.Now() - arrived, 1.5, 2 * stalker_test::kDt);  // the wait that began at the first point
+  l.Frames(2);
+  EXPECT_EQ(l.e->mode(), "patrol");
+  EXPECT_GT(Vec3::Distance(l.e->transform().position(), l.Mesh(far)), 10.0f);
+}
+
+TEST(StalkerLure, AtAWaypointThePointIsKeptAndVisitedAfterTheWait) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->wayPointIndex() != -1 && l.Param("Magnitude") == 0.0f; }, 30));
+  Vec3 noise{-12, 0, 4};
+  l.e->CallEnemy(noise);
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 1; }, 30));
+  EXPECT_LT(Vec3::Distance(l.e->transform().position(), l.Mesh(noise)), 2.0f + 1e-3f);
+}
+
+TEST(StalkerLure, TheOriginIsNoPointAndIsNeverVisited) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Settle());
+  l.e->CallEnemy(Vec3::Zero());  // no mesh within 1: stored as it is
+  EXPECT_EQ(l.e->lastSeenPoint(), Vec3::Zero());
+  EXPECT_EQ(l.Screams(), 1);
+  float nearest = 1e9f;
+  for (int i = 0; i < static_cast<int>(20 / stalker_test::kDt); ++i) {
+    l.Frames(1);
+    nearest = std::min(nearest, Vec3::Distance(l.e->transform().position(), Vec3::Zero()));
+    EXPECT_NE(l.e->mode(), "search");
+  }
+  EXPECT_GT(nearest, 8.0f);
+}
+
+TEST(StalkerLure, AScreamCutShortLeavesItFreeToChase) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Settle());
+  l.e->CallEnemy({20, 0, 20});
+  ASSERT_TRUE(l.e->agonizing);
+  l.e->RestartEnemyStats();  // stops every routine, the scream's too
+  EXPECT_FALSE(l.e->agonizing);
+  l.InView();
+  l.Seconds(2.5);
+  EXPECT_FLOAT_EQ(l.e->walkSpeed, 3.0f);
+}
+
+namespace {
+
+// Puts the stalker just in front of the door's side A, facing it.
+void FaceDoor(StalkerLevel& l) {
+  l.PlaceStalker({19.2f, 0, 0}, 90);
+  l.e->walkSpeed = 0;
+  l.PlacePlayer({-25, 1, -25});
+}
+
+}  // namespace
+
+TEST(StalkerDoors, OpensAClosedDoorInItsWay) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  auto* door = l.Get<Door>("door");
+  FaceDoor(l);
+  l.Frames(1);
+  EXPECT_EQ(door->state, 1);
+  EXPECT_TRUE(l.Get<eng::ClipPlayer>("door")->IsPlaying("OpenA"));
+  l.Seconds(2);
+  EXPECT_EQ(door->state, 1) << "an open door is left open";
+}
+
+TEST(StalkerDoors, ABusyDoorIsTriedAgainUntilItOpens) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  auto* door = l.Get<Door>("door");
+  auto* clips = l.Get<eng::ClipPlayer>("door");
+  clips->Play("CloseA");  // still swinging shut
+  FaceDoor(l);
+  l.Seconds(0.5);
+  EXPECT_EQ(door->state, 0);
+  ASSERT_TRUE(l.RunUntil([&] { return door->state == 1; }, 1));
+  EXPECT_TRUE(clips->IsPlaying("OpenA"));
+}
+
+TEST(StalkerDoors, ALockedDoorIsLeftAlone) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  auto* door = l.Get<Door>("door");
+  door->locked = true;
+  FaceDoor(l);
+  l.Seconds(1);
+  EXPECT_EQ(door->state, 0);
+  EXPECT_FALSE(l.Get<eng::ClipPlayer>("door")->IsPlaying());
+}

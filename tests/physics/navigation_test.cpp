@@ -1,0 +1,194 @@
+// The navigation mesh bake, its cache, the nearest-point query and path agents.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/navigation.h"
+#include "platform/scene.h"
+
+namespace {
+
+using eng::Vec3;
+
+constexpr float kDt = 0.02f;
+
+std::string Fixture(const char* name) { return std::string(HORROR_TEST_FIXTURES) + "/physics/" + name; }
+
+struct NavWorld {
+  explicit NavWorld(const char* fixture, const std::filesystem::path& dataDir) {
+    eng::EngineOptions o;
+    o.dataDir = dataDir.string();
+    o.quietLog = true;
+    engine = std::make_unique<eng::Engine>(o);
+    loaded = engine->scenes().LoadFileNow(Fixture(fixture));
+  }
+  eng::Scene& scene() { return *engine->scene(); }
+  eng::Navigation& nav() { return eng::NavigationOf(scene()); }
+  eng::GameObject& obj(const char* id) { return *scene().FindById(id); }
+  eng::NavAgent& agent() { return *obj("stalker").GetComponent<eng::NavAgent>(); }
+  Vec3 pos() { return obj("stalker").transform().position(); }
+  std::unique_ptr<eng::Engine> engine;
+  bool loaded = false;
+};
+
+class Navigation : public testing::Test {
+ protected:
+  void SetUp() override {
+    // One directory per test and process: ctest runs tests side by side.
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("navigation_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Navigation, AgentWalksAroundTheObstacleAndStops) {
+  NavWorld w("nav.json", dir_);
+  ASSERT_TRUE(w.loaded);
+  ASSERT_TRUE(w.nav().hasMesh());
+  auto& a = w.agent();
+  Vec3 target{0, 0, 5};
+  ASSERT_TRUE(a.SetDestination(target));
+  EXPECT_EQ(a.destination(), target);
+  float widest = 0;
+  bool arrived = false;
+  for (int i = 0; i < 1000 && !arrived; ++i) {
+    w.engine->Frame(kDt);
+    widest = std::max(widest, std::fabs(w.pos().x));
+    if (i == 60) {
+      // Turned (at angularSpeed) to face the way it walks on the first leg.
+      Vec3 v = a.velocity();
+      ASSERT_GT(v.Length(), 1.0f);
+      EXPECT_LT(Vec3::Angle(w.obj("stalker").transform().forward(), Vec3{v.x, 0, v.z}), 10.0f);
+    }
+    EXPECT_FALSE(w.pos().x > -8 && w.pos().x < 6 && std::fabs(w.pos().z) < 1) << "walked through the obstacle";
+    arrived = i > 5 && !a.hasPath();
+  }
+  ASSERT_TRUE(arrived);
+  float left = Vec3::Distance(w.pos(), target);
+  EXPECT_LE(left, 0.5f + 0.1f);
+  EXPECT_GT(left, 0.3f);  // it stopped at the stopping distance, not on the point
+  EXPECT_GT(widest, 6.0f);  // around an end of the obstacle
+  EXPECT_FLOAT_EQ(a.remainingDistance(), 0);
+  EXPECT_NEAR(a.velocity().Length(), 0, 1e-4f);
+  // Standing still afterwards.
+  Vec3 at = w.pos();
+  for (int i = 0; i < 20; ++i) w.engine->Frame(kDt);
+  EXPECT_LT(Vec3::Distance(at, w.pos()), 0.05f);
+}
+
+TEST_F(Navigation, RemainingDistanceFollowsThePath) {
+  NavWorld w("nav.json", dir_);
+  auto& a = w.agent();
+  a.SetDestination({0, 0, 5});
+  for (int i = 0; i < 5; ++i) w.engine->Frame(kDt);
+  ASSERT_TRUE(a.hasPath());
+  // Around the obstacle the path is much longer than the straight 10 m.
+  EXPECT_GT(a.remainingDistance(), 14.0f);
+  EXPECT_GT(a.velocity().Length(), 0.5f);
+}
+
+TEST_F(Navigation, DisabledAgentStaysAndIsPutBackOnTheMesh) {
+  NavWorld w("nav.json", dir_);
+  auto& a = w.agent();
+  a.SetDestination({0, 0, 5});
+  a.SetEnabled(false);
+  Vec3 at = w.pos();
+  for (int i = 0; i < 50; ++i) w.engine->Frame(kDt);
+  EXPECT_EQ(w.pos(), at);
+  w.obj("stalker").transform().SetPosition({-4, 1.2f, -6});
+  a.SetEnabled(true);
+  EXPECT_NEAR(w.pos().y, 0, 0.02f);
+  EXPECT_NEAR(w.pos().x, -4, 0.1f);
+  // And it walks on to its destination.
+  for (int i = 0; i < 1000 && Vec3::Distance(w.pos(), {0, 0, 5}) > 0.7f; ++i) w.engine->Frame(kDt);
+  EXPECT_LE(Vec3::Distance(w.pos(), {0, 0, 5}), 0.7f);
+}
+
+TEST_F(Navigation, OffMeshDestinationWalksToTheNearestPoint) {
+  NavWorld w("nav.json", dir_);
+  auto& a = w.agent();
+  a.stoppingDistance = 0;
+  // Beyond the room's wall line: the nearest reachable point is the room's edge.
+  ASSERT_TRUE(a.SetDestination({0, 0, 12}));
+  for (int i = 0; i < 1500 && (i < 5 || a.hasPath()); ++i) w.engine->Frame(kDt);
+  EXPECT_NEAR(w.pos().z, 9.6f, 0.3f);
+  // Nothing near at all: reported, and the agent stays.
+  int errors = w.engine->log().configErrors();
+  EXPECT_FALSE(a.SetDestination({0, 0, 80}));
+  EXPECT_EQ(w.engine->log().configErrors(), errors + 1);
+  EXPECT_NE(w.engine->log().lastLine().find("stalker"), std::string::npos);
+  Vec3 at = w.pos();
+  for (int i = 0; i < 20; ++i) w.engine->Frame(kDt);
+  EXPECT_LT(Vec3::Distance(at, w.pos()), 0.05f);
+}
+
+TEST_F(Navigation, NearestPointWithinARadius) {
+  NavWorld w("nav.json", dir_);
+  struct Case {
+    const char* what;
+    Vec3 p;
+    float radius;
+    bool found;
+    Vec3 expect;
+  };
+  const Case cases[] = {
+      {"on the floor", {-5, 0.3f, -5}, 1, true, {-5, 0, -5}},
+      {"beside the mesh", {11, 0, -5}, 2.5f, true, {9.6f, 0, -5}},
+      {"beside, radius too small", {11, 0, -5}, 1, false, {}},
+      {"far away", {40, 0, 0}, 3, false, {}},
+      {"in the door's gap (doors do not cut the mesh)", {7.25f, 0, 0}, 0.3f, true, {7.25f, 0, 0}},
+      {"inside the solid obstacle", {-1, 0, 0}, 0.5f, false, {}},
+  };
+  for (const Case& c : cases) {
+    Vec3 out{-99, -99, -99};
+    EXPECT_EQ(w.nav().SamplePosition(c.p, c.radius, out), c.found) << c.what;
+    if (c.found) {
+      EXPECT_LT(Vec3::Distance(out, c.expect), 0.25f) << c.what;
+    }
+  }
+}
+
+TEST_F(Navigation, SecondLoadUsesTheCache) {
+  {
+    NavWorld first("nav.json", dir_);
+    ASSERT_TRUE(first.nav().hasMesh());
+    EXPECT_FALSE(first.nav().loadedFromCache());
+  }
+  NavWorld second("nav.json", dir_);
+  ASSERT_TRUE(second.nav().hasMesh());
+  EXPECT_TRUE(second.nav().loadedFromCache());
+  Vec3 out;
+  EXPECT_TRUE(second.nav().SamplePosition({7.25f, 0, 0}, 0.3f, out));
+  // A damaged cache file is ignored: the scene bakes again.
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    std::filesystem::resize_file(e.path(), 20);
+  NavWorld third("nav.json", dir_);
+  EXPECT_TRUE(third.nav().hasMesh());
+  EXPECT_FALSE(third.nav().loadedFromCache());
+}
+
+TEST_F(Navigation, NoWalkableGeometryLeavesAgentsStill) {
+  NavWorld w("bad.json", dir_);
+  ASSERT_TRUE(w.loaded);
+  EXPECT_FALSE(w.nav().hasMesh());
+  auto* a = w.obj("wanderer").GetComponent<eng::NavAgent>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->SetDestination({3, 0, 3}));
+  for (int i = 0; i < 10; ++i) w.engine->Frame(kDt);
+  EXPECT_EQ(w.obj("wanderer").transform().position(), Vec3{});
+  Vec3 out;
+  EXPECT_FALSE(w.nav().SamplePosition({0, 0, 0}, 5, out));
+}
+
+}  // namespace
