@@ -126,7 +126,8 @@ void BM_Frame_Batched(benchmark::State& state) { Frames(state, true); }
 void BM_Frame_Unbatched(benchmark::State& state) { Frames(state, false); }
 
 // CPU side only: building and issuing the frame's GL calls, before the GPU
-// (here llvmpipe's threads) draws them.
+// (here llvmpipe's threads) draws them. Under llvmpipe the submit also holds
+// the driver's vertex shading and binning; prepare_us is the renderer's part.
 void BM_SubmitCpu(benchmark::State& state) {
   Rig rig(true);
   if (!rig.ok) {
@@ -136,16 +137,20 @@ void BM_SubmitCpu(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) rig.presenter.Draw(*rig.engine, kW, kH);
   glFinish();
   long long allocs = 0;
+  double prepare = 0;
   for (auto _ : state) {
     long long before = gAllocs.load();
     auto t0 = std::chrono::steady_clock::now();
-    rig.presenter.Draw(*rig.engine, kW, kH);
+    render::FrameStats stats = rig.presenter.Draw(*rig.engine, kW, kH);
     auto t1 = std::chrono::steady_clock::now();
     allocs += gAllocs.load() - before;
+    prepare += stats.prepareSeconds;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     glFinish();
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  // The renderer's own share; the rest of the submit is Mesa's software vertex stage.
+  state.counters["prepare_us"] = 1e6 * prepare / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_Frame_Batched)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -25,11 +25,6 @@ function(horror_render_finish)
   endif()
 
   file(GLOB RENDER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/render/*.cpp)
-  # Scenes with lamps need the Light component registered; until the lights
-  # module is on this branch the tests carry a stand-in of its registration.
-  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/platform/lights.cpp)
-    list(APPEND RENDER_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/render/stub/lights_stub.cpp)
-  endif()
   add_executable(horror_render_tests ${RENDER_TEST_SOURCES})
   horror_link(horror_render_tests)
   target_link_libraries(horror_render_tests PRIVATE horror_render GTest::gtest GTest::gtest_main)

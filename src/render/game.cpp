@@ -8,16 +8,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/simulator.h"
 #include "render/input_devices.h"
 #include "render/window.h"
-
-// The audio module's output device. Referenced weakly, so that the window
-// builds before that module is on the branch; once it is, this resolves to it.
-namespace eng {
-bool OpenAudioDevice(Engine& engine) __attribute__((weak));
-}  // namespace eng
 
 namespace render {
 
@@ -198,7 +193,7 @@ int RunGame(const GameOptions& opt) {
     }
     engine.log().Info("horror: drawing with " + window.description());
     // No sound device is not fatal: the audio module logs it and the game plays silently.
-    if (eng::OpenAudioDevice) eng::OpenAudioDevice(engine);
+    eng::OpenAudioDevice(engine);
 
     // ---- the scene ----
     bool loaded = false;

@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -31,6 +32,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
   vWorld = world.xyz;
@@ -38,8 +40,22 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vEmission = aEmission;
-  gl_Position = uViewProj * world;
+  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
 }
+)";
+
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+invariant gl_Position;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
 )";
 
 // Colours are authored in display space; lighting adds in (roughly) linear
@@ -54,11 +70,11 @@ in vec4 vColor;
 in vec3 vEmission;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
-uniform vec3 uAmbient;
-uniform vec4 uFog;  // rgb, density (0: no fog)
+uniform vec3 uAmbient;  // linear
+uniform vec4 uFog;      // linear rgb, density (0: no fog)
 uniform int uLightCount;
 uniform vec4 uLightPos[16];    // position, range
-uniform vec4 uLightColor[16];  // colour x intensity, type (0 point, 1 spot, 2 directional)
+uniform vec4 uLightColor[16];  // linear colour x intensity, type (0 point, 1 spot, 2 directional)
 uniform vec4 uLightDir[16];    // direction, cosine of the half cone
 out vec4 fragColor;
 vec3 lin(vec3 c) { return c * c; }
@@ -69,9 +85,12 @@ void main() {
   vec3 toEye = uCamPos - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
-  vec3 diffuse = lin(uAmbient);
+  vec3 diffuse = uAmbient;
   vec3 spec = vec3(0.0);
-  for (int i = 0; i < uLightCount; ++i) {
+  // A constant bound lets the compiler unroll the loop, so that the light
+  // arrays are read at constant indices (software rasterisers gather otherwise).
+  for (int i = 0; i < 16; ++i) {
+    if (i >= uLightCount) break;
     vec4 c = uLightColor[i];
     vec3 l;
     float att = 1.0;
@@ -80,6 +99,7 @@ void main() {
     } else {
       vec3 d = uLightPos[i].xyz - vWorld;
       float len = length(d);
+      if (len >= uLightPos[i].w) continue;
       l = d / max(len, 1e-4);
       float x = clamp(len / max(uLightPos[i].w, 1e-3), 0.0, 1.0);
       att = (1.0 - x * x);
@@ -91,14 +111,17 @@ void main() {
       }
     }
     float ndl = max(dot(n, l), 0.0);
-    vec3 radiance = lin(c.rgb) * att;
+    vec3 radiance = c.rgb * att;
     diffuse += radiance * ndl;
-    vec3 h = normalize(l + v);
-    spec += radiance * (ndl > 0.0 ? pow(max(dot(n, h), 0.0), 32.0) * 0.12 : 0.0);
+    // A faint wet sheen: Blinn-Phong with exponent 32, by squaring (pow is
+    // dear on software rasterisers).
+    float s = max(dot(n, normalize(l + v)), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;
+    spec += radiance * (ndl > 0.0 ? s * 0.12 : 0.0);
   }
   vec3 color = albedo * diffuse + spec + lin(vEmission);
   float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
-  color = mix(lin(uFog.rgb), color, fog);
+  color = mix(uFog.rgb, color, fog);
   fragColor = vec4(sqrt(max(color, vec3(0.0))), 1.0);
 }
 )";
@@ -142,7 +165,7 @@ struct Frustum {
 
 // Static meshes are grouped by texture and by cells of this size, so that
 // the camera's frustum skips the far parts of a level.
-constexpr float kCell = 24.0f;
+constexpr float kCell = 12.0f;
 
 void SetupAttributes(bool batched) {
   GLsizei stride = batched ? sizeof(BatchVertex) : sizeof(Vertex);
@@ -193,6 +216,10 @@ bool SceneRenderer::Init(std::string& error) {
   uLightColor_ = glGetUniformLocation(program_, "uLightColor");
   uLightDir_ = glGetUniformLocation(program_, "uLightDir");
   uTex_ = glGetUniformLocation(program_, "uTex");
+  depthProgram_ = BuildProgram(kDepthVertex, kDepthFragment, error);
+  if (!depthProgram_) return false;
+  uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+  uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
   for (int i = 0; i < 5; ++i) {
     Mesh m = MakePrimitive(static_cast<eng::Primitive>(i));
     PrimitiveMesh& pm = primitives_[i];
@@ -225,7 +252,8 @@ void SceneRenderer::Release() {
     pm = {};
   }
   if (program_) glDeleteProgram(program_);
-  program_ = 0;
+  if (depthProgram_) glDeleteProgram(depthProgram_);
+  program_ = depthProgram_ = 0;
   staticSet_.clear();
   staticScene_ = nullptr;
 }
@@ -244,10 +272,34 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
   for (eng::MeshRenderer* mr : statics) {
     staticSet_.push_back({eng::Ref<eng::MeshRenderer>(mr), true});
     const eng::Transform& t = mr->transform();
-    Vec3 p = t.position();
-    Key k{mr->texture, static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell))};
-    AppendToBatch(groups[k], shapes[static_cast<int>(mr->primitive)], p, t.rotation(), t.lossyScale(), mr->color,
-                  mr->emission);
+    const Vec3 p = t.position(), scale = t.lossyScale();
+    const eng::Quat q = t.rotation();
+    auto add = [&](const Mesh& mesh, Vec3 at, Vec3 size) {
+      Key k{mr->texture, static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))};
+      AppendToBatch(groups[k], mesh, at, q, size, mr->color, mr->emission);
+    };
+    if (mr->primitive != eng::Primitive::Plane || (std::fabs(scale.x) <= kCell && std::fabs(scale.z) <= kCell)) {
+      add(shapes[static_cast<int>(mr->primitive)], p, scale);
+      continue;
+    }
+    // A large floor goes into the cells it covers, so that each part is lit
+    // by the lamps near it only. The tiles keep the plane's texture mapping.
+    const int nx = static_cast<int>(std::ceil(std::fabs(scale.x) / kCell));
+    const int nz = static_cast<int>(std::ceil(std::fabs(scale.z) / kCell));
+    for (int ix = 0; ix < nx; ++ix)
+      for (int iz = 0; iz < nz; ++iz) {
+        Mesh tile = shapes[static_cast<int>(eng::Primitive::Plane)];
+        for (Vertex& v : tile.vertices) {
+          v.uv[0] = (v.uv[0] + ix) / nx;
+          v.uv[1] = (v.uv[1] + iz) / nz;
+          v.pos[0] = (v.pos[0] + 0.5f + ix) / nx - 0.5f;
+          v.pos[2] = (v.pos[2] + 0.5f + iz) / nz - 0.5f;
+        }
+        Vec3 centre = p + q * Vec3::Scale({((ix + 0.5f) / nx - 0.5f), 0, ((iz + 0.5f) / nz - 0.5f)}, scale);
+        // Tile vertices stay in the plane's unit frame: place them from the plane's origin.
+        Key k{mr->texture, static_cast<int>(std::floor(centre.x / kCell)), static_cast<int>(std::floor(centre.z / kCell))};
+        AppendToBatch(groups[k], tile, p, q, scale, mr->color, mr->emission);
+      }
   }
   for (auto& [key, mesh] : groups) {
     Batch b;
@@ -269,14 +321,18 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   eng::Scene* scene = engine.scene();
   eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
   eng::Color bg = cam ? cam->backgroundColor : eng::Color::Black();
-  glViewport(0, 0, width, height);
-  glDepthMask(GL_TRUE);
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  auto clear = [&] {
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
   if (!scene || !cam || width <= 0 || height <= 0) {
     if (!scene) staticScene_ = nullptr;
+    clear();
     return;
   }
+  const auto prepStart = std::chrono::steady_clock::now();
 
   // ---- what the scene holds ----
   statics_.clear();
@@ -300,7 +356,7 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
       p.score = type == 2.f ? -2e9f : onCamera ? -1e9f : Vec3::Distance(pos, camPos) - l->range;
       const float k = l->intensity;
       float pos4[4] = {pos.x, pos.y, pos.z, l->range};
-      float col4[4] = {l->color.r * std::sqrt(k), l->color.g * std::sqrt(k), l->color.b * std::sqrt(k), type};
+      float col4[4] = {l->color.r * l->color.r * k, l->color.g * l->color.g * k, l->color.b * l->color.b * k, type};
       float dir4[4] = {dir.x, dir.y, dir.z, std::cos(eng::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad)};
       std::copy(pos4, pos4 + 4, p.pos);
       std::copy(col4, col4 + 4, p.color);
@@ -345,6 +401,89 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
     fogDensity = lighting->fogEnabled ? std::max(lighting->fogDensity, 0.0f) : 0.0f;
   }
 
+  const auto n = static_cast<GLsizei>(lights_.size());
+  // Each draw gets only the lights that reach its bounds: the per-pixel
+  // lighting is most of a frame's cost on a software rasteriser.
+  uint32_t uploaded = ~0u;
+  auto useLights = [&](uint32_t mask) {
+    if (mask == uploaded) return;
+    uploaded = mask;
+    float pos[kMaxLights * 4], col[kMaxLights * 4], dir[kMaxLights * 4];
+    GLsizei k = 0;
+    for (GLsizei i = 0; i < n; ++i) {
+      if (!(mask & (1u << i))) continue;
+      std::copy(lights_[i].pos, lights_[i].pos + 4, pos + k * 4);
+      std::copy(lights_[i].color, lights_[i].color + 4, col + k * 4);
+      std::copy(lights_[i].dir, lights_[i].dir + 4, dir + k * 4);
+      ++k;
+    }
+    glUniform1i(uLightCount_, k);
+    if (k == 0) return;
+    glUniform4fv(uLightPos_, k, pos);
+    glUniform4fv(uLightColor_, k, col);
+    glUniform4fv(uLightDir_, k, dir);
+  };
+  auto lightsForBox = [&](Vec3 mn, Vec3 mx) {
+    uint32_t mask = 0;
+    for (GLsizei i = 0; i < n; ++i) {
+      const LightPick& l = lights_[i];
+      if (l.color[3] > 1.5f) {  // directional: everywhere
+        mask |= 1u << i;
+        continue;
+      }
+      float dx = std::max({mn.x - l.pos[0], 0.0f, l.pos[0] - mx.x});
+      float dy = std::max({mn.y - l.pos[1], 0.0f, l.pos[1] - mx.y});
+      float dz = std::max({mn.z - l.pos[2], 0.0f, l.pos[2] - mx.z});
+      if (dx * dx + dy * dy + dz * dz < l.pos[3] * l.pos[3]) mask |= 1u << i;
+    }
+    return mask;
+  };
+  stats.lights = n;
+
+  const Mat4 identity;
+  const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  // Nearest first, so that the depth test rejects hidden pixels early.
+  order_.clear();
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    const Batch& b = batches_[i];
+    if (!frustum.Box(b.min, b.max)) {
+      ++stats.culled;
+      continue;
+    }
+    Vec3 c = (b.min + b.max) * 0.5f;
+    order_.push_back({Vec3::Distance(c, camPos), i});
+    batches_[i].lights = lightsForBox(b.min, b.max);
+  }
+  std::sort(order_.begin(), order_.end());
+
+  // Moving meshes one by one, grouped by texture and shape to spare state changes.
+  std::sort(dynamics_.begin(), dynamics_.end(), [](const eng::MeshRenderer* a, const eng::MeshRenderer* b) {
+    return std::tie(a->texture, a->primitive) < std::tie(b->texture, b->primitive);
+  });
+  items_.clear();
+  for (eng::MeshRenderer* mr : dynamics_) {
+    const eng::Transform& tr = mr->transform();
+    Vec3 p = tr.position(), s = tr.lossyScale();
+    const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
+    float scaleMax = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    if (!frustum.Sphere(p, pm.radius * scaleMax)) {
+      ++stats.culled;
+      continue;
+    }
+    DrawItem& it = items_.emplace_back();
+    it.renderer = mr;
+    eng::Quat q = tr.rotation();
+    Model(p, q, s, it.model);
+    NormalMatrix(q, s, it.normal);
+    it.mirrored = s.x * s.y * s.z < 0;  // a mirroring scale turns the winding inside out
+    it.texture = textures_.Get(engine, mr->texture);
+    const float r = pm.radius * scaleMax;
+    it.lights = lightsForBox(p - Vec3{r, r, r}, p + Vec3{r, r, r});
+  }
+
+  stats.prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepStart).count();
+
+  clear();
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -355,87 +494,60 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   glUseProgram(program_);
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
   glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
-  glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-  glUniform4f(uFog_, fogColor.r, fogColor.g, fogColor.b, fogDensity);
+  glUniform3f(uAmbient_, ambient.r * ambient.r, ambient.g * ambient.g, ambient.b * ambient.b);
+  glUniform4f(uFog_, fogColor.r * fogColor.r, fogColor.g * fogColor.g, fogColor.b * fogColor.b, fogDensity);
   glUniform1i(uTex_, 0);
   glActiveTexture(GL_TEXTURE0);
-  const auto n = static_cast<GLsizei>(lights_.size());
-  glUniform1i(uLightCount_, n);
-  if (n > 0) {
-    float pos[kMaxLights * 4], col[kMaxLights * 4], dir[kMaxLights * 4];
-    for (GLsizei i = 0; i < n; ++i) {
-      std::copy(lights_[i].pos, lights_[i].pos + 4, pos + i * 4);
-      std::copy(lights_[i].color, lights_[i].color + 4, col + i * 4);
-      std::copy(lights_[i].dir, lights_[i].dir + 4, dir + i * 4);
+  // Two passes: depth only, then shading with the depth already settled, so
+  // every pixel runs the lighting once however the meshes overlap.
+  auto pass = [&](bool depthOnly) {
+    const GLint uModel = depthOnly ? uDepthModel_ : uModel_;
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, identity.m);
+    if (!depthOnly) glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
+    for (const auto& [dist, index] : order_) {
+      const Batch& b = batches_[index];
+      if (!depthOnly) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        useLights(b.lights);
+      }
+      glBindVertexArray(b.vao);
+      glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+      if (!depthOnly) ++stats.staticBatches;
     }
-    glUniform4fv(uLightPos_, n, pos);
-    glUniform4fv(uLightColor_, n, col);
-    glUniform4fv(uLightDir_, n, dir);
-  }
-  stats.lights = n;
-
-  const Mat4 identity;
-  const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(uModel_, 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
-  // Nearest first, so that the depth test rejects hidden pixels before shading.
-  order_.clear();
-  for (size_t i = 0; i < batches_.size(); ++i) {
-    const Batch& b = batches_[i];
-    if (!frustum.Box(b.min, b.max)) {
-      ++stats.culled;
-      continue;
+    GLuint boundTex = 0;
+    int boundShape = -1;
+    for (const DrawItem& it : items_) {
+      const eng::MeshRenderer* mr = it.renderer;
+      const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
+      glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model);
+      if (!depthOnly) {
+        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, it.normal);
+        if (it.texture != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = it.texture);
+        useLights(it.lights);
+        glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+        glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
+      }
+      if (static_cast<int>(mr->primitive) != boundShape) {
+        boundShape = static_cast<int>(mr->primitive);
+        glBindVertexArray(pm.vao);
+      }
+      if (it.mirrored) glFrontFace(GL_CCW);
+      glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
+      if (it.mirrored) glFrontFace(GL_CW);
+      ++stats.drawCalls;
+      if (!depthOnly) ++stats.dynamicMeshes;
     }
-    Vec3 c = (b.min + b.max) * 0.5f;
-    order_.push_back({Vec3::Distance(c, camPos), i});
-  }
-  std::sort(order_.begin(), order_.end());
-  for (const auto& [dist, index] : order_) {
-    const Batch& b = batches_[index];
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glBindVertexArray(b.vao);
-    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
-    ++stats.staticBatches;
-  }
-
-  // Moving meshes one by one, grouped by texture and shape to spare state changes.
-  std::sort(dynamics_.begin(), dynamics_.end(), [](const eng::MeshRenderer* a, const eng::MeshRenderer* b) {
-    return std::tie(a->texture, a->primitive) < std::tie(b->texture, b->primitive);
-  });
-  GLuint boundTex = 0;
-  int boundShape = -1;
-  for (eng::MeshRenderer* mr : dynamics_) {
-    const eng::Transform& tr = mr->transform();
-    Vec3 p = tr.position(), s = tr.lossyScale();
-    const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
-    float scaleMax = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    if (!frustum.Sphere(p, pm.radius * scaleMax)) {
-      ++stats.culled;
-      continue;
-    }
-    eng::Quat q = tr.rotation();
-    float model[16], normal[9];
-    Model(p, q, s, model);
-    NormalMatrix(q, s, normal);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
-    glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, normal);
-    GLuint tex = textures_.Get(engine, mr->texture);
-    if (tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = tex);
-    if (static_cast<int>(mr->primitive) != boundShape) {
-      boundShape = static_cast<int>(mr->primitive);
-      glBindVertexArray(pm.vao);
-    }
-    glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
-    glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
-    // A mirroring scale turns the winding inside out.
-    bool mirrored = s.x * s.y * s.z < 0;
-    if (mirrored) glFrontFace(GL_CCW);
-    glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
-    if (mirrored) glFrontFace(GL_CW);
-    ++stats.drawCalls;
-    ++stats.dynamicMeshes;
-  }
+  };
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, viewProj.m);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  pass(true);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(program_);
+  pass(false);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 

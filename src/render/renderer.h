@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ struct FrameStats {
   int dynamicMeshes = 0;
   int lights = 0;
   int culled = 0;
+  double prepareSeconds = 0;  // CPU time to gather, cull, sort and pick lights (no GL once batches exist)
 };
 
 class SceneRenderer {
@@ -53,6 +55,7 @@ class SceneRenderer {
     GLsizei count = 0;
     GLuint texture = 0;
     eng::Vec3 min, max;
+    uint32_t lights = 0;  // this frame's lights that reach it (bits of lights_)
   };
   struct PrimitiveMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -67,7 +70,8 @@ class SceneRenderer {
   void FreeBatches();
 
   TextureCache& textures_;
-  GLuint program_ = 0;
+  GLuint program_ = 0, depthProgram_ = 0;
+  GLint uDepthViewProj_ = -1, uDepthModel_ = -1;
   GLint uViewProj_ = -1, uModel_ = -1, uNormalMat_ = -1, uCamPos_ = -1, uAmbient_ = -1, uFog_ = -1,
         uLightCount_ = -1, uLightPos_ = -1, uLightColor_ = -1, uLightDir_ = -1, uTex_ = -1;
   PrimitiveMesh primitives_[5];
@@ -82,6 +86,15 @@ class SceneRenderer {
   };
   std::vector<LightPick> lights_;
   std::vector<std::pair<float, size_t>> order_;
+  struct DrawItem {
+    const eng::MeshRenderer* renderer;
+    float model[16];
+    float normal[9];
+    bool mirrored;
+    GLuint texture;
+    uint32_t lights;
+  };
+  std::vector<DrawItem> items_;
 };
 
 }  // namespace render

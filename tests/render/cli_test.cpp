@@ -70,6 +70,45 @@ TEST(Cli, EsAndCoreContextsDrawTheSame) {
   EXPECT_LT(static_cast<double>(diff) / images[0].size(), 1.0);
 }
 
+TEST(Cli, ScriptReplaysInTheWindowWithTrace) {
+  const std::string fx = std::string(HORROR_TEST_FIXTURES) + "/render/";
+  std::string trace = ::testing::TempDir() + "/cli_trace.jsonl";
+  std::string png = ::testing::TempDir() + "/cli_script.png";
+  int status = -1;
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) + " --scene " + kScene +
+                                   " --script " + fx + "label_script.json --trace " + trace + " --size 160x90" +
+                                   " --screenshot " + png + " --at 0.3 --data-dir " + ::testing::TempDir(),
+                               status);
+  ASSERT_EQ(status, 0) << out;
+  FILE* f = std::fopen(trace.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f)) text += buf;
+  std::fclose(f);
+  // The step ran at its time (frame 2 at dt 0.05) and the probe saw its effect.
+  EXPECT_NE(text.find("\"frame\":2,\"ev\":\"text\",\"object\":\"accents\",\"text\":\"¿Dónde?\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"ev\":\"probe\",\"target\":\"@accents:Label\",\"field\":\"text\",\"value\":\"¿Dónde?\""),
+            std::string::npos)
+      << text;
+
+  out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) + " --scene " + kScene + " --script " +
+                       fx + "bad_step_script.json --screenshot " + png + " --at 1 --data-dir " + ::testing::TempDir(),
+                   status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_NE(out.find("no object \"nobody\" in the scene"), std::string::npos) << out;
+}
+
+// Meshes, cameras and the interface are plain data to the headless simulator.
+TEST(Cli, SimulatorLoadsTheSceneHeadless) {
+  int status = -1;
+  std::string out = RunCommand("env -u DISPLAY -u SDL_VIDEODRIVER " + std::string(HORROR_BINARY) + " sim " + kScene +
+                                   " --seconds 0.1",
+                               status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("drawing with"), std::string::npos) << out;  // no window, no GL
+}
+
 TEST(Cli, BadInputAndNoDisplay) {
   struct Case {
     std::string args, env;
