@@ -369,7 +369,7 @@ o("player", tag="Player", layer=9, position=[-13, 0.91, 0], rotation=[0, 90, 0],
      "imageStand": "@icon_stand", "imageCrouch": "@icon_crouch",
      "imageExitHidePlace": "@btn_unhide", "touchfield": "@look_field:FixedTouchField",
      "footSteps": ["", "sounds/step1.wav", "sounds/step2.wav", "sounds/step3.wav", "sounds/step4.wav"],
-     "legBreakSound": "sounds/hit.wav"}])
+     "legBreakSound": "sounds/hit.wav", "_concrete": True}])
 o("camera", name="Camera", tag="MainCamera", parent="player", layer=9, position=[0, 0.7, 0], components=[
     {"type": "Camera", "fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 40, "backgroundColor": [0.01, 0.01, 0.015, 1]},
     {"type": "AudioListener"},
