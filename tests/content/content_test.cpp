@@ -210,4 +210,21 @@ TEST(Hospital, StalkerPatrolsOnItsNavigationMeshOnNormal) {
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
+TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
+  g.Place({10, 0.91f, -0.4f}, 180, 0);
+  g.Use();  // opens its door: it stands in the room, facing the doorway
+  g.Place({10, 0.91f, -3.0f}, 180, 0);
+  g.Seconds(6.0f);
+  EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+  g.Seconds(6.0f);
+  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+  EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
+  EXPECT_NEAR(g.Obj("player")->transform().position().x, -13.0f, 0.1f);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
 }  // namespace
