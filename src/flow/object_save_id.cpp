@@ -5,41 +5,8 @@
 #include "platform/scene.h"
 #include "world/door.h"
 #include "world/lock.h"
-
-namespace {
-
-// Puzzle blocks and level triggers are reached by their registered names,
-// so the save needs none of their code: an object of those kinds whose
-// component is not there (or not built in) is reported and not saved.
-struct NoReferences : eng::Resolver {
-  eng::GameObject* FindObject(std::string_view) override { return nullptr; }
-};
-
-bool GetInt(eng::Component& c, const char* field, int& out) {
-  eng::Value v;
-  if (!eng::GetField(c, field, v) || !v.IsNumber()) return false;
-  out = static_cast<int>(v.AsInt());
-  return true;
-}
-
-bool GetBool(eng::Component& c, const char* field, bool& out) {
-  eng::Value v;
-  if (!eng::GetField(c, field, v) || !(v.IsBool() || v.IsNumber())) return false;
-  out = v.IsBool() ? v.AsBool() : v.AsInt() != 0;
-  return true;
-}
-
-void Set(eng::Component& c, const char* field, const eng::Value& v) {
-  NoReferences none;
-  std::string error;
-  eng::SetField(c, field, v, none, error);
-}
-
-void Call(eng::Component& c, const char* op) {
-  if (const eng::OpInfo* info = c.typeInfo() ? c.typeInfo()->FindOp(op) : nullptr) info->call(&c, eng::Value());
-}
-
-}  // namespace
+#include "world/puzzle_block.h"
+#include "world/trigger_events.h"
 
 void ObjectSaveID::Reflect(eng::TypeBuilder<ObjectSaveID>& t) {
   t.field("objectID", &ObjectSaveID::objectID).field("objectType", &ObjectSaveID::objectType);
@@ -80,10 +47,9 @@ std::optional<save::Element> ObjectSaveID::GetElement() {
     case ObjectType::switchable:
       return e;
     case ObjectType::puzzle: {
-      eng::Component* b = gameObject().GetComponentByType("PuzzleBlock");
-      int id = 0;
-      if (!b || !GetInt(*b, "ID", id)) break;
-      e.Add("puzzleID", id).Add("x", p.x).Add("y", p.y).Add("z", p.z);
+      PuzzleBlock* b = gameObject().GetComponent<PuzzleBlock>();
+      if (!b) break;
+      e.Add("puzzleID", b->ID).Add("x", p.x).Add("y", p.y).Add("z", p.z);
       return e;
     }
     case ObjectType::locks: {
@@ -94,10 +60,9 @@ std::optional<save::Element> ObjectSaveID::GetElement() {
       return e;
     }
     case ObjectType::triggerEvent: {
-      eng::Component* tr = gameObject().GetComponentByType("TriggerEvents");
-      bool activated = false;
-      if (!tr || !GetBool(*tr, "activated", activated)) break;
-      e.Add("state", activated);
+      TriggerEvents* tr = gameObject().GetComponent<TriggerEvents>();
+      if (!tr) break;
+      e.Add("state", tr->activated);
       return e;
     }
     default:
@@ -140,8 +105,8 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
       int id = 0;
       if (!e.Float("x", p.x) || !e.Float("y", p.y) || !e.Float("z", p.z) || !e.Int("puzzleID", id)) return false;
       transform().SetPosition(p);
-      if (eng::Component* b = gameObject().GetComponentByType("PuzzleBlock")) {
-        Set(*b, "ID", eng::Value(id));
+      if (PuzzleBlock* b = gameObject().GetComponent<PuzzleBlock>()) {
+        b->ID = id;
       } else {
         Missing("PuzzleBlock");
       }
@@ -167,9 +132,9 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
     case ObjectType::triggerEvent: {
       bool state = false;
       if (!e.Bool("state", state)) return false;
-      if (eng::Component* tr = gameObject().GetComponentByType("TriggerEvents")) {
-        Set(*tr, "activated", eng::Value(state));
-        Call(*tr, "LoadState");
+      if (TriggerEvents* tr = gameObject().GetComponent<TriggerEvents>()) {
+        tr->activated = state;
+        tr->LoadState();
       } else {
         Missing("TriggerEvents");
       }

@@ -16,6 +16,8 @@
 #include "platform/physics.h"
 #include "world/door.h"
 #include "world/lock.h"
+#include "world/puzzle_block.h"
+#include "world/trigger_events.h"
 
 using testing_eng::TestEngine;
 
@@ -58,10 +60,6 @@ struct Chapter {
     ASSERT_TRUE(eng::Files::WriteTextAtomic(path(), text, err)) << err;
   }
   bool Alive(const char* id) { return t.Obj(id) != nullptr; }
-};
-
-struct NoRefs : eng::Resolver {
-  eng::GameObject* FindObject(std::string_view) override { return nullptr; }
 };
 
 std::string Vec(const char* a, const char* b, const char* c, eng::Vec3 v) {
@@ -253,45 +251,53 @@ TEST(SaveGame, KindsWithoutTheirComponentAreReportedAndNotSaved) {
 
 namespace {
 
-// Puzzle blocks and level triggers come from their own modules; these run
-// once those are built in.
-TEST(SaveGame, PuzzleBlocksAndFiredTriggers) {
-  if (!eng::Registry::Get().Find("PuzzleBlock") || !eng::Registry::Get().Find("TriggerEvents"))
-    GTEST_SKIP() << "PuzzleBlock or TriggerEvents is not built in";
+TEST(SaveGame, PuzzleBlocksKeepTheirSlotAndPlace) {
   const std::string extra =
       R"({"id": "block", "position": [0, 0, 0], "components": [{"type": "PuzzleBlock", "ID": 3},
-           {"type": "ObjectSaveID", "objectID": 7, "objectType": "puzzle"}]},
-         {"id": "probe", "components": [{"type": "Probe", "label": "restored"}]},
-         {"id": "trigger", "components": [{"type": "TriggerEvents",
-           "OnSaveEvent": [{"target": "@probe:Probe", "call": "Ping"}]},
-           {"type": "ObjectSaveID", "objectID": 9, "objectType": "triggerEvent"}]})";
+           {"type": "ObjectSaveID", "objectID": 7, "objectType": "puzzle"}]})";
   Chapter c;
   c.Load(extra);
   c.t.Frames(1);
-  NoRefs none;
-  std::string err;
-  eng::Component* block = c.t.Obj("block")->GetComponentByType("PuzzleBlock");
-  eng::Component* trigger = c.t.Obj("trigger")->GetComponentByType("TriggerEvents");
-  ASSERT_TRUE(eng::SetField(*block, "ID", eng::Value(5), none, err)) << err;
-  ASSERT_TRUE(eng::SetField(*trigger, "activated", eng::Value(true), none, err)) << err;
+  c.t.Get<PuzzleBlock>("block")->ID = 5;
   c.t.Obj("block")->transform().SetPosition({1, 2, 0.00001f});
   std::string text = c.manager()->SaveText();
   EXPECT_NE(text.find(R"(<instance id="7" puzzleID="5" x="1" y="2" z="1E-05" />)"), std::string::npos) << text;
+  c.manager()->Save();
+  c.t.Frames(1);
+
+  c.t.engine.prefs().SetInt("LoadGame", 1);
+  c.Load(extra);
+  EXPECT_EQ(c.t.Get<PuzzleBlock>("block")->ID, 5);
+  EXPECT_EQ(c.t.Obj("block")->transform().position(), eng::Vec3(1, 2, 0.00001f));
+}
+
+TEST(SaveGame, AFiredTriggerRunsItsRestoreEvent) {
+  const std::string extra =
+      R"({"id": "probe", "components": [{"type": "Probe", "label": "restored"}]},
+         {"id": "trigger", "components": [{"type": "TriggerEvents",
+           "OnSaveEvent": [{"target": "@probe:Probe", "call": "Ping"}]},
+           {"type": "ObjectSaveID", "objectID": 9, "objectType": "triggerEvent"}]},
+         {"id": "unfired", "components": [{"type": "TriggerEvents",
+           "OnSaveEvent": [{"target": "@probe:Probe", "call": "Say", "arg": "unfired"}]},
+           {"type": "ObjectSaveID", "objectID": 10, "objectType": "triggerEvent"}]})";
+  Chapter c;
+  c.Load(extra);
+  c.t.Frames(1);
+  c.t.Get<TriggerEvents>("trigger")->activated = true;
+  std::string text = c.manager()->SaveText();
   EXPECT_NE(text.find(R"(<instance id="9" state="true" />)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"(<instance id="10" state="false" />)"), std::string::npos) << text;
   c.manager()->Save();
   c.t.Frames(1);
 
   testing_eng::Events().clear();
   c.t.engine.prefs().SetInt("LoadGame", 1);
   c.Load(extra);
-  eng::Value v;
-  ASSERT_TRUE(eng::GetField(*c.t.Obj("block")->GetComponentByType("PuzzleBlock"), "ID", v));
-  EXPECT_EQ(v.AsInt(), 5);
-  EXPECT_EQ(c.t.Obj("block")->transform().position(), eng::Vec3(1, 2, 0.00001f));
-  ASSERT_TRUE(eng::GetField(*c.t.Obj("trigger")->GetComponentByType("TriggerEvents"), "activated", v));
-  EXPECT_TRUE(v.AsBool());
+  EXPECT_TRUE(c.t.Get<TriggerEvents>("trigger")->activated);
+  EXPECT_FALSE(c.t.Get<TriggerEvents>("unfired")->activated);
   const auto& events = testing_eng::Events();
-  EXPECT_NE(std::find(events.begin(), events.end(), "restored.Ping"), events.end());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "restored.Ping"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "restored.Say:unfired"), 0);
 }
 
 }  // namespace
