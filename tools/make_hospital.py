@@ -196,12 +196,14 @@ box("rail_s", [0, 0.95, -1.36], [30, 0.08, 0.06], [0.3, 0.26, 0.2], solid=False)
 comment("Doors: one per room; the second ward (S2) is locked and opens with the ward key (id 1).")
 DOORS = [("door_n1", -10, 1.5, 0), ("door_n2", 0, 1.5, 0), ("door_n3", 10, 1.5, 0),
          ("door_s1", -10, -1.5, 180), ("door_s2", 0, -1.5, 180), ("door_s3", 10, -1.5, 180)]
-for id, x, z, yaw in DOORS:
-    d = o(id, prefab="prefabs/door.json", position=[x, 0, z], rotation=[0, yaw, 0])
+# Saved objects carry ObjectSaveID numbers: doors 1-7, items 11-12, the padlock 21, the exit 31.
+for n, (id, x, z, yaw) in enumerate(DOORS):
+    d = o(id, prefab="prefabs/door.json", position=[x, 0, z], rotation=[0, yaw, 0],
+          components=[{"type": "ObjectSaveID", "objectID": n + 1, "objectType": "door"}])
     if id == "door_s2":
-        d["components"] = [{"type": "Door", "locked": True, "keyID": 1}]
+        d["components"].insert(0, {"type": "Door", "locked": True, "keyID": 1})
 o("door_exit", prefab="prefabs/door.json", position=[15, 0, 0], rotation=[0, 90, 0],
-  components=[{"type": "Door", "dontPlayTryOpen": False}])
+  components=[{"type": "ObjectSaveID", "objectID": 7, "objectType": "door"}])
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: dim corridor lamps (one flickers, one is dead), the office lamp, the ward's flickering one.")
@@ -270,13 +272,14 @@ box("sign_exit", [14.85, 2.5, 0], [0.04, 0.25, 0.7], [0.1, 0.5, 0.15], solid=Fal
 comment("Items: the ward key (1) in the store room, the padlock key (2) in the locked ward.")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
     {"name": "WardKey", "id": 1, "handPosID": 0}, {"name": "PadlockKey", "id": 2, "handPosID": 0}]}])
-for id, pos, iid, name, pt, es, color in [
+for n, (id, pos, iid, name, pt, es, color) in enumerate([
         ("key_ward", [-6, 1.05, 4.5], 1, "Ward key", "Chave da enfermaria", "Llave de la sala", [0.75, 0.6, 0.25]),
-        ("key_padlock", [0.2, 0.75, -7.8], 2, "Padlock key", "Chave do cadeado", "Llave del candado", [0.6, 0.62, 0.66])]:
+        ("key_padlock", [0.2, 0.75, -7.8], 2, "Padlock key", "Chave do cadeado", "Llave del candado", [0.6, 0.62, 0.66])]):
     o(id, tag="Interact", layer=8, position=pos, components=[
         {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
         {"type": "Item", "itemID": iid, "itemName": name, "itemName_pt": pt, "itemName_es": es,
-         "pickupSound": "sounds/key_pickup.wav"}])
+         "pickupSound": "sounds/key_pickup.wav"},
+        {"type": "ObjectSaveID", "objectID": 11 + n, "objectType": "item"}])
     mesh(id + "_bit", "box", [0, 0, 0], [0.18, 0.03, 0.05], color, parent=id, static=False, emission=[c * 0.15 for c in color])
     mesh(id + "_ring", "cylinder", [-0.1, 0, 0], [0.07, 0.015, 0.07], color, parent=id, static=False, emission=[c * 0.15 for c in color])
 
@@ -288,7 +291,8 @@ o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
         {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
     {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Fall", "No_Rigidbody": True,
      "unlockSound": "sounds/unlock.wav", "needItemName": "Padlocked. I need its key.",
-     "needItemName_pt": "Um cadeado. Preciso da chave.", "needItemName_es": "Un candado. Necesito la llave."}])
+     "needItemName_pt": "Um cadeado. Preciso da chave.", "needItemName_es": "Un candado. Necesito la llave."},
+    {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
 for i, y in enumerate([0.5, 1.1, 1.7]):
     mesh("board%d" % i, "box", [0, y, 0], [0.06, 0.25, 2.9], [0.3, 0.22, 0.14], parent="barricade", static=False,
          rot=[(i - 1) * 4, 0, 0])
@@ -297,7 +301,8 @@ mesh("padlock", "box", [-0.08, 1.05, 0], [0.06, 0.14, 0.1], [0.55, 0.5, 0.3], pa
      name="Padlock")
 o("exit_trigger", layer=2, position=[17, 1, 0], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [1.5, 2, 2.8]},
-    {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:GameControll", "call": "GameWin"}]}])
+    {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:GameControll", "call": "GameWin"}]},
+    {"type": "ObjectSaveID", "objectID": 31, "objectType": "triggerEvent"}])
 
 comment("A note on the office desk.")
 o("note", tag="Interact", layer=8, position=[1.3, 0.81, 6.4], rotation=[0, 15, 0], scale=[0.3, 0.01, 0.4], components=[
@@ -462,7 +467,7 @@ ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 60, 600, 50),
 button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), "Apply", [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
 button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), "Resume", [{"target": "@gc:GameControll", "call": "PauseGame"}])
 button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), "Save and quit",
-       [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:GameControll", "call": "MainMenuExit", "arg": 1}])
+       [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
 
 ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label("You got out of the east wing.\nFor tonight.", 56))
@@ -507,7 +512,8 @@ o("gc", name="GameController", components=[
      "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
      "quotes": ["It hears you breathe.", "Under the bed is the only place it does not look first.",
                 "Do not run where it can see you.", "The lights lie. The dark does not."],
-     "LM": "@gc:LevelManagerScript", "level1": True}])
+     "LM": "@gc:LevelManagerScript", "level1": True},
+    {"type": "SaveGameManager"}])
 
 
 def dump():

@@ -11,6 +11,7 @@
 
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
+#include "flow/save_game_manager.h"
 #include "player/inventory.h"
 #include "player/player_controller.h"
 #include "platform/engine.h"
@@ -224,6 +225,32 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
   EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
   EXPECT_NEAR(g.Obj("player")->transform().position().x, -13.0f, 0.1f);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, ASavedGameBringsBackDoorsPadlockAndLives) {
+  std::string saved;
+  {
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    g.Place({-10, 0.91f, 0.4f}, 0, 0);
+    g.Use();
+    g.Seconds(1.0f);
+    g.Get<Lock>("barricade")->UnlockLock();
+    g.Get<GameControll>("gc")->lifeCount = 2;
+    saved = g.Get<SaveGameManager>("gc")->SaveText();
+    EXPECT_NE(saved.find("<lifes>2</lifes>"), std::string::npos);
+  }
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+  g.Seconds(1.0f);
+  EXPECT_EQ(g.Get<Door>("door_n1")->state, 1);
+  EXPECT_EQ(g.Get<Door>("door_n2")->state, 0);
+  EXPECT_TRUE(g.Get<Door>("door_s2")->locked);
+  EXPECT_TRUE(g.Get<Lock>("barricade")->isOpen);
+  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
