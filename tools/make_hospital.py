@@ -352,10 +352,13 @@ o("player", tag="Player", layer=9, position=[-13, 0.91, 0], rotation=[0, 90, 0],
      "itemLayerID": 8, "DropButton": "@btn_drop"},
     {"type": "ClipPlayer", "clips": [
         {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
-            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]}]},
+            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
+            # The catch clips dim the flashlight; idling and walking give it back after a respawn.
+            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [3, 3.2]]}]},
         {"name": "Walk", "length": 1.0, "loop": True, "tracks": [
             {"path": "Camera/Flashlight", "property": "rotation",
-             "keys": [[0, [0, 0, 0]], [0.25, [1.5, 1.2, 0]], [0.5, [0, 0, 0]], [0.75, [1.5, -1.2, 0]], [1, [0, 0, 0]]]}],
+             "keys": [[0, [0, 0, 0]], [0.25, [1.5, 1.2, 0]], [0.5, [0, 0, 0]], [0.75, [1.5, -1.2, 0]], [1, [0, 0, 0]]]},
+            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1, 3.2]]}],
          "events": [{"time": 0.25, "call": "FootStepPlay"}, {"time": 0.75, "call": "FootStepPlay"}]},
         {"name": "Hit", "length": 2.0, "tracks": [
             {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [35, -40, 20]], [2, [60, -30, 40]]]},

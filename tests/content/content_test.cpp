@@ -15,6 +15,7 @@
 #include "player/inventory.h"
 #include "player/player_controller.h"
 #include "platform/engine.h"
+#include "platform/lights.h"
 #include "platform/navigation.h"
 #include "platform/scene.h"
 #include "platform/scenes.h"
@@ -225,6 +226,9 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
   EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
   EXPECT_NEAR(g.Obj("player")->transform().position().x, -13.0f, 0.1f);
+  g.Seconds(0.5f);
+  // The catch clip dimmed the flashlight; the respawned player has it back.
+  EXPECT_GT(g.Get<eng::Light>("flashlight")->intensity, 3.0f);
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
