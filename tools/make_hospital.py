@@ -252,7 +252,7 @@ box("chair_n2", [1.5, 0.25, 5.5], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16])
 box("files_n2a", [-4.4, 0.7, 8.0], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
 box("files_n2b", [-4.4, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
 # N3, storage: the chest and boxes.
-o("chest_n3", prefab="prefabs/chest.json", position=[12, 0, 8.5], rotation=[0, 180, 0])
+o("chest_n3", prefab="prefabs/chest.json", position=[12, 0, 8.5])
 box("crate_n3a", [7, 0.4, 8.6], [0.8, 0.8, 0.8], [0.36, 0.27, 0.17])
 box("crate_n3b", [6.2, 0.4, 6.8], [0.8, 0.8, 0.8], [0.33, 0.25, 0.16], rot=[0, 30, 0])
 # S3, where it waits: an overturned bed frame and a dark stain.

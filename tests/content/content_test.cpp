@@ -204,6 +204,12 @@ TEST(Hospital, StalkerPatrolsOnItsNavigationMeshOnNormal) {
     eng::Vec3 on;
     EXPECT_TRUE(nav.SamplePosition(wp->position(), 0.5f, on)) << wp->gameObject().id();
   }
+  // The stalker searches a hiding place from its point in front of it.
+  for (const char* point : {"bed_s1a/enemy", "bed_s1b/enemy", "bed_s2/enemy", "chest_n3/enemy"}) {
+    ASSERT_NE(g.Obj(point), nullptr) << point;
+    eng::Vec3 on;
+    EXPECT_TRUE(nav.SamplePosition(g.Obj(point)->transform().position(), 0.5f, on)) << point;
+  }
   eng::Vec3 spawn = g.Obj("stalker")->transform().position();
   g.Seconds(15.0f);
   EXPECT_TRUE(g.Obj("stalker")->activeInHierarchy());
@@ -229,6 +235,34 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   g.Seconds(0.5f);
   // The catch clip dimmed the flashlight; the respawned player has it back.
   EXPECT_GT(g.Get<eng::Light>("flashlight")->intensity, 3.0f);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, ThePlayerHidesUnderAWardBedAndInTheChestAndComesOut) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  auto* pc = g.Get<PlayerController>("player");
+  struct Case {
+    const char* place;
+    eng::Vec3 at;
+    float yaw;
+    float eyeBelow;  // the camera must be lower than this, inside the hiding place
+  };
+  for (const Case& c : {Case{"bed_s1a", {-11.8f, 0.91f, -6}, 270, 0.45f},
+                        Case{"chest_n3", {12, 0.91f, 7.3f}, 0, 0.8f}}) {
+    SCOPED_TRACE(c.place);
+    g.Place(c.at, c.yaw, 0);
+    g.Use();
+    g.Seconds(1.0f);
+    EXPECT_TRUE(pc->lockedMovement);
+    EXPECT_TRUE(g.Obj("btn_unhide")->activeInHierarchy());
+    EXPECT_LT(g.Obj("camera")->transform().position().y, c.eyeBelow);
+    g.engine.input().PressButton("Unhide");
+    g.Seconds(1.0f);
+    EXPECT_FALSE(pc->lockedMovement);
+    EXPECT_LT(eng::Vec3::Distance(g.Obj("player")->transform().position(), c.at), 0.3f);
+  }
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
