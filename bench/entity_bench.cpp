@@ -31,17 +31,6 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace {
-
-// The fixture names its difficulty component by a test-only type; here the
-// controller reads the difficulty from this stand-in.
-class BenchDifficulty : public eng::Component {
- public:
-  static void Reflect(eng::TypeBuilder<BenchDifficulty>& t) { t.field("difficulty", &BenchDifficulty::difficulty); }
-  int difficulty = 2;
-};
-}  // namespace
-ENG_REGISTER_COMPONENT_AS(BenchDifficulty, "FixtureDifficulty");
 
 namespace {
 

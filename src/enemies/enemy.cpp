@@ -272,6 +272,9 @@ void Enemy::DoorCheck() {
 }
 
 void Enemy::CallEnemy(eng::Vec3 pos) {
+  // A switched-off stalker hears nothing (the game controller keeps it off
+  // during the lives screen; a loose object may still fall then).
+  if (!isActiveAndEnabled()) return;
   if (can_warn) WarnPlayer();
   magnit = 0;
   SetAnimFloat("Magnitude", 0);

@@ -1,10 +1,12 @@
 #include "entity/entity_controller_script.h"
 
+#include "enemies/difficulty_script.h"
 #include "entity/entity_enemy_script.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
 #include "world/door.h"
+#include "world/on_off_light_script.h"
 
 namespace {
 
@@ -14,21 +16,6 @@ constexpr float kSummonWarning = 5.0f;
 constexpr float kFlickerLength = 2.9f;
 const eng::Vec3 kDoorBox{8, 2, 8};
 const eng::Vec3 kSpawnBox{30, 2, 30};
-
-// The lamp switch on a "Light" object or below it, found by its registered
-// type so the entity does not depend on the lamp's header.
-eng::Component* FindLampSwitch(eng::GameObject& o) {
-  if (eng::Component* c = o.GetComponentByType("OnOffLightScript")) return c;
-  for (eng::GameObject* child : o.children())
-    if (eng::Component* c = FindLampSwitch(*child)) return c;
-  return nullptr;
-}
-
-eng::Light* LampOf(eng::Component& lampSwitch) {
-  eng::Value v;
-  if (!eng::GetField(lampSwitch, "_Light", v)) return nullptr;
-  return dynamic_cast<eng::Light*>(eng::ComponentOfValue(v));
-}
 
 }  // namespace
 
@@ -93,9 +80,8 @@ void EntityControllerScript::Start() {
   else if (wake == 0) flashlightON = false;
 
   Point_Player.Reset(gameObject().GetComponent<eng::BoxCollider>());
-  eng::Value d;
-  if (Dificuldade && eng::GetField(*Dificuldade, "difficulty", d) && d.IsNumber()) {
-    dif = static_cast<int>(d.AsInt());
+  if (Dificuldade) {
+    dif = Dificuldade->difficulty;
   } else {
     e.log().ConfigError(scene().file(), gameObject().traceName(), "Dificuldade",
                         "no difficulty component: the entity stays inert");
@@ -306,11 +292,9 @@ void EntityControllerScript::CheckDoorsAndLightsNearby(bool door, bool light) {
       }
     }
     if (light && !only_one_light && o.CompareTag("Light")) {
-      eng::Component* lamp = FindLampSwitch(o);
-      eng::Light* l = lamp ? LampOf(*lamp) : nullptr;
-      if (l && l->intensity > 0.0f) {
-        if (const eng::OpInfo* op = lamp->typeInfo() ? lamp->typeInfo()->FindOp("ChangeLightState") : nullptr)
-          op->call(lamp, eng::Value());
+      OnOffLightScript* lamp = o.GetComponentInChildren<OnOffLightScript>();
+      if (lamp && lamp->_Light && lamp->_Light->intensity > 0.0f) {
+        lamp->ChangeLightState();
         only_one_light = true;
         StartRoutine(ResetLightState());
       }

@@ -14,6 +14,8 @@
 #include "platform/physics.h"
 #include "platform/registry.h"
 
+class DifficultyScript;
+
 class EntityControllerScript : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<EntityControllerScript>& t);
@@ -31,8 +33,7 @@ class EntityControllerScript : public eng::Component {
   float minimum_distance = 15;
   eng::Vec3 Spawn_Ghost_Pos;
   bool Appearing = false;
-  // The scene's DifficultyScript; only its "difficulty" field is read.
-  eng::Ref<eng::Component> Dificuldade;
+  eng::Ref<DifficultyScript> Dificuldade;
   int dif = 0;
   int Change_Door_State = 0;
   int Change_Whisper_State = 0;

@@ -163,6 +163,10 @@ TEST(StalkerHidePlace, APlayerSeenGettingIntoABedIsPulledOut) {
   EXPECT_EQ(HitTriggers(l), 1);
   EXPECT_TRUE(l.Get<IKControl>("stalker")->ikActive);
   EXPECT_EQ(l.Count({"\"object\":\"cam\"", "\"clip\":\"BedGrab\""}), 1);
+  l.Frames(1);  // the animator's look-at pass now turns head and body to the player
+  EXPECT_FLOAT_EQ(l.anim->lookAtWeight(), 1.0f);
+  EXPECT_FLOAT_EQ(l.anim->lookAtBodyWeight(), 1.0f);
+  EXPECT_LT(Vec3::Distance(l.anim->lookAtPosition(), l.pc->transform().position()), 1e-3f);
   eng::Transform& spot = l.Obj("bedEnemy")->transform();
   EXPECT_LT(Vec3::Distance(l.e->transform().position(), spot.position()), 1e-3f);
   EXPECT_LT(Quat::Angle(l.e->transform().rotation(), spot.rotation()), 0.01f);
@@ -173,6 +177,8 @@ TEST(StalkerHidePlace, APlayerSeenGettingIntoABedIsPulledOut) {
   // stalker stays at its spawn point.
   ASSERT_TRUE(l.RunUntil([&] { return !l.pc->locked; }, 6));
   EXPECT_FALSE(l.Get<IKControl>("stalker")->ikActive);
+  l.Frames(1);
+  EXPECT_FLOAT_EQ(l.anim->lookAtWeight(), 0.0f);
   Vec3 spawn = l.e->transform().position();
   l.Seconds(8);
   EXPECT_LT(Vec3::Distance(l.e->transform().position(), spawn), 0.1f);

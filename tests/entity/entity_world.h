@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../platform/test_components.h"
 #include "platform/scene.h"
@@ -18,6 +19,8 @@ struct Pref {
 
 struct World {
   explicit World(const std::string& fixture, std::initializer_list<Pref> prefs = {}, uint64_t seed = 1)
+      : World(fixture, std::vector<Pref>(prefs), seed) {}
+  World(const std::string& fixture, const std::vector<Pref>& prefs, uint64_t seed)
       : t([seed] {
           auto o = testing_eng::TestEngine::Defaults();
           o.seed = seed;

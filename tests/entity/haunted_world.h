@@ -7,7 +7,6 @@
 #include "entity/entity_controller_script.h"
 #include "entity/entity_enemy_script.h"
 #include "entity_world.h"
-#include "fixture_difficulty.h"
 #include "platform/audio.h"
 #include "platform/lights.h"
 #include "platform/scene.h"
@@ -16,17 +15,24 @@
 namespace entity_test {
 
 struct Haunted {
-  // Loads the fixture with the scene difficulty `dif` (before any start runs).
+  // Loads the fixture with the stored difficulty `dif` unless `prefs` give one.
   explicit Haunted(int dif, std::initializer_list<Pref> prefs = {}, uint64_t seed = 1,
                    const std::string& fixture = "entity/haunted.json")
-      : w(fixture, prefs, seed) {
+      : w(fixture, WithDifficulty(prefs, dif), seed) {
     EXPECT_TRUE(w.loaded);
     EXPECT_EQ(w.configErrors, 0);
-    if (auto* d = w.Get<FixtureDifficulty>("difficulty")) d->difficulty = dif;
     ctrl = w.Get<EntityControllerScript>("entity");
     hunter = w.Obj("ghost")->GetComponent<EntityEnemyScript>();
     emf = w.Get<eng::AudioSource>("entity");
     flashlight = w.Get<eng::Light>("flashlight");
+  }
+  // The scene's difficulty component reads "Dificuldade" at its start.
+  static std::vector<Pref> WithDifficulty(std::initializer_list<Pref> prefs, int dif) {
+    std::vector<Pref> out(prefs);
+    bool given = false;
+    for (const Pref& p : out) given |= std::string(p.key) == "Dificuldade";
+    if (!given) out.push_back({"Dificuldade", dif});
+    return out;
   }
   // Runs one frame (the first one runs every start).
   void Frame() { w.t.Frames(1); }

@@ -122,6 +122,9 @@ TEST(EnemyCall, MadeWhileTheStalkerIsOffNeverLures) {
   eng::GameObject* o = l.engine.scene()->CreateObject("lateCall");
   auto* call = o->AddComponent<EnemyCall>();
   EXPECT_EQ(call->foundEnemy(), nullptr);
+  l.Get<EnemyCall>("bottle")->CallEnemy();  // a switched-off stalker hears nothing
+  EXPECT_EQ(l.e->lastSeenPoint(), Vec3::Zero());
+  EXPECT_TRUE(l.e->can_warn);
   l.Obj("stalker")->SetActive(true);
   ASSERT_TRUE(l.Settle());
   call->CallEnemy();
