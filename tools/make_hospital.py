@@ -397,7 +397,7 @@ o("stalker", tag="Enemy", layer=2, position=[11, 0, -6], rotation=[0, -90, 0], c
     {"type": "Animator", "controller": "anim/stalker_animator.json"},
     {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 14},
     {"type": "Enemy", "player": "@player:PlayerController", "head": "@stalker_head", "Scream": "@stalker_scream:AudioSource",
-     "doorsLayer": 4096, "seeDistance": 18, "enemyFOV": [0, 55], "closeDistance": 3, "lostTime": 4, "patrolTime": 3,
+     "doorsLayer": 4096, "seeDistance": 15, "enemyFOV": [0, 55], "closeDistance": 3, "lostTime": 4, "patrolTime": 3,
      "walkSpeed": 1.2, "footSteps": ["", "sounds/stalker_step1.wav", "sounds/stalker_step2.wav"],
      "catchSound": "sounds/catch.wav", "hitSound": "sounds/hit.wav",
      "wayPoints": ["@" + w for w, _ in WPS], "wayPointWaitTime": 3, "playerLookSpeed": 240, "catchDistance": 1.3,
