@@ -11,6 +11,7 @@
 
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
+#include "flow/main_menu_manager_script.h"
 #include "flow/save_game_manager.h"
 #include "player/inventory.h"
 #include "player/player_controller.h"
@@ -101,14 +102,20 @@ TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
   EXPECT_GE(prefabs, 5);
 }
 
-TEST(Content, BootSceneReachesTheMainMenu) {
+TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheHospital) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(0));
   g.Seconds(1.2f);
   EXPECT_EQ(g.engine.scene()->name(), "Boot");
   g.Seconds(0.8f);
-  EXPECT_EQ(g.engine.scene()->name(), "MainMenu");
-  EXPECT_TRUE(g.Clean("main menu"));
+  ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
+  g.Get<MainMenuManagerScript>("menu")->OpenGamePanel();
+  g.Seconds(0.5f);
+  g.Get<eng::Button>("startButton")->Click();
+  g.Seconds(1.0f);
+  ASSERT_EQ(g.engine.scene()->name(), "Game");
+  EXPECT_NE(g.Obj("player"), nullptr);
+  EXPECT_TRUE(g.Clean("menu to hospital"));
 }
 
 TEST(Hospital, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
