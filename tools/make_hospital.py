@@ -248,7 +248,7 @@ box("crate_n1a", [-12.5, 0.35, 8.3], [0.7, 0.7, 0.7], [0.36, 0.27, 0.17], rot=[0
 box("crate_n1b", [-12.4, 0.95, 8.35], [0.5, 0.5, 0.5], [0.33, 0.25, 0.16], rot=[0, -10, 0])
 # N2, the office: a desk with the note, a chair, filing cabinets.
 box("desk_n2", [1.5, 0.4, 6.5], [2.0, 0.8, 1.0], [0.32, 0.23, 0.15])
-box("chair_n2", [1.5, 0.25, 5.5], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16])
+box("chair_n2", [2.6, 0.25, 5.7], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16])
 box("files_n2a", [-4.4, 0.7, 8.0], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
 box("files_n2b", [-4.4, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
 # N3, storage: the chest and boxes.
@@ -307,7 +307,7 @@ o("exit_trigger", layer=2, position=[17, 1, 0], components=[
 comment("A note on the office desk.")
 o("note", tag="Interact", layer=8, position=[1.3, 0.81, 6.4], rotation=[0, 15, 0], scale=[0.3, 0.01, 0.4], components=[
     {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.08, 0.08, 0.06], "isStatic": True},
-    {"type": "BoxCollider", "size": [1, 6, 1]},
+    {"type": "BoxCollider", "size": [1, 20, 1]},
     {"type": "AudioSource"},
     {"type": "NoteScript", "_audio": "@note:AudioSource", "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
      "Note_Title": "Night shift, ward C", "Note_Title_pt": "Plantão noturno, ala C", "Note_Title_es": "Turno de noche, sala C",

@@ -273,6 +273,22 @@ TEST(Hospital, ThePlayerHidesUnderAWardBedAndInTheChestAndComesOut) {
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
+TEST(Hospital, TheOfficeNoteOpensInTheReaderAndFreezesTimeUntilClosed) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  g.Place({1.3f, 0.91f, 5.3f}, 0, 36);
+  g.Use();
+  ASSERT_TRUE(g.Obj("note_system")->activeInHierarchy());
+  EXPECT_EQ(g.Get<eng::Label>("note_title")->text(), "Night shift, ward C");
+  EXPECT_EQ(g.engine.time().timeScale(), 0.0f);
+  g.Get<eng::Button>("note_close")->Click();
+  g.Seconds(0.1f);
+  EXPECT_FALSE(g.Obj("note_system")->activeInHierarchy());
+  EXPECT_EQ(g.engine.time().timeScale(), 1.0f);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
 TEST(Hospital, ASavedGameBringsBackDoorsPadlockAndLives) {
   std::string saved;
   {
