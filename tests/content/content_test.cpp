@@ -289,6 +289,22 @@ TEST(Hospital, TheOfficeNoteOpensInTheReaderAndFreezesTimeUntilClosed) {
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
+TEST(Hospital, TheStoreRoomSwitchTurnsItsLampOffAndOn) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  auto* lamp = g.Get<eng::Light>("lamp_n1");
+  const float lit = lamp->intensity;
+  ASSERT_GT(lit, 0.0f);
+  g.Place({-13.9f, 0.91f, 2.5f}, 180, 18);
+  g.Use();
+  EXPECT_EQ(lamp->intensity, 0.0f);
+  g.Seconds(0.2f);
+  g.Use();
+  EXPECT_EQ(lamp->intensity, lit);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
 TEST(Hospital, ASavedGameBringsBackDoorsPadlockAndLives) {
   std::string saved;
   {
