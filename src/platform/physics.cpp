@@ -973,7 +973,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   void RemoveProxy(Proxy& p) {
     if (auto* body = btRigidBody::upcast(p.co.get())) {
-      if (p.rigid) p.rigid->velocity_ = FromBt(body->getLinearVelocity());
+      // Only a dynamic body keeps its speed across a rebuild. Bullet derives a
+      // kinematic body's velocity from how far its object jumped since the last
+      // step (the first placement from the origin, a teleport), which would
+      // fling it away the moment it is made dynamic.
+      if (p.rigid) p.rigid->velocity_ = p.kind == Kind::Dynamic ? FromBt(body->getLinearVelocity()) : Vec3{};
       world_.removeRigidBody(body);
     } else {
       world_.removeCollisionObject(p.co.get());

@@ -252,6 +252,22 @@ TEST(PhysicsBodies, KinematicBodyHoldsUntilMadeDynamic) {
   EXPECT_GT(w.obj("lift").transform().position().x, -10 + 0.2f);
 }
 
+TEST(PhysicsBodies, MadeDynamicRightAfterLoadFallsStraightDown) {
+  // A lock made to fall as soon as its chapter starts: the jump from the
+  // origin to where the body was placed must not become its speed.
+  World w("events.json");
+  auto& lift = w.get<eng::RigidBody>("lift");
+  w.Frames(1);
+  eng::Vec3 start = w.obj("lift").transform().position();
+  lift.SetKinematic(false);
+  w.Frames(5);
+  eng::Vec3 now = w.obj("lift").transform().position();
+  EXPECT_NEAR(now.x, start.x, 1e-3f);
+  EXPECT_NEAR(now.z, start.z, 1e-3f);
+  EXPECT_LT(now.y, start.y);
+  EXPECT_GT(now.y, start.y - 1.0f);
+}
+
 // ---- the character mover ----------------------------------------------------------
 
 struct MoverRun {
