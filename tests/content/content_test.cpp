@@ -1,0 +1,334 @@
+// The shipped content: every scene of the build list and every prefab loads without a
+// configuration error, and the hospital chapter plays: the lives screen, the respawn,
+// walking, the keys, doors, padlock and exit, the stalker on its navigation mesh; the boot
+// scene reaches the main menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "enemies/enemy.h"
+#include "flow/game_controll.h"
+#include "flow/main_menu_manager_script.h"
+#include "flow/save_game_manager.h"
+#include "player/inventory.h"
+#include "player/player_controller.h"
+#include "platform/engine.h"
+#include "platform/lights.h"
+#include "platform/navigation.h"
+#include "platform/scene.h"
+#include "platform/scenes.h"
+#include "platform/ui.h"
+#include "world/door.h"
+#include "world/lock.h"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+eng::EngineOptions ContentOptions() {
+  eng::EngineOptions o;
+  o.quietLog = true;
+  o.language = "en";
+  o.dataDir = "/nonexistent-test-data";
+  o.seed = 11;
+  return o;
+}
+
+struct Game {
+  explicit Game(int difficulty = -1) : engine(ContentOptions()) {
+    engine.prefs().OpenInMemory();
+    if (difficulty >= 0) engine.prefs().SetInt("Dificuldade", difficulty);
+    engine.scenes().LoadBuildList();
+  }
+  ::testing::AssertionResult LoadIndex(int index) {
+    const eng::BuildEntry* entry = engine.scenes().FindByIndex(index);
+    if (!entry) return ::testing::AssertionFailure() << "no build index " << index;
+    if (!engine.scenes().LoadNow(*entry) || !engine.scene())
+      return ::testing::AssertionFailure() << entry->file << ": " << engine.log().lastLine();
+    return Clean(entry->file);
+  }
+  ::testing::AssertionResult Clean(std::string_view what) {
+    if (engine.log().configErrors() != 0)
+      return ::testing::AssertionFailure() << what << ": " << engine.log().lastLine();
+    return ::testing::AssertionSuccess();
+  }
+  void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(s / kDt + 0.5f); i < n; ++i) engine.Frame(kDt);
+  }
+  eng::GameObject* Obj(std::string_view id) { return engine.scene()->FindById(id); }
+  template <class T>
+  T* Get(std::string_view id) {
+    eng::GameObject* o = Obj(id);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // Stands the player at a point looking along yaw, the camera pitched (positive looks down).
+  void Place(eng::Vec3 at, float yaw, float pitch) {
+    Obj("player")->transform().SetPositionAndRotation(at, eng::Quat::Euler(eng::Vec3(0, yaw, 0)));
+    Obj("camera")->transform().SetLocalRotation(eng::Quat::Euler(eng::Vec3(pitch, 0, 0)));
+    Seconds(0.1f);
+  }
+  void Use() {
+    engine.input().PressButton("Interact");
+    engine.Frame(kDt);
+  }
+  eng::Engine engine;
+};
+
+TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
+  Game probe;
+  const auto& list = probe.engine.scenes().buildList();
+  ASSERT_GE(list.size(), 3u);
+  for (const eng::BuildEntry& entry : list) {
+    SCOPED_TRACE(entry.file);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(entry.index));
+    g.Seconds(1.0f);
+    EXPECT_TRUE(g.Clean(entry.file));
+  }
+  namespace fs = std::filesystem;
+  int prefabs = 0;
+  for (const auto& f : fs::directory_iterator(fs::path(HORROR_CONTENT_DIR) / "prefabs")) {
+    if (f.path().extension() != ".json") continue;
+    SCOPED_TRACE(f.path().string());
+    Game g;
+    ASSERT_TRUE(g.engine.scenes().LoadFileNow(f.path().string()));
+    g.Seconds(0.2f);
+    EXPECT_TRUE(g.Clean(f.path().string()));
+    ++prefabs;
+  }
+  EXPECT_GE(prefabs, 5);
+}
+
+TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheHospital) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(0));
+  g.Seconds(1.2f);
+  EXPECT_EQ(g.engine.scene()->name(), "Boot");
+  g.Seconds(0.8f);
+  ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
+  g.Get<MainMenuManagerScript>("menu")->OpenGamePanel();
+  g.Seconds(0.5f);
+  g.Get<eng::Button>("startButton")->Click();
+  g.Seconds(1.0f);
+  ASSERT_EQ(g.engine.scene()->name(), "Game");
+  EXPECT_NE(g.Obj("player"), nullptr);
+  EXPECT_TRUE(g.Clean("menu to hospital"));
+}
+
+TEST(Hospital, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(0.1f);
+  ASSERT_TRUE(g.Obj("lives")->activeInHierarchy());
+  EXPECT_EQ(g.Get<eng::Label>("lives_count")->text(), "3");
+  EXPECT_FALSE(g.Get<eng::Label>("quote")->text().empty());
+  auto* pc = g.Get<PlayerController>("player");
+  EXPECT_TRUE(pc->locked);
+  g.Seconds(2.8f);
+  EXPECT_TRUE(g.Obj("lives")->activeInHierarchy());
+  g.Seconds(0.3f);
+  EXPECT_FALSE(g.Obj("lives")->activeInHierarchy());
+  EXPECT_FALSE(pc->locked);
+  eng::Vec3 start = g.Obj("player")->transform().position();
+  EXPECT_NEAR(start.x, -13.0f, 0.1f);
+
+  // The spawn faces east down the corridor: a second of the stick forward walks a few metres.
+  g.engine.input().SetAxis("Vertical", 1.0f);
+  g.Seconds(1.5f);
+  g.engine.input().SetAxis("Vertical", 0.0f);
+  g.Seconds(0.2f);
+  eng::Vec3 end = g.Obj("player")->transform().position();
+  EXPECT_GT(end.x - start.x, 2.5f);
+  EXPECT_NEAR(end.z, start.z, 0.2f);
+  EXPECT_NEAR(end.y, start.y, 0.1f);  // stands on the floor, neither sinking nor climbing
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, KeysDoorsPadlockAndExitWinTheChapter) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  auto* inv = g.Get<Inventory>("player");
+
+  // The locked ward does not open with empty hands.
+  g.Place({0, 0.91f, -0.4f}, 180, 0);
+  g.Use();
+  g.Seconds(1.0f);
+  EXPECT_TRUE(g.Get<Door>("door_s2")->locked);
+  EXPECT_EQ(g.Get<Door>("door_s2")->state, 0);
+
+  // The store room's door opens; the ward key lies on its cabinet.
+  g.Place({-10, 0.91f, 0.4f}, 0, 0);
+  g.Use();
+  g.Seconds(1.0f);
+  EXPECT_NE(g.Get<Door>("door_n1")->state, 0);
+  g.Place({-6, 0.91f, 3.4f}, 0, 27);
+  g.Use();
+  EXPECT_EQ(inv->CurrentItemID, 1);
+
+  // The ward key unlocks the second ward, where the padlock key lies on the table.
+  g.Place({0, 0.91f, -0.4f}, 180, 0);
+  g.Use();
+  EXPECT_FALSE(g.Get<Door>("door_s2")->locked);
+  g.Seconds(0.5f);
+  g.Use();
+  g.Seconds(1.0f);
+  EXPECT_NE(g.Get<Door>("door_s2")->state, 0);
+  g.Place({0.2f, 0.91f, -6.7f}, 180, 38);
+  g.Use();
+  EXPECT_EQ(inv->CurrentItemID, 2);
+
+  // The padlock key drops the chained boards; the exit door opens onto the way out.
+  g.Place({13.3f, 0.91f, 0}, 90, 0);
+  g.Use();
+  EXPECT_TRUE(g.Get<Lock>("barricade")->isOpen);
+  EXPECT_EQ(inv->CurrentItemID, -1);
+  g.Seconds(1.0f);
+  g.Place({14.0f, 0.91f, 0}, 90, 0);
+  g.Use();
+  g.Seconds(1.0f);
+  EXPECT_NE(g.Get<Door>("door_exit")->state, 0);
+  g.engine.input().SetAxis("Vertical", 1.0f);
+  g.Seconds(2.0f);
+  g.engine.input().SetAxis("Vertical", 0.0f);
+  EXPECT_GT(g.Obj("player")->transform().position().x, 15.5f);
+  EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, StalkerPatrolsOnItsNavigationMeshOnNormal) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(2));
+  eng::Navigation& nav = eng::NavigationOf(*g.engine.scene());
+  auto* enemy = g.Get<Enemy>("stalker");
+  ASSERT_NE(enemy, nullptr);
+  ASSERT_GE(enemy->wayPoints.size(), 2u);
+  for (const auto& wp : enemy->wayPoints) {
+    ASSERT_TRUE(wp);
+    eng::Vec3 on;
+    EXPECT_TRUE(nav.SamplePosition(wp->position(), 0.5f, on)) << wp->gameObject().id();
+  }
+  // The stalker searches a hiding place from its point in front of it.
+  for (const char* point : {"bed_s1a/enemy", "bed_s1b/enemy", "bed_s2/enemy", "chest_n3/enemy"}) {
+    ASSERT_NE(g.Obj(point), nullptr) << point;
+    eng::Vec3 on;
+    EXPECT_TRUE(nav.SamplePosition(g.Obj(point)->transform().position(), 0.5f, on)) << point;
+  }
+  eng::Vec3 spawn = g.Obj("stalker")->transform().position();
+  g.Seconds(15.0f);
+  EXPECT_TRUE(g.Obj("stalker")->activeInHierarchy());
+  eng::Vec3 now = g.Obj("stalker")->transform().position();
+  EXPECT_GT((now - spawn).Length(), 2.0f);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
+  g.Place({10, 0.91f, -0.4f}, 180, 0);
+  g.Use();  // opens its door: it stands in the room, facing the doorway
+  g.Place({10, 0.91f, -3.0f}, 180, 0);
+  g.Seconds(6.0f);
+  EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+  g.Seconds(6.0f);
+  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+  EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
+  EXPECT_NEAR(g.Obj("player")->transform().position().x, -13.0f, 0.1f);
+  g.Seconds(0.5f);
+  // The catch clip dimmed the flashlight; the respawned player has it back.
+  EXPECT_GT(g.Get<eng::Light>("flashlight")->intensity, 3.0f);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, ThePlayerHidesUnderAWardBedAndInTheChestAndComesOut) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  auto* pc = g.Get<PlayerController>("player");
+  struct Case {
+    const char* place;
+    eng::Vec3 at;
+    float yaw;
+    float eyeBelow;  // the camera must be lower than this, inside the hiding place
+  };
+  for (const Case& c : {Case{"bed_s1a", {-11.8f, 0.91f, -6}, 270, 0.45f},
+                        Case{"chest_n3", {12, 0.91f, 7.3f}, 0, 0.8f}}) {
+    SCOPED_TRACE(c.place);
+    g.Place(c.at, c.yaw, 0);
+    g.Use();
+    g.Seconds(1.0f);
+    EXPECT_TRUE(pc->lockedMovement);
+    EXPECT_TRUE(g.Obj("btn_unhide")->activeInHierarchy());
+    EXPECT_LT(g.Obj("camera")->transform().position().y, c.eyeBelow);
+    g.engine.input().PressButton("Unhide");
+    g.Seconds(1.0f);
+    EXPECT_FALSE(pc->lockedMovement);
+    EXPECT_LT(eng::Vec3::Distance(g.Obj("player")->transform().position(), c.at), 0.3f);
+  }
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, TheOfficeNoteOpensInTheReaderAndFreezesTimeUntilClosed) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  g.Place({1.3f, 0.91f, 5.3f}, 0, 36);
+  g.Use();
+  ASSERT_TRUE(g.Obj("note_system")->activeInHierarchy());
+  EXPECT_EQ(g.Get<eng::Label>("note_title")->text(), "Night shift, ward C");
+  EXPECT_EQ(g.engine.time().timeScale(), 0.0f);
+  g.Get<eng::Button>("note_close")->Click();
+  g.Seconds(0.1f);
+  EXPECT_FALSE(g.Obj("note_system")->activeInHierarchy());
+  EXPECT_EQ(g.engine.time().timeScale(), 1.0f);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, TheStoreRoomSwitchTurnsItsLampOffAndOn) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  auto* lamp = g.Get<eng::Light>("lamp_n1");
+  const float lit = lamp->intensity;
+  ASSERT_GT(lit, 0.0f);
+  g.Place({-13.9f, 0.91f, 2.5f}, 180, 18);
+  g.Use();
+  EXPECT_EQ(lamp->intensity, 0.0f);
+  g.Seconds(0.2f);
+  g.Use();
+  EXPECT_EQ(lamp->intensity, lit);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Hospital, ASavedGameBringsBackDoorsPadlockAndLives) {
+  std::string saved;
+  {
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    g.Place({-10, 0.91f, 0.4f}, 0, 0);
+    g.Use();
+    g.Seconds(1.0f);
+    g.Get<Lock>("barricade")->UnlockLock();
+    g.Get<GameControll>("gc")->lifeCount = 2;
+    saved = g.Get<SaveGameManager>("gc")->SaveText();
+    EXPECT_NE(saved.find("<lifes>2</lifes>"), std::string::npos);
+  }
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+  g.Seconds(1.0f);
+  EXPECT_EQ(g.Get<Door>("door_n1")->state, 1);
+  EXPECT_EQ(g.Get<Door>("door_n2")->state, 0);
+  EXPECT_TRUE(g.Get<Door>("door_s2")->locked);
+  EXPECT_TRUE(g.Get<Lock>("barricade")->isOpen);
+  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+}  // namespace

@@ -1,0 +1,545 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/hospital.json, the hospital chapter (build index 2, "Game").
+
+The wing is laid out here in numbers (walls with their door openings, rooms, lamps, props) and
+written as one object per line, so the scene file stays readable and diffs stay small. Edit this
+file and re-run it rather than editing the scene by hand.
+
+Plan (metres; Y up, +X east, +Z north): a corridor x -15..15, z -1.5..1.5; three rooms north
+(N1 store, N2 office, N3 storage) and three south (S1 ward, S2 locked ward, S3 the stalker's
+room), each 10 x 8; an exit vestibule east of x 15. Height 3 m.
+Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the player,
+10 floors, 12 door sides.
+"""
+import json
+import os
+
+H = 3.0          # storey height
+T = 0.2          # wall thickness
+DOOR_W = 1.2     # door opening
+DOOR_H = 2.2
+objs = []
+
+
+def o(id, **kw):
+    d = {"id": id}
+    d.update(kw)
+    objs.append(d)
+    return d
+
+
+def comment(text):
+    objs.append({"//": text})
+
+
+WALL = [0.42, 0.44, 0.40]
+WALL_WARD = [0.40, 0.45, 0.44]
+WALL_DARK = [0.33, 0.30, 0.28]
+n_wall = [0]
+
+
+def wall(x0, x1, z0, z1, y0=0.0, y1=H, color=WALL, layer=None):
+    n_wall[0] += 1
+    d = o("w%d" % n_wall[0], prefab="prefabs/wall.json",
+          position=[round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), round((z0 + z1) / 2, 3)],
+          scale=[round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)])
+    if color != WALL:
+        d["components"] = [{"type": "MeshRenderer", "color": color}]
+    if layer is not None:
+        d["layer"] = layer
+    return d
+
+
+def wall_x(z, x0, x1, openings, color=WALL):
+    """A wall along X at z from x0 to x1 with door openings centred at the given x."""
+    edges = [x0]
+    for c in sorted(openings):
+        edges += [c - DOOR_W / 2, c + DOOR_W / 2]
+    edges.append(x1)
+    for i in range(0, len(edges), 2):
+        if edges[i + 1] - edges[i] > 0.01:
+            wall(edges[i], edges[i + 1], z - T / 2, z + T / 2, color=color)
+    for c in openings:
+        wall(c - DOOR_W / 2, c + DOOR_W / 2, z - T / 2, z + T / 2, DOOR_H, H, color=color)
+
+
+def wall_z(x, z0, z1, openings, color=WALL):
+    edges = [z0]
+    for c in sorted(openings):
+        edges += [c - DOOR_W / 2, c + DOOR_W / 2]
+    edges.append(z1)
+    for i in range(0, len(edges), 2):
+        if edges[i + 1] - edges[i] > 0.01:
+            wall(x - T / 2, x + T / 2, edges[i], edges[i + 1], color=color)
+    for c in openings:
+        wall(x - T / 2, x + T / 2, c - DOOR_W / 2, c + DOOR_W / 2, DOOR_H, H, color=color)
+
+
+def floor(id, x0, x1, z0, z1, color):
+    """A floor plane (cut into the renderer's cells) over its own collider slab."""
+    o(id, layer=10, position=[(x0 + x1) / 2, 0, (z0 + z1) / 2], scale=[x1 - x0, 1, z1 - z0],
+      components=[{"type": "MeshRenderer", "primitive": "plane", "color": color, "isStatic": True}])
+
+
+def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19]):
+    o(id, position=[(x0 + x1) / 2, H, (z0 + z1) / 2], rotation=[180, 0, 0], scale=[x1 - x0, 1, z1 - z0],
+      components=[{"type": "MeshRenderer", "primitive": "plane", "color": color, "isStatic": True}])
+
+
+def box(id, pos, scale, color, rot=None, solid=True, static=True, parent=None, emission=None, layer=None):
+    comps = [{"type": "MeshRenderer", "primitive": "box", "color": color, "isStatic": static}]
+    if emission:
+        comps[0]["emission"] = emission
+    if solid:
+        comps.append({"type": "BoxCollider", "size": [1, 1, 1]})
+    d = o(id, position=pos, scale=scale, components=comps)
+    if rot:
+        d["rotation"] = rot
+    if parent:
+        d["parent"] = parent
+    if layer is not None:
+        d["layer"] = layer
+    return d
+
+
+def mesh(id, prim, pos, scale, color, rot=None, parent=None, static=True, emission=None, name=None):
+    c = {"type": "MeshRenderer", "primitive": prim, "color": color, "isStatic": static}
+    if emission:
+        c["emission"] = emission
+    d = o(id, position=pos, scale=scale, components=[c])
+    if rot:
+        d["rotation"] = rot
+    if parent:
+        d["parent"] = parent
+    if name:
+        d["name"] = name
+    return d
+
+
+def ui(id, parent, rect, *comps, active=None, name=None):
+    r = {"type": "UIRect"}
+    r.update(rect)
+    d = o(id, parent=parent, components=[r] + list(comps))
+    if active is not None:
+        d["active"] = active
+    if name:
+        d["name"] = name
+    return d
+
+
+FULL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
+
+
+def at(ax, ay, px, py, w, h, pivot=None):
+    r = {"anchorMin": [ax, ay], "anchorMax": [ax, ay], "anchoredPosition": [px, py], "sizeDelta": [w, h]}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def label(text, size=36, align=1, color=[0.88, 0.86, 0.8, 1]):
+    return {"type": "Label", "text": text, "fontSize": size, "alignment": align, "color": color}
+
+
+def button(id, parent, rect, text, calls, size=34):
+    ui(id, parent, rect, {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"}] + calls})
+    ui(id + "_label", id, FULL, label(text, size))
+
+
+def touch_button(id, parent, rect, name, text, size=30, active=None):
+    ui(id, parent, rect, {"type": "Image", "color": [1, 1, 1, 0.1]},
+       {"type": "InputButton", "buttonName": name}, active=active)
+    ui(id + "_label", id, FULL, label(text, size, color=[0.85, 0.85, 0.8, 0.75]))
+
+
+def alpha(keys):
+    return {"path": "", "property": "alpha", "keys": keys}
+
+
+# ---------------------------------------------------------------------------------------------
+# The building
+comment("The building: floors, ceilings, walls with their door openings.")
+floor("floor_corridor", -15, 18, -1.5, 1.5, [0.27, 0.29, 0.26])
+floor("floor_north", -15, 15, 1.5, 9.5, [0.3, 0.29, 0.27])
+floor("floor_south", -15, 15, -9.5, -1.5, [0.29, 0.28, 0.27])
+o("floor_slab", layer=10, position=[1.5, -0.5, 0],
+  components=[{"type": "BoxCollider", "size": [34, 1, 20]}])
+ceiling("ceiling_corridor", -15, 18, -1.5, 1.5)
+ceiling("ceiling_north", -15, 15, 1.5, 9.5)
+ceiling("ceiling_south", -15, 15, -9.5, -1.5)
+o("ceiling_slab", position=[1.5, H + 0.5, 0], components=[{"type": "BoxCollider", "size": [34, 1, 20]}])
+
+ROOM_DOORS = [-10, 0, 10]
+wall_x(9.5, -15.1, 15.1, [])                     # outer north
+wall_x(-9.5, -15.1, 15.1, [])                    # outer south
+wall_z(-15, -9.4, 9.4, [])                       # outer west
+wall_z(15, -9.4, -1.6, [], color=WALL_DARK)      # outer east, south part
+wall_z(15, 1.6, 9.4, [], color=WALL_DARK)        # outer east, north part
+wall_z(15, -1.6, 1.6, [0], color=WALL_DARK)      # the exit's frame
+wall_x(1.5, -15, 15, ROOM_DOORS)                 # corridor, north side
+wall_x(-1.5, -15, 15, ROOM_DOORS, color=WALL_WARD)  # corridor, south side (the wards)
+for x in (-5, 5):
+    wall_z(x, 1.6, 9.4, [])
+    wall_z(x, -9.4, -1.6, [], color=WALL_WARD)
+# The exit vestibule.
+wall_x(1.5, 15.1, 18.1, [], color=WALL_DARK)
+wall_x(-1.5, 15.1, 18.1, [], color=WALL_DARK)
+wall_z(18, -1.6, 1.6, [], color=[0.12, 0.3, 0.14])
+# Skirting along the corridor, for depth in the flashlight.
+box("skirt_n", [0, 0.08, 1.38], [30, 0.16, 0.04], [0.12, 0.12, 0.11], solid=False)
+box("skirt_s", [0, 0.08, -1.38], [30, 0.16, 0.04], [0.12, 0.12, 0.11], solid=False)
+box("rail_n", [0, 0.95, 1.36], [30, 0.08, 0.06], [0.3, 0.26, 0.2], solid=False)
+box("rail_s", [0, 0.95, -1.36], [30, 0.08, 0.06], [0.3, 0.26, 0.2], solid=False)
+
+# ---------------------------------------------------------------------------------------------
+comment("Doors: one per room; the second ward (S2) is locked and opens with the ward key (id 1).")
+DOORS = [("door_n1", -10, 1.5, 0), ("door_n2", 0, 1.5, 0), ("door_n3", 10, 1.5, 0),
+         ("door_s1", -10, -1.5, 180), ("door_s2", 0, -1.5, 180), ("door_s3", 10, -1.5, 180)]
+# Saved objects carry ObjectSaveID numbers: doors 1-7, items 11-12, the padlock 21, the exit 31.
+for n, (id, x, z, yaw) in enumerate(DOORS):
+    d = o(id, prefab="prefabs/door.json", position=[x, 0, z], rotation=[0, yaw, 0],
+          components=[{"type": "ObjectSaveID", "objectID": n + 1, "objectType": "door"}])
+    if id == "door_s2":
+        d["components"].insert(0, {"type": "Door", "locked": True, "keyID": 1})
+o("door_exit", prefab="prefabs/door.json", position=[15, 0, 0], rotation=[0, 90, 0],
+  components=[{"type": "ObjectSaveID", "objectID": 7, "objectType": "door"}])
+
+# ---------------------------------------------------------------------------------------------
+comment("Lamps: dim corridor lamps (one flickers, one is dead), the office lamp, the ward's flickering one.")
+LAMPS = [("lamp_c1", [-11, 2.75, 0], 1.1, None), ("lamp_c2", [-3, 2.75, 0], 0.0, None),
+         ("lamp_c3", [4, 2.75, 0], 1.0, "flicker"), ("lamp_c4", [12, 2.75, 0], 0.8, None),
+         ("lamp_n1", [-10, 2.75, 5.5], 0.9, None), ("lamp_n2", [0, 2.75, 5.5], 1.0, None),
+         ("lamp_s1", [-10, 2.75, -5.5], 1.0, "flicker"), ("lamp_exit", [16.5, 2.75, 0], 1.2, "green")]
+for id, pos, inten, kind in LAMPS:
+    light = {"type": "Light", "intensity": inten}
+    if kind == "green":
+        light["color"] = [0.35, 1, 0.45]
+    comps = [light]
+    if kind == "flicker":
+        comps.append({"type": "LightFlickerScript"})
+    d = o(id, prefab="prefabs/lamp.json", position=pos, components=comps)
+# The store room's switch turns its lamp off and on.
+o("switch_n1", tag="Interact", layer=8, position=[-13.9, 1.3, 1.63], components=[
+    {"type": "MeshRenderer", "primitive": "box", "color": [0.75, 0.72, 0.64], "isStatic": True},
+    {"type": "BoxCollider", "size": [1, 1, 1]},
+    {"type": "AudioSource", "clip": "sounds/lamp_click.wav", "spatialBlend": 1, "maxDistance": 6},
+    {"type": "OnOffLightScript", "_Light": "@lamp_n1:Light", "On": True}])
+objs[-1]["scale"] = [0.12, 0.18, 0.05]
+
+# ---------------------------------------------------------------------------------------------
+comment("Furniture and props.")
+# S1, the ward: two beds to hide under, a drip stand, a curtain.
+o("bed_s1a", prefab="prefabs/bed.json", position=[-13, 0, -6], rotation=[0, 180, 0])
+objs[-1]["components"] = [{"type": "HidePlace", "hidePlaceType": "bed"}]
+o("bed_s1b", prefab="prefabs/bed.json", position=[-7.5, 0, -6], rotation=[0, 180, 0])
+mesh("drip_pole", "cylinder", [-11.6, 0.9, -7.6], [0.03, 0.9, 0.03], [0.5, 0.5, 0.52])
+mesh("drip_bag", "box", [-11.6, 1.75, -7.6], [0.15, 0.25, 0.05], [0.6, 0.55, 0.5])
+box("curtain", [-10.2, 1.3, -6.5], [0.03, 2.2, 2.4], [0.35, 0.42, 0.4], solid=False)
+box("stain_s1", [-9.6, 0.004, -3.4], [1.2, 0.005, 0.7], [0.22, 0.02, 0.02], rot=[0, 25, 0], solid=False)
+# S2, the locked ward: a bed and a bedside table with the padlock key on it.
+o("bed_s2", prefab="prefabs/bed.json", position=[-2.5, 0, -6.5], rotation=[0, 180, 0])
+box("table_s2", [0.2, 0.35, -7.8], [0.6, 0.7, 0.5], [0.35, 0.3, 0.24])
+# N1, the store room: shelves and the cabinet with the ward key.
+box("shelf_n1a", [-14.4, 1.0, 5.5], [0.8, 2.0, 3.5], [0.28, 0.26, 0.22])
+box("shelf_n1b", [-8, 1.0, 9.0], [3.5, 2.0, 0.6], [0.28, 0.26, 0.22])
+box("cabinet_n1", [-6, 0.5, 4.5], [0.8, 1.0, 0.6], [0.45, 0.45, 0.42])
+box("crate_n1a", [-12.5, 0.35, 8.3], [0.7, 0.7, 0.7], [0.36, 0.27, 0.17], rot=[0, 25, 0])
+box("crate_n1b", [-12.4, 0.95, 8.35], [0.5, 0.5, 0.5], [0.33, 0.25, 0.16], rot=[0, -10, 0])
+# N2, the office: a desk with the note, a chair, filing cabinets.
+box("desk_n2", [1.5, 0.4, 6.5], [2.0, 0.8, 1.0], [0.32, 0.23, 0.15])
+box("chair_n2", [2.6, 0.25, 5.7], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16])
+box("files_n2a", [-4.4, 0.7, 8.0], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
+box("files_n2b", [-4.4, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
+# N3, storage: the chest and boxes.
+o("chest_n3", prefab="prefabs/chest.json", position=[12, 0, 8.5])
+box("crate_n3a", [7, 0.4, 8.6], [0.8, 0.8, 0.8], [0.36, 0.27, 0.17])
+box("crate_n3b", [6.2, 0.4, 6.8], [0.8, 0.8, 0.8], [0.33, 0.25, 0.16], rot=[0, 30, 0])
+# S3, where it waits: an overturned bed frame and a dark stain.
+box("frame_s3", [12.5, 0.3, -7], [1.0, 0.6, 2.1], [0.25, 0.25, 0.26], rot=[0, 70, 0])
+box("stain_s3", [9, 0.004, -5], [2.0, 0.005, 1.2], [0.2, 0.01, 0.01], rot=[0, -15, 0], solid=False)
+# The corridor: a gurney and a wheelchair.
+box("gurney", [-6.5, 0.45, -0.8], [1.9, 0.15, 0.6], [0.55, 0.55, 0.52])
+mesh("gurney_legs", "box", [-6.5, 0.2, -0.8], [1.7, 0.35, 0.05], [0.25, 0.25, 0.25])
+mesh("wheelchair_seat", "box", [7.3, 0.5, 0.9], [0.5, 0.08, 0.5], [0.2, 0.2, 0.22], rot=[0, -35, 0])
+mesh("wheelchair_back", "box", [7.45, 0.8, 1.1], [0.5, 0.6, 0.06], [0.2, 0.2, 0.22], rot=[-10, -35, 0])
+mesh("wheel_l", "cylinder", [7.1, 0.3, 1.0], [0.5, 0.02, 0.5], [0.1, 0.1, 0.1], rot=[0, -35, 90])
+mesh("wheel_r", "cylinder", [7.5, 0.3, 0.7], [0.5, 0.02, 0.5], [0.1, 0.1, 0.1], rot=[0, -35, 90])
+box("stain_c", [1.5, 0.004, 0.3], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, 20, 0], solid=False)
+box("sign_exit", [14.85, 2.5, 0], [0.04, 0.25, 0.7], [0.1, 0.5, 0.15], solid=False, emission=[0.1, 0.7, 0.2])
+
+# ---------------------------------------------------------------------------------------------
+comment("Items: the ward key (1) in the store room, the padlock key (2) in the locked ward.")
+o("items", components=[{"type": "ItemsDatabase", "Items": [
+    {"name": "WardKey", "id": 1, "handPosID": 0}, {"name": "PadlockKey", "id": 2, "handPosID": 0}]}])
+for n, (id, pos, iid, name, pt, es, color) in enumerate([
+        ("key_ward", [-6, 1.05, 4.5], 1, "Ward key", "Chave da enfermaria", "Llave de la sala", [0.75, 0.6, 0.25]),
+        ("key_padlock", [0.2, 0.75, -7.8], 2, "Padlock key", "Chave do cadeado", "Llave del candado", [0.6, 0.62, 0.66])]):
+    o(id, tag="Interact", layer=8, position=pos, components=[
+        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
+        {"type": "Item", "itemID": iid, "itemName": name, "itemName_pt": pt, "itemName_es": es,
+         "pickupSound": "sounds/key_pickup.wav"},
+        {"type": "ObjectSaveID", "objectID": 11 + n, "objectType": "item"}])
+    mesh(id + "_bit", "box", [0, 0, 0], [0.18, 0.03, 0.05], color, parent=id, static=False, emission=[c * 0.15 for c in color])
+    mesh(id + "_ring", "cylinder", [-0.1, 0, 0], [0.07, 0.015, 0.07], color, parent=id, static=False, emission=[c * 0.15 for c in color])
+
+comment("The exit is chained: the padlock key opens the padlock and the chained boards fall.")
+o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
+    {"type": "BoxCollider", "center": [0, 1.1, 0], "size": [0.15, 2.2, 2.9]},
+    {"type": "ClipPlayer", "clips": [{"name": "Fall", "length": 0.8, "tracks": [
+        {"path": "", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.8, [0, 0, -86]]]},
+        {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
+    {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Fall", "No_Rigidbody": True,
+     "unlockSound": "sounds/unlock.wav", "needItemName": "Padlocked. I need its key.",
+     "needItemName_pt": "Um cadeado. Preciso da chave.", "needItemName_es": "Un candado. Necesito la llave."},
+    {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
+for i, y in enumerate([0.5, 1.1, 1.7]):
+    mesh("board%d" % i, "box", [0, y, 0], [0.06, 0.25, 2.9], [0.3, 0.22, 0.14], parent="barricade", static=False,
+         rot=[(i - 1) * 4, 0, 0])
+mesh("chain", "box", [-0.05, 1.1, 0], [0.03, 0.05, 2.6], [0.45, 0.45, 0.45], parent="barricade", static=False)
+mesh("padlock", "box", [-0.08, 1.05, 0], [0.06, 0.14, 0.1], [0.55, 0.5, 0.3], parent="barricade", static=False,
+     name="Padlock")
+o("exit_trigger", layer=2, position=[17, 1, 0], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [1.5, 2, 2.8]},
+    {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:GameControll", "call": "GameWin"}]},
+    {"type": "ObjectSaveID", "objectID": 31, "objectType": "triggerEvent"}])
+
+comment("A note on the office desk.")
+o("note", tag="Interact", layer=8, position=[1.3, 0.81, 6.4], rotation=[0, 15, 0], scale=[0.3, 0.01, 0.4], components=[
+    {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.08, 0.08, 0.06], "isStatic": True},
+    {"type": "BoxCollider", "size": [1, 20, 1]},
+    {"type": "AudioSource"},
+    {"type": "NoteScript", "_audio": "@note:AudioSource", "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
+     "Note_Title": "Night shift, ward C", "Note_Title_pt": "Plantão noturno, ala C", "Note_Title_es": "Turno de noche, sala C",
+     "Note_Text": "The patient from room 3 is walking again. We locked the east doors and chained the exit.\n"
+                  "The ward key is in the store room cabinet. If you hear it, hide. Under a bed, in a chest. Do not run.",
+     "Note_Text_pt": "O paciente do quarto 3 voltou a andar. Trancamos as portas e acorrentamos a saída.\n"
+                     "A chave da enfermaria está no armário do almoxarifado. Se o ouvir, esconda-se. Não corra.",
+     "Note_Text_es": "El paciente de la habitación 3 camina otra vez. Cerramos las puertas y encadenamos la salida.\n"
+                     "La llave de la sala está en el armario del almacén. Si lo oyes, escóndete. No corras."}])
+
+# ---------------------------------------------------------------------------------------------
+comment("Sounds of the wing: the hum, whispers in the ward, chase music, the heartbeat near its room, a creaking board.")
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.5}])
+o("whispers", position=[-11, 1.5, -6], components=[
+    {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
+     "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
+o("heartbeat_zone", layer=2, position=[10, 1, 0], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [8, 2, 3]},
+    {"type": "AudioSource", "clip": "sounds/heartbeat.wav", "loop": True, "playOnAwake": True, "volume": 0},
+    {"type": "WarnPlayerScript"}])
+o("creak_board", layer=2, position=[-1, 0.5, 0], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [1.5, 1, 2.8]},
+    {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 10},
+    {"type": "CallEnemyScript", "Squeaky": "sounds/creak.wav", "_audio": "@creak_board:AudioSource", "Enemy": "@stalker:Enemy"}])
+
+# ---------------------------------------------------------------------------------------------
+comment("Spawn points and the stalker's waypoints (on the floor; waypoint 0 is never chosen).")
+o("spawn", position=[-13, 0.91, 0], rotation=[0, 90, 0])
+o("enemy_spawn", position=[11, 0, -6], rotation=[0, -90, 0])
+WPS = [("wp0", [11, 0.1, -6]), ("wp1", [-11, 0.1, 0]), ("wp2", [8, 0.1, 0]), ("wp3", [0, 0.1, 4.5]),
+       ("wp4", [-10, 0.1, -4]), ("wp5", [10, 0.1, 5]), ("wp6", [-2, 0.1, 0])]
+for id, p in WPS:
+    o(id, position=p)
+
+comment("The player: capsule, footsteps, inventory; the camera with its flashlight, listener and interaction ray.")
+o("player", tag="Player", layer=9, position=[-13, 0.91, 0], rotation=[0, 90, 0], components=[
+    {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0, 0], "stepOffset": 0.3},
+    {"type": "AudioSource", "volume": 0.6},
+    {"type": "Inventory", "handsPos": ["@hand0"], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
+     "itemLayerID": 8, "DropButton": "@btn_drop"},
+    {"type": "ClipPlayer", "clips": [
+        {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
+            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
+            # The catch clips dim the flashlight; idling and walking give it back after a respawn.
+            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [3, 3.2]]}]},
+        {"name": "Walk", "length": 1.0, "loop": True, "tracks": [
+            {"path": "Camera/Flashlight", "property": "rotation",
+             "keys": [[0, [0, 0, 0]], [0.25, [1.5, 1.2, 0]], [0.5, [0, 0, 0]], [0.75, [1.5, -1.2, 0]], [1, [0, 0, 0]]]},
+            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1, 3.2]]}],
+         "events": [{"time": 0.25, "call": "FootStepPlay"}, {"time": 0.75, "call": "FootStepPlay"}]},
+        {"name": "Hit", "length": 2.0, "tracks": [
+            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [35, -40, 20]], [2, [60, -30, 40]]]},
+            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.3, 0.4], [0.5, 2.5], [2, 0]]}]},
+        {"name": "BedGrab", "length": 2.0, "tracks": [
+            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-30, 20, 0]], [2, [-50, 40, 30]]]},
+            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}]},
+        {"name": "ChestGrab", "length": 2.0, "tracks": [
+            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-45, 0, 0]], [2, [-60, 10, 25]]]},
+            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}]}]},
+    {"type": "PlayerController", "gameControll": "@gc:GameControll", "walkSpeed": 2.6, "crouchSpeed": 1.3,
+     "cameraTransform": "@camera", "cameraAnimation": "@player:ClipPlayer",
+     "cameraHitAnimName": "Hit", "cameraIdleAnimName": "Idle", "cameraMoveAnimName": "Walk",
+     "normalHeight": 1.8, "crouchHeight": 1.0, "cameraNormalOffset": 0.7, "cameraCrouchOffset": 0.25,
+     "obstacleLayers": 1, "clampXaxis": [-80, 80], "legsFixTime": 2,
+     "imageStand": "@icon_stand", "imageCrouch": "@icon_crouch",
+     "imageExitHidePlace": "@btn_unhide", "touchfield": "@look_field:FixedTouchField",
+     "footSteps": ["", "sounds/step1.wav", "sounds/step2.wav", "sounds/step3.wav", "sounds/step4.wav"],
+     "legBreakSound": "sounds/hit.wav", "_concrete": True}])
+o("camera", name="Camera", tag="MainCamera", parent="player", layer=9, position=[0, 0.7, 0], components=[
+    {"type": "Camera", "fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 40, "backgroundColor": [0.01, 0.01, 0.015, 1]},
+    {"type": "AudioListener"},
+    {"type": "Interact", "rayDistance": 2.6, "interactLayers": 4353, "interactTag": "Interact",
+     "inventory": "@player:Inventory", "interactButton": "@btn_interact", "Item_Description": "@message:Label"}])
+o("flashlight", name="Flashlight", parent="camera", position=[0.2, -0.2, 0.1], components=[
+    {"type": "Light", "lightType": "Spot", "color": [1, 0.93, 0.8], "intensity": 3.2, "range": 16, "spotAngle": 46},
+    {"type": "FlashlightScript"}])
+o("hand0", parent="camera", position=[0.3, -0.28, 0.45])
+
+# ---------------------------------------------------------------------------------------------
+comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream; a tall thin figure.")
+o("stalker", tag="Enemy", layer=2, position=[11, 0, -6], rotation=[0, -90, 0], components=[
+    {"type": "CapsuleCollider", "radius": 0.35, "height": 2.0, "center": [0, 1, 0]},
+    {"type": "RigidBody", "isKinematic": True},
+    {"type": "NavAgent", "speed": 1.2, "stoppingDistance": 0.3, "acceleration": 20, "angularSpeed": 360, "radius": 0.35, "height": 2.0},
+    {"type": "Animator", "controller": "anim/stalker_animator.json"},
+    {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 14},
+    {"type": "Enemy", "player": "@player:PlayerController", "head": "@stalker_head", "Scream": "@stalker_scream:AudioSource",
+     "doorsLayer": 4096, "seeDistance": 15, "enemyFOV": [0, 55], "closeDistance": 3, "lostTime": 4, "patrolTime": 3,
+     "walkSpeed": 1.2, "footSteps": ["", "sounds/stalker_step1.wav", "sounds/stalker_step2.wav"],
+     "catchSound": "sounds/catch.wav", "hitSound": "sounds/hit.wav",
+     "wayPoints": ["@" + w for w, _ in WPS], "wayPointWaitTime": 3, "playerLookSpeed": 240, "catchDistance": 1.3,
+     "Dificuldade": "@difficulty:DifficultyScript"},
+    {"type": "IKControl"}])
+o("stalker_body", name="Body", parent="stalker", layer=2, position=[0, 0, 0])
+mesh("stalker_torso", "capsule", [0, 1.17, 0], [0.42, 0.47, 0.3], [0.07, 0.065, 0.06], parent="stalker_body", static=False)
+o("stalker_headbone", name="Head", parent="stalker_body", layer=2, position=[0, 1.78, 0])
+mesh("stalker_skull", "sphere", [0, 0, 0], [0.3, 0.36, 0.3], [0.11, 0.1, 0.09], parent="stalker_headbone", static=False)
+mesh("stalker_eye_l", "sphere", [-0.07, 0.03, 0.14], [0.04, 0.025, 0.02], [1, 1, 1], parent="stalker_headbone", static=False, emission=[1, 0.9, 0.85])
+mesh("stalker_eye_r", "sphere", [0.07, 0.03, 0.14], [0.04, 0.025, 0.02], [1, 1, 1], parent="stalker_headbone", static=False, emission=[1, 0.9, 0.85])
+for side, x in (("L", -0.1), ("R", 0.1)):
+    mesh("stalker_leg" + side, "capsule", [x, 0.45, 0], [0.12, 0.45, 0.12], [0.07, 0.065, 0.06], parent="stalker_body", static=False)
+for side, x in (("L", -0.27), ("R", 0.27)):
+    o("stalker_arm" + side, name="Arm" + side, parent="stalker_body", layer=2, position=[x, 1.5, 0])
+    mesh("stalker_arm%s_mesh" % side, "capsule", [0, -0.45, 0], [0.1, 0.45, 0.1], [0.08, 0.07, 0.065],
+         parent="stalker_arm" + side, static=False)
+o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
+o("stalker_scream", parent="stalker", components=[
+    {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
+
+o("difficulty", components=[
+    {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
+     "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
+     "Squeaks": ["@creak_board"]}])
+
+# ---------------------------------------------------------------------------------------------
+comment("The interface: touch controls, messages, note reader, tips, pause, win, loading cover, blood, fade, lives.")
+o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
+ui("hud", "canvas", FULL)
+ui("look_field", "hud", {"anchorMin": [0.4, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   {"type": "Panel", "color": [0, 0, 0, 0]}, {"type": "FixedTouchField"})
+ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]), {"type": "Image", "color": [1, 1, 1, 0.07]},
+   {"type": "JoystickControll", "horizontalAxisName": "Horizontal", "verticalAxisName": "Vertical"})
+ui("joystick_knob", "joystick", {"sizeDelta": [120, 120]}, {"type": "Image", "color": [1, 1, 1, 0.22], "raycastTarget": False})
+touch_button("btn_interact", "hud", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact", "Use", 40, active=False)
+touch_button("btn_crouch", "hud", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
+ui("icon_stand", "btn_crouch", FULL, label("Crouch", 26, color=[0.85, 0.85, 0.8, 0.7]))
+ui("icon_crouch", "btn_crouch", FULL, label("Stand", 26, color=[0.85, 0.85, 0.8, 0.7]), active=False)
+touch_button("btn_drop", "hud", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop", "Drop", 26, active=False)
+touch_button("btn_unhide", "hud", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide", "Leave", 30, active=False)
+touch_button("btn_pause", "hud", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
+button("btn_tips", "hud", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), "?", [{"target": "@gc:GameControll", "call": "OpenTips"}], 44)
+ui("message", "hud", at(0.5, 0, 0, 60, 1100, 80, pivot=[0.5, 0]), label("", 36))
+
+ui("note_system", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.75]}, active=False)
+ui("note_paper", "note_system", at(0.5, 0.5, 0, 0, 1000, 800), {"type": "Panel", "color": [0.82, 0.78, 0.66, 1]})
+ui("note_title", "note_paper", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -30], "sizeDelta": [-80, 80]},
+   label("", 44, color=[0.15, 0.08, 0.05, 1]))
+ui("note_text", "note_paper", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, -20], "sizeDelta": [-100, -260]},
+   label("", 32, align=0, color=[0.15, 0.1, 0.08, 1]))
+button("note_close", "note_paper", at(0.5, 0, 0, 40, 260, 80, pivot=[0.5, 0]), "Close", [{"target": "@gc:GameControll", "call": "HideNote"}])
+
+ui("tips", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.8]}, active=False)
+ui("tips_text", "tips", at(0.5, 0.5, 0, 60, 1300, 600),
+   label("Find a way out of the east wing.\nLeft stick walks, drag the right side to look.\n"
+         "Use opens doors and picks things up. If it sees you, hide under a bed or in a chest.", 36))
+button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), "Close", [{"target": "@gc:GameControll", "call": "CloseTips"}])
+
+ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
+ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 330, 900, 120), label("Paused", 72, color=[0.75, 0.08, 0.06, 1]))
+ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 170, 300, 60), label("Volume", 36, align=2))
+ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 170, 600, 50),
+   {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
+    "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
+ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 60, 300, 60), label("Sensitivity", 36, align=2))
+ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 60, 600, 50),
+   {"type": "Slider", "minValue": 10, "maxValue": 150, "value": 50, "wholeNumbers": True,
+    "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
+button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), "Apply", [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
+button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), "Resume", [{"target": "@gc:GameControll", "call": "PauseGame"}])
+button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), "Save and quit",
+       [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
+
+ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
+ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label("You got out of the east wing.\nFor tonight.", 56))
+button("win_menu", "win_panel", at(0.5, 0.5, 0, -200, 420, 90), "Main menu", [{"target": "@gc:GameControll", "call": "MainMenuExit", "arg": 0}])
+
+ui("cover", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
+ui("cover_slider", "cover", at(0.5, 0.2, 0, 0, 900, 30), {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False})
+ui("cover_value", "cover", at(0.5, 0.2, 0, 60, 300, 60), label("0%", 36))
+
+ui("blood", "canvas", FULL, {"type": "Panel", "color": [0.45, 0, 0, 0], "raycastTarget": False},
+   {"type": "ClipPlayer", "clips": [
+       {"name": "BloodPulse", "length": 1.2, "loop": True, "tracks": [alpha([[0, 0.15], [0.6, 0.45], [1.2, 0.15]])]},
+       {"name": "BloodFade", "length": 1.5, "tracks": [alpha([[0, 0.45], [1.5, 0]])]}]})
+ui("fade", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1], "raycastTarget": False},
+   {"type": "ClipPlayer", "clips": [
+       {"name": "Fade", "length": 2.0, "tracks": [alpha([[0, 1], [2, 0]])]},
+       {"name": "FadeIn", "length": 1.5, "tracks": [alpha([[0, 0], [1.5, 1]])]},
+       {"name": "FadeOut", "length": 0.8, "tracks": [alpha([[0, 1], [0.8, 0]])]},
+       {"name": "FadeInOut", "length": 2.0, "tracks": [alpha([[0, 0], [1, 1], [2, 0]])]}]})
+ui("lives", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1], "raycastTarget": False},
+   {"type": "ClipPlayer", "clips": [
+       {"name": "LifesCount", "length": 3.0, "tracks": [alpha([[0, 1], [2.6, 1], [3, 0]]),
+        {"path": "Count", "property": "scale", "keys": [[0, [1.3, 1.3, 1]], [0.6, [1, 1, 1]]]}]}]},
+   active=False)
+ui("lives_count", "lives", at(0.5, 0.5, 0, 80, 400, 200), label("3", 140, color=[0.75, 0.06, 0.05, 1]), name="Count")
+ui("quote", "lives", at(0.5, 0.5, 0, -120, 1400, 160), label("", 40, color=[0.8, 0.78, 0.72, 1]))
+
+# ---------------------------------------------------------------------------------------------
+comment("The game controller and the level manager.")
+o("gc", name="GameController", components=[
+    {"type": "LevelManagerScript", "Enemy": "@stalker", "CoverPanel": "@cover", "slider": "@cover_slider:Slider",
+     "loading_value": "@cover_value:Label", "level": 2},
+    {"type": "GameControll", "lifeCount": 3, "player": "@player:PlayerController", "inventory": "@player:Inventory",
+     "enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@enemy_spawn",
+     "dangerAmbient": "@chase_music:AudioSource", "hideCursor": True,
+     "fadeScreen": "@fade:ClipPlayer", "bloodScreen": "@blood:ClipPlayer", "lifesCountScreen": "@lives:ClipPlayer",
+     "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade", "fadeOutAnimName": "FadeOut",
+     "fadeInAnimName": "FadeIn", "FadeInAndOutAnim": "FadeInOut",
+     "gameControllPanel": "@hud", "pausePanel": "@pause_panel", "gameWinPanel": "@win_panel",
+     "Note_System": "@note_system", "TipsPanel": "@tips",
+     "volumeSlider": "@volume_slider:Slider", "sensitivitySlider": "@sens_slider:Slider",
+     "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
+     "quotes": ["It hears you breathe.", "Under the bed is the only place it does not look first.",
+                "Do not run where it can see you.", "The lights lie. The dark does not."],
+     "LM": "@gc:LevelManagerScript", "level1": True},
+    {"type": "SaveGameManager"}])
+
+
+def dump():
+    lines = ["// The hospital chapter (build index 2, \"Game\"): a corridor and six rooms of the east wing.",
+             "// Written by tools/make_hospital.py; edit that and re-run it.",
+             "{",
+             ' "name": "Game",',
+             ' "fog": {"enabled": true, "color": [0.012, 0.012, 0.02], "density": 0.085, "ambient": [0.03, 0.03, 0.038]},',
+             ' "navigation": {"agentRadius": 0.35, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.15, "cellHeight": 0.1},',
+             ' "objects": [']
+    body = []
+    for d in objs:
+        if "//" in d:
+            body.append(("  // " + d["//"], False))
+        else:
+            body.append(("  " + json.dumps(d, ensure_ascii=False, separators=(", ", ": ")), True))
+    last = max(i for i, (_, is_obj) in enumerate(body) if is_obj)
+    for i, (text, is_obj) in enumerate(body):
+        lines.append(text + ("," if is_obj and i != last else ""))
+    lines += [" ]", "}"]
+    path = os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+dump()
