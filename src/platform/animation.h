@@ -1,4 +1,4 @@
-// Animation: clip players (named clips of keyframed tracks, the spec's "clip
+// Animation: clip players (named clips of keyframed tracks, the game's "clip
 // animation") and animator state machines. Clips and animators are data,
 // written inline in scene files or in files under content/ (docs/animation.md).
 #pragma once
