@@ -89,6 +89,13 @@ void Enemy::Awake() {
   if (footSteps.size() < 2) game::LogContentProblem(*this, "footSteps", "fewer than two footsteps: it walks silently");
 }
 
+// Switching the object off drops its routines, the scream's end among them
+// (the difficulty's check switches the stalker off on difficulty 0, and may do
+// so mid-scream); back on, it would stay "agonizing" and hold at speed 0.
+void Enemy::OnEnable() {
+  if (agonizing) EndScream();
+}
+
 void Enemy::Update() {
   if (!player) return;
   SearchPlayer();

@@ -92,6 +92,7 @@ class Enemy : public eng::Component {
   int _ghostmode = 0;
 
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
 
   // Lures the stalker to `pos` (noise lures).

@@ -107,6 +107,50 @@ TEST(StalkerLure, AScreamCutShortLeavesItFreeToChase) {
   EXPECT_FLOAT_EQ(l.e->walkSpeed, 3.0f);
 }
 
+// Switching the object off drops the scream's routine before it ends the
+// scream: the difficulty's check does it on difficulty 0 (five seconds in),
+// anything else may too. Back on, with or without a respawn while off, the
+// stalker must chase again and not stand screaming for good.
+TEST(StalkerScream, SwitchedOffMidScreamChasesAgainOnceBackOn) {
+  struct Case {
+    const char* name;
+    int difficulty;
+    bool respawnWhileOff;
+    float chaseSpeed;  // difficulty 0 writes no speeds: the stalker's own
+  };
+  const Case cases[] = {
+      {"off by the difficulty check", 0, false, 1.0f},
+      {"off by the difficulty check, respawned while off", 0, true, 1.0f},
+      {"off by hand on normal", 1, false, 3.0f},
+      {"off by hand on normal, respawned while off", 1, true, 3.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StalkerLevel l(c.difficulty);
+    ASSERT_TRUE(l.loaded);
+    eng::GameObject& stalker = l.e->gameObject();
+    // On difficulty 0 the controller leaves it off after the lives screen.
+    stalker.SetActive(true);
+    l.InView();
+    l.Frames(1);
+    ASSERT_TRUE(l.e->agonizing);
+    if (c.difficulty == 0)
+      ASSERT_TRUE(l.RunUntil([&] { return !stalker.activeSelf(); }, 2.5)) << "the check switches it off";
+    else
+      stalker.SetActive(false);
+    ASSERT_TRUE(l.e->agonizing) << "switched off mid-scream";
+    l.Seconds(3);  // far past the scream's end
+    if (c.respawnWhileOff) l.e->RestartEnemyStats();
+    l.ClearTrace();
+    stalker.SetActive(true);
+    l.Seconds(2.5);  // a respawned stalker screams anew first
+    EXPECT_FALSE(l.e->agonizing);
+    EXPECT_EQ(l.e->mode(), "chase");
+    EXPECT_FLOAT_EQ(l.e->walkSpeed, c.chaseSpeed);
+    EXPECT_EQ(l.Count({"\"ev\":\"enemy\"", "\"mode\":\"chase\""}), 1);
+  }
+}
+
 namespace {
 
 // Puts the stalker just in front of the door's side A, facing it.
