@@ -347,9 +347,10 @@ TEST(Hospital, ASavedGameBringsBackDoorsPadlockAndLives) {
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
-TEST(Woods, TheChainsawStalkerPatrolsOnNormalAndStaysOffOnEasy) {
-  {
-    Game g(1);
+TEST(Woods, TheChainsawStalkerPatrolsOnNormalAndHardAndStaysOffOnEasy) {
+  for (int difficulty : {1, 2}) {
+    SCOPED_TRACE(difficulty);
+    Game g(difficulty);
     ASSERT_TRUE(g.LoadIndex(3));
     eng::Navigation& nav = eng::NavigationOf(*g.engine.scene());
     auto* saw = g.Get<ChainsawManScript>("chainsaw");
@@ -360,11 +361,18 @@ TEST(Woods, TheChainsawStalkerPatrolsOnNormalAndStaysOffOnEasy) {
       eng::Vec3 on;
       EXPECT_TRUE(nav.SamplePosition(wp->position(), 0.5f, on)) << wp->gameObject().id();
     }
-    eng::Vec3 spawn = g.Obj("chainsaw")->transform().position();
-    g.Seconds(15.0f);
+    // It walks from waypoint to waypoint (the first stands at its spawn, so it may come back).
+    eng::Vec3 last = g.Obj("chainsaw")->transform().position();
+    float walked = 0;
+    for (int i = 0; i < 30; ++i) {
+      g.Seconds(0.5f);
+      eng::Vec3 now = g.Obj("chainsaw")->transform().position();
+      walked += (now - last).Length();
+      last = now;
+    }
     EXPECT_TRUE(g.Obj("chainsaw")->activeInHierarchy());
-    EXPECT_GT((g.Obj("chainsaw")->transform().position() - spawn).Length(), 5.0f);
-    EXPECT_TRUE(g.Clean("woods, normal"));
+    EXPECT_GT(walked, 15.0f);
+    EXPECT_TRUE(g.Clean("woods"));
   }
   Game g(0);
   ASSERT_TRUE(g.LoadIndex(3));
