@@ -113,20 +113,28 @@ TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
   EXPECT_GE(prefabs, 5);
 }
 
-TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheHospital) {
-  Game g;
-  ASSERT_TRUE(g.LoadIndex(0));
-  g.Seconds(1.2f);
-  EXPECT_EQ(g.engine.scene()->name(), "Boot");
-  g.Seconds(0.8f);
-  ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
-  g.Get<MainMenuManagerScript>("menu")->OpenGamePanel();
-  g.Seconds(0.5f);
-  g.Get<eng::Button>("startButton")->Click();
-  g.Seconds(1.0f);
-  ASSERT_EQ(g.engine.scene()->name(), "Game");
-  EXPECT_NE(g.Obj("player"), nullptr);
-  EXPECT_TRUE(g.Clean("menu to hospital"));
+TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
+  struct Case {
+    int chapter;  // the menu's chapter button
+    const char* scene;
+  };
+  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}}) {
+    SCOPED_TRACE(c.scene);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(0));
+    g.Seconds(1.2f);
+    EXPECT_EQ(g.engine.scene()->name(), "Boot");
+    g.Seconds(0.8f);
+    ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
+    g.Get<MainMenuManagerScript>("menu")->OpenGamePanel();
+    g.Seconds(0.5f);
+    g.Get<MainMenuManagerScript>("menu")->ChangeChapter(c.chapter);
+    g.Get<eng::Button>("startButton")->Click();
+    g.Seconds(1.0f);
+    ASSERT_EQ(g.engine.scene()->name(), c.scene);
+    EXPECT_NE(g.Obj("player"), nullptr);
+    EXPECT_TRUE(g.Clean(c.scene));
+  }
 }
 
 TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
