@@ -13,7 +13,7 @@ Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the
 """
 import os
 
-from scene_kit import objs, o, comment, box, mesh, player, interface, dump
+from scene_kit import objs, o, comment, box, mesh, player, interface, game_controller, dump
 
 H = 3.0          # storey height
 T = 0.2          # wall thickness
@@ -310,24 +310,13 @@ interface("Find a way out of the east wing.\nLeft stick walks, drag the right si
 
 
 # ---------------------------------------------------------------------------------------------
-comment("The game controller and the level manager.")
-o("gc", name="GameController", components=[
-    {"type": "LevelManagerScript", "Enemy": "@stalker", "CoverPanel": "@cover", "slider": "@cover_slider:Slider",
-     "loading_value": "@cover_value:Label", "level": 2},
-    {"type": "GameControll", "lifeCount": 3, "player": "@player:PlayerController", "inventory": "@player:Inventory",
-     "enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@enemy_spawn",
-     "dangerAmbient": "@chase_music:AudioSource", "hideCursor": True,
-     "fadeScreen": "@fade:ClipPlayer", "bloodScreen": "@blood:ClipPlayer", "lifesCountScreen": "@lives:ClipPlayer",
-     "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade", "fadeOutAnimName": "FadeOut",
-     "fadeInAnimName": "FadeIn", "FadeInAndOutAnim": "FadeInOut",
-     "gameControllPanel": "@hud", "pausePanel": "@pause_panel", "gameWinPanel": "@win_panel",
-     "Note_System": "@note_system", "TipsPanel": "@tips",
-     "volumeSlider": "@volume_slider:Slider", "sensitivitySlider": "@sens_slider:Slider",
-     "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
-     "quotes": ["It hears you breathe.", "Under the bed is the only place it does not look first.",
-                "Do not run where it can see you.", "The lights lie. The dark does not."],
-     "LM": "@gc:LevelManagerScript", "level1": True},
-    {"type": "SaveGameManager"}])
+game_controller("The game controller and the level manager.",
+                ["It hears you breathe.", "Under the bed is the only place it does not look first.",
+                 "Do not run where it can see you.", "The lights lie. The dark does not."],
+                {"level1": True},
+                {"enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@enemy_spawn",
+                 "dangerAmbient": "@chase_music:AudioSource"},
+                stalker="@stalker", level=2)
 
 
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json"), "Game",

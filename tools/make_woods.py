@@ -14,7 +14,7 @@ import math
 import os
 import random
 
-from scene_kit import o, comment, box, mesh, player, interface, dump
+from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump
 
 rng = random.Random(7)
 HALF = 30.0
@@ -250,23 +250,10 @@ interface("Find the way out of the woods.\nLeft stick walks, drag the right side
           "You left the woods behind.\nThe saw is silent. For now.")
 
 # ---------------------------------------------------------------------------------------------
-comment("The game controller: a chapter of the second kind (level2), the stalker manages itself.")
-o("gc", name="GameController", components=[
-    {"type": "LevelManagerScript", "CoverPanel": "@cover", "slider": "@cover_slider:Slider",
-     "loading_value": "@cover_value:Label"},
-    {"type": "GameControll", "lifeCount": 3, "player": "@player:PlayerController", "inventory": "@player:Inventory",
-     "playerSpawnPoint": "@spawn", "hideCursor": True,
-     "fadeScreen": "@fade:ClipPlayer", "bloodScreen": "@blood:ClipPlayer", "lifesCountScreen": "@lives:ClipPlayer",
-     "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade", "fadeOutAnimName": "FadeOut",
-     "fadeInAnimName": "FadeIn", "FadeInAndOutAnim": "FadeInOut",
-     "gameControllPanel": "@hud", "pausePanel": "@pause_panel", "gameWinPanel": "@win_panel",
-     "Note_System": "@note_system", "TipsPanel": "@tips",
-     "volumeSlider": "@volume_slider:Slider", "sensitivitySlider": "@sens_slider:Slider",
-     "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
-     "quotes": ["You hear it before you see it.", "The trees are the only walls here.",
-                "When the engine stops, it is catching its breath. Run then.", "Nobody walks out of these woods twice."],
-     "LM": "@gc:LevelManagerScript", "level1": False, "level2": True},
-    {"type": "SaveGameManager"}])
+game_controller("The game controller: a chapter of the second kind (level2), the stalker manages itself.",
+                ["You hear it before you see it.", "The trees are the only walls here.",
+                 "When the engine stops, it is catching its breath. Run then.", "Nobody walks out of these woods twice."],
+                {"level1": False, "level2": True}, {"playerSpawnPoint": "@spawn"})
 
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "woods.json"), "Woods",
      ["The cursed woods (build index 3, \"Woods\"): paths between the trunks to a locked gate, the chainsaw stalker.",

@@ -217,6 +217,33 @@ def interface(tips_text, win_text):
     ui("quote", "lives", at(0.5, 0.5, 0, -120, 1400, 160), label("", 40, color=[0.8, 0.78, 0.72, 1]))
 
 
+def game_controller(text, quotes, kind, threat, stalker=None, level=None):
+    """The game controller "gc": its level manager, `GameControll` wired to the player and the
+    interface, the save manager. `kind` holds the chapter flags (level1, level2, ...), `threat`
+    the fields naming the stalker and the spawn points, in the order they are written."""
+    comment(text)
+    lm = {"type": "LevelManagerScript"}
+    if stalker:
+        lm["Enemy"] = stalker
+    lm.update({"CoverPanel": "@cover", "slider": "@cover_slider:Slider", "loading_value": "@cover_value:Label"})
+    if level is not None:
+        lm["level"] = level
+    gc = {"type": "GameControll", "lifeCount": 3, "player": "@player:PlayerController", "inventory": "@player:Inventory"}
+    gc.update(threat)
+    gc.update({
+        "hideCursor": True,
+        "fadeScreen": "@fade:ClipPlayer", "bloodScreen": "@blood:ClipPlayer", "lifesCountScreen": "@lives:ClipPlayer",
+        "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade", "fadeOutAnimName": "FadeOut",
+        "fadeInAnimName": "FadeIn", "FadeInAndOutAnim": "FadeInOut",
+        "gameControllPanel": "@hud", "pausePanel": "@pause_panel", "gameWinPanel": "@win_panel",
+        "Note_System": "@note_system", "TipsPanel": "@tips",
+        "volumeSlider": "@volume_slider:Slider", "sensitivitySlider": "@sens_slider:Slider",
+        "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
+        "quotes": quotes, "LM": "@gc:LevelManagerScript"})
+    gc.update(kind)
+    o("gc", name="GameController", components=[lm, gc, {"type": "SaveGameManager"}])
+
+
 def dump(path, name, header, fog, navigation):
     lines = [*("// " + h for h in header),
              "{",
