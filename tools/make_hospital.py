@@ -11,25 +11,14 @@ room), each 10 x 8; an exit vestibule east of x 15. Height 3 m.
 Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the player,
 10 floors, 12 door sides.
 """
-import json
 import os
+
+from scene_kit import objs, o, comment, box, mesh, player, interface, game_controller, dump
 
 H = 3.0          # storey height
 T = 0.2          # wall thickness
 DOOR_W = 1.2     # door opening
 DOOR_H = 2.2
-objs = []
-
-
-def o(id, **kw):
-    d = {"id": id}
-    d.update(kw)
-    objs.append(d)
-    return d
-
-
-def comment(text):
-    objs.append({"//": text})
 
 
 WALL = [0.42, 0.44, 0.40]
@@ -86,75 +75,6 @@ def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19]):
       components=[{"type": "MeshRenderer", "primitive": "plane", "color": color, "isStatic": True}])
 
 
-def box(id, pos, scale, color, rot=None, solid=True, static=True, parent=None, emission=None, layer=None):
-    comps = [{"type": "MeshRenderer", "primitive": "box", "color": color, "isStatic": static}]
-    if emission:
-        comps[0]["emission"] = emission
-    if solid:
-        comps.append({"type": "BoxCollider", "size": [1, 1, 1]})
-    d = o(id, position=pos, scale=scale, components=comps)
-    if rot:
-        d["rotation"] = rot
-    if parent:
-        d["parent"] = parent
-    if layer is not None:
-        d["layer"] = layer
-    return d
-
-
-def mesh(id, prim, pos, scale, color, rot=None, parent=None, static=True, emission=None, name=None):
-    c = {"type": "MeshRenderer", "primitive": prim, "color": color, "isStatic": static}
-    if emission:
-        c["emission"] = emission
-    d = o(id, position=pos, scale=scale, components=[c])
-    if rot:
-        d["rotation"] = rot
-    if parent:
-        d["parent"] = parent
-    if name:
-        d["name"] = name
-    return d
-
-
-def ui(id, parent, rect, *comps, active=None, name=None):
-    r = {"type": "UIRect"}
-    r.update(rect)
-    d = o(id, parent=parent, components=[r] + list(comps))
-    if active is not None:
-        d["active"] = active
-    if name:
-        d["name"] = name
-    return d
-
-
-FULL = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-
-
-def at(ax, ay, px, py, w, h, pivot=None):
-    r = {"anchorMin": [ax, ay], "anchorMax": [ax, ay], "anchoredPosition": [px, py], "sizeDelta": [w, h]}
-    if pivot:
-        r["pivot"] = pivot
-    return r
-
-
-def label(text, size=36, align=1, color=[0.88, 0.86, 0.8, 1]):
-    return {"type": "Label", "text": text, "fontSize": size, "alignment": align, "color": color}
-
-
-def button(id, parent, rect, text, calls, size=34):
-    ui(id, parent, rect, {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
-       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"}] + calls})
-    ui(id + "_label", id, FULL, label(text, size))
-
-
-def touch_button(id, parent, rect, name, text, size=30, active=None):
-    ui(id, parent, rect, {"type": "Image", "color": [1, 1, 1, 0.1]},
-       {"type": "InputButton", "buttonName": name}, active=active)
-    ui(id + "_label", id, FULL, label(text, size, color=[0.85, 0.85, 0.8, 0.75]))
-
-
-def alpha(keys):
-    return {"path": "", "property": "alpha", "keys": keys}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -344,49 +264,8 @@ WPS = [("wp0", [11, 0.1, -6]), ("wp1", [-11, 0.1, 0]), ("wp2", [8, 0.1, 0]), ("w
 for id, p in WPS:
     o(id, position=p)
 
-comment("The player: capsule, footsteps, inventory; the camera with its flashlight, listener and interaction ray.")
-o("player", tag="Player", layer=9, position=[-13, 0.91, 0], rotation=[0, 90, 0], components=[
-    {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0, 0], "stepOffset": 0.3},
-    {"type": "AudioSource", "volume": 0.6},
-    {"type": "Inventory", "handsPos": ["@hand0"], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
-     "itemLayerID": 8, "DropButton": "@btn_drop"},
-    {"type": "ClipPlayer", "clips": [
-        {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
-            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
-            # The catch clips dim the flashlight; idling and walking give it back after a respawn.
-            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [3, 3.2]]}]},
-        {"name": "Walk", "length": 1.0, "loop": True, "tracks": [
-            {"path": "Camera/Flashlight", "property": "rotation",
-             "keys": [[0, [0, 0, 0]], [0.25, [1.5, 1.2, 0]], [0.5, [0, 0, 0]], [0.75, [1.5, -1.2, 0]], [1, [0, 0, 0]]]},
-            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1, 3.2]]}],
-         "events": [{"time": 0.25, "call": "FootStepPlay"}, {"time": 0.75, "call": "FootStepPlay"}]},
-        {"name": "Hit", "length": 2.0, "tracks": [
-            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [35, -40, 20]], [2, [60, -30, 40]]]},
-            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.3, 0.4], [0.5, 2.5], [2, 0]]}]},
-        {"name": "BedGrab", "length": 2.0, "tracks": [
-            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-30, 20, 0]], [2, [-50, 40, 30]]]},
-            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}]},
-        {"name": "ChestGrab", "length": 2.0, "tracks": [
-            {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-45, 0, 0]], [2, [-60, 10, 25]]]},
-            {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}]}]},
-    {"type": "PlayerController", "gameControll": "@gc:GameControll", "walkSpeed": 2.6, "crouchSpeed": 1.3,
-     "cameraTransform": "@camera", "cameraAnimation": "@player:ClipPlayer",
-     "cameraHitAnimName": "Hit", "cameraIdleAnimName": "Idle", "cameraMoveAnimName": "Walk",
-     "normalHeight": 1.8, "crouchHeight": 1.0, "cameraNormalOffset": 0.7, "cameraCrouchOffset": 0.25,
-     "obstacleLayers": 1, "clampXaxis": [-80, 80], "legsFixTime": 2,
-     "imageStand": "@icon_stand", "imageCrouch": "@icon_crouch",
-     "imageExitHidePlace": "@btn_unhide", "touchfield": "@look_field:FixedTouchField",
-     "footSteps": ["", "sounds/step1.wav", "sounds/step2.wav", "sounds/step3.wav", "sounds/step4.wav"],
-     "legBreakSound": "sounds/hit.wav", "_concrete": True}])
-o("camera", name="Camera", tag="MainCamera", parent="player", layer=9, position=[0, 0.7, 0], components=[
-    {"type": "Camera", "fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": 40, "backgroundColor": [0.01, 0.01, 0.015, 1]},
-    {"type": "AudioListener"},
-    {"type": "Interact", "rayDistance": 2.6, "interactLayers": 4353, "interactTag": "Interact",
-     "inventory": "@player:Inventory", "interactButton": "@btn_interact", "Item_Description": "@message:Label"}])
-o("flashlight", name="Flashlight", parent="camera", position=[0.2, -0.2, 0.1], components=[
-    {"type": "Light", "lightType": "Spot", "color": [1, 0.93, 0.8], "intensity": 3.2, "range": 16, "spotAngle": 46},
-    {"type": "FlashlightScript"}])
-o("hand0", parent="camera", position=[0.3, -0.28, 0.45])
+player([-13, 0.91, 0], 90)
+
 
 # ---------------------------------------------------------------------------------------------
 comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream; a tall thin figure.")
@@ -425,121 +304,23 @@ o("difficulty", components=[
      "Squeaks": ["@creak_board"]}])
 
 # ---------------------------------------------------------------------------------------------
-comment("The interface: touch controls, messages, note reader, tips, pause, win, loading cover, blood, fade, lives.")
-o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
-ui("hud", "canvas", FULL)
-ui("look_field", "hud", {"anchorMin": [0.4, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
-   {"type": "Panel", "color": [0, 0, 0, 0]}, {"type": "FixedTouchField"})
-ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]), {"type": "Image", "color": [1, 1, 1, 0.07]},
-   {"type": "JoystickControll", "horizontalAxisName": "Horizontal", "verticalAxisName": "Vertical"})
-ui("joystick_knob", "joystick", {"sizeDelta": [120, 120]}, {"type": "Image", "color": [1, 1, 1, 0.22], "raycastTarget": False})
-touch_button("btn_interact", "hud", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact", "Use", 40, active=False)
-touch_button("btn_crouch", "hud", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
-ui("icon_stand", "btn_crouch", FULL, label("Crouch", 26, color=[0.85, 0.85, 0.8, 0.7]))
-ui("icon_crouch", "btn_crouch", FULL, label("Stand", 26, color=[0.85, 0.85, 0.8, 0.7]), active=False)
-touch_button("btn_drop", "hud", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop", "Drop", 26, active=False)
-touch_button("btn_unhide", "hud", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide", "Leave", 30, active=False)
-touch_button("btn_pause", "hud", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
-button("btn_tips", "hud", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), "?", [{"target": "@gc:GameControll", "call": "OpenTips"}], 44)
-ui("message", "hud", at(0.5, 0, 0, 60, 1100, 80, pivot=[0.5, 0]), label("", 36))
+interface("Find a way out of the east wing.\nLeft stick walks, drag the right side to look.\n"
+          "Use opens doors and picks things up. If it sees you, hide under a bed or in a chest.",
+          "You got out of the east wing.\nFor tonight.")
 
-ui("note_system", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.75]}, active=False)
-ui("note_paper", "note_system", at(0.5, 0.5, 0, 0, 1000, 800), {"type": "Panel", "color": [0.82, 0.78, 0.66, 1]})
-ui("note_title", "note_paper", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -30], "sizeDelta": [-80, 80]},
-   label("", 44, color=[0.15, 0.08, 0.05, 1]))
-ui("note_text", "note_paper", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, -20], "sizeDelta": [-100, -260]},
-   label("", 32, align=0, color=[0.15, 0.1, 0.08, 1]))
-button("note_close", "note_paper", at(0.5, 0, 0, 40, 260, 80, pivot=[0.5, 0]), "Close", [{"target": "@gc:GameControll", "call": "HideNote"}])
-
-ui("tips", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.8]}, active=False)
-ui("tips_text", "tips", at(0.5, 0.5, 0, 60, 1300, 600),
-   label("Find a way out of the east wing.\nLeft stick walks, drag the right side to look.\n"
-         "Use opens doors and picks things up. If it sees you, hide under a bed or in a chest.", 36))
-button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), "Close", [{"target": "@gc:GameControll", "call": "CloseTips"}])
-
-ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
-ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 330, 900, 120), label("Paused", 72, color=[0.75, 0.08, 0.06, 1]))
-ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 170, 300, 60), label("Volume", 36, align=2))
-ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 170, 600, 50),
-   {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
-    "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
-ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 60, 300, 60), label("Sensitivity", 36, align=2))
-ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 60, 600, 50),
-   {"type": "Slider", "minValue": 10, "maxValue": 150, "value": 50, "wholeNumbers": True,
-    "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
-button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), "Apply", [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
-button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), "Resume", [{"target": "@gc:GameControll", "call": "PauseGame"}])
-button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), "Save and quit",
-       [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
-
-ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
-ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label("You got out of the east wing.\nFor tonight.", 56))
-button("win_menu", "win_panel", at(0.5, 0.5, 0, -200, 420, 90), "Main menu", [{"target": "@gc:GameControll", "call": "MainMenuExit", "arg": 0}])
-
-ui("cover", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
-ui("cover_slider", "cover", at(0.5, 0.2, 0, 0, 900, 30), {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False})
-ui("cover_value", "cover", at(0.5, 0.2, 0, 60, 300, 60), label("0%", 36))
-
-ui("blood", "canvas", FULL, {"type": "Panel", "color": [0.45, 0, 0, 0], "raycastTarget": False},
-   {"type": "ClipPlayer", "clips": [
-       {"name": "BloodPulse", "length": 1.2, "loop": True, "tracks": [alpha([[0, 0.15], [0.6, 0.45], [1.2, 0.15]])]},
-       {"name": "BloodFade", "length": 1.5, "tracks": [alpha([[0, 0.45], [1.5, 0]])]}]})
-ui("fade", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1], "raycastTarget": False},
-   {"type": "ClipPlayer", "clips": [
-       {"name": "Fade", "length": 2.0, "tracks": [alpha([[0, 1], [2, 0]])]},
-       {"name": "FadeIn", "length": 1.5, "tracks": [alpha([[0, 0], [1.5, 1]])]},
-       {"name": "FadeOut", "length": 0.8, "tracks": [alpha([[0, 1], [0.8, 0]])]},
-       {"name": "FadeInOut", "length": 2.0, "tracks": [alpha([[0, 0], [1, 1], [2, 0]])]}]})
-ui("lives", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1], "raycastTarget": False},
-   {"type": "ClipPlayer", "clips": [
-       {"name": "LifesCount", "length": 3.0, "tracks": [alpha([[0, 1], [2.6, 1], [3, 0]]),
-        {"path": "Count", "property": "scale", "keys": [[0, [1.3, 1.3, 1]], [0.6, [1, 1, 1]]]}]}]},
-   active=False)
-ui("lives_count", "lives", at(0.5, 0.5, 0, 80, 400, 200), label("3", 140, color=[0.75, 0.06, 0.05, 1]), name="Count")
-ui("quote", "lives", at(0.5, 0.5, 0, -120, 1400, 160), label("", 40, color=[0.8, 0.78, 0.72, 1]))
 
 # ---------------------------------------------------------------------------------------------
-comment("The game controller and the level manager.")
-o("gc", name="GameController", components=[
-    {"type": "LevelManagerScript", "Enemy": "@stalker", "CoverPanel": "@cover", "slider": "@cover_slider:Slider",
-     "loading_value": "@cover_value:Label", "level": 2},
-    {"type": "GameControll", "lifeCount": 3, "player": "@player:PlayerController", "inventory": "@player:Inventory",
-     "enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@enemy_spawn",
-     "dangerAmbient": "@chase_music:AudioSource", "hideCursor": True,
-     "fadeScreen": "@fade:ClipPlayer", "bloodScreen": "@blood:ClipPlayer", "lifesCountScreen": "@lives:ClipPlayer",
-     "bloodPulsingAnimName": "BloodPulse", "bloodFadeAnimName": "BloodFade", "fadeOutAnimName": "FadeOut",
-     "fadeInAnimName": "FadeIn", "FadeInAndOutAnim": "FadeInOut",
-     "gameControllPanel": "@hud", "pausePanel": "@pause_panel", "gameWinPanel": "@win_panel",
-     "Note_System": "@note_system", "TipsPanel": "@tips",
-     "volumeSlider": "@volume_slider:Slider", "sensitivitySlider": "@sens_slider:Slider",
-     "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
-     "quotes": ["It hears you breathe.", "Under the bed is the only place it does not look first.",
-                "Do not run where it can see you.", "The lights lie. The dark does not."],
-     "LM": "@gc:LevelManagerScript", "level1": True},
-    {"type": "SaveGameManager"}])
+game_controller("The game controller and the level manager.",
+                ["It hears you breathe.", "Under the bed is the only place it does not look first.",
+                 "Do not run where it can see you.", "The lights lie. The dark does not."],
+                {"level1": True},
+                {"enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@enemy_spawn",
+                 "dangerAmbient": "@chase_music:AudioSource"},
+                stalker="@stalker", level=2)
 
 
-def dump():
-    lines = ["// The hospital chapter (build index 2, \"Game\"): a corridor and six rooms of the east wing.",
-             "// Written by tools/make_hospital.py; edit that and re-run it.",
-             "{",
-             ' "name": "Game",',
-             ' "fog": {"enabled": true, "color": [0.012, 0.012, 0.02], "density": 0.085, "ambient": [0.03, 0.03, 0.038]},',
-             ' "navigation": {"agentRadius": 0.35, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.15, "cellHeight": 0.1},',
-             ' "objects": [']
-    body = []
-    for d in objs:
-        if "//" in d:
-            body.append(("  // " + d["//"], False))
-        else:
-            body.append(("  " + json.dumps(d, ensure_ascii=False, separators=(", ", ": ")), True))
-    last = max(i for i, (_, is_obj) in enumerate(body) if is_obj)
-    for i, (text, is_obj) in enumerate(body):
-        lines.append(text + ("," if is_obj and i != last else ""))
-    lines += [" ]", "}"]
-    path = os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
-
-
-dump()
+dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json"), "Game",
+     ["The hospital chapter (build index 2, \"Game\"): a corridor and six rooms of the east wing.",
+      "Written by tools/make_hospital.py; edit that and re-run it."],
+     '{"enabled": true, "color": [0.012, 0.012, 0.02], "density": 0.085, "ambient": [0.03, 0.03, 0.038]}',
+     '{"agentRadius": 0.35, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.15, "cellHeight": 0.1}')

@@ -63,5 +63,17 @@ sox -n "${fmt[@]}" "$out/hide.wav" synth 0.4 pinknoise lowpass 1500 fade q 0.1 0
 sox -n "${fmt[@]}" "$out/ui_click.wav" synth 0.03 sine 1500 fade q 0.001 0.03 0.02 gain -8
 # A floor board.
 sox -n "${fmt[@]}" "$out/creak.wav" synth 0.5 sawtooth 240-160 tremolo 31 80 lowpass 1200 fade q 0.05 0.5 0.2 gain -12
+# The chainsaw: a two-stroke engine is a buzzing saw wave chopped by its own firing rate.
+# Idle (the patrol loop, 2 s), the rev of the alert, the full-throttle sprint loop (2 s), the
+# winding down at the end of a chase, and the cut of a kill.
+sox -n "${fmt[@]}" "$out/chainsaw_idle.wav" synth 2 sawtooth 38 sawtooth 76 brownnoise tremolo 19 70 lowpass 900 norm -10
+sox -n "${fmt[@]}" "$out/chainsaw_rev.wav" synth 1.6 sawtooth 40-150 sawtooth 80-300 tremolo 25 60 lowpass 2500 \
+  fade q 0.05 1.6 0.3 norm -4
+sox -n "${fmt[@]}" "$out/chainsaw_run.wav" synth 2 sawtooth 150 sawtooth 301 pinknoise tremolo 37 40 lowpass 3000 norm -5
+sox -n "${fmt[@]}" "$out/chainsaw_stop.wav" synth 1.5 sawtooth 150-35 sawtooth 300-70 tremolo 20 60 lowpass 1500 \
+  fade q 0.02 1.5 0.6 norm -6
+sox -n "${fmt[@]}" "$tmp/cut_saw.wav" synth 1.2 sawtooth 170 sawtooth 90 whitenoise tremolo 41 50 lowpass 4000 norm -3
+sox -n "${fmt[@]}" "$tmp/cut_wet.wav" synth 1.2 brownnoise lowpass 400 tremolo 6 90 norm -6
+sox -m "$tmp/cut_saw.wav" "$tmp/cut_wet.wav" "$out/chainsaw_cut.wav" fade q 0.01 1.2 0.4 norm -2
 
 du -ch "$out"/* | tail -1

@@ -1,6 +1,7 @@
 // The shipped content: every scene of the build list and every prefab loads without a
 // configuration error, and the hospital chapter plays: the lives screen, the respawn,
-// walking, the keys, doors, padlock and exit, the stalker on its navigation mesh; the boot
+// walking, the keys, doors, padlock and exit, the stalker on its navigation mesh; the woods
+// chapter respawns, its chainsaw stalker patrols, and its key opens the gate out; the boot
 // scene reaches the main menu.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "enemies/chainsaw_man_script.h"
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
 #include "flow/main_menu_manager_script.h"
@@ -74,6 +76,15 @@ struct Game {
     engine.input().PressButton("Interact");
     engine.Frame(kDt);
   }
+  // After a catch: one life less, the player free again at the spawn, and his flashlight,
+  // which the catch clip dimmed, bright again.
+  void ExpectRespawnedWithALifeLess(eng::Vec3 spawn) {
+    EXPECT_EQ(Get<GameControll>("gc")->lifeCount, 2);
+    EXPECT_FALSE(Get<PlayerController>("player")->locked);
+    EXPECT_LT(eng::Vec3::Distance(Obj("player")->transform().position(), spawn), 0.1f);
+    Seconds(0.5f);
+    EXPECT_GT(Get<eng::Light>("flashlight")->intensity, 3.0f);
+  }
   eng::Engine engine;
 };
 
@@ -102,49 +113,67 @@ TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
   EXPECT_GE(prefabs, 5);
 }
 
-TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheHospital) {
-  Game g;
-  ASSERT_TRUE(g.LoadIndex(0));
-  g.Seconds(1.2f);
-  EXPECT_EQ(g.engine.scene()->name(), "Boot");
-  g.Seconds(0.8f);
-  ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
-  g.Get<MainMenuManagerScript>("menu")->OpenGamePanel();
-  g.Seconds(0.5f);
-  g.Get<eng::Button>("startButton")->Click();
-  g.Seconds(1.0f);
-  ASSERT_EQ(g.engine.scene()->name(), "Game");
-  EXPECT_NE(g.Obj("player"), nullptr);
-  EXPECT_TRUE(g.Clean("menu to hospital"));
+TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
+  struct Case {
+    int chapter;  // the menu's chapter button
+    const char* scene;
+  };
+  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}}) {
+    SCOPED_TRACE(c.scene);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(0));
+    g.Seconds(1.2f);
+    EXPECT_EQ(g.engine.scene()->name(), "Boot");
+    g.Seconds(0.8f);
+    ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
+    g.Get<MainMenuManagerScript>("menu")->OpenGamePanel();
+    g.Seconds(0.5f);
+    g.Get<MainMenuManagerScript>("menu")->ChangeChapter(c.chapter);
+    g.Get<eng::Button>("startButton")->Click();
+    g.Seconds(1.0f);
+    ASSERT_EQ(g.engine.scene()->name(), c.scene);
+    EXPECT_NE(g.Obj("player"), nullptr);
+    EXPECT_TRUE(g.Clean(c.scene));
+  }
 }
 
-TEST(Hospital, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
-  Game g;
-  ASSERT_TRUE(g.LoadIndex(2));
-  g.Seconds(0.1f);
-  ASSERT_TRUE(g.Obj("lives")->activeInHierarchy());
-  EXPECT_EQ(g.Get<eng::Label>("lives_count")->text(), "3");
-  EXPECT_FALSE(g.Get<eng::Label>("quote")->text().empty());
-  auto* pc = g.Get<PlayerController>("player");
-  EXPECT_TRUE(pc->locked);
-  g.Seconds(2.8f);
-  EXPECT_TRUE(g.Obj("lives")->activeInHierarchy());
-  g.Seconds(0.3f);
-  EXPECT_FALSE(g.Obj("lives")->activeInHierarchy());
-  EXPECT_FALSE(pc->locked);
-  eng::Vec3 start = g.Obj("player")->transform().position();
-  EXPECT_NEAR(start.x, -13.0f, 0.1f);
+TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
+  struct Case {
+    int index;
+    const char* name;
+    eng::Vec3 spawn;
+    eng::Vec3 facing;  // the way the spawn looks: down the corridor, up the woods' path
+  };
+  for (const Case& c : {Case{2, "Game", {-13, 0.91f, 0}, {1, 0, 0}}, Case{3, "Woods", {0, 0.91f, -26}, {0, 0, 1}}}) {
+    SCOPED_TRACE(c.name);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(c.index));
+    EXPECT_EQ(g.engine.scene()->name(), c.name);
+    g.Seconds(0.1f);
+    ASSERT_TRUE(g.Obj("lives")->activeInHierarchy());
+    EXPECT_EQ(g.Get<eng::Label>("lives_count")->text(), "3");
+    EXPECT_FALSE(g.Get<eng::Label>("quote")->text().empty());
+    auto* pc = g.Get<PlayerController>("player");
+    EXPECT_TRUE(pc->locked);
+    g.Seconds(2.8f);
+    EXPECT_TRUE(g.Obj("lives")->activeInHierarchy());
+    g.Seconds(0.3f);
+    EXPECT_FALSE(g.Obj("lives")->activeInHierarchy());
+    EXPECT_FALSE(pc->locked);
+    eng::Vec3 start = g.Obj("player")->transform().position();
+    EXPECT_LT(eng::Vec3::Distance(start, c.spawn), 0.1f);
 
-  // The spawn faces east down the corridor: a second of the stick forward walks a few metres.
-  g.engine.input().SetAxis("Vertical", 1.0f);
-  g.Seconds(1.5f);
-  g.engine.input().SetAxis("Vertical", 0.0f);
-  g.Seconds(0.2f);
-  eng::Vec3 end = g.Obj("player")->transform().position();
-  EXPECT_GT(end.x - start.x, 2.5f);
-  EXPECT_NEAR(end.z, start.z, 0.2f);
-  EXPECT_NEAR(end.y, start.y, 0.1f);  // stands on the floor, neither sinking nor climbing
-  EXPECT_TRUE(g.Clean("hospital"));
+    // A second and a half of the stick forward walks a few metres straight on.
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    g.Seconds(1.5f);
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    g.Seconds(0.2f);
+    eng::Vec3 moved = g.Obj("player")->transform().position() - start;
+    EXPECT_GT(eng::Vec3::Dot(moved, c.facing), 2.5f);
+    EXPECT_LT((moved - c.facing * eng::Vec3::Dot(moved, c.facing)).Length(), 0.2f);
+    EXPECT_NEAR(moved.y, 0.0f, 0.1f);  // stands on the floor, neither sinking nor climbing
+    EXPECT_TRUE(g.Clean(c.name));
+  }
 }
 
 TEST(Hospital, KeysDoorsPadlockAndExitWinTheChapter) {
@@ -236,12 +265,7 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   g.Seconds(6.0f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);
-  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
-  EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
-  EXPECT_NEAR(g.Obj("player")->transform().position().x, -13.0f, 0.1f);
-  g.Seconds(0.5f);
-  // The catch clip dimmed the flashlight; the respawned player has it back.
-  EXPECT_GT(g.Get<eng::Light>("flashlight")->intensity, 3.0f);
+  g.ExpectRespawnedWithALifeLess({-13, 0.91f, 0});
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
@@ -329,6 +353,91 @@ TEST(Hospital, ASavedGameBringsBackDoorsPadlockAndLives) {
   EXPECT_TRUE(g.Get<Lock>("barricade")->isOpen);
   EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
   EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(Woods, TheChainsawStalkerPatrolsOnNormalAndHardAndStaysOffOnEasy) {
+  for (int difficulty : {1, 2}) {
+    SCOPED_TRACE(difficulty);
+    Game g(difficulty);
+    ASSERT_TRUE(g.LoadIndex(3));
+    eng::Navigation& nav = eng::NavigationOf(*g.engine.scene());
+    auto* saw = g.Get<ChainsawManScript>("chainsaw");
+    ASSERT_NE(saw, nullptr);
+    ASSERT_GE(saw->Waypoints.size(), 9u);  // hard walks the first nine
+    for (const auto& wp : saw->Waypoints) {
+      ASSERT_TRUE(wp);
+      eng::Vec3 on;
+      EXPECT_TRUE(nav.SamplePosition(wp->position(), 0.5f, on)) << wp->gameObject().id();
+    }
+    // It walks from waypoint to waypoint (the first stands at its spawn, so it may come back).
+    eng::Vec3 last = g.Obj("chainsaw")->transform().position();
+    float walked = 0;
+    for (int i = 0; i < 30; ++i) {
+      g.Seconds(0.5f);
+      eng::Vec3 now = g.Obj("chainsaw")->transform().position();
+      walked += (now - last).Length();
+      last = now;
+    }
+    EXPECT_TRUE(g.Obj("chainsaw")->activeInHierarchy());
+    EXPECT_GT(walked, 15.0f);
+    EXPECT_TRUE(g.Clean("woods"));
+  }
+  Game g(0);
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(4.0f);  // past the respawn, which must not wake it either
+  EXPECT_FALSE(g.Obj("chainsaw")->activeInHierarchy());
+  EXPECT_TRUE(g.Clean("woods, easy"));
+}
+
+TEST(Woods, TheChainsawStalkerKillsAPlayerInItsPathAndTheRespawnCostsALife) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(3.2f);
+  eng::Transform& saw = g.Obj("chainsaw")->transform();
+  eng::Vec3 fwd = saw.forward();
+  fwd.y = 0;
+  fwd = fwd.Normalized();
+  eng::Vec3 at = saw.position() + fwd * 4.0f;
+  g.Place({at.x, 0.91f, at.z}, 0, 0);
+  g.Seconds(8.0f);
+  EXPECT_TRUE(g.Get<ChainsawManScript>("chainsaw")->Chasing);
+  EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+  g.Seconds(6.0f);
+  g.ExpectRespawnedWithALifeLess({0, 0.91f, -26});
+  EXPECT_TRUE(g.Clean("woods"));
+}
+
+TEST(Woods, TheKeyFromTheStumpOpensTheGateAndTheTrackBeyondWins) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(3.2f);
+  auto* inv = g.Get<Inventory>("player");
+  auto* gate = g.Get<Lock>("gate");
+
+  // Empty hands: the gate stays shut and says why.
+  g.Place({0, 0.91f, 25.8f}, 0, 0);
+  g.Use();
+  g.Seconds(0.5f);
+  EXPECT_FALSE(gate->isOpen);
+  EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
+
+  // The key lies on the stump in the hunter's clearing.
+  g.Place({-19, 0.91f, 7.9f}, 0, 38);
+  g.Use();
+  EXPECT_EQ(inv->CurrentItemID, 1);
+
+  g.Place({0, 0.91f, 25.8f}, 0, 0);
+  g.Use();
+  EXPECT_TRUE(gate->isOpen);
+  EXPECT_EQ(inv->CurrentItemID, -1);
+  g.Seconds(2.0f);
+  EXPECT_FALSE(g.Obj("win_panel")->activeInHierarchy());
+  g.engine.input().SetAxis("Vertical", 1.0f);
+  g.Seconds(3.0f);
+  g.engine.input().SetAxis("Vertical", 0.0f);
+  EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
+  EXPECT_FALSE(g.Obj("hud")->activeInHierarchy());
+  EXPECT_TRUE(g.Clean("woods"));
 }
 
 }  // namespace
