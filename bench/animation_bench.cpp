@@ -2,6 +2,8 @@
 // 100 us a frame and no heap allocation per frame (allocs_per_frame).
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -12,22 +14,6 @@
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-// Counting every allocation: the replacement pair below matches malloc with
-// free, which GCC cannot see through once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -92,9 +78,9 @@ void BM_AnimationFrame(benchmark::State& state) {
     // The animators change state now and then, as a stalker would.
     if (frames % 60 == 0)
       for (auto* a : animators) a->SetFloat("Speed", (frames / 60) % 2 ? 1.0f : 0.0f);
-    long before = gAllocs.load(std::memory_order_relaxed);
+    long before = bench::Allocations();
     scene.RunPhase(eng::FramePhase::AfterRoutines, 0.016f);
-    allocs += gAllocs.load(std::memory_order_relaxed) - before;
+    allocs += bench::Allocations() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

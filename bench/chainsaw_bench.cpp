@@ -6,6 +6,8 @@
 // beside it for scale.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -17,22 +19,6 @@
 #include "enemies/chainsaw_man_script.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}
-
-// Counting every allocation: the replacement pair below matches malloc with
-// free, which GCC cannot see through once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -104,9 +90,9 @@ struct Woods {
 void Measure(benchmark::State& state, Woods& w) {
   long frames = 0, allocs = 0;
   for (auto _ : state) {
-    const long before = gAllocs.load(std::memory_order_relaxed);
+    const long before = bench::Allocations();
     w.cs->Update();
-    allocs += gAllocs.load(std::memory_order_relaxed) - before;
+    allocs += bench::Allocations() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

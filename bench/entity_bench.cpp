@@ -4,6 +4,8 @@
 // the heap allocations per frame once the lists have grown.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -16,21 +18,6 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scenes.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting allocations: the replacement operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
 
 namespace {
 
@@ -88,9 +75,9 @@ void BM_HauntedFrame(benchmark::State& state) {
   long frames = 0;
   int hunting = 0;
   for (auto _ : state) {
-    long before = gAllocations.load(std::memory_order_relaxed);
+    long before = bench::Allocations();
     level.Frame();
-    allocs += gAllocations.load(std::memory_order_relaxed) - before;
+    allocs += bench::Allocations() - before;
     ++frames;
     hunting += level.ghost->activeSelf() ? 1 : 0;
   }
@@ -107,11 +94,11 @@ void BM_EntityComponentsOnly(benchmark::State& state) {
   auto* ghost = level.library->GetComponent<FollowPlayerGhostScript>();
   long allocs = 0, frames = 0;
   for (auto _ : state) {
-    long before = gAllocations.load(std::memory_order_relaxed);
+    long before = bench::Allocations();
     if (level.ghost->activeSelf()) level.hunter->Update();
     ghost->Update();
     level.ctrl->AngerMeter();
-    allocs += gAllocations.load(std::memory_order_relaxed) - before;
+    allocs += bench::Allocations() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));

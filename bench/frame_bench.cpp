@@ -2,6 +2,8 @@
 // Reports the time per component step and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -10,20 +12,6 @@
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting allocations: the replacement operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -64,7 +52,7 @@ void BM_FrameLoop(benchmark::State& state) {
     scene.EndOfFrame();
   };
   for (int i = 0; i < 200; ++i) frame();  // warm up: lists reach their size
-  long before = gAllocations.load();
+  long before = bench::Allocations();
   long frames = 0;
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -72,7 +60,7 @@ void BM_FrameLoop(benchmark::State& state) {
     ++frames;
   }
   double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-  long allocs = gAllocations.load() - before;
+  long allocs = bench::Allocations() - before;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0;
   // Whole frame (steps and the routine pass) divided by the component count.
   state.counters["ns_per_component_step"] = frames ? ns / (static_cast<double>(frames) * kComponents) : 0;

@@ -3,6 +3,8 @@
 // and heap allocations per frame in steady state.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -17,29 +19,6 @@
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
-
-// The counting allocator below pairs malloc with free; GCC cannot see that
-// through the replaced operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -213,9 +192,9 @@ void BM_SteadyStateAllocations(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) frame();
   long allocs = 0, frames = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = bench::Allocations();
     frame();
-    allocs += gAllocations.load() - before;
+    allocs += bench::Allocations() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

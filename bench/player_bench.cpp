@@ -4,6 +4,8 @@
 // heap allocation per frame.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -12,20 +14,6 @@
 
 #include "platform/engine.h"
 #include "platform/scene.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Counting allocations: the replacement operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -111,7 +99,7 @@ void BM_PlayerLevelGameLogic(benchmark::State& state) {
   eng::Engine& e = level.engine;
   eng::Scene& scene = *e.scene();
   for (int i = 0; i < 100; ++i) e.Frame(1.0f / 60);
-  long long before = gAllocations.load();
+  long long before = bench::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     e.time().BeginFrame(1.0f / 60);
@@ -121,7 +109,7 @@ void BM_PlayerLevelGameLogic(benchmark::State& state) {
     scene.RunRoutines();
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_PlayerLevelGameLogic);
 
@@ -129,13 +117,13 @@ BENCHMARK(BM_PlayerLevelGameLogic);
 void BM_PlayerLevelFrame(benchmark::State& state) {
   BenchLevel level;
   for (int i = 0; i < 100; ++i) level.engine.Frame(1.0f / 60);
-  long long before = gAllocations.load();
+  long long before = bench::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     level.engine.Frame(1.0f / 60);
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_PlayerLevelFrame);
 

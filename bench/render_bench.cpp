@@ -4,6 +4,8 @@
 // Runs headless through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -16,22 +18,6 @@
 #include "platform/scene.h"
 #include "render/game.h"
 #include "render/window.h"
-
-namespace {
-std::atomic<long long> gAllocs{0};
-}  // namespace
-
-// The counting operator new below pairs malloc with free; GCC cannot see that
-// through the replaced operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -139,11 +125,11 @@ void BM_SubmitCpu(benchmark::State& state) {
   long long allocs = 0;
   double prepare = 0;
   for (auto _ : state) {
-    long long before = gAllocs.load();
+    long long before = bench::Allocations();
     auto t0 = std::chrono::steady_clock::now();
     render::FrameStats stats = rig.presenter.Draw(*rig.engine, kW, kH);
     auto t1 = std::chrono::steady_clock::now();
-    allocs += gAllocs.load() - before;
+    allocs += bench::Allocations() - before;
     prepare += stats.prepareSeconds;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     glFinish();

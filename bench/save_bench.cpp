@@ -3,6 +3,8 @@
 // restore. Reports heap allocations per operation.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -14,20 +16,6 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/scene.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// Counting allocations: the replacement operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -81,9 +69,9 @@ void BM_SaveText(benchmark::State& state) {
   Chapter c;
   long allocs = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = bench::Allocations();
     std::string text = c.manager->SaveText();
-    allocs += gAllocations.load() - before;
+    allocs += bench::Allocations() - before;
     benchmark::DoNotOptimize(text);
   }
   state.counters["allocs/op"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
@@ -106,9 +94,9 @@ void BM_Restore(benchmark::State& state) {
   std::string text = c.manager->SaveText();
   long allocs = 0;
   for (auto _ : state) {
-    long before = gAllocations.load();
+    long before = bench::Allocations();
     bool ok = c.manager->LoadSceneData(text);
-    allocs += gAllocations.load() - before;
+    allocs += bench::Allocations() - before;
     if (!ok) state.SkipWithError("restore stopped");
   }
   state.counters["allocs/op"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());

@@ -4,6 +4,8 @@
 // frame step and no heap allocation per frame.
 #include <benchmark/benchmark.h>
 
+#include "support/alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -15,20 +17,6 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "player/player_controller.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Counting allocations: the replacement operators pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -82,13 +70,13 @@ struct StalkerBenchLevel {
 // The stalker's own frame step, run as the engine runs it each frame.
 void RunSteps(benchmark::State& state, StalkerBenchLevel& level) {
   eng::Engine& e = level.engine;
-  long long before = gAllocations.load();
+  long long before = bench::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     level.enemy->Update();
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
   (void)e;
 }
 
@@ -114,7 +102,7 @@ void BM_StalkerLevelFrameChasing(benchmark::State& state) {
   StalkerBenchLevel level;
   level.StartChase();
   level.enemy->catchDistance = 0;  // chase for good
-  long long before = gAllocations.load();
+  long long before = bench::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     level.engine.Frame(kDt);
@@ -126,7 +114,7 @@ void BM_StalkerLevelFrameChasing(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["allocs/frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_StalkerLevelFrameChasing);
 
