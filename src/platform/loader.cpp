@@ -282,7 +282,7 @@ bool LoadSceneObjects(Scene& scene, const Value& root, const std::string& file, 
 
   // Components, in declaration order.
   struct Pending {
-    const Value* spec;
+    const Value* entry;
     Component* c;
     GameObject* obj;
     std::string where;
@@ -296,10 +296,10 @@ bool LoadSceneObjects(Scene& scene, const Value& root, const std::string& file, 
       continue;
     }
     for (size_t i = 0; i < list->size(); ++i) {
-      const Value& spec = list->AsArray()[i];
-      const Value* type = spec.Find("type");
+      const Value& entry = list->AsArray()[i];
+      const Value* type = entry.Find("type");
       std::string where = "components[" + std::to_string(i) + "]";
-      if (!spec.IsObject() || !type || !type->IsString()) {
+      if (!entry.IsObject() || !type || !type->IsString()) {
         L.Error(obj->id(), where, "each component needs a \"type\"");
         continue;
       }
@@ -308,14 +308,14 @@ bool LoadSceneObjects(Scene& scene, const Value& root, const std::string& file, 
         L.Error(obj->id(), where, "unknown component type \"" + type->AsString() + "\"");
         continue;
       }
-      comps.push_back({&spec, c, obj, type->AsString()});
+      comps.push_back({&entry, c, obj, type->AsString()});
     }
   }
 
   // Designer values, now that every reference has a target.
   MapResolver resolver(byId, scene.engine());
   for (auto& p : comps) {
-    for (const auto& [key, val] : p.spec->AsObject()) {
+    for (const auto& [key, val] : p.entry->AsObject()) {
       if (key == "type") continue;
       std::string err;
       if (key == "enabled") {

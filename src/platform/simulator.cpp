@@ -154,7 +154,7 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
     Step st;
     st.at = at->AsFloat();
     st.index = i;
-    st.spec = s;
+    st.command = s;
     for (const char* k : {"press", "axis", "pointer", "call", "set", "probe"})
       if (s.Find(k)) st.kind = k;
     if (st.kind.empty()) {
@@ -208,7 +208,7 @@ void ScriptPlayer::BeforeFrame(double upcomingTime) {
   while (next_ < steps_.size() && steps_[next_].at <= upcomingTime + 1e-9) {
     const Step& s = steps_[next_++];
     if (s.kind == "press") {
-      engine_->input().PressButton(s.spec.Find("press")->AsString());
+      engine_->input().PressButton(s.command.Find("press")->AsString());
     } else {
       now_.push_back(&s);
     }
@@ -243,7 +243,7 @@ void ScriptPlayer::ApplyDue(Engine& engine) {
   };
   for (const Step* sp : now_) {
     const Step& s = *sp;
-    const Value& v = s.spec;
+    const Value& v = s.command;
     if (s.kind == "axis") {
       engine.input().SetAxis(v.Find("axis")->AsString(), static_cast<float>(v.Find("value")->AsFloat()));
     } else if (s.kind == "pointer") {

@@ -49,7 +49,7 @@ class ScriptPlayer {
     double at = 0;
     size_t index = 0;
     std::string kind;  // press, axis, pointer, call, set, probe
-    Value spec;
+    Value command;  // the step as the script wrote it
   };
   void ApplyDue(Engine& engine);
   std::string file_;

@@ -86,7 +86,7 @@ void main() {
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
   vec3 diffuse = uAmbient;
-  vec3 spec = vec3(0.0);
+  vec3 highlight = vec3(0.0);
   // A constant bound lets the compiler unroll the loop, so that the light
   // arrays are read at constant indices (software rasterisers gather otherwise).
   for (int i = 0; i < 16; ++i) {
@@ -117,9 +117,9 @@ void main() {
     // dear on software rasterisers).
     float s = max(dot(n, normalize(l + v)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s;
-    spec += radiance * (ndl > 0.0 ? s * 0.12 : 0.0);
+    highlight += radiance * (ndl > 0.0 ? s * 0.12 : 0.0);
   }
-  vec3 color = albedo * diffuse + spec + lin(vEmission);
+  vec3 color = albedo * diffuse + highlight + lin(vEmission);
   float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
   color = mix(uFog.rgb, color, fog);
   fragColor = vec4(sqrt(max(color, vec3(0.0))), 1.0);
