@@ -224,8 +224,14 @@ eng::Routine ChainsawManScript::RestartPatrolling() {
   co_await eng::WaitSeconds(Rest_timer_duration);
 
   ResetModel();
-  SetAgentSpeed(Walk_Speed);
   can_Kill_player = false;
+  BackToPatrol();
+  SetDestinationWaypoint();
+}
+
+// What the end of a rest and a respawn share: walking, no chase, patrol animation.
+void ChainsawManScript::BackToPatrol() {
+  SetAgentSpeed(Walk_Speed);
   Saw_Player = false;
   Chasing = false;
   Stop = true;
@@ -236,7 +242,6 @@ eng::Routine ChainsawManScript::RestartPatrolling() {
   SetAnim("Patrol", true);
   SetAnim("SawPlayer", false);
   Resting_after_Chase = false;
-  SetDestinationWaypoint();
 }
 
 void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
@@ -271,18 +276,8 @@ eng::Routine ChainsawManScript::MyRespawn() {
 
 void ChainsawManScript::Respawn() {
   SetClipAndPlay(kPatrolClip);
-  SetAgentSpeed(Walk_Speed);
   Mid_Chase = false;
-  Saw_Player = false;
-  Chasing = false;
-  Stop = true;
-  Patrolling = true;
-  SetAnim("Rest", false);
-  SetAnim("Chasing", false);
-  SetAnim("Stop", true);
-  SetAnim("Patrol", true);
-  SetAnim("SawPlayer", false);
-  Resting_after_Chase = false;
+  BackToPatrol();
   if (Spawn_Point) {
     const eng::Vec3 spawn = Spawn_Point->position();
     if (!Agent || !Agent->Warp(spawn)) transform().SetPosition(spawn);

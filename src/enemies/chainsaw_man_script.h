@@ -116,6 +116,7 @@ class ChainsawManScript : public eng::Component {
   void ResetEnemyStats();
   void KillPlayer();
   void Respawn();
+  void BackToPatrol();
   eng::Routine Sprinting();
   eng::Routine RestartPatrolling();
   eng::Routine MyRespawn();
