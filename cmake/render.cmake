@@ -25,7 +25,9 @@ function(horror_render_finish)
   endif()
 
   file(GLOB RENDER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/render/*.cpp)
-  add_executable(horror_render_tests ${RENDER_TEST_SOURCES})
+  add_executable(horror_render_tests ${RENDER_TEST_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/support/scratch_dir.cpp)
+  target_include_directories(horror_render_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   horror_link(horror_render_tests)
   target_link_libraries(horror_render_tests PRIVATE horror_render GTest::gtest GTest::gtest_main)
   target_compile_definitions(horror_render_tests PRIVATE

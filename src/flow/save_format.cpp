@@ -53,21 +53,51 @@ void Layout(std::string& out, bool negative, std::string_view digits, int exp, i
   }
 }
 
-// Rounds |v| to `precision` significant digits: the digits without trailing
-// zeros, and the decimal exponent of the first one. True when those digits
-// read back as `v` (a 32-bit float).
-bool Digits(float v, int precision, std::string& digits, int& exp) {
+// The significant digits of `v` in scientific form with `decimals` digits after
+// the point (correctly rounded, ties to even), and the decimal exponent.
+void Scientific(double v, int decimals, std::string& digits, int& exp) {
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::scientific, precision - 1);
-  float back = 0;
-  auto b = std::from_chars(buf, r.ptr, back, std::chars_format::scientific);
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, decimals);
   std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // d.ddddde+XX
   size_t e = s.find('e');
   digits.clear();
   for (char c : s.substr(0, e))
     if (c != '.') digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
+}
+
+// Rounds |v| to `precision` significant digits, an exact tie away from zero as
+// the stored form does (the library rounds ties to even): the digits without
+// trailing zeros, and the decimal exponent of the first one. True when those
+// digits read back as `v` (a 32-bit float).
+bool Digits(float v, int precision, std::string& digits, int& exp) {
+  Scientific(v, precision - 1, digits, exp);
+  // A tie: the value is exactly its first `precision` digits and a 5.
+  std::string longer;
+  int longerExp = 0;
+  Scientific(v, precision, longer, longerExp);
+  if (longer.back() == '5') {
+    std::string text = longer.substr(0, 1) + "." + longer.substr(1) + "e" + std::to_string(longerExp);
+    double exact = 0;
+    std::from_chars(text.data(), text.data() + text.size(), exact, std::chars_format::scientific);
+    if (exact == static_cast<double>(v)) {
+      digits = longer.substr(0, static_cast<size_t>(precision));
+      exp = longerExp;
+      size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) {
+        digits.insert(digits.begin(), '1');
+        digits.pop_back();
+        ++exp;
+      } else {
+        ++digits[i - 1];
+      }
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exp);
+  float back = 0;
+  auto b = std::from_chars(text.data(), text.data() + text.size(), back, std::chars_format::scientific);
   return b.ec == std::errc() && back == v;
 }
 

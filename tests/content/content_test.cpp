@@ -25,6 +25,7 @@
 #include "platform/ui.h"
 #include "world/door.h"
 #include "world/lock.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ eng::EngineOptions ContentOptions() {
   eng::EngineOptions o;
   o.quietLog = true;
   o.language = "en";
-  o.dataDir = "/nonexistent-test-data";
+  o.dataDir = testsupport::ScratchSubdir("data");
   o.seed = 11;
   return o;
 }

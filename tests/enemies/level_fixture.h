@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "support/scratch_dir.h"
 
 namespace stalker_test {
 
@@ -24,7 +25,7 @@ inline eng::EngineOptions LevelOptions() {
   eng::EngineOptions o;
   o.quietLog = true;
   o.language = "en";
-  o.dataDir = "/nonexistent-test-data";
+  o.dataDir = testsupport::ScratchSubdir("data");
   o.contentDir = std::string(HORROR_TEST_FIXTURES) + "/enemies";
   o.seed = 7;
   return o;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include "support/scratch_dir.h"
 
 namespace testing_eng {
 
@@ -35,7 +36,7 @@ eng::EngineOptions TestEngine::Defaults() {
   eng::EngineOptions o;
   o.quietLog = true;
   o.language = "en";
-  o.dataDir = "/nonexistent-test-data";
+  o.dataDir = testsupport::ScratchSubdir("data");
   return o;
 }
 
@@ -53,7 +54,8 @@ int TestEngine::LoadText(const std::string& json, const std::string& file) {
     ADD_FAILURE() << "fixture is not JSON: " << err;
     return -1;
   }
-  char path[] = "/tmp/horror-test-XXXXXX.json";
+  std::string tmpl = testsupport::ScratchDir() + "/scene-XXXXXX.json";
+  char* path = tmpl.data();
   int fd = mkstemps(path, 5);
   if (fd < 0) return -1;
   FILE* f = fdopen(fd, "w");

@@ -2,6 +2,7 @@
 // stops when the file is damaged.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cstring>
 #include <limits>
@@ -38,6 +39,10 @@ TEST(SaveFloatForm, WritesTheInvariantRoundTripForm) {
       {12345678.0f, "12345678"},  // needs 8 digits, so 9 are used: still plain
       {0.3f, "0.3"},
       {1e-45f, "1.401298E-45"},  // the smallest subnormal: 7 digits read it back
+      // Exact ties at the ninth digit round away from zero, carries included.
+      {std::bit_cast<float>(0x470e9228u), "36498.1563"},
+      {std::bit_cast<float>(0x48914252u), "297490.563"},
+      {-std::bit_cast<float>(0x470e9228u), "-36498.1563"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(save::FormatFloat(c.value), c.text) << c.text;
