@@ -210,8 +210,8 @@ void Enemy::CheckLastPoint() {
   if (seePlayer || lastSawPoint == eng::Vec3::Zero() || searchState != 0) return;
   lastSawPoint = Snap(lastSawPoint, kWalkSnap);
   EnemySetDestination(lastSawPoint);
-  eng::Vec3 here = transform().position();
-  if (eng::Vec3::Distance(here, lastSawPoint) <= kSearchReach) {
+  if (DistanceTo(lastSawPoint) <= kSearchReach) {
+    eng::Vec3 here = transform().position();
     EnemySetDestination(here);
     lastSawPoint = eng::Vec3::Zero();
     searchState = 1;
@@ -230,10 +230,8 @@ void Enemy::PatrolWayPoints() {
     wpID = i;
   }
   if (wpID == -1 || !wayPoints[wpID]) return;
-  eng::Vec3 here = transform().position();
-  float reach = agent ? agent->stoppingDistance : 0.0f;
-  if (eng::Vec3::Distance(here, wayPoints[wpID]->position()) <= reach) {
-    EnemySetDestination(here);
+  if (Reached(wayPoints[wpID]->position())) {
+    EnemySetDestination(transform().position());
     StartRoutine(WaitPatrolTime(0));
   }
 }
@@ -381,8 +379,7 @@ void Enemy::CheckHidePlace() {
   eng::Transform* spot = playerHidePlace->enemyPosition.get();
   if (!spot) return;  // a hiding place the stalker cannot search (logged by the place's own check)
   EnemySetDestination(spot->position());
-  float reach = agent ? agent->stoppingDistance : 0.0f;
-  if (eng::Vec3::Distance(transform().position(), spot->position()) <= reach) {
+  if (Reached(spot->position())) {
     StartRoutine(WaitOnHidePlace());
     searchState = 2;
     transform().SetRotation(spot->rotation());
@@ -446,6 +443,14 @@ void Enemy::FootStepPlay() {
 void Enemy::ChangeVel(bool chasing) {
   if (Dificuldade) Dificuldade->ChangeVel(chasing);
 }
+
+// Arrival as the agent stops: at a point above the floor the agent stands
+// where the point meets the mesh, so distances are taken to that.
+float Enemy::DistanceTo(eng::Vec3 pos) const {
+  return agent ? agent->DistanceTo(pos) : eng::Vec3::Distance(transform().position(), pos);
+}
+
+bool Enemy::Reached(eng::Vec3 pos) const { return agent ? agent->Reached(pos) : transform().position() == pos; }
 
 eng::Vec3 Enemy::Snap(eng::Vec3 pos, float radius) const {
   eng::Vec3 nearest;

@@ -43,6 +43,11 @@ constexpr uint32_t kCacheVersion = 1;
 // How far from a destination (or an agent) the mesh is looked for.
 constexpr float kDestinationReach[3] = {4.0f, 4.0f, 4.0f};
 constexpr float kAgentReach[3] = {2.0f, 4.0f, 2.0f};
+// An agent always stops within this of its target, whatever stoppingDistance says.
+constexpr float kMinArrival = 0.05f;
+// It stops this much inside its arrival distance, so that the straight
+// distance measured afterwards (by another sum of floats) is within it too.
+constexpr float kArrivalMargin = 0.005f;
 
 struct NavSettings {
   float agentRadius = 0.5f;
@@ -238,6 +243,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   bool SetDestination(NavAgent& a, Vec3 target) {
     a.destination_ = target;
     a.hasDestination_ = true;
+    a.hasTarget_ = false;
     a.arrived_ = false;
     if (!crowd_) {
       Report(a, a.reportedMesh_, "the scene has no navigation mesh: the agent stays still");
@@ -253,6 +259,15 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     if (!Nearest(position, kAgentReach, p)) return false;
     Place(a, p);
     return true;
+  }
+
+  // See NavAgent::DistanceTo.
+  float DistanceTo(const NavAgent& a, Vec3 point) const {
+    Vec3 at = a.transform().position();
+    if (a.hasTarget_ && point == a.destination_) return Vec3::Distance(at, a.target_);
+    Vec3 on;
+    if (query_ && Nearest(point, kDestinationReach, on)) return Vec3::Distance(at, on);
+    return Vec3::Distance(at, point);
   }
 
   float Remaining(const NavAgent& a) const {
@@ -295,6 +310,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       return false;
     }
     crowd_->requestMoveTarget(a.slot_, ref, pt);
+    a.target_ = {pt[0], pt[1], pt[2]};
+    a.hasTarget_ = true;
     a.remaining_ = Vec3::Distance(a.transform().position(), Vec3{pt[0], pt[1], pt[2]});
     return true;
   }
@@ -387,8 +404,10 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
     if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return;
     a.remaining_ = Measure(ag);
-    bool pathKnown = ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0;
-    if (pathKnown && a.remaining_ <= std::max(a.stoppingDistance, 0.05f)) {
+    // With no corners left the agent stands on its target (the corridor
+    // drops corners nearer than a centimetre).
+    bool pathKnown = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    if (pathKnown && a.remaining_ <= a.arrivalDistance() - kArrivalMargin) {
       crowd_->resetMoveTarget(a.slot_);
       dtCrowdAgent* e = crowd_->getEditableAgent(a.slot_);
       dtVset(e->vel, 0, 0, 0);
@@ -699,8 +718,16 @@ bool NavAgent::SetDestination(Vec3 target) {
   if (auto* w = WorldOf(*this); w && registered_) return w->SetDestination(*this, target);
   destination_ = target;
   hasDestination_ = true;
+  hasTarget_ = false;
   arrived_ = false;
   return false;
+}
+
+float NavAgent::arrivalDistance() const { return std::max(stoppingDistance, kMinArrival); }
+
+float NavAgent::DistanceTo(Vec3 point) const {
+  auto* w = registered_ ? WorldOf(*this) : nullptr;
+  return w ? w->DistanceTo(*this, point) : Vec3::Distance(transform().position(), point);
 }
 
 float NavAgent::remainingDistance() const {

@@ -87,6 +87,46 @@ TEST_F(Navigation, AgentWalksAroundTheObstacleAndStops) {
   EXPECT_LT(Vec3::Distance(at, w.pos()), 0.05f);
 }
 
+// Arrival holds however high above the floor (up to the agent's height) a
+// designer put the point, at any speed and frame time and from any start: the
+// measure the game asks (Reached) agrees with where the agent stops.
+TEST_F(Navigation, AnAgentArrivesAtPointsAboveTheFloorFromAnyStart) {
+  NavWorld w("nav.json", dir_);
+  ASSERT_TRUE(w.nav().hasMesh());
+  auto& a = w.agent();
+  struct Motion {
+    float speed, dt;
+  };
+  const float heights[] = {0.0f, 0.1f, 0.5f, 1.0f};
+  const float stops[] = {0.3f, 0.0f};
+  const Motion motions[] = {{1.2f, 1.0f / 60}, {3.5f, 1.0f / 30}, {8.0f, 0.1f}, {1.2f, 0.1f}};
+  const Vec3 offsets[] = {{0, 0, 0}, {0.2f, 0, 0}, {1.5f, 0, 1}, {8, 0, 0}, {0, 0, 10}};  // the last behind the obstacle
+  for (float stop : stops)
+    for (float h : heights)
+      for (const Motion& m : motions)
+        for (Vec3 off : offsets) {
+          SCOPED_TRACE(testing::Message() << "height " << h << ", stop " << stop << ", speed " << m.speed << ", dt "
+                                          << m.dt << ", start offset " << off.x << " " << off.z);
+          Vec3 target{-4, h, -5};
+          a.stoppingDistance = stop;
+          a.speed = m.speed;
+          ASSERT_TRUE(a.Warp(Vec3{-4, 0, -5} + off));
+          ASSERT_TRUE(a.SetDestination(target));
+          bool reached = false;
+          for (int i = 0; i < static_cast<int>(40 / m.dt) && !reached; ++i) {
+            w.engine->Frame(m.dt);
+            reached = a.Reached(target);
+          }
+          ASSERT_TRUE(reached) << "stands " << a.DistanceTo(target) << " off";
+          EXPECT_LE(Vec3::Distance(w.pos(), Vec3{-4, 0, -5}), a.arrivalDistance() + 0.02f);
+          // It stops there and stays arrived.
+          for (int i = 0; i < static_cast<int>(1 / m.dt); ++i) w.engine->Frame(m.dt);
+          EXPECT_TRUE(a.Reached(target));
+          EXPECT_FALSE(a.hasPath());
+          EXPECT_NEAR(a.velocity().Length(), 0, 1e-4f);
+        }
+}
+
 TEST_F(Navigation, RemainingDistanceFollowsThePath) {
   NavWorld w("nav.json", dir_);
   auto& a = w.agent();
