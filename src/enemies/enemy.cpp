@@ -82,11 +82,25 @@ void Enemy::Awake() {
   if (!catchSound.empty()) catchClip_ = eng::LoadAudioClip(engine(), catchSound);
   if (!hitSound.empty()) hitClip_ = eng::LoadAudioClip(engine(), hitSound);
 
+  CheckTargets();
+
   if (!player) game::LogContentProblem(*this, "player", "no player set: the stalker stands still");
   if (!agent) game::LogContentProblem(*this, "NavAgent", "no path agent on the stalker: it cannot walk");
   if (!head) game::LogContentProblem(*this, "head", "no head point: no sight window and no door ray");
   if (wayPoints.size() < 2) game::LogContentProblem(*this, "wayPoints", "fewer than two waypoints: it does not patrol");
   if (footSteps.size() < 2) game::LogContentProblem(*this, "footSteps", "fewer than two footsteps: it walks silently");
+}
+
+// The places it walks to must meet the navigation mesh within its reach:
+// its waypoints (entry 0 is never walked to) and every hiding place's point
+// in front of it.
+void Enemy::CheckTargets() {
+  if (!agent) return;
+  for (size_t i = 1; i < wayPoints.size(); ++i)
+    agent->CheckTarget(*this, "wayPoints[" + std::to_string(i) + "]", wayPoints[i].get());
+  for (eng::Component* c : scene().components())
+    if (auto* place = dynamic_cast<HidePlace*>(c); place && place->enemyPosition)
+      agent->CheckTarget(*place, "enemyPosition", place->enemyPosition.get());
 }
 
 // Switching the object off drops its routines, the scream's end among them

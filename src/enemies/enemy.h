@@ -120,6 +120,7 @@ class Enemy : public eng::Component {
   std::string_view mode() const;
 
  private:
+  void CheckTargets();
   void SearchPlayer();
   bool PlayerRaycast();
   bool PlayerFOV();

@@ -192,6 +192,45 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     Bake();
     for (NavAgent* a : agents_)
       if (a->isActiveAndEnabled()) AddToCrowd(*a);
+    baked_ = true;
+    for (const TargetCheck& c : checks_) RunCheck(c);
+    checks_.clear();
+    checks_.shrink_to_fit();
+  }
+
+  // ---- content checks -------------------------------------------------------------
+
+  struct TargetCheck {
+    Ref<NavAgent> agent;
+    Ref<Component> owner;
+    std::string field;
+    Ref<Transform> point;
+  };
+
+  void CheckTarget(TargetCheck c) {
+    if (baked_) RunCheck(c);
+    else checks_.push_back(std::move(c));
+  }
+
+  void RunCheck(const TargetCheck& c) {
+    // Without any mesh the bake has said so once; every point would repeat it.
+    if (!query_ || !c.agent || !c.owner || !c.point) return;
+    Vec3 p = c.point->position();
+    Vec3 on;
+    std::string problem;
+    if (!Nearest(p, kDestinationReach, on)) {
+      problem = "no navigation mesh within 4 m of the point: the agent cannot walk there";
+    } else if (p.y - on.y > c.agent->height) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "the point stands %.2f m above the navigation mesh, higher than the agent's height %.2f: "
+                    "the agent never arrives",
+                    static_cast<double>(p.y - on.y), static_cast<double>(c.agent->height));
+      problem = text;
+    } else {
+      return;
+    }
+    engine().log().ConfigError(scene().file(), c.owner->gameObject().traceName(), c.field, problem);
   }
 
   void Step(FramePhase phase, float dt) override {
@@ -649,6 +688,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   dtQueryFilter filter_;
   float maxRadius_ = 1.0f;
   bool fromCache_ = false;
+  bool baked_ = false;
+  std::vector<TargetCheck> checks_;
 };
 
 namespace {
@@ -721,6 +762,11 @@ bool NavAgent::SetDestination(Vec3 target) {
   hasTarget_ = false;
   arrived_ = false;
   return false;
+}
+
+void NavAgent::CheckTarget(Component& owner, std::string field, Transform* point) {
+  if (auto* w = WorldOf(*this))
+    w->CheckTarget({Ref<NavAgent>(this), Ref<Component>(&owner), std::move(field), Ref<Transform>(point)});
 }
 
 float NavAgent::arrivalDistance() const { return std::max(stoppingDistance, kMinArrival); }

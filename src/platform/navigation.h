@@ -7,6 +7,8 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
+#include <string>
+
 namespace eng {
 
 // A path agent: moves its object along the mesh toward its destination.
@@ -52,6 +54,12 @@ class NavAgent : public Component {
   Vec3 velocity() const;
   // Moves the agent at once to a point on the mesh.
   bool Warp(Vec3 position);
+  // Content check: `point`, held in `field` of `owner`, is a place this
+  // agent will be sent to. Once the scene's mesh is baked (at once when it
+  // is), a point with no mesh within 4 m, or standing higher above the mesh
+  // than the agent's `height`, is a configuration error naming the scene,
+  // the owner's object and the field: the agent could never arrive there.
+  void CheckTarget(Component& owner, std::string field, Transform* point);
   // SetDestination for the registry ("destination" field of scene files and scripts).
   void AssignDestination(Vec3 target) { SetDestination(target); }
 

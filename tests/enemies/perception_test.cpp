@@ -188,3 +188,22 @@ TEST(StalkerChase, FollowsForLostTimeThenSearchesTheLastPointWaitsAndPatrols) {
   EXPECT_NEAR(l.Now() - arrived, 1.5, 2 * stalker_test::kDt);  // patrolTime, then a new waypoint
   EXPECT_EQ(l.e->mode(), "patrol");
 }
+
+TEST(StalkerContent, PlacesItCanNeverReachAreConfigurationErrors) {
+  stalker_test::Level l;
+  EXPECT_FALSE(l.Load("far_points.json"));
+  struct Case {
+    const char* object;
+    const char* field;
+    const char* says;
+  };
+  const Case cases[] = {{"stalker", "wayPoints[2]", "higher than the agent's height"},
+                        {"stalker", "wayPoints[3]", "no navigation mesh"},
+                        {"bed", "enemyPosition", "higher than the agent's height"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string names = std::string("object \\\"") + c.object + "\\\", field \\\"" + c.field + "\\\"";
+    EXPECT_EQ(l.Count({"far_points.json", names, c.says}), 1);
+  }
+  EXPECT_EQ(l.engine.log().configErrors(), 3) << "wayPoints[1] and the chest's point are fine";
+}
