@@ -8,8 +8,11 @@
 // an upright box are marked unwalkable, so thick walls leave no islands.
 // Spheres and capsules count as their bounding boxes.
 //
-// The baked tile is cached in the data directory under a hash of its input,
-// so loading the same scene again skips the bake.
+// The baked mesh is cached in the data directory, one file per input (named
+// after its hash); the header carries the rest of its key (the bake's own
+// version, the library's) and a checksum of the payload, so loading the same
+// scene again with the same build skips the bake, and anything else bakes
+// again and replaces the file.
 #include "platform/navigation.h"
 
 #include <DetourCommon.h>
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,7 +43,29 @@ namespace {
 
 constexpr int kMaxAgents = 64;
 constexpr uint32_t kCacheMagic = 0x56414e48;  // "HNAV"
-constexpr uint32_t kCacheVersion = 1;
+// The layout of the cache file (CacheHeader, then Detour's tile data).
+constexpr uint32_t kCacheFormat = 2;
+// The version of the bake itself: bump it with ANY change to how a mesh is
+// baked (Gather, AddBox, Build, the settings' use), so that meshes cached by
+// an older build are baked again instead of served.
+constexpr uint32_t kBakeVersion = 2;
+
+#ifndef HORROR_RECAST_BUILD_ID
+#define HORROR_RECAST_BUILD_ID "unknown"
+#endif
+
+// Header of a cached mesh. The file is named after the input's hash alone, so
+// a scene keeps one file, which any other build replaces with its own bake.
+struct CacheHeader {
+  uint32_t magic;
+  uint32_t format;
+  uint64_t inputHash;    // the geometry and the settings
+  uint32_t payloadSize;  // bytes of tile data after the header
+  uint32_t bakeVersion;  // kBakeVersion of the build that baked it
+  uint64_t libraryId;    // the Recast/Detour build and Detour's data version
+  uint64_t checksum;     // of the payload
+};
+static_assert(sizeof(CacheHeader) == 40, "the cache header is written as it is laid out");
 // How far from a destination (or an agent) the mesh is looked for.
 constexpr float kDestinationReach[3] = {4.0f, 4.0f, 4.0f};
 constexpr float kAgentReach[3] = {2.0f, 4.0f, 2.0f};
@@ -81,6 +107,8 @@ struct Geometry {
   }
 };
 
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (size_t i = 0; i < n; ++i) {
@@ -88,6 +116,13 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
     h *= 1099511628211ull;
   }
   return h;
+}
+
+uint64_t LibraryId() {
+  static constexpr char kBuild[] = HORROR_RECAST_BUILD_ID;
+  const int dataVersion = DT_NAVMESH_VERSION;
+  uint64_t h = Fnv(kFnvBasis, kBuild, sizeof kBuild - 1);
+  return Fnv(h, &dataVersion, sizeof dataVersion);
 }
 
 struct RcDeleter {
@@ -492,8 +527,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   }
 
   uint64_t Hash(const Geometry& g) const {
-    uint64_t h = 1469598103934665603ull;
-    h = Fnv(h, &kCacheVersion, sizeof kCacheVersion);
+    uint64_t h = kFnvBasis;
     h = Fnv(h, &settings, sizeof settings);
     h = Fnv(h, g.verts.data(), g.verts.size() * sizeof(float));
     h = Fnv(h, g.tris.data(), g.tris.size() * sizeof(int));
@@ -507,35 +541,40 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     return engine().files().dataDir() + "/" + name;
   }
 
+  // Serves the cached mesh only when everything that made it matches this
+  // build and the payload is whole; anything else (another bake version or
+  // library, damage, truncation) means a fresh bake that replaces the file.
   bool LoadCache(const std::string& path, uint64_t hash) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
     std::streamoff length = in.tellg();
-    if (length <= 0 || length > (64 << 20)) return false;
+    if (length < static_cast<std::streamoff>(sizeof(CacheHeader)) || length > (64 << 20)) return Stale(path);
     std::string bytes(static_cast<size_t>(length), '\0');
     in.seekg(0);
-    if (!in.read(bytes.data(), length)) return false;
-    struct Header {
-      uint32_t magic, version;
-      uint64_t hash;
-      uint32_t size, pad;
-    } h;
-    if (bytes.size() < sizeof h) return false;
+    if (!in.read(bytes.data(), length)) return Stale(path);
+    CacheHeader h;
     std::memcpy(&h, bytes.data(), sizeof h);
-    if (h.magic != kCacheMagic || h.version != kCacheVersion || h.hash != hash || h.size != bytes.size() - sizeof h)
-      return false;
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.size), DT_ALLOC_PERM));
+    const unsigned char* payload = reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof h;
+    size_t size = bytes.size() - sizeof h;
+    if (h.magic != kCacheMagic || h.format != kCacheFormat || h.inputHash != hash || h.payloadSize != size ||
+        h.bakeVersion != kBakeVersion || h.libraryId != LibraryId() || h.checksum != Fnv(kFnvBasis, payload, size))
+      return Stale(path);
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
     if (!data) return false;
-    std::memcpy(data, bytes.data() + sizeof h, h.size);
-    return InitMesh(data, static_cast<int>(h.size));
+    std::memcpy(data, payload, size);
+    return InitMesh(data, static_cast<int>(size)) || Stale(path);
+  }
+
+  bool Stale(const std::string& path) {
+    engine().log().Info("navigation: " + path + " is from another build or damaged: baking again");
+    return false;
   }
 
   void SaveCache(const std::string& path, uint64_t hash, const unsigned char* data, int size) {
-    struct Header {
-      uint32_t magic, version;
-      uint64_t hash;
-      uint32_t size, pad;
-    } h{kCacheMagic, kCacheVersion, hash, static_cast<uint32_t>(size), 0};
+    CacheHeader h{kCacheMagic,   kCacheFormat, hash, static_cast<uint32_t>(size),
+                  kBakeVersion, LibraryId(),  Fnv(kFnvBasis, data, static_cast<size_t>(size))};
     std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
     bytes.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
     std::string err;
