@@ -82,11 +82,25 @@ void Enemy::Awake() {
   if (!catchSound.empty()) catchClip_ = eng::LoadAudioClip(engine(), catchSound);
   if (!hitSound.empty()) hitClip_ = eng::LoadAudioClip(engine(), hitSound);
 
+  CheckTargets();
+
   if (!player) game::LogContentProblem(*this, "player", "no player set: the stalker stands still");
   if (!agent) game::LogContentProblem(*this, "NavAgent", "no path agent on the stalker: it cannot walk");
   if (!head) game::LogContentProblem(*this, "head", "no head point: no sight window and no door ray");
   if (wayPoints.size() < 2) game::LogContentProblem(*this, "wayPoints", "fewer than two waypoints: it does not patrol");
   if (footSteps.size() < 2) game::LogContentProblem(*this, "footSteps", "fewer than two footsteps: it walks silently");
+}
+
+// The places it walks to must meet the navigation mesh within its reach:
+// its waypoints (entry 0 is never walked to) and every hiding place's point
+// in front of it.
+void Enemy::CheckTargets() {
+  if (!agent) return;
+  for (size_t i = 1; i < wayPoints.size(); ++i)
+    agent->CheckTarget(*this, "wayPoints[" + std::to_string(i) + "]", wayPoints[i].get());
+  for (eng::Component* c : scene().components())
+    if (auto* place = dynamic_cast<HidePlace*>(c); place && place->enemyPosition)
+      agent->CheckTarget(*place, "enemyPosition", place->enemyPosition.get());
 }
 
 // Switching the object off drops its routines, the scream's end among them
@@ -210,8 +224,8 @@ void Enemy::CheckLastPoint() {
   if (seePlayer || lastSawPoint == eng::Vec3::Zero() || searchState != 0) return;
   lastSawPoint = Snap(lastSawPoint, kWalkSnap);
   EnemySetDestination(lastSawPoint);
-  eng::Vec3 here = transform().position();
-  if (eng::Vec3::Distance(here, lastSawPoint) <= kSearchReach) {
+  if (DistanceTo(lastSawPoint) <= kSearchReach) {
+    eng::Vec3 here = transform().position();
     EnemySetDestination(here);
     lastSawPoint = eng::Vec3::Zero();
     searchState = 1;
@@ -230,10 +244,8 @@ void Enemy::PatrolWayPoints() {
     wpID = i;
   }
   if (wpID == -1 || !wayPoints[wpID]) return;
-  eng::Vec3 here = transform().position();
-  float reach = agent ? agent->stoppingDistance : 0.0f;
-  if (eng::Vec3::Distance(here, wayPoints[wpID]->position()) <= reach) {
-    EnemySetDestination(here);
+  if (Reached(wayPoints[wpID]->position())) {
+    EnemySetDestination(transform().position());
     StartRoutine(WaitPatrolTime(0));
   }
 }
@@ -381,8 +393,7 @@ void Enemy::CheckHidePlace() {
   eng::Transform* spot = playerHidePlace->enemyPosition.get();
   if (!spot) return;  // a hiding place the stalker cannot search (logged by the place's own check)
   EnemySetDestination(spot->position());
-  float reach = agent ? agent->stoppingDistance : 0.0f;
-  if (eng::Vec3::Distance(transform().position(), spot->position()) <= reach) {
+  if (Reached(spot->position())) {
     StartRoutine(WaitOnHidePlace());
     searchState = 2;
     transform().SetRotation(spot->rotation());
@@ -446,6 +457,14 @@ void Enemy::FootStepPlay() {
 void Enemy::ChangeVel(bool chasing) {
   if (Dificuldade) Dificuldade->ChangeVel(chasing);
 }
+
+// Arrival as the agent stops: at a point above the floor the agent stands
+// where the point meets the mesh, so distances are taken to that.
+float Enemy::DistanceTo(eng::Vec3 pos) const {
+  return agent ? agent->DistanceTo(pos) : eng::Vec3::Distance(transform().position(), pos);
+}
+
+bool Enemy::Reached(eng::Vec3 pos) const { return agent ? agent->Reached(pos) : transform().position() == pos; }
 
 eng::Vec3 Enemy::Snap(eng::Vec3 pos, float radius) const {
   eng::Vec3 nearest;

@@ -120,6 +120,7 @@ class Enemy : public eng::Component {
   std::string_view mode() const;
 
  private:
+  void CheckTargets();
   void SearchPlayer();
   bool PlayerRaycast();
   bool PlayerFOV();
@@ -132,6 +133,10 @@ class Enemy : public eng::Component {
   void CatchingPlayer();
   void CheckHidePlace();
   void ChangeVel(bool chasing);
+  // Distance to `pos` where it meets the navigation mesh, and whether the
+  // agent stands within its stopping distance of it (NavAgent::Reached).
+  float DistanceTo(eng::Vec3 pos) const;
+  bool Reached(eng::Vec3 pos) const;
   // `pos`, moved onto the navigation mesh when a mesh point lies within `radius`.
   eng::Vec3 Snap(eng::Vec3 pos, float radius) const;
   void SetAnimFloat(std::string_view name, float v);

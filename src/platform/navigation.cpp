@@ -8,8 +8,11 @@
 // an upright box are marked unwalkable, so thick walls leave no islands.
 // Spheres and capsules count as their bounding boxes.
 //
-// The baked tile is cached in the data directory under a hash of its input,
-// so loading the same scene again skips the bake.
+// The baked mesh is cached in the data directory, one file per input (named
+// after its hash); the header carries the rest of its key (the bake's own
+// version, the library's) and a checksum of the payload, so loading the same
+// scene again with the same build skips the bake, and anything else bakes
+// again and replaces the file.
 #include "platform/navigation.h"
 
 #include <DetourCommon.h>
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,10 +43,37 @@ namespace {
 
 constexpr int kMaxAgents = 64;
 constexpr uint32_t kCacheMagic = 0x56414e48;  // "HNAV"
-constexpr uint32_t kCacheVersion = 1;
+// The layout of the cache file (CacheHeader, then Detour's tile data).
+constexpr uint32_t kCacheFormat = 2;
+// The version of the bake itself: bump it with ANY change to how a mesh is
+// baked (Gather, AddBox, Build, the settings' use), so that meshes cached by
+// an older build are baked again instead of served.
+constexpr uint32_t kBakeVersion = 2;
+
+#ifndef HORROR_RECAST_BUILD_ID
+#define HORROR_RECAST_BUILD_ID "unknown"
+#endif
+
+// Header of a cached mesh. The file is named after the input's hash alone, so
+// a scene keeps one file, which any other build replaces with its own bake.
+struct CacheHeader {
+  uint32_t magic;
+  uint32_t format;
+  uint64_t inputHash;    // the geometry and the settings
+  uint32_t payloadSize;  // bytes of tile data after the header
+  uint32_t bakeVersion;  // kBakeVersion of the build that baked it
+  uint64_t libraryId;    // the Recast/Detour build and Detour's data version
+  uint64_t checksum;     // of the payload
+};
+static_assert(sizeof(CacheHeader) == 40, "the cache header is written as it is laid out");
 // How far from a destination (or an agent) the mesh is looked for.
 constexpr float kDestinationReach[3] = {4.0f, 4.0f, 4.0f};
 constexpr float kAgentReach[3] = {2.0f, 4.0f, 2.0f};
+// An agent always stops within this of its target, whatever stoppingDistance says.
+constexpr float kMinArrival = 0.05f;
+// It stops this much inside its arrival distance, so that the straight
+// distance measured afterwards (by another sum of floats) is within it too.
+constexpr float kArrivalMargin = 0.005f;
 
 struct NavSettings {
   float agentRadius = 0.5f;
@@ -76,6 +107,8 @@ struct Geometry {
   }
 };
 
+constexpr uint64_t kFnvBasis = 1469598103934665603ull;
+
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (size_t i = 0; i < n; ++i) {
@@ -83,6 +116,13 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
     h *= 1099511628211ull;
   }
   return h;
+}
+
+uint64_t LibraryId() {
+  static constexpr char kBuild[] = HORROR_RECAST_BUILD_ID;
+  const int dataVersion = DT_NAVMESH_VERSION;
+  uint64_t h = Fnv(kFnvBasis, kBuild, sizeof kBuild - 1);
+  return Fnv(h, &dataVersion, sizeof dataVersion);
 }
 
 struct RcDeleter {
@@ -187,6 +227,45 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     Bake();
     for (NavAgent* a : agents_)
       if (a->isActiveAndEnabled()) AddToCrowd(*a);
+    baked_ = true;
+    for (const TargetCheck& c : checks_) RunCheck(c);
+    checks_.clear();
+    checks_.shrink_to_fit();
+  }
+
+  // ---- content checks -------------------------------------------------------------
+
+  struct TargetCheck {
+    Ref<NavAgent> agent;
+    Ref<Component> owner;
+    std::string field;
+    Ref<Transform> point;
+  };
+
+  void CheckTarget(TargetCheck c) {
+    if (baked_) RunCheck(c);
+    else checks_.push_back(std::move(c));
+  }
+
+  void RunCheck(const TargetCheck& c) {
+    // Without any mesh the bake has said so once; every point would repeat it.
+    if (!query_ || !c.agent || !c.owner || !c.point) return;
+    Vec3 p = c.point->position();
+    Vec3 on;
+    std::string problem;
+    if (!Nearest(p, kDestinationReach, on)) {
+      problem = "no navigation mesh within 4 m of the point: the agent cannot walk there";
+    } else if (p.y - on.y > c.agent->height) {
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "the point stands %.2f m above the navigation mesh, higher than the agent's height %.2f: "
+                    "the agent never arrives",
+                    static_cast<double>(p.y - on.y), static_cast<double>(c.agent->height));
+      problem = text;
+    } else {
+      return;
+    }
+    engine().log().ConfigError(scene().file(), c.owner->gameObject().traceName(), c.field, problem);
   }
 
   void Step(FramePhase phase, float dt) override {
@@ -238,6 +317,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   bool SetDestination(NavAgent& a, Vec3 target) {
     a.destination_ = target;
     a.hasDestination_ = true;
+    a.hasTarget_ = false;
     a.arrived_ = false;
     if (!crowd_) {
       Report(a, a.reportedMesh_, "the scene has no navigation mesh: the agent stays still");
@@ -253,6 +333,15 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     if (!Nearest(position, kAgentReach, p)) return false;
     Place(a, p);
     return true;
+  }
+
+  // See NavAgent::DistanceTo.
+  float DistanceTo(const NavAgent& a, Vec3 point) const {
+    Vec3 at = a.transform().position();
+    if (a.hasTarget_ && point == a.destination_) return Vec3::Distance(at, a.target_);
+    Vec3 on;
+    if (query_ && Nearest(point, kDestinationReach, on)) return Vec3::Distance(at, on);
+    return Vec3::Distance(at, point);
   }
 
   float Remaining(const NavAgent& a) const {
@@ -295,6 +384,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       return false;
     }
     crowd_->requestMoveTarget(a.slot_, ref, pt);
+    a.target_ = {pt[0], pt[1], pt[2]};
+    a.hasTarget_ = true;
     a.remaining_ = Vec3::Distance(a.transform().position(), Vec3{pt[0], pt[1], pt[2]});
     return true;
   }
@@ -387,8 +478,10 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
     if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return;
     a.remaining_ = Measure(ag);
-    bool pathKnown = ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0;
-    if (pathKnown && a.remaining_ <= std::max(a.stoppingDistance, 0.05f)) {
+    // With no corners left the agent stands on its target (the corridor
+    // drops corners nearer than a centimetre).
+    bool pathKnown = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    if (pathKnown && a.remaining_ <= a.arrivalDistance() - kArrivalMargin) {
       crowd_->resetMoveTarget(a.slot_);
       dtCrowdAgent* e = crowd_->getEditableAgent(a.slot_);
       dtVset(e->vel, 0, 0, 0);
@@ -434,8 +527,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   }
 
   uint64_t Hash(const Geometry& g) const {
-    uint64_t h = 1469598103934665603ull;
-    h = Fnv(h, &kCacheVersion, sizeof kCacheVersion);
+    uint64_t h = kFnvBasis;
     h = Fnv(h, &settings, sizeof settings);
     h = Fnv(h, g.verts.data(), g.verts.size() * sizeof(float));
     h = Fnv(h, g.tris.data(), g.tris.size() * sizeof(int));
@@ -449,35 +541,40 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     return engine().files().dataDir() + "/" + name;
   }
 
+  // Serves the cached mesh only when everything that made it matches this
+  // build and the payload is whole; anything else (another bake version or
+  // library, damage, truncation) means a fresh bake that replaces the file.
   bool LoadCache(const std::string& path, uint64_t hash) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
     std::streamoff length = in.tellg();
-    if (length <= 0 || length > (64 << 20)) return false;
+    if (length < static_cast<std::streamoff>(sizeof(CacheHeader)) || length > (64 << 20)) return Stale(path);
     std::string bytes(static_cast<size_t>(length), '\0');
     in.seekg(0);
-    if (!in.read(bytes.data(), length)) return false;
-    struct Header {
-      uint32_t magic, version;
-      uint64_t hash;
-      uint32_t size, pad;
-    } h;
-    if (bytes.size() < sizeof h) return false;
+    if (!in.read(bytes.data(), length)) return Stale(path);
+    CacheHeader h;
     std::memcpy(&h, bytes.data(), sizeof h);
-    if (h.magic != kCacheMagic || h.version != kCacheVersion || h.hash != hash || h.size != bytes.size() - sizeof h)
-      return false;
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(h.size), DT_ALLOC_PERM));
+    const unsigned char* payload = reinterpret_cast<const unsigned char*>(bytes.data()) + sizeof h;
+    size_t size = bytes.size() - sizeof h;
+    if (h.magic != kCacheMagic || h.format != kCacheFormat || h.inputHash != hash || h.payloadSize != size ||
+        h.bakeVersion != kBakeVersion || h.libraryId != LibraryId() || h.checksum != Fnv(kFnvBasis, payload, size))
+      return Stale(path);
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
     if (!data) return false;
-    std::memcpy(data, bytes.data() + sizeof h, h.size);
-    return InitMesh(data, static_cast<int>(h.size));
+    std::memcpy(data, payload, size);
+    return InitMesh(data, static_cast<int>(size)) || Stale(path);
+  }
+
+  bool Stale(const std::string& path) {
+    engine().log().Info("navigation: " + path + " is from another build or damaged: baking again");
+    return false;
   }
 
   void SaveCache(const std::string& path, uint64_t hash, const unsigned char* data, int size) {
-    struct Header {
-      uint32_t magic, version;
-      uint64_t hash;
-      uint32_t size, pad;
-    } h{kCacheMagic, kCacheVersion, hash, static_cast<uint32_t>(size), 0};
+    CacheHeader h{kCacheMagic,   kCacheFormat, hash, static_cast<uint32_t>(size),
+                  kBakeVersion, LibraryId(),  Fnv(kFnvBasis, data, static_cast<size_t>(size))};
     std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
     bytes.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
     std::string err;
@@ -630,6 +727,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   dtQueryFilter filter_;
   float maxRadius_ = 1.0f;
   bool fromCache_ = false;
+  bool baked_ = false;
+  std::vector<TargetCheck> checks_;
 };
 
 namespace {
@@ -699,8 +798,21 @@ bool NavAgent::SetDestination(Vec3 target) {
   if (auto* w = WorldOf(*this); w && registered_) return w->SetDestination(*this, target);
   destination_ = target;
   hasDestination_ = true;
+  hasTarget_ = false;
   arrived_ = false;
   return false;
+}
+
+void NavAgent::CheckTarget(Component& owner, std::string field, Transform* point) {
+  if (auto* w = WorldOf(*this))
+    w->CheckTarget({Ref<NavAgent>(this), Ref<Component>(&owner), std::move(field), Ref<Transform>(point)});
+}
+
+float NavAgent::arrivalDistance() const { return std::max(stoppingDistance, kMinArrival); }
+
+float NavAgent::DistanceTo(Vec3 point) const {
+  auto* w = registered_ ? WorldOf(*this) : nullptr;
+  return w ? w->DistanceTo(*this, point) : Vec3::Distance(transform().position(), point);
 }
 
 float NavAgent::remainingDistance() const {

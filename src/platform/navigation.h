@@ -7,6 +7,8 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
+#include <string>
+
 namespace eng {
 
 // A path agent: moves its object along the mesh toward its destination.
@@ -16,6 +18,20 @@ class NavAgent : public Component {
  public:
   static void Reflect(TypeBuilder<NavAgent>& t);
   float speed = 3.5f;
+  // Arrival. The agent aims at the destination's point on the mesh: the
+  // nearest mesh point to the requested one (searched within 4 m each way),
+  // so a point placed above the floor (up to the agent's height) or a little
+  // off the mesh is walked to where it meets the mesh. The agent stops once
+  // the rest of its path to that point is shorter than arrivalDistance()
+  // (stoppingDistance, never less than 5 cm), so on stopping
+  // DistanceTo(destination) <= arrivalDistance() holds whatever the speed,
+  // frame time and start. Game code asks Reached(point), never the raw
+  // distance to the requested point: that one stays above the stopping
+  // distance when the point is higher than it.
+  // A point with no mesh within 4 m: the destination is refused (logged) and
+  // DistanceTo measures straight to the point. A point on the mesh that no
+  // path reaches: the agent walks to the nearest reachable point and stays
+  // short of it.
   float stoppingDistance = 0.0f;
   float acceleration = 8.0f;
   float angularSpeed = 120.0f;  // degrees per second
@@ -25,12 +41,25 @@ class NavAgent : public Component {
   // Walks to the nearest reachable point when the destination is off the mesh.
   bool SetDestination(Vec3 target);
   Vec3 destination() const { return destination_; }
+  // stoppingDistance, at least the 5 cm the agent always stops within.
+  float arrivalDistance() const;
+  // Straight 3-D distance from the agent's object to `point`'s point on the
+  // mesh (to `point` itself when no mesh is near it).
+  float DistanceTo(Vec3 point) const;
+  // True when the agent stands within arrivalDistance() of `point` as above.
+  bool Reached(Vec3 point) const { return DistanceTo(point) <= arrivalDistance(); }
   // Distance left along the path (0 once within reach).
   float remainingDistance() const;
   bool hasPath() const;
   Vec3 velocity() const;
   // Moves the agent at once to a point on the mesh.
   bool Warp(Vec3 position);
+  // Content check: `point`, held in `field` of `owner`, is a place this
+  // agent will be sent to. Once the scene's mesh is baked (at once when it
+  // is), a point with no mesh within 4 m, or standing higher above the mesh
+  // than the agent's `height`, is a configuration error naming the scene,
+  // the owner's object and the field: the agent could never arrive there.
+  void CheckTarget(Component& owner, std::string field, Transform* point);
   // SetDestination for the registry ("destination" field of scene files and scripts).
   void AssignDestination(Vec3 target) { SetDestination(target); }
 
@@ -48,6 +77,8 @@ class NavAgent : public Component {
   bool reportedMesh_ = false;  // "no mesh near" logged once
   bool reportedTarget_ = false;
   float remaining_ = 0;
+  bool hasTarget_ = false;  // target_ is destination_'s point on the mesh
+  Vec3 target_;
   Vec3 velocity_;
   Vec3 lastPos_;  // where the agent last put its object
 };

@@ -31,17 +31,17 @@ namespace {
 
 constexpr float kDt = 0.02f;
 
-eng::EngineOptions ContentOptions() {
+eng::EngineOptions ContentOptions(uint64_t seed) {
   eng::EngineOptions o;
   o.quietLog = true;
   o.language = "en";
   o.dataDir = testsupport::ScratchSubdir("data");
-  o.seed = 11;
+  o.seed = seed;
   return o;
 }
 
 struct Game {
-  explicit Game(int difficulty = -1) : engine(ContentOptions()) {
+  explicit Game(int difficulty = -1, uint64_t seed = 11) : engine(ContentOptions(seed)) {
     engine.prefs().OpenInMemory();
     if (difficulty >= 0) engine.prefs().SetInt("Dificuldade", difficulty);
     engine.scenes().LoadBuildList();
@@ -253,6 +253,37 @@ TEST(Hospital, StalkerPatrolsOnItsNavigationMeshOnNormal) {
   eng::Vec3 now = g.Obj("stalker")->transform().position();
   EXPECT_GT((now - spawn).Length(), 2.0f);
   EXPECT_TRUE(g.Clean("hospital"));
+}
+
+// Its waypoints stand a little above the floor: each is reached where the
+// agent stops below it, so the patrol goes on from one to the next.
+TEST(Hospital, TheStalkerKeepsPatrollingFromWaypointToWaypoint) {
+  for (uint64_t seed : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Game g(1, seed);
+    ASSERT_TRUE(g.LoadIndex(2));
+    auto* enemy = g.Get<Enemy>("stalker");
+    auto* anim = g.Get<eng::Animator>("stalker");
+    ASSERT_NE(enemy, nullptr);
+    // The player hides under a ward bed, out of its sight, after the respawn.
+    g.Seconds(3.2f);
+    g.Place({-11.8f, 0.91f, -6}, 270, 0);
+    g.Use();
+    int arrivals = 0;
+    bool standing = false;
+    bool seen = false;
+    for (int i = 0, n = static_cast<int>((120 - 3.2f) / kDt); i < n; ++i) {
+      g.engine.Frame(kDt);
+      bool still = enemy->wayPointIndex() > 0 && enemy->mode() == "patrol" && anim->GetFloat("Magnitude") == 0.0f;
+      if (still && !standing) ++arrivals;
+      standing = still;
+      seen = seen || enemy->seePlayer;
+    }
+    EXPECT_TRUE(g.Get<PlayerController>("player")->hidePlace);
+    EXPECT_FALSE(seen);
+    EXPECT_GE(arrivals, 5);
+    EXPECT_TRUE(g.Clean("hospital"));
+  }
 }
 
 TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {

@@ -185,6 +185,16 @@ TEST(StalkerHidePlace, APlayerSeenGettingIntoABedIsPulledOut) {
   EXPECT_EQ(l.e->mode(), "wait");
 }
 
+TEST(StalkerHidePlace, ASearchPointAboveTheFloorIsReachedWhereItMeetsTheFloor) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  eng::Transform& spot = l.Obj("bedEnemy")->transform();
+  spot.SetPosition({-8, 1.0f, -13.5f});
+  HideWhileSeen(l, "bed", -8);
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 2; }, 10));
+  EXPECT_LT(Vec3::Distance(l.e->transform().position(), {-8, 0, -13.5f}), 0.3f + 1e-3f);
+}
+
 TEST(StalkerHidePlace, AChestPlaysItsLeaveClipAndTheOpenCatchFollows) {
   StalkerLevel l;
   ASSERT_TRUE(l.loaded);

@@ -112,9 +112,7 @@ struct StalkerLevel : Level {
       if (!RunUntil([&] { return e->searchStateValue() == 0 && e->wayPointIndex() == -1; }, 30)) return false;
       Frames(1);
       int wp = e->wayPointIndex();
-      if (wp > 0 && eng::Vec3::Distance(e->transform().position(), e->wayPoints[static_cast<size_t>(wp)]->position()) >
-                        e->navAgent()->stoppingDistance)
-        return true;
+      if (wp > 0 && !e->navAgent()->Reached(e->wayPoints[static_cast<size_t>(wp)]->position())) return true;
     }
     return false;
   }

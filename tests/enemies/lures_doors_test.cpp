@@ -78,6 +78,18 @@ TEST(StalkerLure, AtAWaypointThePointIsKeptAndVisitedAfterTheWait) {
   EXPECT_LT(Vec3::Distance(l.e->transform().position(), l.Mesh(noise)), 2.0f + 1e-3f);
 }
 
+TEST(StalkerLure, APointAsHighAboveTheFloorAsTheStalkerIsSearchedWhereItMeetsTheFloor) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Settle());
+  l.PlaceStalker({10, 0, 14}, 0);
+  // Farther above the mesh than either snap reaches: kept as it is.
+  Vec3 noise{-12, l.e->navAgent()->height, 4};
+  l.e->CallEnemy(noise);
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 1; }, 30));
+  EXPECT_LT(Vec3::Distance(l.e->transform().position(), {-12, 0, 4}), 2.0f + 1e-3f);
+}
+
 TEST(StalkerLure, TheOriginIsNoPointAndIsNeverVisited) {
   StalkerLevel l;
   ASSERT_TRUE(l.loaded);

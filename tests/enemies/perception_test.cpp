@@ -10,24 +10,33 @@ using stalker_test::StalkerLevel;
 using eng::Vec3;
 
 TEST(StalkerPatrol, WalksBetweenWaypointsAndNeverChoosesTheFirst) {
-  StalkerLevel l;
-  ASSERT_TRUE(l.loaded);
-  std::set<int> chosen;
-  int arrivals = 0;
-  bool standing = false;
-  for (int i = 0; i < static_cast<int>(60 / stalker_test::kDt); ++i) {
-    l.Frames(1);
-    chosen.insert(l.e->wayPointIndex());
-    bool still = l.Param("Magnitude") == 0.0f;
-    if (still && !standing) ++arrivals;
-    standing = still;
+  // A waypoint counts as reached where the agent stops below it, however high
+  // above the floor (up to the agent's height) it was placed.
+  for (float height : {0.1f /* as the fixture has them */, 0.0f, 1.0f, 2.0f}) {
+    SCOPED_TRACE(testing::Message() << "waypoints " << height << " above the floor");
+    StalkerLevel l;
+    ASSERT_TRUE(l.loaded);
+    for (auto& wp : l.e->wayPoints) {
+      Vec3 p = wp->position();
+      wp->SetPosition({p.x, height, p.z});
+    }
+    std::set<int> chosen;
+    int arrivals = 0;
+    bool standing = false;
+    for (int i = 0; i < static_cast<int>(60 / stalker_test::kDt); ++i) {
+      l.Frames(1);
+      chosen.insert(l.e->wayPointIndex());
+      bool still = l.Param("Magnitude") == 0.0f;
+      if (still && !standing) ++arrivals;
+      standing = still;
+    }
+    chosen.erase(-1);
+    EXPECT_EQ(chosen, (std::set<int>{1, 2}));
+    EXPECT_GE(arrivals, 4);
+    EXPECT_FALSE(l.e->seePlayer);
+    EXPECT_EQ(l.Screams(), 0);
+    EXPECT_FLOAT_EQ(l.e->walkSpeed, 1.5f);  // the normal walking speed
   }
-  chosen.erase(-1);
-  EXPECT_EQ(chosen, (std::set<int>{1, 2}));
-  EXPECT_GE(arrivals, 4);
-  EXPECT_FALSE(l.e->seePlayer);
-  EXPECT_EQ(l.Screams(), 0);
-  EXPECT_FLOAT_EQ(l.e->walkSpeed, 1.5f);  // the normal walking speed
 }
 
 TEST(StalkerSight, TheViewWindowIncludesBothBounds) {
@@ -178,4 +187,23 @@ TEST(StalkerChase, FollowsForLostTimeThenSearchesTheLastPointWaitsAndPatrols) {
   ASSERT_TRUE(l.RunUntil([&] { return l.e->wayPointIndex() != -1; }, 3));
   EXPECT_NEAR(l.Now() - arrived, 1.5, 2 * stalker_test::kDt);  // patrolTime, then a new waypoint
   EXPECT_EQ(l.e->mode(), "patrol");
+}
+
+TEST(StalkerContent, PlacesItCanNeverReachAreConfigurationErrors) {
+  stalker_test::Level l;
+  EXPECT_FALSE(l.Load("far_points.json"));
+  struct Case {
+    const char* object;
+    const char* field;
+    const char* says;
+  };
+  const Case cases[] = {{"stalker", "wayPoints[2]", "higher than the agent's height"},
+                        {"stalker", "wayPoints[3]", "no navigation mesh"},
+                        {"bed", "enemyPosition", "higher than the agent's height"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string names = std::string("object \\\"") + c.object + "\\\", field \\\"" + c.field + "\\\"";
+    EXPECT_EQ(l.Count({"far_points.json", names, c.says}), 1);
+  }
+  EXPECT_EQ(l.engine.log().configErrors(), 3) << "wayPoints[1] and the chest's point are fine";
 }

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "platform/engine.h"
@@ -85,6 +88,46 @@ TEST_F(Navigation, AgentWalksAroundTheObstacleAndStops) {
   Vec3 at = w.pos();
   for (int i = 0; i < 20; ++i) w.engine->Frame(kDt);
   EXPECT_LT(Vec3::Distance(at, w.pos()), 0.05f);
+}
+
+// Arrival holds however high above the floor (up to the agent's height) a
+// designer put the point, at any speed and frame time and from any start: the
+// measure the game asks (Reached) agrees with where the agent stops.
+TEST_F(Navigation, AnAgentArrivesAtPointsAboveTheFloorFromAnyStart) {
+  NavWorld w("nav.json", dir_);
+  ASSERT_TRUE(w.nav().hasMesh());
+  auto& a = w.agent();
+  struct Motion {
+    float speed, dt;
+  };
+  const float heights[] = {0.0f, 0.1f, 0.5f, 1.0f};
+  const float stops[] = {0.3f, 0.0f};
+  const Motion motions[] = {{1.2f, 1.0f / 60}, {3.5f, 1.0f / 30}, {8.0f, 0.1f}, {1.2f, 0.1f}};
+  const Vec3 offsets[] = {{0, 0, 0}, {0.2f, 0, 0}, {1.5f, 0, 1}, {8, 0, 0}, {0, 0, 10}};  // the last behind the obstacle
+  for (float stop : stops)
+    for (float h : heights)
+      for (const Motion& m : motions)
+        for (Vec3 off : offsets) {
+          SCOPED_TRACE(testing::Message() << "height " << h << ", stop " << stop << ", speed " << m.speed << ", dt "
+                                          << m.dt << ", start offset " << off.x << " " << off.z);
+          Vec3 target{-4, h, -5};
+          a.stoppingDistance = stop;
+          a.speed = m.speed;
+          ASSERT_TRUE(a.Warp(Vec3{-4, 0, -5} + off));
+          ASSERT_TRUE(a.SetDestination(target));
+          bool reached = false;
+          for (int i = 0; i < static_cast<int>(40 / m.dt) && !reached; ++i) {
+            w.engine->Frame(m.dt);
+            reached = a.Reached(target);
+          }
+          ASSERT_TRUE(reached) << "stands " << a.DistanceTo(target) << " off";
+          EXPECT_LE(Vec3::Distance(w.pos(), Vec3{-4, 0, -5}), a.arrivalDistance() + 0.02f);
+          // It stops there and stays arrived.
+          for (int i = 0; i < static_cast<int>(1 / m.dt); ++i) w.engine->Frame(m.dt);
+          EXPECT_TRUE(a.Reached(target));
+          EXPECT_FALSE(a.hasPath());
+          EXPECT_NEAR(a.velocity().Length(), 0, 1e-4f);
+        }
 }
 
 TEST_F(Navigation, RemainingDistanceFollowsThePath) {
@@ -170,12 +213,58 @@ TEST_F(Navigation, SecondLoadUsesTheCache) {
   EXPECT_TRUE(second.nav().loadedFromCache());
   Vec3 out;
   EXPECT_TRUE(second.nav().SamplePosition({7.25f, 0, 0}, 0.3f, out));
-  // A damaged cache file is ignored: the scene bakes again.
-  for (const auto& e : std::filesystem::directory_iterator(dir_))
-    std::filesystem::resize_file(e.path(), 20);
-  NavWorld third("nav.json", dir_);
-  EXPECT_TRUE(third.nav().hasMesh());
-  EXPECT_FALSE(third.nav().loadedFromCache());
+}
+
+// A cache from another build of the bake or of the library, or a damaged
+// one, is never served: the scene bakes again and the file is replaced by
+// its own bake (served from then on).
+TEST_F(Navigation, AStaleOrDamagedCacheIsBakedAgainAndReplaced) {
+  { NavWorld first("nav.json", dir_); }
+  std::filesystem::path file;
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) file = e.path();
+  ASSERT_FALSE(file.empty());
+  auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string good = read();
+  ASSERT_GT(good.size(), 200u);
+  // The header: magic, format, input hash (8 bytes), payload size, bake
+  // version at 20, library id at 24, payload checksum at 32; the payload at 40.
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  };
+  auto flip = [](size_t at, int bit) { return [=](std::string& b) { b[at] = static_cast<char>(b[at] ^ (1 << bit)); }; };
+  const Case cases[] = {
+      {"another bake version", [](std::string& b) { b[20] = static_cast<char>(b[20] + 1); }},
+      {"another library", flip(27, 3)},
+      {"a flipped bit in the payload's header", flip(40 + 13, 0)},
+      {"a flipped bit in a vertex", flip(good.size() / 2, 6)},
+      {"a flipped bit in the last byte", flip(good.size() - 1, 7)},
+      {"a flipped bit in the checksum", flip(33, 1)},
+      {"truncated payload", [](std::string& b) { b.resize(b.size() - 7); }},
+      {"truncated header", [](std::string& b) { b.resize(20); }},
+      {"empty", [](std::string& b) { b.clear(); }},
+      {"longer", [](std::string& b) { b += "tail"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bad = good;
+    c.damage(bad);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << bad;
+    }
+    NavWorld w("nav.json", dir_);
+    EXPECT_TRUE(w.nav().hasMesh());
+    EXPECT_FALSE(w.nav().loadedFromCache());
+    Vec3 out;
+    EXPECT_TRUE(w.nav().SamplePosition({7.25f, 0, 0}, 0.3f, out));
+    EXPECT_EQ(read(), good) << "the file is replaced by the fresh bake";
+  }
+  NavWorld again("nav.json", dir_);
+  EXPECT_TRUE(again.nav().loadedFromCache());
 }
 
 TEST_F(Navigation, NoWalkableGeometryLeavesAgentsStill) {
