@@ -123,7 +123,14 @@ BENCHMARK(BM_ChainsawChaseFrame)->Unit(benchmark::kMicrosecond);
 void BM_WoodsEngineFrame(benchmark::State& state) {
   Woods w;
   if (!w.cs) return state.SkipWithError("scene did not load");
-  for (auto _ : state) w.engine.Frame(0.02f);
+  long frames = 0;
+  const long long before = bench::Allocations();
+  for (auto _ : state) {
+    w.engine.Frame(0.02f);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_WoodsEngineFrame)->Unit(benchmark::kMicrosecond);
 

@@ -58,6 +58,32 @@ constexpr float kMaxSubStep = 1.0f / 30.0f;
 
 enum class Kind { Static, Trigger, Dynamic, Kinematic, Mover };
 
+// The world's range (physics.h): what lies beyond it never reaches Bullet,
+// whose trees break on infinite or enormous boxes.
+bool InWorld(float v) { return std::fabs(v) <= kWorldLimit; }  // false for NaN too
+bool InWorld(Vec3 v) { return InWorld(v.x) && InWorld(v.y) && InWorld(v.z); }
+bool Finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// A positive size that, scaled, stays within the range.
+bool Extent(float v, float scale) { return v > 0 && v * scale <= kWorldLimit; }
+bool SpeedOk(Vec3 v) { return Finite(v) && v.Length() <= kSpeedLimit; }
+
+// The fields a component reports once each.
+enum Field : uint32_t {
+  kFSize = 1,
+  kFCenter = 2,
+  kFPosition = 4,
+  kFRotation = 8,
+  kFScale = 16,
+  kFMass = 32,
+  kFVelocity = 64,
+  kFKinematic = 128,
+};
+
+constexpr const char* kOutOfRange = "out of the world's range (finite, at most 10 km): the volume is left out";
+constexpr const char* kLeftRange =
+    "left the world's range (finite, at most 10 km) at run time: its volume stays where it was";
+
 }  // namespace
 
 class PhysicsWorld;
@@ -83,6 +109,7 @@ struct Proxy {
   Quat lastRot;
   Vec3 lastOffset;
   float builtHeight = 0, builtRadius = 0;  // the mover's capsule
+  uint32_t reported = 0;  // a transform out of range, logged once
   bool IsBody() const { return kind == Kind::Dynamic || kind == Kind::Kinematic || kind == Kind::Mover || onBody; }
 };
 
@@ -968,9 +995,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       }
     std::vector<Collider*> solids;
     std::vector<std::unique_ptr<Proxy>> made;
+    bool poseOk = true;
     for (const auto& c : obj.components()) {
       auto* col = dynamic_cast<Collider*>(c.get());
       if (!col || !col->inWorld_) continue;
+      // Checked once, on the first live collider's behalf.
+      if (poseOk) poseOk = PoseOk(obj, col->reported_, kOutOfRange);
+      if (!poseOk) continue;
       if (rb && !col->isTrigger) {
         solids.push_back(col);
         continue;
@@ -1021,8 +1052,33 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return s.serial;
   }
 
+  // Whether the mover's capsule and settings are usable (logged once each when not).
+  bool MoverOk(CharacterMover& m) {
+    const char* field = nullptr;
+    const char* message = kOutOfRange;
+    if (!(m.radius > 0) || !(m.height > 0)) {
+      field = m.radius > 0 ? "CharacterMover.height" : "CharacterMover.radius";
+      message = "height and radius must be positive";
+    } else if (!InWorld(m.radius)) {
+      field = "CharacterMover.radius";
+    } else if (!InWorld(m.height)) {
+      field = "CharacterMover.height";
+    } else if (!InWorld(m.center)) {
+      field = "CharacterMover.center";
+    } else if (!InWorld(m.stepOffset)) {
+      field = "CharacterMover.stepOffset";
+    } else if (!(std::fabs(m.gravity) <= kSpeedLimit)) {
+      field = "CharacterMover.gravity";
+    } else if (!std::isfinite(m.slopeLimit)) {
+      field = "CharacterMover.slopeLimit";
+    }
+    if (!field) return true;
+    ReportOnce(m.reported_, kFSize, m.gameObject(), field, message);
+    return false;
+  }
+
   void AddMover(CharacterMover& m) {
-    if (m.body) return;
+    if (m.body || !MoverOk(m)) return;
     auto p = std::make_unique<Proxy>();
     p->world = this;
     p->object = &m.gameObject();
@@ -1064,6 +1120,11 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return rb.velocity_;
   }
   void SetBodyVelocity(RigidBody& rb, Vec3 v) {
+    if (!SpeedOk(v)) {
+      ReportOnce(rb.reported_, kFVelocity, rb.gameObject(), "RigidBody.velocity",
+                 "beyond 1 km/s or not finite: left as it was");
+      return;
+    }
     rb.velocity_ = v;
     auto* p = static_cast<Proxy*>(rb.body_);
     if (p && p->kind == Kind::Dynamic) {
@@ -1125,7 +1186,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
                  uint32_t layerMask) override {
     out.clear();
     Vec3 he = Abs(halfExtents);
-    if (!(he.x > 0) || !(he.y > 0) || !(he.z > 0)) return 0;
+    if (!(he.x > 0) || !(he.y > 0) || !(he.z > 0) || !InWorld(he) || !InWorld(center) || !Finite(rotation))
+      return 0;
     SyncForQuery();
     btBoxShape box(ToBt(he));
     box.setMargin(0);
@@ -1175,7 +1237,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   bool Cast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) {
     hit = RaycastHit{};
     float len = direction.Length();
-    if (!(len > 1e-6f) || !(maxDistance > 0)) return false;
+    if (!(len > 1e-6f) || !std::isfinite(len) || !(maxDistance > 0) || !InWorld(origin) || !InWorld(radius))
+      return false;
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxRay);
     SyncForQuery();
@@ -1193,10 +1256,30 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return true;
   }
 
-  void ReportOnce(bool& flag, const GameObject& obj, std::string_view field, std::string_view message) {
-    if (flag) return;
-    flag = true;
+  void ReportOnce(uint32_t& flags, uint32_t bit, const GameObject& obj, std::string_view field,
+                  std::string_view message) {
+    if (flags & bit) return;
+    flags |= bit;
     engine().log().ConfigError(scene().file(), obj.traceName(), field, message);
+  }
+
+  // Whether the object's transform is within the world's range (logged once
+  // when it is not).
+  bool PoseOk(const GameObject& obj, uint32_t& flags, const char* message) {
+    const Transform& t = obj.transform();
+    if (!InWorld(t.position())) {
+      ReportOnce(flags, kFPosition, obj, "position", message);
+      return false;
+    }
+    if (!Finite(t.rotation())) {
+      ReportOnce(flags, kFRotation, obj, "rotation", message);
+      return false;
+    }
+    if (!InWorld(t.lossyScale())) {
+      ReportOnce(flags, kFScale, obj, "scale", message);
+      return false;
+    }
+    return true;
   }
 
   // The collision shape of one collider, scaled by its object; nullptr (and
@@ -1204,28 +1287,46 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   btCollisionShape* MakeShape(Collider& c, Proxy& p) {
     GameObject& obj = c.gameObject();
     Vec3 s = Abs(obj.transform().lossyScale());
+    if (!InWorld(Vec3::Scale(c.center, s))) {
+      ReportOnce(c.reported_, kFCenter, obj, c.typeName() + ".center", kOutOfRange);
+      return nullptr;
+    }
     std::unique_ptr<btCollisionShape> shape;
     if (auto* b = dynamic_cast<BoxCollider*>(&c)) {
       if (!(b->size.x > 0 && b->size.y > 0 && b->size.z > 0)) {
-        ReportOnce(c.reported_, obj, "BoxCollider.size", "every side must be positive");
+        ReportOnce(c.reported_, kFSize, obj, "BoxCollider.size", "every side must be positive");
+        return nullptr;
+      }
+      if (!Extent(b->size.x, s.x) || !Extent(b->size.y, s.y) || !Extent(b->size.z, s.z)) {
+        ReportOnce(c.reported_, kFSize, obj, "BoxCollider.size", kOutOfRange);
         return nullptr;
       }
       shape = std::make_unique<btBoxShape>(ToBt(Vec3::Scale(b->size, s) * 0.5f));
     } else if (auto* sp = dynamic_cast<SphereCollider*>(&c)) {
       if (!(sp->radius > 0)) {
-        ReportOnce(c.reported_, obj, "SphereCollider.radius", "must be positive");
+        ReportOnce(c.reported_, kFSize, obj, "SphereCollider.radius", "must be positive");
         return nullptr;
       }
-      shape = std::make_unique<btSphereShape>(sp->radius * std::max(s.x, std::max(s.y, s.z)));
+      float largest = std::max(s.x, std::max(s.y, s.z));
+      if (!Extent(sp->radius, largest)) {
+        ReportOnce(c.reported_, kFSize, obj, "SphereCollider.radius", kOutOfRange);
+        return nullptr;
+      }
+      shape = std::make_unique<btSphereShape>(sp->radius * largest);
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
       if (!(cap->radius > 0) || !(cap->height > 0)) {
-        ReportOnce(c.reported_, obj, cap->radius > 0 ? "CapsuleCollider.height" : "CapsuleCollider.radius",
+        ReportOnce(c.reported_, kFSize, obj, cap->radius > 0 ? "CapsuleCollider.height" : "CapsuleCollider.radius",
                    "must be positive");
         return nullptr;
       }
       int axis = Clamp(cap->direction, 0, 2);
       float along = axis == 0 ? s.x : axis == 1 ? s.y : s.z;
       float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+      if (!Extent(cap->radius, across) || !Extent(cap->height, along)) {
+        ReportOnce(c.reported_, kFSize, obj,
+                   Extent(cap->radius, across) ? "CapsuleCollider.height" : "CapsuleCollider.radius", kOutOfRange);
+        return nullptr;
+      }
       float r = cap->radius * across;
       float cyl = std::max(0.0f, cap->height * along - 2 * r);
       if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, cyl);
@@ -1236,8 +1337,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       bool ok = !m->triangles.empty() && m->triangles.size() % 3 == 0;
       for (int i : m->triangles) ok = ok && i >= 0 && static_cast<size_t>(i) < nv;
       if (!ok) {
-        ReportOnce(c.reported_, obj, "MeshCollider.triangles",
+        ReportOnce(c.reported_, kFSize, obj, "MeshCollider.triangles",
                    "needs at least one triangle: three indices each, all within the vertices");
+        return nullptr;
+      }
+      for (Vec3 v : m->vertices) {
+        if (InWorld(Vec3::Scale(v, s))) continue;
+        ReportOnce(c.reported_, kFCenter, obj, "MeshCollider.vertices", kOutOfRange);
         return nullptr;
       }
       auto mesh = std::make_unique<btTriangleMesh>();
@@ -1269,7 +1375,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     if (parts.empty()) return nullptr;
     bool kinematic = rb.kinematic_;
     if (!kinematic && hasMesh) {
-      ReportOnce(rb.reported_, obj, "RigidBody.isKinematic",
+      ReportOnce(rb.reported_, kFKinematic, obj, "RigidBody.isKinematic",
                  "a mesh collider cannot fall: the body stays kinematic");
       kinematic = true;
     }
@@ -1286,9 +1392,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     }
     for (auto& part : parts) p->colliders.push_back(part.second);
     float mass = rb.mass;
-    if (!kinematic && !(mass > 0)) {
-      ReportOnce(rb.reported_, obj, "RigidBody.mass", "must be positive: using 1");
+    if (!kinematic && !(mass > 0 && mass <= kMassLimit)) {
+      ReportOnce(rb.reported_, kFMass, obj, "RigidBody.mass", "must be positive and at most 1,000 t: using 1");
       mass = 1;
+    }
+    if (!SpeedOk(rb.velocity_)) {
+      ReportOnce(rb.reported_, kFVelocity, obj, "RigidBody.velocity", "beyond 1 km/s or not finite: using 0");
+      rb.velocity_ = {};
     }
     btVector3 inertia(0, 0, 0);
     if (!kinematic) root->calculateLocalInertia(mass, inertia);
@@ -1384,6 +1494,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     p.lastRot = rot;
     p.lastOffset = p.offset;
     Vec3 origin = pos + (p.upright ? t.rotation() : rot) * p.offset;
+    if (!InWorld(origin) || !Finite(rot)) {
+      // Kept where it was; the move is looked at again next time.
+      PoseOk(*p.object, p.reported, kLeftRange);
+      if (InWorld(pos) && Finite(rot)) ReportOnce(p.reported, kFPosition, *p.object, "position", kLeftRange);
+      p.lastPos = Vec3{std::nanf(""), 0, 0};
+      return false;
+    }
     btTransform tr(ToBt(rot), ToBt(origin));
     p.co->setWorldTransform(tr);
     if (p.kind == Kind::Dynamic) {
@@ -1419,6 +1536,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   }
 
   void RebuildMoverShape(Proxy& p) {
+    if (!MoverOk(*p.mover)) return;  // keeps the capsule it had
     world_.removeCollisionObject(p.co.get());
     BuildMoverShape(p);
     world_.addCollisionObject(p.co.get(), kGMover, kMaskMover);
@@ -1432,6 +1550,18 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       const btTransform& tr = p->co->getWorldTransform();
       Quat rot = FromBt(tr.getRotation()).Normalized();
       Vec3 pos = FromBt(tr.getOrigin()) - rot * p->offset;
+      if (!InWorld(pos) || !Finite(rot)) {
+        // Fell out of the world: it stops where it left it.
+        auto* body = btRigidBody::upcast(p->co.get());
+        if (body->getActivationState() != DISABLE_SIMULATION) {
+          ReportOnce(p->reported, kFPosition, *p->object, "position",
+                     "left the world's range (at most 10 km): the body stops");
+          body->setLinearVelocity(btVector3(0, 0, 0));
+          body->setAngularVelocity(btVector3(0, 0, 0));
+          body->forceActivationState(DISABLE_SIMULATION);
+        }
+        continue;
+      }
       Transform& t = p->object->transform();
       t.SetPosition(pos);
       t.SetRotation(rot);
@@ -1775,22 +1905,29 @@ const bool kPhysicsRegistered =
 }  // namespace
 
 void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
+  if (!(dt > 0)) return;
+  if (!m.body) AddMover(m);  // its settings were out of range so far
   auto* pp = static_cast<Proxy*>(m.body);
-  if (!pp || !(dt > 0)) return;
+  if (!pp || !MoverOk(m)) return;
   Proxy& p = *pp;
-  if (!(m.radius > 0) || !(m.height > 0)) {
-    ReportOnce(m.reported_, m.gameObject(), "CharacterMover.height", "height and radius must be positive");
-    return;
-  }
   if (p.builtHeight != m.height || p.builtRadius != m.radius) RebuildMoverShape(p);
   Transform& t = m.transform();
   Vec3 offset = t.rotation() * m.center;
+  if (!InWorld(t.position() + offset) || !Finite(t.rotation())) {
+    PoseOk(m.gameObject(), m.reported_, kLeftRange);
+    ReportOnce(m.reported_, kFPosition, m.gameObject(), "position", kLeftRange);
+    return;
+  }
+  // No faster than the world allows; nonsense is no move at all.
+  velocity.y = 0;
+  if (!Finite(velocity)) velocity = {};
+  if (velocity.Length() > kSpeedLimit) velocity = velocity.Normalized() * kSpeedLimit;
   btVector3 start = ToBt(t.position() + offset);
   float cosSlope = std::cos(Clamp(m.slopeLimit, 0.0f, 89.0f) * kDeg2Rad);
   bool wasGrounded = m.grounded_;
 
   if (wasGrounded) m.fallSpeed_ = 0;
-  m.fallSpeed_ += m.gravity * dt;
+  m.fallSpeed_ = Clamp(m.fallSpeed_ + m.gravity * dt, -kSpeedLimit, kSpeedLimit);
   float fall = m.fallSpeed_ * dt;
 
   btVector3 across(velocity.x * dt, 0, velocity.z * dt);
@@ -1854,6 +1991,10 @@ void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
   if (grounded) m.fallSpeed_ = 0;
 
   Vec3 end = FromBt(pos);
+  if (!InWorld(end)) {
+    ReportOnce(m.reported_, kFPosition, m.gameObject(), "position", kLeftRange);
+    return;
+  }
   m.velocity_ = (end - FromBt(start)) / dt;
   t.SetPosition(end - offset);
   PlaceProxy(p, true);
@@ -1885,7 +2026,7 @@ void Collider::OnDestroy() {
 }
 
 void Collider::Refresh() {
-  reported_ = false;
+  reported_ = 0;
   if (!inWorld_) return;
   if (auto* w = WorldOf(*this)) w->Rebuild(gameObject());
 }

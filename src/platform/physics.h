@@ -13,6 +13,14 @@
 //
 // Switching an object off (or disabling a collider) takes its colliders out
 // of the world; switching it on puts them back.
+//
+// The world's range: positions, sizes, radii, heights and offsets within
+// kWorldLimit (10 km) of zero, scales up to kWorldLimit, speeds and the
+// mover's gravity up to kSpeedLimit, masses up to kMassLimit, every value
+// finite. A value beyond it is a configuration error naming the scene, the
+// object and the field: the volume is left out (a mass or velocity is
+// replaced), and a transform that leaves the range at run time leaves its
+// volume where it was.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +36,9 @@ namespace eng {
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr uint32_t kAllLayers = 0xffffffffu;
 constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+constexpr float kWorldLimit = 1.0e4f;  // metres (and the largest scale)
+constexpr float kSpeedLimit = 1.0e3f;  // metres a second (gravity: a second squared)
+constexpr float kMassLimit = 1.0e6f;   // kilograms
 
 class Collider;
 
@@ -55,8 +66,8 @@ class Collider : public Component {
 
  protected:
   friend class PhysicsWorld;
-  bool inWorld_ = false;   // between OnEnable and OnDisable
-  bool reported_ = false;  // a bad size was logged once already
+  bool inWorld_ = false;    // between OnEnable and OnDisable
+  uint32_t reported_ = 0;  // the bad fields logged once already, a bit each
 
   template <class T>
   static void ReflectCommon(TypeBuilder<T>& t) {
@@ -112,7 +123,7 @@ class RigidBody : public Component {
   bool kinematic_ = false;
   Vec3 velocity_;
   bool inWorld_ = false;
-  bool reported_ = false;
+  uint32_t reported_ = 0;
   void* body_ = nullptr;  // owned by the physics world
 };
 
@@ -142,7 +153,7 @@ class CharacterMover : public Component {
   bool grounded_ = false;
   Vec3 velocity_;
   float fallSpeed_ = 0;
-  bool reported_ = false;
+  uint32_t reported_ = 0;
   void* body = nullptr;
 };
 

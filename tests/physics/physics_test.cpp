@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,13 +39,35 @@ constexpr float kDt = 0.02f;
 
 struct World {
   explicit World(const char* fixture) : dir(UniqueDir()) {
+    Start();
+    loaded = engine->scenes().LoadFileNow(std::string(HORROR_TEST_FIXTURES) + "/physics/" + fixture);
+  }
+  // A scene written from `text` into the test's own directory.
+  World(const std::string& name, const std::string& text) : dir(UniqueDir()) {
+    Start();
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << text;
+    loaded = engine->scenes().LoadFileNow(path);
+  }
+  void Start() {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     eng::EngineOptions o;
     o.dataDir = dir.string();
     o.quietLog = true;
     engine = std::make_unique<eng::Engine>(o);
-    loaded = engine->scenes().LoadFileNow(std::string(HORROR_TEST_FIXTURES) + "/physics/" + fixture);
+    engine->trace().SetSink([this](const std::string& l) {
+      if (l.find("\"log\"") != std::string::npos) logLines.push_back(l);
+    });
+  }
+  // Whether a configuration error named the scene file, the object and the field.
+  bool Logged(const std::string& file, const std::string& object, const std::string& field) const {
+    for (const auto& l : logLines)
+      if (l.find("object \\\"" + object + "\\\"") != std::string::npos &&
+          l.find("field \\\"" + field + "\\\"") != std::string::npos && l.find(file) != std::string::npos)
+        return true;
+    return false;
   }
   ~World() {
     engine.reset();
@@ -67,6 +92,7 @@ struct World {
   }
   std::filesystem::path dir;
   std::unique_ptr<eng::Engine> engine;
+  std::vector<std::string> logLines;
   bool loaded = false;
 };
 
@@ -415,32 +441,16 @@ TEST(CharacterMover, DoesNotMoveWhilePaused) {
 // ---- bad content -------------------------------------------------------------------
 
 TEST(PhysicsContent, BadContentNamesTheObjectAndField) {
-  eng::EngineOptions o;
-  o.dataDir = World::UniqueDir().string();
-  o.quietLog = true;
-  eng::Engine e(o);
-  std::vector<std::string> lines;
-  e.trace().SetSink([&](const std::string& l) {
-    if (l.find("\"ev\":\"log\"") != std::string::npos || l.find("\"log\"") != std::string::npos) lines.push_back(l);
-  });
-  ASSERT_TRUE(e.scenes().LoadFileNow(std::string(HORROR_TEST_FIXTURES) + "/physics/bad.json"));
-  auto logged = [&](const char* object, const char* field) {
-    for (const auto& l : lines)
-      if (l.find(std::string("object \\\"") + object + "\\\"") != std::string::npos &&
-          l.find(std::string("field \\\"") + field + "\\\"") != std::string::npos && l.find("bad.json") != std::string::npos)
-        return true;
-    return false;
-  };
-  EXPECT_TRUE(logged("flatbox", "BoxCollider.size"));
-  EXPECT_TRUE(logged("ball", "SphereCollider.radius"));
-  EXPECT_TRUE(logged("pill", "CapsuleCollider.height"));
-  EXPECT_TRUE(logged("nomesh", "MeshCollider.triangles"));
-  EXPECT_TRUE(logged("badmesh", "MeshCollider.triangles"));
-  EXPECT_TRUE(logged("navigation", "agentRadius"));
-  EXPECT_TRUE(logged("navigation", "cellsize"));
-  EXPECT_EQ(e.scene()->FindById("ball")->GetComponent<eng::Collider>()->body, nullptr);
-  std::error_code ec;
-  std::filesystem::remove_all(o.dataDir, ec);
+  World w("bad.json");
+  ASSERT_TRUE(w.loaded);
+  EXPECT_TRUE(w.Logged("bad.json", "flatbox", "BoxCollider.size"));
+  EXPECT_TRUE(w.Logged("bad.json", "ball", "SphereCollider.radius"));
+  EXPECT_TRUE(w.Logged("bad.json", "pill", "CapsuleCollider.height"));
+  EXPECT_TRUE(w.Logged("bad.json", "nomesh", "MeshCollider.triangles"));
+  EXPECT_TRUE(w.Logged("bad.json", "badmesh", "MeshCollider.triangles"));
+  EXPECT_TRUE(w.Logged("bad.json", "navigation", "agentRadius"));
+  EXPECT_TRUE(w.Logged("bad.json", "navigation", "cellsize"));
+  EXPECT_EQ(w.get<eng::Collider>("ball").body, nullptr);
 }
 
 TEST(PhysicsContent, BadCollidersAreReportedOnceAndSkipped) {
@@ -454,6 +464,148 @@ TEST(PhysicsContent, BadCollidersAreReportedOnceAndSkipped) {
   EXPECT_EQ(w.engine->log().configErrors(), errors);  // once, not every rebuild
   eng::RaycastHit hit;
   EXPECT_FALSE(w.physics().Raycast({0, 5, 0}, {0, -1, 0}, 10, hit, eng::kAllLayers));
+}
+
+// ---- values out of the world's range ------------------------------------------------
+
+// A floor to stand on and one object with one value out of range. 1e39 is
+// beyond a float: it reads as infinity.
+std::string RangeScene(const std::string& object) {
+  return R"({"objects": [
+    {"id": "floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+    {"id": "walker", "position": [0, 0, 0], "components": [
+      {"type": "CharacterMover", "height": 2, "radius": 0.4, "center": [0, 1, 0]}]},
+    )" + object + "]}";
+}
+
+// The world still works: rays find the floor, steps and overlaps run.
+void ExpectWorking(World& w) {
+  w.engine->SetFrameHook([&] { w.get<eng::CharacterMover>("walker").SimpleMove({1, 0, 0}); });
+  w.Frames(5);
+  w.engine->SetFrameHook(nullptr);
+  eng::RaycastHit hit;
+  ASSERT_TRUE(w.physics().Raycast({5, 5, 5}, {0, -1, 0}, 10, hit));
+  EXPECT_EQ(hit.object->id(), "floor");
+  std::vector<eng::Collider*> out;
+  w.physics().OverlapBox({0, 0, 0}, {50, 50, 50}, eng::Quat::Identity(), out);
+  EXPECT_GE(out.size(), 1u);
+  Vec3 p = w.obj("walker").transform().position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+TEST(PhysicsContent, ValuesOutOfTheWorldAreReportedAndLeftOut) {
+  struct Case {
+    const char* object;  // one scene object, id "bad"
+    const char* field;
+  };
+  const Case cases[] = {
+      {R"({"id": "bad", "components": [{"type": "BoxCollider", "size": [1e39, 1, 1]}]})", "BoxCollider.size"},
+      {R"({"id": "bad", "components": [{"type": "BoxCollider", "size": [1, 7777777777777, 1]}]})",
+       "BoxCollider.size"},
+      {R"({"id": "bad", "components": [{"type": "BoxCollider", "center": [0, -1e39, 0]}]})", "BoxCollider.center"},
+      {R"({"id": "bad", "components": [{"type": "SphereCollider", "radius": 7777777777777}]})",
+       "SphereCollider.radius"},
+      {R"({"id": "bad", "components": [{"type": "CapsuleCollider", "radius": 7777777777777}]})",
+       "CapsuleCollider.radius"},
+      {R"({"id": "bad", "components": [{"type": "CapsuleCollider", "height": 1e39}]})", "CapsuleCollider.height"},
+      {R"({"id": "bad", "components": [{"type": "MeshCollider", "vertices": [[0, 0, 0], [1e39, 0, 0], [0, 0, 1]],
+          "triangles": [0, 1, 2]}]})",
+       "MeshCollider.vertices"},
+      {R"({"id": "bad", "position": [1e39, 0, 0], "components": [{"type": "BoxCollider"}]})", "position"},
+      {R"({"id": "bad", "position": [0, 7777777777777, 0], "components": [{"type": "SphereCollider"}]})",
+       "position"},
+      {R"({"id": "bad", "rotation": [1e39, 0, 0], "components": [{"type": "BoxCollider"}]})", "rotation"},
+      {R"({"id": "bad", "scale": [1, 1e39, 1], "components": [{"type": "CapsuleCollider"}]})", "scale"},
+      {R"({"id": "bad", "position": [2, 3, 0], "components": [{"type": "BoxCollider"},
+          {"type": "RigidBody", "velocity": [0, -1e39, 0]}]})",
+       "RigidBody.velocity"},
+      {R"({"id": "bad", "position": [2, 3, 0], "components": [{"type": "BoxCollider"},
+          {"type": "RigidBody", "mass": 1e39}]})",
+       "RigidBody.mass"},
+      {R"({"id": "bad", "components": [{"type": "CharacterMover", "radius": 7777777777777}]})",
+       "CharacterMover.radius"},
+      {R"({"id": "bad", "components": [{"type": "CharacterMover", "height": 1e39}]})", "CharacterMover.height"},
+      {R"({"id": "bad", "components": [{"type": "CharacterMover", "center": [0, 1e39, 0]}]})",
+       "CharacterMover.center"},
+      {R"({"id": "bad", "components": [{"type": "CharacterMover", "gravity": 1e39}]})", "CharacterMover.gravity"},
+      {R"({"id": "bad", "components": [{"type": "CharacterMover", "stepOffset": 7777777777777}]})",
+       "CharacterMover.stepOffset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    World w("range.json", RangeScene(c.object));
+    ASSERT_TRUE(w.loaded);
+    eng::GameObject& bad = w.obj("bad");
+    // A body or mover driven by that object during the frames.
+    w.engine->SetFrameHook([&] {
+      if (auto* m = bad.GetComponent<eng::CharacterMover>()) m->SimpleMove({1, 0, 1});
+    });
+    w.Frames(3);
+    w.engine->SetFrameHook(nullptr);
+    EXPECT_TRUE(w.Logged("range.json", "bad", c.field));
+    ExpectWorking(w);
+    // A bad volume is left out of the world (a velocity or mass is replaced).
+    if (auto* col = bad.GetComponent<eng::Collider>(); col && !bad.GetComponent<eng::RigidBody>())
+      EXPECT_EQ(col->body, nullptr);
+  }
+}
+
+TEST(PhysicsContent, TransformsAndSizesOutOfTheWorldAtRunTimeStayOutOfIt) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    const char* object;  // the object changed, and the field reported
+    const char* field;
+    void (*change)(eng::GameObject& o, float inf, float nan);
+  };
+  const Case cases[] = {
+      {"a trigger thrown far away", "zone", "position",
+       [](eng::GameObject& o, float, float) { o.transform().SetPosition({0, 7777777777777.0f, 0}); }},
+      {"a dynamic body thrown to infinity", "crate", "position",
+       [](eng::GameObject& o, float inf, float) { o.transform().SetPosition({inf, 0, 0}); }},
+      {"a kinematic body turned by nonsense", "lift", "rotation",
+       [](eng::GameObject& o, float, float nan) { o.transform().SetRotation({nan, 0, 0, 1}); }},
+      {"a body flung", "crate", "RigidBody.velocity",
+       [](eng::GameObject& o, float inf, float) { o.GetComponent<eng::RigidBody>()->SetVelocity({0, inf, 0}); }},
+      {"a trigger grown without end", "zone", "BoxCollider.size",
+       [](eng::GameObject& o, float inf, float) {
+         o.GetComponent<eng::BoxCollider>()->size = {inf, 1, 1};
+         o.GetComponent<eng::BoxCollider>()->Refresh();
+       }},
+      {"a trigger scaled without end", "zone", "scale",
+       [](eng::GameObject& o, float, float) {
+         o.transform().SetLocalScale({1, 1e30f, 1});
+         o.GetComponent<eng::BoxCollider>()->Refresh();
+       }},
+      {"the player thrown far away", "player", "position",
+       [](eng::GameObject& o, float, float) { o.transform().SetPosition({-1e20f, 0, 0}); }},
+      {"the player grown huge", "player", "CharacterMover.radius",
+       [](eng::GameObject& o, float, float) { o.GetComponent<eng::CharacterMover>()->radius = 7777777777777.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w("events.json");
+    ASSERT_TRUE(w.loaded);
+    auto& player = w.get<eng::CharacterMover>("player");
+    w.engine->SetFrameHook([&] { player.SimpleMove({1, 0, 0}); });
+    w.Frames(3);
+    c.change(w.obj(c.object), inf, nan);
+    w.Frames(3);
+    // Moves of any size or sense reach no further than the world.
+    w.engine->SetFrameHook([&] { player.SimpleMove({inf, nan, -inf}); });
+    w.Frames(2);
+    w.engine->SetFrameHook(nullptr);
+    EXPECT_TRUE(w.Logged("events.json", c.object, c.field));
+    eng::RaycastHit hit;
+    EXPECT_TRUE(w.physics().Raycast({10, 5, 10}, {0, -1, 0}, 10, hit));
+    std::vector<eng::Collider*> out;
+    w.physics().OverlapBox({0, 0, 0}, {50, 50, 50}, eng::Quat::Identity(), out);
+    EXPECT_FALSE(w.physics().Raycast({inf, 0, 0}, {0, -1, 0}, 10, hit));
+    EXPECT_FALSE(w.physics().Raycast({0, 1, 0}, {nan, 0, 0}, 10, hit));
+    EXPECT_FALSE(w.physics().SphereCast({0, 1, 0}, inf, {1, 0, 0}, 10, hit));
+    EXPECT_EQ(w.physics().OverlapBox({0, 0, 0}, {inf, 1, 1}, eng::Quat::Identity(), out), 0);
+  }
 }
 
 }  // namespace

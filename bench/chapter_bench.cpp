@@ -1,0 +1,89 @@
+// The shipped chapters as played: each scene file loaded, the stalker on
+// ("Dificuldade" 1) and the player walking a fixed round of the joystick,
+// stepped 10,000 frames at a 60 Hz fixed step. Prints the microseconds and
+// heap allocations per frame of the game's logic, physics and navigation.
+// Goals: the hospital at most 5 us, the woods at most 8 us, no allocation.
+#include <benchmark/benchmark.h>
+
+#include "support/alloc_counter.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/scenes.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kFrames = 10000;
+constexpr int kWarmUp = 600;  // the lives screen, the first steps: lists reach their size
+
+// The joystick's round, one entry per second: forward, a turn aside, back.
+struct Stick {
+  float h, v;
+};
+constexpr Stick kRound[] = {{0, 1}, {0, 1}, {0, 1}, {1, 0}, {0, 1}, {0, -1}, {0, -1}, {-1, 0}, {0, -1}, {0, 0}};
+
+void Walk(eng::Engine& e, int frame) {
+  const int second = frame / 60;
+  const Stick& s = kRound[second % (sizeof kRound / sizeof kRound[0])];
+  e.input().SetAxis("Horizontal", s.h);
+  e.input().SetAxis("Vertical", s.v);
+}
+
+void Chapter(benchmark::State& state, const char* file) {
+  namespace fs = std::filesystem;
+  // The navigation cache of an earlier run is fine: loading is not measured.
+  const fs::path data = fs::temp_directory_path() / "horror_chapter_bench";
+  fs::create_directories(data);
+  eng::EngineOptions o;
+  o.quietLog = true;
+  o.language = "en";
+  o.dataDir = data.string();
+  o.seed = 11;
+  auto e = std::make_unique<eng::Engine>(o);
+  e->prefs().OpenInMemory();
+  e->prefs().SetInt("Dificuldade", 1);
+  if (!e->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/" + file))
+    return state.SkipWithError("the chapter did not load");
+  eng::Scene* scene = e->scene();
+  int frame = 0;
+  for (; frame < kWarmUp; ++frame) {
+    Walk(*e, frame);
+    e->Frame(kDt);
+  }
+  double us = 0;
+  long long allocs = 0;
+  long runs = 0;
+  for (auto _ : state) {
+    const long long before = bench::Allocations();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i, ++frame) {
+      Walk(*e, frame);
+      e->Frame(kDt);
+    }
+    us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    allocs += bench::Allocations() - before;
+    ++runs;
+  }
+  if (e->scene() != scene) state.SkipWithError("the chapter ended during the run");
+  const double frames = static_cast<double>(runs) * kFrames;
+  state.counters["us_per_frame"] = us / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+}
+
+void BM_HospitalChapter(benchmark::State& state) { Chapter(state, "hospital.json"); }
+BENCHMARK(BM_HospitalChapter)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WoodsChapter(benchmark::State& state) { Chapter(state, "woods.json"); }
+BENCHMARK(BM_WoodsChapter)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
