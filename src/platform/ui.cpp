@@ -141,9 +141,24 @@ void InputButton::OnPointerDown(const PointerEvent&) {
 
 namespace {
 
+bool HasActiveHandler(const GameObject* o) {
+  for (const auto& c : o->components())
+    if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+  return false;
+}
+
+// A rectangle takes pointers when it shows a graphic that is a raycast target,
+// or when it carries a control (slider, button, joystick) and no graphic: a
+// control needs no image to be touched. A graphic with raycastTarget off opts
+// its object out either way.
+bool IsTarget(const GameObject* o) {
+  if (auto* g = o->GetComponent<Graphic>()) return g->raycastTarget && g->isActiveAndEnabled();
+  return HasActiveHandler(o);
+}
+
 void CollectTargets(GameObject* o, Vec2 screen, GameObject*& hit) {
   if (!o->activeInHierarchy() || o->destroying()) return;
-  if (auto* g = o->GetComponent<Graphic>(); g && g->raycastTarget && g->isActiveAndEnabled()) {
+  if (IsTarget(o)) {
     if (auto* r = o->GetComponent<UIRect>()) {
       Rect sr;
       if (r->ScreenRect(sr) && sr.Contains(screen)) hit = o;
@@ -153,10 +168,8 @@ void CollectTargets(GameObject* o, Vec2 screen, GameObject*& hit) {
 }
 
 GameObject* HandlerObject(GameObject* o) {
-  for (; o; o = o->parent()) {
-    for (const auto& c : o->components())
-      if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return o;
-  }
+  for (; o; o = o->parent())
+    if (HasActiveHandler(o)) return o;
   return nullptr;
 }
 
