@@ -1,6 +1,7 @@
 #include "flow/main_menu_manager_script.h"
 
 #include "flow/level_manager_script.h"
+#include "flow/script_calls.h"
 #include "platform/engine.h"
 
 namespace {
@@ -244,8 +245,10 @@ void MainMenuManagerScript::CheckChase() { ShowOption(ChaseOFF_ON, chaseMusic); 
 
 void MainMenuManagerScript::CheckQuality() {
   if (!Quality) return;
-  if (flash == 1) Quality->SetText("high");
-  if (flash == 0) Quality->SetText("medium");
+  // Shown in English for a language the menu has no words of.
+  static const std::string kHigh[3] = {"high", "alta", "alta"}, kMedium[3] = {"medium", "média", "media"};
+  const std::string* k = flash == 1 ? kHigh : flash == 0 ? kMedium : nullptr;
+  if (k) Quality->SetText(game::LocalizedText(engine(), k[0], k[1], k[2]));
 }
 
 void MainMenuManagerScript::RefreshFPS() {

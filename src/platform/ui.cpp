@@ -88,6 +88,19 @@ void Label::SetText(const std::string& s) {
   if (!scene().loading()) engine().trace().Begin("text").Str("object", gameObject().traceName()).Str("text", s).End();
 }
 
+const std::string& Label::designText(Language language) const {
+  if (language == Language::Portuguese && !pt_.empty()) return pt_;
+  if (language == Language::Spanish && !es_.empty()) return es_;
+  return en_;
+}
+
+void Label::SetDesignText(Language language, const std::string& s) {
+  (language == Language::Portuguese ? pt_ : language == Language::Spanish ? es_ : en_) = s;
+  const Language shown = engine().device().language();
+  if (scene().loading()) SetText(designText(shown));
+  else if (language == Language::English || language == shown) SetText(s);
+}
+
 // ---- Slider --------------------------------------------------------------------
 
 void Slider::SetValue(float v) {
@@ -290,7 +303,9 @@ void Image::Reflect(TypeBuilder<Image>& t) {
 void Panel::Reflect(TypeBuilder<Panel>& t) { t.inherit<Image>(); }
 
 void Label::Reflect(TypeBuilder<Label>& t) {
-  t.property("text", &Label::text, &Label::SetText)
+  t.property("text", &Label::text, &Label::SetEnglishText)
+      .property("text_pt", &Label::portugueseText, &Label::SetPortugueseText)
+      .property("text_es", &Label::spanishText, &Label::SetSpanishText)
       .field("color", &Label::color)
       .field("raycastTarget", &Label::raycastTarget)
       .field("fontSize", &Label::fontSize)
