@@ -323,14 +323,14 @@ void MainMenuManagerScript::CloseQuality() {
   PlayState(_Main, "OpenMain");
 }
 
+// One message at a time: the welcome until it is closed, then the developer's
+// thank-you, but only once the player has played (the level manager writes
+// "SceneName" as it starts a chapter): never two modal panels before any play.
 void MainMenuManagerScript::CheckMessages() {
-  if (_Mostrou_Mensagem == 0) SetActive(_Main_Message.get(), true);
-  if (_Dev_Mensagem == 0) {
-    SetActive(_Dev_Message.get(), true);
-  } else if (_Mostrou_Mensagem == 1) {
-    SetActive(_Main_Message.get(), false);
-    SetActive(_Dev_Message.get(), false);
-  }
+  const bool played = engine().prefs().HasKey("SceneName");
+  const bool welcome = _Mostrou_Mensagem == 0;
+  SetActive(_Main_Message.get(), welcome);
+  SetActive(_Dev_Message.get(), !welcome && _Dev_Mensagem == 0 && played);
 }
 
 void MainMenuManagerScript::CloseMainMessage() {
