@@ -116,6 +116,7 @@ void MainMenuManagerScript::Reflect(eng::TypeBuilder<MainMenuManagerScript>& t) 
       .field("Difficulty", &M::Difficulty)
       .field("difficulty", &M::difficulty)
       .field("_URL", &M::_URL)
+      .field("rateButton", &M::rateButton)
       .field("SIXTY_FPS", &M::SIXTY_FPS)
       .field("sixty", &M::sixty)
       .field("thirty", &M::thirty)
@@ -183,6 +184,8 @@ void MainMenuManagerScript::Start() {
   CheckFlashlight();
   CheckChase();
   CheckMessages();
+  // No page to rate the game on: no button that opens nothing.
+  if (rateButton && !eng::Device::IsWebAddress(_URL)) rateButton->SetActive(false);
 }
 
 void MainMenuManagerScript::SetMenuText(eng::Label* label, const char* en, const char* pt, const char* es) {

@@ -215,6 +215,22 @@ TEST(MainMenuRating, OpensTheAddressOnlyAsAWebAddress) {
   EXPECT_FALSE(m.t.TraceHas(R"("ev":"url")"));
 }
 
+// The rate button shows only when there is a web page to open.
+TEST(MainMenuRating, TheButtonHidesWithoutAPage) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/rate", true}, {"", false}, {"file:///etc/passwd", false}};
+  for (const auto& [url, shown] : cases) {
+    testing_eng::TestEngine t;
+    std::string text = flow_test::Fixture("menu.json");
+    text.replace(text.find("https://example.org/rate"), std::string("https://example.org/rate").size(), url);
+    text.replace(text.find(R"("_URL")"), 6, R"("rateButton": "@rate", "_URL")");
+    text.replace(text.find(R"({"id": "continue")"), 0, R"({"id": "rate"}, )");
+    ASSERT_EQ(t.LoadText(text), 0) << url;
+    t.Frames(1);
+    EXPECT_EQ(t.Obj("rate")->activeSelf(), shown) << url;
+  }
+}
+
 // ---- texts by language -------------------------------------------------------
 
 struct DifficultyText {
