@@ -13,7 +13,7 @@ Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the
 """
 import os
 
-from scene_kit import objs, o, comment, box, mesh, player, interface, game_controller, dump
+from scene_kit import objs, o, comment, box, mesh, player, interface, game_controller, dump, tr
 
 H = 3.0          # storey height
 T = 0.2          # wall thickness
@@ -304,15 +304,27 @@ o("difficulty", components=[
      "Squeaks": ["@creak_board"]}])
 
 # ---------------------------------------------------------------------------------------------
-interface("Find a way out of the east wing.\nLeft stick walks, drag the right side to look.\n"
-          "Use opens doors and picks things up. If it sees you, hide under a bed or in a chest.",
-          "You got out of the east wing.\nFor tonight.")
+interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right side to look.\n"
+             "Use opens doors and picks things up. If it sees you, hide under a bed or in a chest.",
+             "Encontre a saída da ala leste.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
+             "Usar abre portas e apanha objetos. Se ele te vir, esconda-se debaixo de uma cama ou num baú.",
+             "Encuentra la salida del ala este.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
+             "Usar abre puertas y recoge cosas. Si te ve, escóndete bajo una cama o en un baúl."),
+          tr("You got out of the east wing.\nFor tonight.",
+             "Você saiu da ala leste.\nPor esta noite.",
+             "Saliste del ala este.\nPor esta noche."))
 
 
 # ---------------------------------------------------------------------------------------------
 game_controller("The game controller and the level manager.",
-                ["It hears you breathe.", "Under the bed is the only place it does not look first.",
-                 "Do not run where it can see you.", "The lights lie. The dark does not."],
+                [tr("It hears you breathe.", "Ele ouve você respirar.", "Te oye respirar."),
+                 tr("Under the bed is the only place it does not look first.",
+                    "Debaixo da cama é o único lugar onde ele não procura primeiro.",
+                    "Debajo de la cama es el único sitio donde no busca primero."),
+                 tr("Do not run where it can see you.", "Não corra onde ele pode te ver.",
+                    "No corras donde pueda verte."),
+                 tr("The lights lie. The dark does not.", "As luzes mentem. O escuro não.",
+                    "Las luces mienten. La oscuridad no.")],
                 {"level1": True},
                 {"enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@enemy_spawn",
                  "dangerAmbient": "@chase_music:AudioSource"},

@@ -14,7 +14,7 @@ import math
 import os
 import random
 
-from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump
+from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr
 
 rng = random.Random(7)
 HALF = 30.0
@@ -245,14 +245,26 @@ mesh("saw_bar", "box", [0, -0.72, 0.6], [0.04, 0.1, 0.8], [0.5, 0.5, 0.52], pare
      emission=[0.05, 0.05, 0.05])
 
 # ---------------------------------------------------------------------------------------------
-interface("Find the way out of the woods.\nLeft stick walks, drag the right side to look.\n"
-          "The gate in the north fence is locked. Listen for the saw and keep the trees between you.",
-          "You left the woods behind.\nThe saw is silent. For now.")
+interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right side to look.\n"
+             "The gate in the north fence is locked. Listen for the saw and keep the trees between you.",
+             "Encontre a saída do bosque.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
+             "O portão da cerca norte está trancado. Ouça a serra e mantenha as árvores entre vocês.",
+             "Encuentra la salida del bosque.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
+             "La verja de la cerca norte está cerrada. Escucha la sierra y deja los árboles entre vosotros."),
+          tr("You left the woods behind.\nThe saw is silent. For now.",
+             "Você deixou o bosque para trás.\nA serra está calada. Por enquanto.",
+             "Dejaste el bosque atrás.\nLa sierra calla. Por ahora."))
 
 # ---------------------------------------------------------------------------------------------
 game_controller("The game controller: a chapter of the second kind (level2), the stalker manages itself.",
-                ["You hear it before you see it.", "The trees are the only walls here.",
-                 "When the engine stops, it is catching its breath. Run then.", "Nobody walks out of these woods twice."],
+                [tr("You hear it before you see it.", "Você o ouve antes de o ver.", "Lo oyes antes de verlo."),
+                 tr("The trees are the only walls here.", "As árvores são as únicas paredes aqui.",
+                    "Los árboles son las únicas paredes aquí."),
+                 tr("When the engine stops, it is catching its breath. Run then.",
+                    "Quando o motor para, ele está recuperando o fôlego. Corra então.",
+                    "Cuando el motor se para, está recobrando el aliento. Corre entonces."),
+                 tr("Nobody walks out of these woods twice.", "Ninguém sai deste bosque duas vezes.",
+                    "Nadie sale de este bosque dos veces.")],
                 {"level1": False, "level2": True}, {"playerSpawnPoint": "@spawn"})
 
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "woods.json"), "Woods",

@@ -71,8 +71,23 @@ def at(ax, ay, px, py, w, h, pivot=None):
     return r
 
 
+def tr(en, pt, es):
+    """A text the player reads, in English, Portuguese and Spanish."""
+    return (en, pt, es)
+
+
+def texts(text):
+    """The label fields of a text: a plain string (no words to translate) or a tr() triple."""
+    if isinstance(text, tuple):
+        return {"text": text[0], "text_pt": text[1], "text_es": text[2]}
+    return {"text": text}
+
+
 def label(text, size=36, align=1, color=[0.88, 0.86, 0.8, 1]):
-    return {"type": "Label", "text": text, "fontSize": size, "alignment": align, "color": color}
+    d = {"type": "Label"}
+    d.update(texts(text))
+    d.update({"fontSize": size, "alignment": align, "color": color})
+    return d
 
 
 def button(id, parent, rect, text, calls, size=34):
@@ -152,12 +167,12 @@ def interface(tips_text, win_text):
     ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]), {"type": "Image", "color": [1, 1, 1, 0.07]},
        {"type": "JoystickControll", "horizontalAxisName": "Horizontal", "verticalAxisName": "Vertical"})
     ui("joystick_knob", "joystick", {"sizeDelta": [120, 120]}, {"type": "Image", "color": [1, 1, 1, 0.22], "raycastTarget": False})
-    touch_button("btn_interact", "hud", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact", "Use", 40, active=False)
+    touch_button("btn_interact", "hud", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact", tr("Use", "Usar", "Usar"), 40, active=False)
     touch_button("btn_crouch", "hud", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
-    ui("icon_stand", "btn_crouch", FULL, label("Crouch", 26, color=[0.85, 0.85, 0.8, 0.7]))
-    ui("icon_crouch", "btn_crouch", FULL, label("Stand", 26, color=[0.85, 0.85, 0.8, 0.7]), active=False)
-    touch_button("btn_drop", "hud", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop", "Drop", 26, active=False)
-    touch_button("btn_unhide", "hud", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide", "Leave", 30, active=False)
+    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=[0.85, 0.85, 0.8, 0.7]))
+    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=[0.85, 0.85, 0.8, 0.7]), active=False)
+    touch_button("btn_drop", "hud", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop", tr("Drop", "Largar", "Soltar"), 26, active=False)
+    touch_button("btn_unhide", "hud", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide", tr("Leave", "Sair", "Salir"), 30, active=False)
     touch_button("btn_pause", "hud", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
     button("btn_tips", "hud", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), "?", [{"target": "@gc:GameControll", "call": "OpenTips"}], 44)
     ui("message", "hud", at(0.5, 0, 0, 60, 1100, 80, pivot=[0.5, 0]), label("", 36))
@@ -168,31 +183,31 @@ def interface(tips_text, win_text):
        label("", 44, color=[0.15, 0.08, 0.05, 1]))
     ui("note_text", "note_paper", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, -20], "sizeDelta": [-100, -260]},
        label("", 32, align=0, color=[0.15, 0.1, 0.08, 1]))
-    button("note_close", "note_paper", at(0.5, 0, 0, 40, 260, 80, pivot=[0.5, 0]), "Close", [{"target": "@gc:GameControll", "call": "HideNote"}])
+    button("note_close", "note_paper", at(0.5, 0, 0, 40, 260, 80, pivot=[0.5, 0]), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "HideNote"}])
 
     ui("tips", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.8]}, active=False)
     ui("tips_text", "tips", at(0.5, 0.5, 0, 60, 1300, 600),
        label(tips_text, 36))
-    button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), "Close", [{"target": "@gc:GameControll", "call": "CloseTips"}])
+    button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "CloseTips"}])
 
     ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
-    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 330, 900, 120), label("Paused", 72, color=[0.75, 0.08, 0.06, 1]))
-    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 170, 300, 60), label("Volume", 36, align=2))
+    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 330, 900, 120), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
+    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 170, 300, 60), label(tr("Volume", "Volume", "Volumen"), 36, align=2))
     ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 170, 600, 50),
        {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
         "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
-    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 60, 300, 60), label("Sensitivity", 36, align=2))
+    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 60, 300, 60), label(tr("Sensitivity", "Sensibilidade", "Sensibilidad"), 36, align=2))
     ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 60, 600, 50),
        {"type": "Slider", "minValue": 10, "maxValue": 150, "value": 50, "wholeNumbers": True,
         "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
-    button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), "Apply", [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
-    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), "Resume", [{"target": "@gc:GameControll", "call": "PauseGame"}])
-    button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), "Save and quit",
+    button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), tr("Apply", "Aplicar", "Aplicar"), [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
+    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}])
+    button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
            [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
 
     ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label(win_text, 56))
-    button("win_menu", "win_panel", at(0.5, 0.5, 0, -200, 420, 90), "Main menu", [{"target": "@gc:GameControll", "call": "MainMenuExit", "arg": 0}])
+    button("win_menu", "win_panel", at(0.5, 0.5, 0, -200, 420, 90), tr("Main menu", "Menu principal", "Menú principal"), [{"target": "@gc:GameControll", "call": "MainMenuExit", "arg": 0}])
 
     ui("cover", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("cover_slider", "cover", at(0.5, 0.2, 0, 0, 900, 30), {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False})
@@ -219,7 +234,7 @@ def interface(tips_text, win_text):
 
 def game_controller(text, quotes, kind, threat, stalker=None, level=None):
     """The game controller "gc": its level manager, `GameControll` wired to the player and the
-    interface, the save manager. `kind` holds the chapter flags (level1, level2, ...), `threat`
+    interface, the save manager. `quotes` are tr() triples. `kind` holds the chapter flags (level1, level2, ...), `threat`
     the fields naming the stalker and the spawn points, in the order they are written."""
     comment(text)
     lm = {"type": "LevelManagerScript"}
@@ -239,7 +254,8 @@ def game_controller(text, quotes, kind, threat, stalker=None, level=None):
         "Note_System": "@note_system", "TipsPanel": "@tips",
         "volumeSlider": "@volume_slider:Slider", "sensitivitySlider": "@sens_slider:Slider",
         "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
-        "quotes": quotes, "LM": "@gc:LevelManagerScript"})
+        "quotes": [q[0] for q in quotes], "quotes_pt": [q[1] for q in quotes], "quotes_es": [q[2] for q in quotes],
+        "LM": "@gc:LevelManagerScript"})
     gc.update(kind)
     o("gc", name="GameController", components=[lm, gc, {"type": "SaveGameManager"}])
 

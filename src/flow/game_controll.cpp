@@ -36,6 +36,8 @@ void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
       .field("Note_System", &GameControll::Note_System)
       .field("Quotes_Text", &GameControll::Quotes_Text)
       .field("quotes", &GameControll::quotes)
+      .field("quotes_pt", &GameControll::quotes_pt)
+      .field("quotes_es", &GameControll::quotes_es)
       .field("LM", &GameControll::LM)
       .field("difficulty", &GameControll::difficulty)
       .field("TipsPanel", &GameControll::TipsPanel)
@@ -124,9 +126,10 @@ void GameControll::ShowLivesScreen(bool quoteFirst) {
 }
 
 void GameControll::ShowRandomQuote() {
-  if (quotes.empty()) return;
-  int i = engine().random().Range(0, static_cast<int>(quotes.size()));
-  if (Quotes_Text) Quotes_Text->SetText(quotes[static_cast<size_t>(i)]);
+  const std::vector<std::string>& shown = game::LocalizedList(engine(), quotes, quotes_pt, quotes_es);
+  if (shown.empty()) return;
+  int i = engine().random().Range(0, static_cast<int>(shown.size()));
+  if (Quotes_Text) Quotes_Text->SetText(shown[static_cast<size_t>(i)]);
 }
 
 void GameControll::SetStalkerActive(bool on) {

@@ -56,6 +56,8 @@ class GameControll : public eng::Component {
   eng::Ref<eng::GameObject> Note_System;
   eng::Ref<eng::Label> Quotes_Text;
   std::vector<std::string> quotes;
+  std::vector<std::string> quotes_pt;  // the same quotes in Portuguese and Spanish (optional)
+  std::vector<std::string> quotes_es;
   eng::Ref<LevelManagerScript> LM;
   int difficulty = 0;
   eng::Ref<eng::GameObject> TipsPanel;

@@ -1,6 +1,7 @@
 #include "flow/main_menu_manager_script.h"
 
 #include "flow/level_manager_script.h"
+#include "flow/script_calls.h"
 #include "platform/engine.h"
 
 namespace {
@@ -115,6 +116,7 @@ void MainMenuManagerScript::Reflect(eng::TypeBuilder<MainMenuManagerScript>& t) 
       .field("Difficulty", &M::Difficulty)
       .field("difficulty", &M::difficulty)
       .field("_URL", &M::_URL)
+      .field("rateButton", &M::rateButton)
       .field("SIXTY_FPS", &M::SIXTY_FPS)
       .field("sixty", &M::sixty)
       .field("thirty", &M::thirty)
@@ -182,6 +184,8 @@ void MainMenuManagerScript::Start() {
   CheckFlashlight();
   CheckChase();
   CheckMessages();
+  // No page to rate the game on: no button that opens nothing.
+  if (rateButton && !eng::Device::IsWebAddress(_URL)) rateButton->SetActive(false);
 }
 
 void MainMenuManagerScript::SetMenuText(eng::Label* label, const char* en, const char* pt, const char* es) {
@@ -244,8 +248,10 @@ void MainMenuManagerScript::CheckChase() { ShowOption(ChaseOFF_ON, chaseMusic); 
 
 void MainMenuManagerScript::CheckQuality() {
   if (!Quality) return;
-  if (flash == 1) Quality->SetText("high");
-  if (flash == 0) Quality->SetText("medium");
+  // Shown in English for a language the menu has no words of.
+  static const std::string kHigh[3] = {"high", "alta", "alta"}, kMedium[3] = {"medium", "média", "media"};
+  const std::string* k = flash == 1 ? kHigh : flash == 0 ? kMedium : nullptr;
+  if (k) Quality->SetText(game::LocalizedText(engine(), k[0], k[1], k[2]));
 }
 
 void MainMenuManagerScript::RefreshFPS() {
@@ -320,14 +326,14 @@ void MainMenuManagerScript::CloseQuality() {
   PlayState(_Main, "OpenMain");
 }
 
+// One message at a time: the welcome until it is closed, then the developer's
+// thank-you, but only once the player has played (the level manager writes
+// "SceneName" as it starts a chapter): never two modal panels before any play.
 void MainMenuManagerScript::CheckMessages() {
-  if (_Mostrou_Mensagem == 0) SetActive(_Main_Message.get(), true);
-  if (_Dev_Mensagem == 0) {
-    SetActive(_Dev_Message.get(), true);
-  } else if (_Mostrou_Mensagem == 1) {
-    SetActive(_Main_Message.get(), false);
-    SetActive(_Dev_Message.get(), false);
-  }
+  const bool played = engine().prefs().HasKey("SceneName");
+  const bool welcome = _Mostrou_Mensagem == 0;
+  SetActive(_Main_Message.get(), welcome);
+  SetActive(_Dev_Message.get(), !welcome && _Dev_Mensagem == 0 && played);
 }
 
 void MainMenuManagerScript::CloseMainMessage() {

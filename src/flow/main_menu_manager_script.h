@@ -23,6 +23,8 @@ class MainMenuManagerScript : public eng::Component {
   std::vector<eng::Ref<eng::Label>> Difficulty;
   int difficulty = 0;
   std::string _URL;
+  // The rate button: shown only when `_URL` is a web address to open.
+  eng::Ref<eng::GameObject> rateButton;
   int SIXTY_FPS = 0;
   eng::Ref<eng::Label> sixty;
   eng::Ref<eng::Label> thirty;

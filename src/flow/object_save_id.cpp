@@ -1,8 +1,12 @@
 #include "flow/object_save_id.h"
 
+#include "flow/game_controll.h"
 #include "flow/save_game_manager.h"
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
+#include "player/inventory.h"
+#include "player/item.h"
 #include "world/door.h"
 #include "world/lock.h"
 #include "world/puzzle_block.h"
@@ -36,6 +40,8 @@ std::optional<save::Element> ObjectSaveID::GetElement() {
     case ObjectType::item: {
       eng::Vec3 r = transform().eulerAngles();
       e.Add("x", p.x).Add("y", p.y).Add("z", p.z).Add("rx", r.x).Add("ry", r.y).Add("rz", r.z);
+      // Only an item in the hand says so: files without it read as lying in the world.
+      if (InHand()) e.Add("held", true);
       return e;
     }
     case ObjectType::door: {
@@ -78,11 +84,13 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
   switch (objectType) {
     case ObjectType::item: {
       eng::Vec3 p, r;
+      bool held = false;
       if (!e.Float("x", p.x) || !e.Float("y", p.y) || !e.Float("z", p.z) || !e.Float("rx", r.x) ||
-          !e.Float("ry", r.y) || !e.Float("rz", r.z))
+          !e.Float("ry", r.y) || !e.Float("rz", r.z) || (e.Has("held") && !e.Bool("held", held)))
         return false;
       transform().SetPosition(p);
       transform().SetEulerAngles(r);
+      if (held) BackToHand();
       return true;
     }
     case ObjectType::door: {
@@ -143,6 +151,32 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
     case ObjectType::switchable:
     default:
       return true;
+  }
+}
+
+Inventory* ObjectSaveID::HandInventory() const {
+  if (!saveManager || !saveManager->gameControll) return nullptr;
+  return saveManager->gameControll->inventory.get();
+}
+
+bool ObjectSaveID::InHand() const {
+  Inventory* inv = HandInventory();
+  return inv && inv->currentItem() == &gameObject();
+}
+
+void ObjectSaveID::BackToHand() {
+  Inventory* inv = HandInventory();
+  Item* item = gameObject().GetComponent<Item>();
+  if (inv && item) {
+    inv->AddItem(item->itemID, &gameObject());
+    return;
+  }
+  // No hand to take it: it falls to the floor from where the hand held it
+  // rather than hanging in the air.
+  engine().log().Info("the item \"" + gameObject().traceName() + "\" was in the hand and is dropped");
+  if (auto* rb = gameObject().GetComponent<eng::RigidBody>()) {
+    rb->SetKinematic(false);
+    rb->SetVelocity(eng::Vec3::Zero());
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
+class Inventory;
 class SaveGameManager;
 
 enum class ObjectType : int32_t {
@@ -42,5 +43,9 @@ class ObjectSaveID : public eng::Component {
  private:
   // A kind whose component is missing is a content fault, reported once.
   void Missing(const char* component);
+  // An item held in the player's hand is saved as held and restored to it.
+  Inventory* HandInventory() const;
+  bool InHand() const;
+  void BackToHand();
   bool reported_ = false;
 };

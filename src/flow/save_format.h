@@ -56,6 +56,8 @@ class Attributes {
   bool Int(const char* name, int& out) const;
   bool Float(const char* name, float& out) const;
   bool Bool(const char* name, bool& out) const;
+  // True when the element carries the attribute (parsable or not).
+  bool Has(const char* name) const { return Raw(name) != nullptr; }
   // Names the first attribute that failed, for the log.
   const std::string& failed() const { return failed_; }
 

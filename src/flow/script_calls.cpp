@@ -25,6 +25,16 @@ const std::string& LocalizedText(eng::Engine& engine, const std::string& en, con
   }
 }
 
+const std::vector<std::string>& LocalizedList(eng::Engine& engine, const std::vector<std::string>& en,
+                                              const std::vector<std::string>& pt,
+                                              const std::vector<std::string>& es) {
+  const eng::Language language = engine.device().language();
+  const std::vector<std::string>& own = language == eng::Language::Portuguese ? pt
+                                        : language == eng::Language::Spanish  ? es
+                                                                              : en;
+  return own.empty() ? en : own;
+}
+
 bool CallOperation(eng::Component* c, std::string_view op, const eng::Value& arg) {
   if (!c || !c->typeInfo()) return false;
   const eng::OpInfo* info = c->typeInfo()->FindOp(op);

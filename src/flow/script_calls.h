@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/objects.h"
@@ -16,6 +17,10 @@ namespace game {
 // English, Portuguese or Spanish text by the device's system language.
 const std::string& LocalizedText(eng::Engine& engine, const std::string& en, const std::string& pt,
                                  const std::string& es);
+// The same for lists of texts; a language whose list is empty falls back to English.
+const std::vector<std::string>& LocalizedList(eng::Engine& engine, const std::vector<std::string>& en,
+                                              const std::vector<std::string>& pt,
+                                              const std::vector<std::string>& es);
 
 // Runs the registered operation `op` of `c`; false when `c` is null or has no such operation.
 bool CallOperation(eng::Component* c, std::string_view op, const eng::Value& arg = {});

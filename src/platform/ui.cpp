@@ -88,6 +88,19 @@ void Label::SetText(const std::string& s) {
   if (!scene().loading()) engine().trace().Begin("text").Str("object", gameObject().traceName()).Str("text", s).End();
 }
 
+const std::string& Label::designText(Language language) const {
+  if (language == Language::Portuguese && !pt_.empty()) return pt_;
+  if (language == Language::Spanish && !es_.empty()) return es_;
+  return en_;
+}
+
+void Label::SetDesignText(Language language, const std::string& s) {
+  (language == Language::Portuguese ? pt_ : language == Language::Spanish ? es_ : en_) = s;
+  const Language shown = engine().device().language();
+  if (scene().loading()) SetText(designText(shown));
+  else if (language == Language::English || language == shown) SetText(s);
+}
+
 // ---- Slider --------------------------------------------------------------------
 
 void Slider::SetValue(float v) {
@@ -141,9 +154,24 @@ void InputButton::OnPointerDown(const PointerEvent&) {
 
 namespace {
 
+bool HasActiveHandler(const GameObject* o) {
+  for (const auto& c : o->components())
+    if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return true;
+  return false;
+}
+
+// A rectangle takes pointers when it shows a graphic that is a raycast target,
+// or when it carries a control (slider, button, joystick) and no graphic: a
+// control needs no image to be touched. A graphic with raycastTarget off opts
+// its object out either way.
+bool IsTarget(const GameObject* o) {
+  if (auto* g = o->GetComponent<Graphic>()) return g->raycastTarget && g->isActiveAndEnabled();
+  return HasActiveHandler(o);
+}
+
 void CollectTargets(GameObject* o, Vec2 screen, GameObject*& hit) {
   if (!o->activeInHierarchy() || o->destroying()) return;
-  if (auto* g = o->GetComponent<Graphic>(); g && g->raycastTarget && g->isActiveAndEnabled()) {
+  if (IsTarget(o)) {
     if (auto* r = o->GetComponent<UIRect>()) {
       Rect sr;
       if (r->ScreenRect(sr) && sr.Contains(screen)) hit = o;
@@ -153,10 +181,8 @@ void CollectTargets(GameObject* o, Vec2 screen, GameObject*& hit) {
 }
 
 GameObject* HandlerObject(GameObject* o) {
-  for (; o; o = o->parent()) {
-    for (const auto& c : o->components())
-      if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return o;
-  }
+  for (; o; o = o->parent())
+    if (HasActiveHandler(o)) return o;
   return nullptr;
 }
 
@@ -277,7 +303,9 @@ void Image::Reflect(TypeBuilder<Image>& t) {
 void Panel::Reflect(TypeBuilder<Panel>& t) { t.inherit<Image>(); }
 
 void Label::Reflect(TypeBuilder<Label>& t) {
-  t.property("text", &Label::text, &Label::SetText)
+  t.property("text", &Label::text, &Label::SetEnglishText)
+      .property("text_pt", &Label::portugueseText, &Label::SetPortugueseText)
+      .property("text_es", &Label::spanishText, &Label::SetSpanishText)
       .field("color", &Label::color)
       .field("raycastTarget", &Label::raycastTarget)
       .field("fontSize", &Label::fontSize)

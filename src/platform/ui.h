@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/device.h"
 #include "platform/event.h"
 #include "platform/input.h"
 #include "platform/objects.h"
@@ -94,12 +95,26 @@ class Panel : public Image {
   static void Reflect(TypeBuilder<Panel>& t);
 };
 
+// A label's designer text is a localized triple: "text" (English), "text_pt"
+// and "text_es". The scene loader picks the one of the system language as it
+// reads them (Portuguese and Spanish fall back to English where theirs is
+// empty); code that sets the text later sets it for every language.
 class Label : public Graphic {
  public:
   static void Reflect(TypeBuilder<Label>& t);
   const std::string& text() const { return text_; }
   // Changes the text; the trace sees every change.
   void SetText(const std::string& s);
+  // The designer text of a language (English where that language has none).
+  const std::string& designText(Language language) const;
+  // While the scene loads these choose the shown text by the system language;
+  // later, setting "text" shows it whatever the language (as SetText does).
+  void SetDesignText(Language language, const std::string& s);
+  const std::string& portugueseText() const { return pt_; }
+  const std::string& spanishText() const { return es_; }
+  void SetEnglishText(const std::string& s) { SetDesignText(Language::English, s); }
+  void SetPortugueseText(const std::string& s) { SetDesignText(Language::Portuguese, s); }
+  void SetSpanishText(const std::string& s) { SetDesignText(Language::Spanish, s); }
   float fontSize = 32;
   // 0 left, 1 centre, 2 right.
   int alignment = 0;
@@ -108,6 +123,7 @@ class Label : public Graphic {
 
  private:
   std::string text_;
+  std::string en_, pt_, es_;
 };
 
 class Slider : public Component, public PointerHandler {

@@ -102,9 +102,13 @@ void PlayerController::HidePlaceExit() {
 
 void PlayerController::CameraRotation() {
   LookAxis = touchfield ? touchfield->TouchDist : eng::Vec2();
-  float dt = engine().time().deltaTime();
-  float yawDelta = LookAxis.x * mouseSensetivity * dt;
-  float pitchDelta = LookAxis.y * mouseSensetivity * dt;
+  // By the drag's length in screen widths, whatever the frame time: scaling the
+  // pixels by the frame time made 30 frames a second turn twice as far as 60.
+  const float width = engine().screenWidth();
+  const float perPixel =
+      mouseSensetivity / kLookFrameRate * (width > 0 ? kLookReferenceWidth / width : 1.0f);
+  float yawDelta = LookAxis.x * perPixel;
+  float pitchDelta = LookAxis.y * perPixel;
   clampY += yawDelta;
   clampX += pitchDelta;
 

@@ -39,6 +39,12 @@ class PlayerController : public eng::Component {
  public:
   bool playerMoving = false;
   float mouseSensetivity = 0;
+  // Look: a drag turns by its length, not by how long it took. `mouseSensetivity`
+  // is degrees per second of a pixel a frame at 60 frames a second, so a pixel
+  // turns mouseSensetivity / 60 degrees on a screen this wide; a wider screen
+  // needs a longer drag for the same turn (the same share of its width).
+  static constexpr float kLookFrameRate = 60.0f;
+  static constexpr float kLookReferenceWidth = 1280.0f;
   eng::Ref<eng::Transform> cameraTransform;
 
  private:

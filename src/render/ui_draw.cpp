@@ -148,6 +148,7 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
   auto* rect = o.GetComponent<eng::UIRect>();
   Rect r;
   if (rect && rect->ScreenRect(r)) {
+    const eng::Slider* slider = nullptr;
     for (const auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
       if (auto* img = dynamic_cast<eng::Image*>(c.get())) {
@@ -155,10 +156,12 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
       } else if (auto* label = dynamic_cast<eng::Label*>(c.get())) {
         eng::Canvas* cv = rect->canvas();
         DrawLabel(engine, *label, r, cv ? cv->ScaleFactor() : 1.0f);
-      } else if (auto* slider = dynamic_cast<eng::Slider*>(c.get())) {
-        DrawSlider(*slider, r);
+      } else if (auto* s = dynamic_cast<eng::Slider*>(c.get())) {
+        slider = s;
       }
     }
+    // A slider shows its value over whatever else its object draws (an image is its backdrop).
+    if (slider) DrawSlider(*slider, r);
   }
   for (eng::GameObject* child : o.children()) DrawTree(engine, *child);
 }

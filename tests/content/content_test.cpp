@@ -16,6 +16,7 @@
 #include "flow/main_menu_manager_script.h"
 #include "flow/save_game_manager.h"
 #include "player/inventory.h"
+#include "player/item.h"
 #include "player/player_controller.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
@@ -384,6 +385,36 @@ TEST(Hospital, ASavedGameBringsBackDoorsPadlockAndLives) {
   EXPECT_TRUE(g.Get<Door>("door_s2")->locked);
   EXPECT_TRUE(g.Get<Lock>("barricade")->isOpen);
   EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+// Save, quit and continue with a key in the hand: the key is back in the hand (not hanging
+// where the hand was), held through the respawn, and still opens its door.
+TEST(Hospital, TheItemInTheHandIsInTheHandAfterContinuing) {
+  std::string saved;
+  int keyId = 0;
+  {
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    auto* key = g.Get<Item>("key_ward");
+    ASSERT_NE(key, nullptr);
+    keyId = key->itemID;
+    g.Get<Inventory>("player")->AddItem(keyId, g.Obj("key_ward"));
+    g.Seconds(0.5f);
+    saved = g.Get<SaveGameManager>("gc")->SaveText();
+    EXPECT_NE(saved.find("held=\"true\""), std::string::npos);
+  }
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+  auto* inventory = g.Get<Inventory>("player");
+  EXPECT_EQ(inventory->currentItem(), g.Obj("key_ward"));
+  EXPECT_EQ(inventory->CurrentItemID, keyId);
+  g.Seconds(4.0f);  // the lives screen and the respawn
+  EXPECT_EQ(inventory->currentItem(), g.Obj("key_ward"));
+  EXPECT_EQ(g.Obj("key_ward")->parent(), g.Obj("hand0"));
+  EXPECT_LT(eng::Vec3::Distance(g.Obj("key_ward")->transform().position(), g.Obj("hand0")->transform().position()), 1e-3f);
   EXPECT_TRUE(g.Clean("hospital"));
 }
 

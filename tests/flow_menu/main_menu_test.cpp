@@ -50,9 +50,10 @@ TEST(MainMenuStart, FirstLaunchWritesEveryDefaultAndNothingElse) {
   EXPECT_EQ(m.t.engine.time().targetFrameRate(), 60);
   EXPECT_EQ(m.label("sixty")->color, M::kWhite);
   EXPECT_EQ(m.label("thirty")->color, M::kGrey);
-  // Both messages, the first chapter preselected, continue as designed.
+  // Only the welcome (no thank-you before any play), the first chapter preselected,
+  // continue as designed.
   EXPECT_TRUE(m.on("mainMessage"));
-  EXPECT_TRUE(m.on("devMessage"));
+  EXPECT_FALSE(m.on("devMessage"));
   EXPECT_EQ(m.label("chap0")->color, M::kRed);
   EXPECT_FALSE(m.t.Get<eng::Button>("continue")->interactable);
   EXPECT_EQ(m.t.engine.time().timeScale(), 1.0f);
@@ -177,14 +178,19 @@ TEST(MainMenuFrameRate, MenuAtSixtyChaptersByTheStoredChoice) {
 TEST(MainMenuMessages, ShownUntilClosed) {
   struct Case {
     int shownMain, shownDev;
+    bool played;
     bool mainVisible, devVisible;
   };
-  // Messages are designed hidden: the start only ever shows, or hides both.
-  const Case cases[] = {{0, 0, true, true}, {1, 0, false, true}, {0, 1, true, false}, {1, 1, false, false}};
+  // One at a time, and the thank-you only after a chapter was played.
+  const Case cases[] = {{0, 0, false, true, false}, {0, 0, true, true, false}, {1, 0, false, false, false},
+                        {1, 0, true, false, true},  {0, 1, true, true, false}, {1, 1, true, false, false}};
   for (const auto& c : cases) {
-    Menu m("en", {{"ShownMainMessage", c.shownMain}, {"ShownDevMessage2", c.shownDev}});
-    EXPECT_EQ(m.on("mainMessage"), c.mainVisible) << c.shownMain << c.shownDev;
-    EXPECT_EQ(m.on("devMessage"), c.devVisible) << c.shownMain << c.shownDev;
+    std::vector<std::pair<std::string, Menu::Stored>> stored = {{"ShownMainMessage", c.shownMain},
+                                                                {"ShownDevMessage2", c.shownDev}};
+    if (c.played) stored.push_back({"SceneName", std::string("Game")});
+    Menu m("en", stored);
+    EXPECT_EQ(m.on("mainMessage"), c.mainVisible) << c.shownMain << c.shownDev << c.played;
+    EXPECT_EQ(m.on("devMessage"), c.devVisible) << c.shownMain << c.shownDev << c.played;
   }
   Menu m;
   m.menu()->CloseMainMessage();
@@ -207,6 +213,22 @@ TEST(MainMenuRating, OpensTheAddressOnlyAsAWebAddress) {
   m.t.trace.clear();
   m.menu()->RateGame();
   EXPECT_FALSE(m.t.TraceHas(R"("ev":"url")"));
+}
+
+// The rate button shows only when there is a web page to open.
+TEST(MainMenuRating, TheButtonHidesWithoutAPage) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/rate", true}, {"", false}, {"file:///etc/passwd", false}};
+  for (const auto& [url, shown] : cases) {
+    testing_eng::TestEngine t;
+    std::string text = flow_test::Fixture("menu.json");
+    text.replace(text.find("https://example.org/rate"), std::string("https://example.org/rate").size(), url);
+    text.replace(text.find(R"("_URL")"), 6, R"("rateButton": "@rate", "_URL")");
+    text.replace(text.find(R"({"id": "continue")"), 0, R"({"id": "rate"}, )");
+    ASSERT_EQ(t.LoadText(text), 0) << url;
+    t.Frames(1);
+    EXPECT_EQ(t.Obj("rate")->activeSelf(), shown) << url;
+  }
 }
 
 // ---- texts by language -------------------------------------------------------

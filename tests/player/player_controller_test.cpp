@@ -39,8 +39,8 @@ struct Body : Level {
     engine().input().QueuePointer(eng::Input::PointerEventIn::Up, 1, finger_);
     Frames(1);
   }
-  // Degrees per pixel of finger movement at the fixture's sensitivity.
-  float DegPerPixel() const { return pc->mouseSensetivity * kDt; }
+  // Degrees per pixel of finger movement at the fixture's sensitivity on a 1280 px screen.
+  float DegPerPixel() const { return pc->mouseSensetivity / 60; }
   float CameraWorldPitch() { return eng::WrapAngle180(pc->cameraTransform->eulerAngles().x); }
   float BodyYaw() { return eng::WrapAngle360(pc->transform().eulerAngles().y); }
 
@@ -70,7 +70,38 @@ TEST(PlayerLook, PitchIsPinnedAtTheBoundItRanPast) {
   }
 }
 
-TEST(PlayerLook, SmallDragsTurnBodyAndCameraBySensitivityTimesFrameTime) {
+// A drag turns by its length scaled to the screen's width, whatever the frame time: the same
+// 90 px drag on a 1280 px window and 169 px on a 2400 px phone turn alike at 100, 50 and 30
+// frames a second, in one frame or spread over several.
+TEST(PlayerLook, ADragTurnsByItsLengthWhateverTheFrameTime) {
+  struct Case {
+    float dt, screenWidth, drag;
+    int frames;
+  } cases[] = {
+      {0.01f, 1280, 90, 1}, {0.02f, 1280, 90, 1}, {1 / 30.0f, 1280, 90, 1},
+      {0.01f, 1280, 90, 9}, {1 / 30.0f, 1280, 90, 3}, {0.02f, 2400, 168.75f, 1},
+      {1 / 30.0f, 2400, 168.75f, 5},
+  };
+  for (const Case& k : cases) {
+    Body b;
+    b.engine().SetScreenSize(k.screenWidth, 720);
+    const float sensitivity = b.pc->mouseSensetivity;
+    eng::Vec2 finger{k.screenWidth - 200, 360};
+    b.engine().input().QueuePointer(eng::Input::PointerEventIn::Down, 1, finger);
+    b.engine().Frame(k.dt);
+    for (int i = 0; i < k.frames; ++i) {
+      finger.x += k.drag / k.frames;
+      b.engine().input().QueuePointer(eng::Input::PointerEventIn::Drag, 1, finger);
+      b.engine().Frame(k.dt);
+      b.engine().Frame(k.dt);
+    }
+    // The stored sensitivity keeps its meaning at 60 frames a second on a 1280 px window.
+    EXPECT_NEAR(b.BodyYaw(), 90 * sensitivity / 60, 1e-2f)
+        << "dt " << k.dt << " width " << k.screenWidth << " frames " << k.frames;
+  }
+}
+
+TEST(PlayerLook, SmallDragsTurnBodyAndCameraBySensitivity) {
   Body b;
   b.LookPress();
   b.LookDrag({10, 6});

@@ -217,6 +217,26 @@ TEST_F(Shot, PanelAlphaAndFillAmountShow) {
   }
 }
 
+// The menu's loading cover: its bar shows the progress it is given, not a full bar.
+TEST_F(Shot, LoadingBarShowsItsProgress) {
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
+  engine_->scene()->FindById("cover")->SetActive(true);
+  auto* bar = engine_->scene()->FindById("coverBar")->GetComponent<eng::Slider>();
+  ASSERT_NE(bar, nullptr);
+  const eng::Rect r = RectOf("coverBar");
+  const int row = static_cast<int>(r.y + r.height / 2);
+  for (float progress : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+    bar->SetValue(progress);
+    Capture(1);
+    int red = 0;
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      Pixel p = At(x, row);
+      if (p.r > 50 && p.r > 3 * p.g) ++red;
+    }
+    EXPECT_NEAR(red / r.width, progress, 0.04) << progress;
+  }
+}
+
 TEST(Utf8, DecodesAndReplacesBrokenBytes) {
   struct Case {
     std::string text;

@@ -138,6 +138,26 @@ TEST(SaveGame, SavesEveryKindThenContinuesAsItWas) {
   for (const char* gone : {"plank", "candle", "latecomer"}) EXPECT_FALSE(c.Alive(gone)) << gone;
 }
 
+// An item saved in the hand where the chapter has no hand to take it falls from where the
+// hand held it instead of hanging there; an unreadable flag is a fault like any other.
+TEST(SaveGame, AHeldItemWithNoHandToTakeItFalls) {
+  struct Case {
+    const char* held;
+    bool restored, falls;
+  } cases[] = {{" held=\"true\"", true, true}, {" held=\"FALSE\"", true, false}, {"", true, false},
+               {" held=\"maybe\"", false, false}};
+  for (const Case& k : cases) {
+    Chapter c;
+    c.t.engine.prefs().SetInt("LoadGame", 1);
+    c.Write(std::string("<gen>\n  <instance id=\"1\" x=\"1\" y=\"1.5\" z=\"0.5\" rx=\"0\" ry=\"0\" rz=\"0\"") + k.held +
+            " />\n  <lifes>2</lifes>\n</gen>");
+    c.Load();
+    eng::Vec3 at = c.t.Obj("cup")->transform().position();
+    EXPECT_EQ(eng::Vec3::Distance(at, {1, 1.5f, 0.5f}) < 1e-5f, k.restored) << k.held;
+    EXPECT_EQ(!c.t.Get<eng::RigidBody>("cup")->isKinematic(), k.falls) << k.held;
+  }
+}
+
 TEST(SaveGame, ADoorStillLockedAndClosedKeepsItsBody) {
   Chapter c;
   c.Write("<gen>\n  <instance id=\"2\" locked=\"True\" state=\"0\" locks=\"1\" />\n  <lifes>1</lifes>\n</gen>");

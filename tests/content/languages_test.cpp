@@ -1,0 +1,137 @@
+// One language at a time: under Portuguese or Spanish every text the player reads in the
+// shipped scenes (menu buttons, tips, pause menu, lives-screen quotes, win text, "Close")
+// is in that language, under any other language in English.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "flow/game_controll.h"
+#include "flow/main_menu_manager_script.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "platform/scenes.h"
+#include "platform/ui.h"
+
+namespace {
+
+struct LanguageCase {
+  const char* code;
+  eng::Language language;
+  const char* play;   // the menu's play button
+  const char* close;  // the note reader's close button
+  const char* quality;
+};
+
+const LanguageCase kLanguages[] = {
+    {"en", eng::Language::English, "PLAY", "Close", "high"},
+    {"pt_BR.UTF-8", eng::Language::Portuguese, "JOGAR", "Fechar", "alta"},
+    {"es", eng::Language::Spanish, "JUGAR", "Cerrar", "alta"},
+    {"fr", eng::Language::Other, "PLAY", "Close", "high"},
+};
+
+// Texts that are names or signs and read the same in every language.
+bool Untranslated(const std::string& s) {
+  static const std::vector<std::string> names = {"THE WARD", "II"};
+  if (std::find(names.begin(), names.end(), s) != names.end()) return true;
+  return std::none_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c); });
+}
+
+void PrintTo(const LanguageCase& k, std::ostream* os) { *os << k.code; }
+
+class Languages : public ::testing::TestWithParam<LanguageCase> {
+ protected:
+  Languages() : engine(Options()) {
+    engine.prefs().OpenInMemory();
+    engine.scenes().LoadBuildList();
+  }
+  static eng::EngineOptions Options() {
+    eng::EngineOptions o;
+    o.quietLog = true;
+    o.language = GetParam().code;
+    o.dataDir = "/nonexistent-test-data";
+    o.seed = 3;
+    return o;
+  }
+  eng::Scene& Load(int index) {
+    const eng::BuildEntry* entry = engine.scenes().FindByIndex(index);
+    EXPECT_TRUE(entry && engine.scenes().LoadNow(*entry));
+    engine.Frame(0.02f);
+    return *engine.scene();
+  }
+  eng::Label* LabelOf(const char* id) {
+    eng::GameObject* o = engine.scene()->FindById(id);
+    return o ? o->GetComponent<eng::Label>() : nullptr;
+  }
+  // Every designer text with words has its Portuguese and Spanish wording, and the label
+  // shows the one of the language.
+  void CheckLabels(eng::Scene& scene) {
+    const eng::Language lang = GetParam().language;
+    for (eng::Component* c : scene.components()) {
+      auto* l = dynamic_cast<eng::Label*>(c);
+      if (!l) continue;
+      const std::string& en = l->designText(eng::Language::English);
+      const std::string where = scene.name() + " " + l->gameObject().traceName() + " \"" + en + "\"";
+      if (!Untranslated(en)) {
+        EXPECT_FALSE(l->portugueseText().empty()) << where;
+        EXPECT_FALSE(l->spanishText().empty()) << where;
+      }
+      // Labels the game fills in itself (messages, counts, descriptions) start empty.
+      if (!en.empty()) EXPECT_EQ(l->text(), l->designText(lang)) << where;
+    }
+  }
+  eng::Engine engine;
+};
+
+TEST_P(Languages, MenuShowsOneLanguage) {
+  const LanguageCase& k = GetParam();
+  ASSERT_EQ(engine.device().language(), k.language);
+  CheckLabels(Load(1));
+  EXPECT_EQ(LabelOf("playButtonLabel")->text(), k.play);
+  EXPECT_EQ(LabelOf("quality")->text(), k.quality);
+}
+
+TEST_P(Languages, ChaptersShowOneLanguage) {
+  const LanguageCase& k = GetParam();
+  for (int index : {2, 3}) {
+    eng::Scene& scene = Load(index);
+    CheckLabels(scene);
+    EXPECT_EQ(LabelOf("note_close_label")->text(), k.close) << scene.name();
+    // The lives screen's quote comes from the list of the language.
+    auto* gc = scene.FindById("gc")->GetComponent<GameControll>();
+    const std::vector<std::string>& quotes = k.language == eng::Language::Portuguese ? gc->quotes_pt
+                                             : k.language == eng::Language::Spanish  ? gc->quotes_es
+                                                                                     : gc->quotes;
+    ASSERT_EQ(quotes.size(), gc->quotes.size()) << scene.name();
+    const std::string& quote = LabelOf("quote")->text();
+    EXPECT_NE(std::find(quotes.begin(), quotes.end(), quote), quotes.end()) << scene.name() << ": " << quote;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Languages, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.code).substr(0, 2); });
+
+// A text set while the game runs shows whatever the language; the designer's other
+// wordings stay as they were.
+TEST(LabelText, SetWhileRunningShowsInEveryLanguage) {
+  for (const char* code : {"en", "pt", "es"}) {
+    eng::EngineOptions o;
+    o.quietLog = true;
+    o.language = code;
+    eng::Engine engine(o);
+    engine.prefs().OpenInMemory();
+    engine.scenes().LoadBuildList();
+    ASSERT_TRUE(engine.scenes().LoadNow(*engine.scenes().FindByIndex(1)));
+    auto* l = engine.scene()->FindById("playButtonLabel")->GetComponent<eng::Label>();
+    l->SetText("7");
+    EXPECT_EQ(l->text(), "7") << code;
+    l->SetEnglishText("GO");
+    EXPECT_EQ(l->text(), "GO") << code;
+    EXPECT_EQ(l->portugueseText(), "JOGAR") << code;
+  }
+}
+
+}  // namespace
