@@ -351,9 +351,13 @@ def build_model(model, work, catalogues):
     small = os.path.join(out, "small.glb")
     cmd = ["gltfpack", "-i", full, "-o", small, "-noq"]
     if ratio < 1:
-        cmd += ["-si", f"{ratio:.4f}", "-sa"]
+        cmd += ["-si", f"{ratio:.4f}"]
     run(cmd)
     doc, parts = glb_parts(small)
+    if sum(len(p[4]) // 3 for p in parts) > model.budget * 1.25:
+        # The careful simplifier keeps borders and seams; only past the budget is it let loose.
+        run(cmd + ["-sa"])
+        doc, parts = glb_parts(small)
     binary = read_glb(small)[1]
 
     # The catalogue's own rotation of the model (a 3 x 3 matrix, rows), then its size.
@@ -472,7 +476,9 @@ def credits(entries):
     for name, e in entries.items():
         if e["file"].endswith(".hmdl"):
             lines.append(f"| {name} | {e['title']} | {e['catalogue']} (package sweethome3d-furniture) | {e['creator']} | {e['licence']} |")
-    lines += ["", "## Textures", "", "| game name | texture | source | creator | licence |", "|---|---|---|---|---|"]
+    lines += ["", "A model's textures (`models/textures/<game name>_<n>.jpg`) come with it, under its licence;",
+              "the woods also use the cypress's bark on its trunks.", "",
+              "## Textures", "", "| game name | texture | source | creator | licence |", "|---|---|---|---|---|"]
     for name, e in entries.items():
         if not e["file"].endswith(".hmdl"):
             lines.append(f"| {name} | {e['title']} | Sweet Home 3D's default textures (package sweethome3d) | {e['creator']} | {e['licence']} |")

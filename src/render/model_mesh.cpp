@@ -31,12 +31,16 @@ void AppendModelToBatch(BatchMesh& batch, const eng::ModelData& model, eng::Vec3
   }
 }
 
-void TileUvs(Mesh& mesh, eng::Vec3 scale, float tiling) {
+void TileUvs(Mesh& mesh, eng::Primitive shape, eng::Vec3 scale, float tiling) {
   if (!(tiling > 0)) return;
   for (Vertex& v : mesh.vertices) {
     const float x = v.pos[0] * scale.x / tiling, y = v.pos[1] * scale.y / tiling, z = v.pos[2] * scale.z / tiling;
     const float ax = std::fabs(v.normal[0]), ay = std::fabs(v.normal[1]), az = std::fabs(v.normal[2]);
-    if (ax >= ay && ax >= az) {
+    if (shape == eng::Primitive::Cylinder && ay < 0.5f) {
+      // The side: around the circumference (the scale's x is the diameter), along the 2-unit height.
+      v.uv[0] *= eng::kPi * std::fabs(scale.x) / tiling;
+      v.uv[1] *= 2 * std::fabs(scale.y) / tiling;
+    } else if (ax >= ay && ax >= az) {
       v.uv[0] = v.normal[0] > 0 ? -z : z;
       v.uv[1] = y;
     } else if (ay >= az) {

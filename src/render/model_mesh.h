@@ -26,7 +26,8 @@ void AppendModelToBatch(BatchMesh& batch, const eng::ModelData& model, eng::Vec3
 
 // Texture coordinates from the scaled shape, one repeat per `tiling` metres, each
 // face projected along its main axis: a 12 m wall repeats a 2 m tile six times
-// instead of stretching it. `scale` is the object's size.
-void TileUvs(Mesh& mesh, eng::Vec3 scale, float tiling);
+// instead of stretching it. A cylinder's side repeats around and along it.
+// `scale` is the object's scale; only boxes, planes and cylinders are tiled.
+void TileUvs(Mesh& mesh, eng::Primitive shape, eng::Vec3 scale, float tiling);
 
 }  // namespace render

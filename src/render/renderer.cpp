@@ -295,10 +295,11 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
       continue;
     }
     const auto layer = static_cast<float>(layers_.Layer(engine, mr->texture));
-    const bool tiled = mr->tiling > 0 && (mr->primitive == eng::Primitive::Box || mr->primitive == eng::Primitive::Plane);
+    const bool tiled = mr->tiling > 0 && (mr->primitive == eng::Primitive::Box || mr->primitive == eng::Primitive::Plane ||
+                                          mr->primitive == eng::Primitive::Cylinder);
     if (mr->primitive != eng::Primitive::Plane || (std::fabs(scale.x) <= kCell && std::fabs(scale.z) <= kCell)) {
       Mesh shape = shapes[static_cast<int>(mr->primitive)];
-      if (tiled) TileUvs(shape, scale, mr->tiling);
+      if (tiled) TileUvs(shape, mr->primitive, scale, mr->tiling);
       AppendToBatch(groups[cell(p)], shape, p, q, scale, mr->color, mr->emission, layer);
       continue;
     }
@@ -315,7 +316,7 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
           v.pos[0] = (v.pos[0] + 0.5f + ix) / nx - 0.5f;
           v.pos[2] = (v.pos[2] + 0.5f + iz) / nz - 0.5f;
         }
-        if (tiled) TileUvs(tile, scale, mr->tiling);
+        if (tiled) TileUvs(tile, mr->primitive, scale, mr->tiling);
         Vec3 centre = p + q * Vec3::Scale({((ix + 0.5f) / nx - 0.5f), 0, ((iz + 0.5f) / nz - 0.5f)}, scale);
         // Tile vertices stay in the plane's unit frame: place them from the plane's origin.
         AppendToBatch(groups[cell(centre)], tile, p, q, scale, mr->color, mr->emission, layer);

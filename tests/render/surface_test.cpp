@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "render/model_mesh.h"
 #include "render/texture_array.h"
@@ -15,7 +16,7 @@ using eng::Vec3;
 TEST(Surfaces, TilingRepeatsOncePerTileOnEveryFace) {
   // A 12 × 3 × 0.2 m wall with a 2 m tile: 6 repeats along, 1.5 up, 0.1 across its end.
   render::Mesh box = render::MakePrimitive(eng::Primitive::Box);
-  render::TileUvs(box, {12, 3, 0.2f}, 2);
+  render::TileUvs(box, eng::Primitive::Box, {12, 3, 0.2f}, 2);
   struct Face {
     Vec3 normal;
     float uSpan, vSpan;
@@ -36,8 +37,19 @@ TEST(Surfaces, TilingRepeatsOncePerTileOnEveryFace) {
   }
   // No tiling leaves the stretched mapping alone.
   render::Mesh plain = render::MakePrimitive(eng::Primitive::Box), kept = plain;
-  render::TileUvs(kept, {12, 3, 0.2f}, 0);
+  render::TileUvs(kept, eng::Primitive::Box, {12, 3, 0.2f}, 0);
   for (size_t i = 0; i < plain.vertices.size(); ++i) EXPECT_EQ(plain.vertices[i].uv[0], kept.vertices[i].uv[0]);
+  // A trunk 0.4 m across and 8 m tall (scale y 4) with a 1 m tile: about 1.26 repeats around, 8 along.
+  render::Mesh trunk = render::MakePrimitive(eng::Primitive::Cylinder);
+  render::TileUvs(trunk, eng::Primitive::Cylinder, {0.4f, 4, 0.4f}, 1);
+  float uMax = 0, vMax = 0;
+  for (const render::Vertex& v : trunk.vertices)
+    if (std::fabs(v.normal[1]) < 0.5f) {
+      uMax = std::max(uMax, v.uv[0]);
+      vMax = std::max(vMax, v.uv[1]);
+    }
+  EXPECT_NEAR(uMax, eng::kPi * 0.4f, 1e-4);
+  EXPECT_NEAR(vMax, 8, 1e-4);
 }
 
 TEST(Surfaces, ResamplingKeepsASquareImageAndPutsItsBottomRowFirst) {
