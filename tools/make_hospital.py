@@ -13,7 +13,7 @@ Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the
 """
 import os
 
-from scene_kit import objs, o, comment, box, mesh, player, interface, game_controller, dump, tr
+from scene_kit import objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed
 
 H = 3.0          # storey height
 T = 0.2          # wall thickness
@@ -25,6 +25,9 @@ WALL = [0.42, 0.44, 0.40]
 WALL_WARD = [0.40, 0.45, 0.44]
 WALL_DARK = [0.33, 0.30, 0.28]
 n_wall = [0]
+# The surfaces' textures: plaster walls, tiled floors, a plaster ceiling; a wall's colour tints its plaster.
+WALL_SURFACE = surface("wall_tiles", 0.9)
+WARD_SURFACE = surface("wall_plaster", 0.6)
 
 
 def wall(x0, x1, z0, z1, y0=0.0, y1=H, color=WALL, layer=None):
@@ -32,8 +35,7 @@ def wall(x0, x1, z0, z1, y0=0.0, y1=H, color=WALL, layer=None):
     d = o("w%d" % n_wall[0], prefab="prefabs/wall.json",
           position=[round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), round((z0 + z1) / 2, 3)],
           scale=[round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)])
-    if color != WALL:
-        d["components"] = [{"type": "MeshRenderer", "color": color}]
+    d["components"] = [dict({"type": "MeshRenderer", "color": tint(color)}, **(WARD_SURFACE if color == WALL_WARD else WALL_SURFACE))]
     if layer is not None:
         d["layer"] = layer
     return d
@@ -64,15 +66,21 @@ def wall_z(x, z0, z1, openings, color=WALL):
         wall(x - T / 2, x + T / 2, c - DOOR_W / 2, c + DOOR_W / 2, DOOR_H, H, color=color)
 
 
-def floor(id, x0, x1, z0, z1, color):
+def tint(color, k=1.6):
+    """A surface colour as the tint of a light texture: brighter, so the texture keeps its shade."""
+    return [round(min(1.0, c * k), 3) for c in color]
+
+
+def floor(id, x0, x1, z0, z1, color, material=surface("floor_tiles", 0.63)):
     """A floor plane (cut into the renderer's cells) over its own collider slab."""
     o(id, layer=10, position=[(x0 + x1) / 2, 0, (z0 + z1) / 2], scale=[x1 - x0, 1, z1 - z0],
-      components=[{"type": "MeshRenderer", "primitive": "plane", "color": color, "isStatic": True}])
+      components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": tint(color), "isStatic": True}, **material)])
 
 
 def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19]):
     o(id, position=[(x0 + x1) / 2, H, (z0 + z1) / 2], rotation=[180, 0, 0], scale=[x1 - x0, 1, z1 - z0],
-      components=[{"type": "MeshRenderer", "primitive": "plane", "color": color, "isStatic": True}])
+      components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": tint(color), "isStatic": True},
+                       **surface("wall_plaster", 1.5))])
 
 
 
@@ -81,8 +89,8 @@ def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19]):
 # The building
 comment("The building: floors, ceilings, walls with their door openings.")
 floor("floor_corridor", -15, 18, -1.5, 1.5, [0.27, 0.29, 0.26])
-floor("floor_north", -15, 15, 1.5, 9.5, [0.3, 0.29, 0.27])
-floor("floor_south", -15, 15, -9.5, -1.5, [0.29, 0.28, 0.27])
+floor("floor_north", -15, 15, 1.5, 9.5, [0.3, 0.29, 0.27], surface("floor_old_wood", 1.2))
+floor("floor_south", -15, 15, -9.5, -1.5, [0.29, 0.28, 0.27], surface("floor_checker", 1.4))
 o("floor_slab", layer=10, position=[1.5, -0.5, 0],
   components=[{"type": "BoxCollider", "size": [34, 1, 20]}])
 ceiling("ceiling_corridor", -15, 18, -1.5, 1.5)
@@ -154,37 +162,47 @@ o("bed_s1a", prefab="prefabs/bed.json", position=[-13, 0, -6], rotation=[0, 180,
 objs[-1]["components"] = [{"type": "HidePlace", "hidePlaceType": "bed"}]
 o("bed_s1b", prefab="prefabs/bed.json", position=[-7.5, 0, -6], rotation=[0, 180, 0])
 mesh("drip_pole", "cylinder", [-11.6, 0.9, -7.6], [0.03, 0.9, 0.03], [0.5, 0.5, 0.52])
+prop("wheelchair_s1", "wheelchair", [-14.2, 0.455, -8.6], rot=[0, 150, 0])
+prop("radiator_s1", "radiator", [-8, 0.6, -9.25])
 mesh("drip_bag", "box", [-11.6, 1.75, -7.6], [0.15, 0.25, 0.05], [0.6, 0.55, 0.5])
 box("curtain", [-10.2, 1.3, -6.5], [0.03, 2.2, 2.4], [0.35, 0.42, 0.4], solid=False)
 box("stain_s1", [-9.6, 0.004, -3.4], [1.2, 0.005, 0.7], [0.22, 0.02, 0.02], rot=[0, 25, 0], solid=False)
 # S2, the locked ward: a bed and a bedside table with the padlock key on it.
 o("bed_s2", prefab="prefabs/bed.json", position=[-2.5, 0, -6.5], rotation=[0, 180, 0])
-box("table_s2", [0.2, 0.35, -7.8], [0.6, 0.7, 0.5], [0.35, 0.3, 0.24])
+dressed("table_s2", "bedside_table", [0.2, 0.35, -7.8], [0.6, 0.7, 0.5], [0.35, 0.3, 0.24])
 # N1, the store room: shelves and the cabinet with the ward key.
-box("shelf_n1a", [-14.4, 1.0, 5.5], [0.8, 2.0, 3.5], [0.28, 0.26, 0.22])
-box("shelf_n1b", [-8, 1.0, 9.0], [3.5, 2.0, 0.6], [0.28, 0.26, 0.22])
-box("cabinet_n1", [-6, 0.5, 4.5], [0.8, 1.0, 0.6], [0.45, 0.45, 0.42])
-box("crate_n1a", [-12.5, 0.35, 8.3], [0.7, 0.7, 0.7], [0.36, 0.27, 0.17], rot=[0, 25, 0])
-box("crate_n1b", [-12.4, 0.95, 8.35], [0.5, 0.5, 0.5], [0.33, 0.25, 0.16], rot=[0, -10, 0])
+box("shelf_n1a", [-14.4, 1.0, 5.5], [0.8, 2.0, 3.5], [0.28, 0.26, 0.22], visible=False)
+for i, z in enumerate((4.25, 6.75)):
+    prop("shelf_n1a_model%d" % i, "bookcase", [-14.4, 1.0, z], [1.25, 2.0, 0.8], rot=[0, 90, 0])
+box("shelf_n1b", [-8, 1.0, 9.0], [3.5, 2.0, 0.6], [0.28, 0.26, 0.22], visible=False)
+for i, x in enumerate((-9.2, -8.0, -6.8)):
+    prop("shelf_n1b_model%d" % i, "wardrobe", [x, 1.0, 9.0], [1.15, 2.0, 0.6], rot=[0, 180, 0])
+dressed("cabinet_n1", "drawers", [-6, 0.5, 4.5], [0.8, 1.0, 0.6], [0.45, 0.45, 0.42])
+dressed("crate_n1a", "crate", [-12.5, 0.35, 8.3], [0.7, 0.7, 0.7], [0.36, 0.27, 0.17], rot=[0, 25, 0])
+dressed("crate_n1b", "crate", [-12.4, 0.95, 8.35], [0.5, 0.5, 0.5], [0.33, 0.25, 0.16], rot=[0, -10, 0])
 # N2, the office: a desk with the note, a chair, filing cabinets.
-box("desk_n2", [1.5, 0.4, 6.5], [2.0, 0.8, 1.0], [0.32, 0.23, 0.15])
-box("chair_n2", [2.6, 0.25, 5.7], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16])
-box("files_n2a", [-4.4, 0.7, 8.0], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
-box("files_n2b", [-4.4, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4])
+dressed("desk_n2", "desk", [1.5, 0.4, 6.5], [2.0, 0.8, 1.0], [0.32, 0.23, 0.15], rot=[0, 180, 0])
+dressed("chair_n2", "office_chair", [2.6, 0.25, 5.7], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16], rot=[0, 200, 0],
+        model_size=[0.6, 0.9, 0.6])
+dressed("files_n2a", "filing_cabinet", [-4.4, 0.7, 8.0], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, 90, 0])
+dressed("files_n2b", "filing_cabinet", [-4.4, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, 90, 0])
+prop("bookcase_n2", "bookcase", [4.6, 1.1, 3.5], [0.9, 2.2, 0.35], rot=[0, -90, 0])
+prop("candle_n2", "candle", [0.6, 0.8 + 0.218, 6.8])
 # N3, storage: the chest and boxes.
 o("chest_n3", prefab="prefabs/chest.json", position=[12, 0, 8.5])
-box("crate_n3a", [7, 0.4, 8.6], [0.8, 0.8, 0.8], [0.36, 0.27, 0.17])
-box("crate_n3b", [6.2, 0.4, 6.8], [0.8, 0.8, 0.8], [0.33, 0.25, 0.16], rot=[0, 30, 0])
+dressed("crate_n3a", "crate", [7, 0.4, 8.6], [0.8, 0.8, 0.8], [0.36, 0.27, 0.17])
+dressed("crate_n3b", "crate", [6.2, 0.4, 6.8], [0.8, 0.8, 0.8], [0.33, 0.25, 0.16], rot=[0, 30, 0])
+prop("barrel_n3", "barrel", [8.3, 0.45, 8.7])
+prop("locker_n3", "wardrobe", [14.5, 1.0, 5.0], [0.9, 2.0, 0.65], rot=[0, -90, 0], color=[0.55, 0.6, 0.62])
 # S3, where it waits: an overturned bed frame and a dark stain.
-box("frame_s3", [12.5, 0.3, -7], [1.0, 0.6, 2.1], [0.25, 0.25, 0.26], rot=[0, 70, 0])
+dressed("frame_s3", "iron_bed", [12.5, 0.3, -7], [1.0, 0.6, 2.1], [0.25, 0.25, 0.26], rot=[0, 70, 0])
 box("stain_s3", [9, 0.004, -5], [2.0, 0.005, 1.2], [0.2, 0.01, 0.01], rot=[0, -15, 0], solid=False)
 # The corridor: a gurney and a wheelchair.
-box("gurney", [-6.5, 0.45, -0.8], [1.9, 0.15, 0.6], [0.55, 0.55, 0.52])
-mesh("gurney_legs", "box", [-6.5, 0.2, -0.8], [1.7, 0.35, 0.05], [0.25, 0.25, 0.25])
-mesh("wheelchair_seat", "box", [7.3, 0.5, 0.9], [0.5, 0.08, 0.5], [0.2, 0.2, 0.22], rot=[0, -35, 0])
-mesh("wheelchair_back", "box", [7.45, 0.8, 1.1], [0.5, 0.6, 0.06], [0.2, 0.2, 0.22], rot=[-10, -35, 0])
-mesh("wheel_l", "cylinder", [7.1, 0.3, 1.0], [0.5, 0.02, 0.5], [0.1, 0.1, 0.1], rot=[0, -35, 90])
-mesh("wheel_r", "cylinder", [7.5, 0.3, 0.7], [0.5, 0.02, 0.5], [0.1, 0.1, 0.1], rot=[0, -35, 90])
+box("gurney", [-6.5, 0.45, -0.8], [1.9, 0.15, 0.6], [0.55, 0.55, 0.52], visible=False)
+prop("gurney_model", "hospital_bed", [-6.5, 0.45, -0.8], [0.62, 0.9, 1.9], rot=[0, 90, 0])
+prop("wheelchair", "wheelchair", [7.3, 0.455, 0.9], rot=[0, 145, 0])
+prop("extinguisher_c", "extinguisher", [-1.5, 0.5, 1.3], rot=[0, 180, 0])
+prop("radiator_c", "radiator", [2.5, 0.5, -1.3])
 box("stain_c", [1.5, 0.004, 0.3], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, 20, 0], solid=False)
 box("sign_exit", [14.85, 2.5, 0], [0.04, 0.25, 0.7], [0.1, 0.5, 0.15], solid=False, emission=[0.1, 0.7, 0.2])
 

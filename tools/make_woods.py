@@ -14,7 +14,7 @@ import math
 import os
 import random
 
-from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr
+from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed
 
 rng = random.Random(7)
 HALF = 30.0
@@ -49,6 +49,12 @@ def open_ground(x, z, margin):
 
 
 BARK = [0.3, 0.25, 0.2]
+# The trunks wear the cypress's bark, tinted by their colour; the ground is grass, the litter pebbles.
+BARK_SURFACE = {"texture": "models/textures/cypress_1.jpg", "tiling": 1.2}
+
+
+def lighter(color, k=1.8):
+    return [round(min(1.0, c * k), 3) for c in color]
 n_tree = [0]
 
 
@@ -57,7 +63,7 @@ def tree(x, z, r, h=9.0, lean=None):
     shade = rng.uniform(0.75, 1.2)
     c = [round(v * shade, 3) for v in BARK]
     d = o("tree%d" % n_tree[0], position=[round(x, 2), h / 2, round(z, 2)], scale=[r * 2, h / 2, r * 2], components=[
-        {"type": "MeshRenderer", "primitive": "cylinder", "color": c, "isStatic": True},
+        dict({"type": "MeshRenderer", "primitive": "cylinder", "color": lighter(c), "isStatic": True}, **BARK_SURFACE),
         {"type": "CapsuleCollider", "radius": 0.5, "height": 2}])
     if lean:
         d["rotation"] = lean
@@ -67,7 +73,8 @@ def tree(x, z, r, h=9.0, lean=None):
 # ---------------------------------------------------------------------------------------------
 comment("The ground: a dark forest floor over its collider slab; invisible walls close the patch.")
 o("ground", layer=10, position=[0, 0, 0], scale=[2 * HALF + 4, 1, 2 * HALF + 4],
-  components=[{"type": "MeshRenderer", "primitive": "plane", "color": [0.2, 0.2, 0.13], "isStatic": True}])
+  components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": [0.34, 0.34, 0.22], "isStatic": True},
+                   **surface("grass", 1.5))])
 o("ground_slab", layer=10, position=[0, -0.5, 2], components=[{"type": "BoxCollider", "size": [2 * HALF + 4, 1, 2 * HALF + 12]}])
 for id, pos, size in [("edge_s", [0, 2, -HALF - 0.5], [2 * HALF + 2, 4, 1]),
                       ("edge_w", [-HALF - 0.5, 2, 0], [1, 4, 2 * HALF + 2]),
@@ -84,7 +91,7 @@ for i in range(40):
     x, z = rng.uniform(-28, 28), rng.uniform(-28, GATE_Z)
     c = rng.choice([[0.26, 0.19, 0.1], [0.2, 0.22, 0.11], [0.14, 0.15, 0.1]])
     box("litter%d" % i, [round(x, 2), 0.004, round(z, 2)], [round(rng.uniform(1, 3), 2), 0.005, round(rng.uniform(1, 3), 2)],
-        c, rot=[0, rng.randrange(0, 180), 0], solid=False)
+        lighter(c), rot=[0, rng.randrange(0, 180), 0], solid=False, material=surface("pebbles", 0.8))
 
 # ---------------------------------------------------------------------------------------------
 comment("Trunks: a ring along the edge, then the forest off the paths and clearings.")
@@ -116,21 +123,27 @@ for i in range(26):
             break
     s = rng.uniform(0.5, 1.6)
     grey = round(rng.uniform(0.2, 0.28), 3)
-    box("rock%d" % i, [round(x, 2), round(s * 0.3, 2), round(z, 2)],
-        [round(s, 2), round(s * 0.7, 2), round(s * rng.uniform(0.7, 1.2), 2)],
-        [grey, grey, round(grey * 0.95, 3)], rot=[rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)])
+    dressed("rock%d" % i, "rock", [round(x, 2), round(s * 0.3, 2), round(z, 2)],
+            [round(s, 2), round(s * 0.7, 2), round(s * rng.uniform(0.7, 1.2), 2)],
+            [grey, grey, round(grey * 0.95, 3)], rot=[rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)])
 
 # ---------------------------------------------------------------------------------------------
 comment("The hunter's clearing: a stump with the gate key on it, an old lantern, a ruined hide.")
-mesh("stump", "cylinder", [KEY_AT[0], 0.35, KEY_AT[2]], [0.9, 0.35, 0.9], [0.22, 0.17, 0.12])
+mesh("stump", "cylinder", [KEY_AT[0], 0.35, KEY_AT[2]], [0.9, 0.35, 0.9], lighter([0.22, 0.17, 0.12]))["components"][0].update(BARK_SURFACE)
 o("stump_collider", position=[KEY_AT[0], 0.35, KEY_AT[2]], components=[{"type": "BoxCollider", "size": [0.8, 0.7, 0.8]}])
-box("hide_floor", [-23, 0.2, 11], [2.5, 0.1, 2.5], [0.2, 0.15, 0.1], rot=[0, 20, 0])
+WOOD = surface("floor_old_wood", 1.0)
+box("hide_floor", [-23, 0.2, 11], [2.5, 0.1, 2.5], lighter([0.2, 0.15, 0.1]), rot=[0, 20, 0], material=WOOD)
 for i, (dx, dz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
     mesh("hide_post%d" % i, "box", [-23 + dx, 1.0, 11 + dz], [0.12, 2.0, 0.12], [0.2, 0.15, 0.1], rot=[0, 20, 0])
+# The hunter's things about the hide: a trestle table, logs, a barrel, a crate.
+prop("hide_table", "trestle_table", [-22.6, 0.25 + 0.38, 11.3], rot=[0, 20, 0], color=[0.6, 0.55, 0.5])
+prop("hide_logs", "logs", [-20.9, 0.16, 12.6], rot=[0, 70, 0])
+prop("hide_barrel", "barrel", [-24.6, 0.45, 9.0])
+prop("hide_crate", "crate", [-21.2, 0.3, 7.4], rot=[0, 35, 0])
 o("lantern", position=[-20.2, 0.75, 9.3], components=[
     {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3], "intensity": 0.9, "range": 5},
     {"type": "LightFlickerScript"}])
-mesh("lantern_glass", "cylinder", [0, 0, 0], [0.1, 0.09, 0.1], [1, 0.7, 0.4], parent="lantern", emission=[0.7, 0.4, 0.15])
+prop("lantern_glass", "camping_lamp", [0, 0, 0], parent="lantern", emission=[0.5, 0.3, 0.1])
 
 o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0}]}])
 o("key_gate", tag="Interact", layer=8, position=[KEY_AT[0], 0.76, KEY_AT[2]], components=[
@@ -144,9 +157,20 @@ mesh("key_gate_ring", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY_COLOR,
      emission=[0.12, 0.1, 0.06])
 
 # ---------------------------------------------------------------------------------------------
+def fence_panels(side, x0, x1):
+    """Iron railing panels filling the fence from x0 to x1, 1.8 m high."""
+    n = max(1, round((x1 - x0) / 1.8))
+    w = (x1 - x0) / n
+    for i in range(n):
+        prop("fence_%s_panel%d" % (side, i), "fence", [round(x0 + (i + 0.5) * w, 3), 0.9, GATE_Z], [round(w, 3), 1.8, 0.08],
+             color=[0.5, 0.48, 0.45])
+
+
 comment("The north fence and its locked gate: the key unlocks it and it swings open outward.")
 for side, x0, x1 in (("w", -HALF, -1.3), ("e", 1.3, HALF)):
-    box("fence_%s" % side, [(x0 + x1) / 2, 0.9, GATE_Z], [x1 - x0, 1.8, 0.1], [0.12, 0.1, 0.08], static=True)
+    box("fence_%s" % side, [(x0 + x1) / 2, 0.9, GATE_Z], [x1 - x0, 1.8, 0.1], [0.12, 0.1, 0.08], static=True,
+        visible=False)
+    fence_panels(side, x0, x1)
     x = x0
     while x <= x1:
         mesh("fence_%s_post%d" % (side, int(x - x0)), "box", [x, 1.1, GATE_Z], [0.16, 2.2, 0.16], [0.1, 0.08, 0.06])

@@ -8,6 +8,10 @@ import os
 
 objs = []
 
+# The models and textures tools/make_models.py built: file, size (m), a texture's tile size (m).
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "models", "catalogue.json")) as _f:
+    CATALOGUE = json.load(_f)
+
 
 def o(id, **kw):
     d = {"id": id}
@@ -20,10 +24,23 @@ def comment(text):
     objs.append({"//": text})
 
 
-def box(id, pos, scale, color, rot=None, solid=True, static=True, parent=None, emission=None, layer=None):
+def surface(name, tiling=None):
+    """MeshRenderer fields for a tiled texture of the catalogue: its file and metres per repeat."""
+    e = CATALOGUE[name]
+    return {"texture": e["file"], "tiling": tiling if tiling is not None else e["tile"]}
+
+
+def box(id, pos, scale, color, rot=None, solid=True, static=True, parent=None, emission=None, layer=None,
+        material=None, visible=True):
+    """A box drawn and (when solid) collided; `material` adds MeshRenderer fields (surface());
+    an invisible box is a collider only, where a model stands for the thing (prop())."""
     comps = [{"type": "MeshRenderer", "primitive": "box", "color": color, "isStatic": static}]
     if emission:
         comps[0]["emission"] = emission
+    if material:
+        comps[0].update(material)
+    if not visible:
+        comps = []
     if solid:
         comps.append({"type": "BoxCollider", "size": [1, 1, 1]})
     d = o(id, position=pos, scale=scale, components=comps)
@@ -47,6 +64,36 @@ def mesh(id, prim, pos, scale, color, rot=None, parent=None, static=True, emissi
         d["parent"] = parent
     if name:
         d["name"] = name
+    return d
+
+
+def prop(id, name, pos, size=None, rot=None, static=True, parent=None, color=None, emission=None):
+    """A model of the catalogue drawn at `pos` (its centre, as for a box) and stretched to `size`
+    (default: its catalogue size). It has no collider: the box that stood for the thing keeps
+    that part (box(..., visible=False)), so the scene plays as before."""
+    e = CATALOGUE[name]
+    size = size or e["size"]
+    c = {"type": "MeshRenderer", "model": e["file"], "isStatic": static}
+    if color:
+        c["color"] = color
+    if emission:
+        c["emission"] = emission
+    d = o(id, position=pos, scale=[round(size[k] / e["size"][k], 4) for k in range(3)], components=[c])
+    if rot:
+        d["rotation"] = rot
+    if parent:
+        d["parent"] = parent
+    return d
+
+
+def dressed(id, name, pos, size, color, rot=None, model_size=None, lift=0.0, **kw):
+    """The box `id` as a collider only, with the model `name` in its place (`id`_model): the
+    model fills the box, or stands on the box's floor at `model_size`, raised by `lift`."""
+    d = box(id, pos, size, color, rot=rot, visible=False, **kw)
+    at = list(pos)
+    if model_size:
+        at[1] = round(pos[1] - size[1] / 2 + model_size[1] / 2 + lift, 4)
+    prop(id + "_model", name, at, model_size or size, rot=rot)
     return d
 
 

@@ -4,6 +4,7 @@
 // game's renderer draws it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/math.h"
@@ -11,6 +12,8 @@
 #include "platform/registry.h"
 
 namespace eng {
+
+struct ModelData;
 
 // Unit shapes centred on the object's origin: a 1 m cube, a 1 × 1 m plane
 // facing up (+Y), a cylinder and a capsule 2 m tall with radius 0.5 (like the
@@ -20,7 +23,16 @@ enum class Primitive { Box, Plane, Cylinder, Sphere, Capsule };
 class MeshRenderer : public Component {
  public:
   static void Reflect(TypeBuilder<MeshRenderer>& t);
+  void Awake() override;
   Primitive primitive = Primitive::Box;
+  // Content-relative model file ("models/bed.hmdl"): drawn instead of the
+  // primitive, its materials' colours tinted by `color`. A file that cannot be
+  // loaded is a configuration error and the object draws nothing.
+  std::string model;
+  // Metres per repeat of the texture on a static box or plane, so that a long
+  // wall repeats its tile instead of stretching it; 0 stretches the texture
+  // once over each face.
+  float tiling = 0;
   Color color = Color::White();
   // Content-relative image file ("textures/wall.png"), "" for plain colour.
   std::string texture;
@@ -28,6 +40,12 @@ class MeshRenderer : public Component {
   Color emission = Color::Black();
   // Never moves: the renderer merges static meshes into a few batches.
   bool isStatic = false;
+
+  // The loaded model (null without one or when it failed), set on creation.
+  const std::shared_ptr<const ModelData>& mesh() const { return mesh_; }
+
+ private:
+  std::shared_ptr<const ModelData> mesh_;
 };
 
 }  // namespace eng

@@ -145,7 +145,7 @@ Mesh MakePrimitive(eng::Primitive p) {
 }
 
 void AppendToBatch(BatchMesh& batch, const Mesh& mesh, Vec3 position, eng::Quat rotation, Vec3 scale,
-                   eng::Color color, eng::Color emission) {
+                   eng::Color color, eng::Color emission, float layer) {
   auto base = static_cast<uint32_t>(batch.vertices.size());
   // Normals follow the inverse transpose: divide by the scale, then rotate.
   Vec3 inv{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0, scale.z != 0 ? 1 / scale.z : 0};
@@ -156,7 +156,8 @@ void AppendToBatch(BatchMesh& batch, const Mesh& mesh, Vec3 position, eng::Quat 
                               {n.x, n.y, n.z},
                               {v.uv[0], v.uv[1]},
                               {color.r, color.g, color.b, color.a},
-                              {emission.r, emission.g, emission.b}});
+                              {emission.r, emission.g, emission.b},
+                              layer});
   }
   for (uint32_t i : mesh.indices) batch.indices.push_back(base + i);
   // A mirroring scale turns the winding inside out.

@@ -31,6 +31,7 @@ struct BatchVertex {
   float uv[2];
   float color[4];
   float emission[3];
+  float layer;  // of the scene's texture array
 };
 
 struct BatchMesh {
@@ -40,6 +41,6 @@ struct BatchMesh {
 
 // Appends `mesh` placed by the object's world pose and scale.
 void AppendToBatch(BatchMesh& batch, const Mesh& mesh, eng::Vec3 position, eng::Quat rotation, eng::Vec3 scale,
-                   eng::Color color, eng::Color emission);
+                   eng::Color color, eng::Color emission, float layer = 0);
 
 }  // namespace render

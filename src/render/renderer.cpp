@@ -10,6 +10,8 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
+#include "platform/model_file.h"
+#include "render/model_mesh.h"
 #include "platform/scene.h"
 
 namespace render {
@@ -24,6 +26,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec3 aEmission;
+layout(location = 5) in float aLayer;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -32,6 +35,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out float vLayer;
 invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
@@ -40,6 +44,7 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vEmission = aEmission;
+  vLayer = aLayer;
   gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
 }
 )";
@@ -68,7 +73,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
-uniform sampler2D uTex;
+in float vLayer;
+uniform mediump sampler2DArray uTex;  // the scene's textures, one layer each
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;  // linear
 uniform vec4 uFog;      // linear rgb, density (0: no fog)
@@ -79,7 +85,7 @@ uniform vec4 uLightDir[16];    // direction, cosine of the half cone
 out vec4 fragColor;
 vec3 lin(vec3 c) { return c * c; }
 void main() {
-  vec4 tex = texture(uTex, vUv);
+  vec4 tex = texture(uTex, vec3(vUv, vLayer));
   vec3 albedo = lin(vColor.rgb * tex.rgb);
   vec3 n = normalize(vNormal);
   vec3 toEye = uCamPos - vWorld;
@@ -181,6 +187,8 @@ void SetupAttributes(bool batched) {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, emission)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BatchVertex, layer)));
   }
 }
 
@@ -244,6 +252,13 @@ void SceneRenderer::FreeBatches() {
 
 void SceneRenderer::Release() {
   FreeBatches();
+  for (auto& [data, gm] : gpuModels_) {
+    glDeleteVertexArrays(1, &gm.vao);
+    glDeleteBuffers(1, &gm.vbo);
+    glDeleteBuffers(1, &gm.ibo);
+  }
+  gpuModels_.clear();
+  layers_.Release();
   for (PrimitiveMesh& pm : primitives_) {
     if (!pm.vao) continue;
     glDeleteVertexArrays(1, &pm.vao);
@@ -263,10 +278,10 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
   staticSet_.clear();
   Mesh shapes[5];
   for (int i = 0; i < 5; ++i) shapes[i] = MakePrimitive(static_cast<eng::Primitive>(i));
+  // Every texture is a layer of one array, so the batches split by place only.
   struct Key {
-    std::string texture;
     int cx, cz;
-    bool operator<(const Key& o) const { return std::tie(texture, cx, cz) < std::tie(o.texture, o.cx, o.cz); }
+    bool operator<(const Key& o) const { return std::tie(cx, cz) < std::tie(o.cx, o.cz); }
   };
   std::map<Key, BatchMesh> groups;
   for (eng::MeshRenderer* mr : statics) {
@@ -274,12 +289,18 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
     const eng::Transform& t = mr->transform();
     const Vec3 p = t.position(), scale = t.lossyScale();
     const eng::Quat q = t.rotation();
-    auto add = [&](const Mesh& mesh, Vec3 at, Vec3 size) {
-      Key k{mr->texture, static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))};
-      AppendToBatch(groups[k], mesh, at, q, size, mr->color, mr->emission);
-    };
+    auto cell = [&](Vec3 at) { return Key{static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))}; };
+    if (!mr->model.empty()) {
+      if (mr->mesh()) AppendModelToBatch(groups[cell(p)], *mr->mesh(), p, q, scale, mr->color, mr->emission, ModelLayers(engine, *mr->mesh()));
+      continue;
+    }
+    const auto layer = static_cast<float>(layers_.Layer(engine, mr->texture));
+    const bool tiled = mr->tiling > 0 && (mr->primitive == eng::Primitive::Box || mr->primitive == eng::Primitive::Plane ||
+                                          mr->primitive == eng::Primitive::Cylinder);
     if (mr->primitive != eng::Primitive::Plane || (std::fabs(scale.x) <= kCell && std::fabs(scale.z) <= kCell)) {
-      add(shapes[static_cast<int>(mr->primitive)], p, scale);
+      Mesh shape = shapes[static_cast<int>(mr->primitive)];
+      if (tiled) TileUvs(shape, mr->primitive, scale, mr->tiling);
+      AppendToBatch(groups[cell(p)], shape, p, q, scale, mr->color, mr->emission, layer);
       continue;
     }
     // A large floor goes into the cells it covers, so that each part is lit
@@ -295,15 +316,14 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
           v.pos[0] = (v.pos[0] + 0.5f + ix) / nx - 0.5f;
           v.pos[2] = (v.pos[2] + 0.5f + iz) / nz - 0.5f;
         }
+        if (tiled) TileUvs(tile, mr->primitive, scale, mr->tiling);
         Vec3 centre = p + q * Vec3::Scale({((ix + 0.5f) / nx - 0.5f), 0, ((iz + 0.5f) / nz - 0.5f)}, scale);
         // Tile vertices stay in the plane's unit frame: place them from the plane's origin.
-        Key k{mr->texture, static_cast<int>(std::floor(centre.x / kCell)), static_cast<int>(std::floor(centre.z / kCell))};
-        AppendToBatch(groups[k], tile, p, q, scale, mr->color, mr->emission);
+        AppendToBatch(groups[cell(centre)], tile, p, q, scale, mr->color, mr->emission, layer);
       }
   }
   for (auto& [key, mesh] : groups) {
     Batch b;
-    b.texture = textures_.Get(engine, key.texture);
     b.min = {1e30f, 1e30f, 1e30f};
     b.max = {-1e30f, -1e30f, -1e30f};
     for (const BatchVertex& v : mesh.vertices) {
@@ -458,15 +478,21 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
 
   // Moving meshes one by one, grouped by texture and shape to spare state changes.
   std::sort(dynamics_.begin(), dynamics_.end(), [](const eng::MeshRenderer* a, const eng::MeshRenderer* b) {
-    return std::tie(a->texture, a->primitive) < std::tie(b->texture, b->primitive);
+    return std::make_tuple(a->mesh().get(), a->primitive) < std::make_tuple(b->mesh().get(), b->primitive);
   });
   items_.clear();
   for (eng::MeshRenderer* mr : dynamics_) {
     const eng::Transform& tr = mr->transform();
     Vec3 p = tr.position(), s = tr.lossyScale();
     const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
+    const GpuModel* gm = nullptr;
+    if (!mr->model.empty()) {
+      if (!mr->mesh()) continue;  // a model that failed to load draws nothing
+      gm = &Upload(engine, mr->mesh());
+    }
+    const float radius = gm ? gm->radius : pm.radius;
     float scaleMax = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    if (!frustum.Sphere(p, pm.radius * scaleMax)) {
+    if (!frustum.Sphere(p, radius * scaleMax)) {
       ++stats.culled;
       continue;
     }
@@ -476,8 +502,9 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
     Model(p, q, s, it.model);
     NormalMatrix(q, s, it.normal);
     it.mirrored = s.x * s.y * s.z < 0;  // a mirroring scale turns the winding inside out
-    it.texture = textures_.Get(engine, mr->texture);
-    const float r = pm.radius * scaleMax;
+    it.gpuModel = gm;
+    it.layer = gm ? 0.0f : static_cast<float>(layers_.Layer(engine, mr->texture));
+    const float r = radius * scaleMax;
     it.lights = lightsForBox(p - Vec3{r, r, r}, p + Vec3{r, r, r});
   }
 
@@ -498,6 +525,7 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   glUniform4f(uFog_, fogColor.r * fogColor.r, fogColor.g * fogColor.g, fogColor.b * fogColor.b, fogDensity);
   glUniform1i(uTex_, 0);
   glActiveTexture(GL_TEXTURE0);
+  layers_.Bind();
   // Two passes: depth only, then shading with the depth already settled, so
   // every pixel runs the lighting once however the meshes overlap.
   auto pass = [&](bool depthOnly) {
@@ -506,16 +534,12 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
     if (!depthOnly) glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
     for (const auto& [dist, index] : order_) {
       const Batch& b = batches_[index];
-      if (!depthOnly) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        useLights(b.lights);
-      }
+      if (!depthOnly) useLights(b.lights);
       glBindVertexArray(b.vao);
       glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
       if (!depthOnly) ++stats.staticBatches;
     }
-    GLuint boundTex = 0;
     int boundShape = -1;
     for (const DrawItem& it : items_) {
       const eng::MeshRenderer* mr = it.renderer;
@@ -523,20 +547,25 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
       glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model);
       if (!depthOnly) {
         glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, it.normal);
-        if (it.texture != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = it.texture);
         useLights(it.lights);
         glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
         glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
-      }
-      if (static_cast<int>(mr->primitive) != boundShape) {
-        boundShape = static_cast<int>(mr->primitive);
-        glBindVertexArray(pm.vao);
+        glVertexAttrib1f(5, it.layer);
       }
       if (it.mirrored) glFrontFace(GL_CCW);
-      glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
+      if (it.gpuModel) {
+        DrawModel(*it.gpuModel, *mr, depthOnly, stats);
+        boundShape = -1;
+      } else {
+        if (static_cast<int>(mr->primitive) != boundShape) {
+          boundShape = static_cast<int>(mr->primitive);
+          glBindVertexArray(pm.vao);
+        }
+        glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        if (!depthOnly) ++stats.dynamicMeshes;
+      }
       if (it.mirrored) glFrontFace(GL_CW);
-      ++stats.drawCalls;
-      if (!depthOnly) ++stats.dynamicMeshes;
     }
   };
   glUseProgram(depthProgram_);
@@ -549,6 +578,40 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   pass(false);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+}
+
+const SceneRenderer::GpuModel& SceneRenderer::Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model) {
+  auto it = gpuModels_.find(model.get());
+  if (it != gpuModels_.end()) return it->second;
+  GpuModel& gm = gpuModels_[model.get()];
+  gm.data = model;
+  Mesh mesh = ModelMesh(*model, gm.parts);
+  UploadMesh(mesh.vertices, mesh.indices, false, gm.vao, gm.vbo, gm.ibo);
+  glBindVertexArray(0);
+  gm.radius = model->radius;
+  gm.layers = ModelLayers(engine, *model);
+  return gm;
+}
+
+std::vector<float> SceneRenderer::ModelLayers(eng::Engine& engine, const eng::ModelData& model) {
+  std::vector<float> layers;
+  for (const eng::ModelMaterial& m : model.materials) layers.push_back(static_cast<float>(layers_.Layer(engine, m.texture)));
+  return layers;
+}
+
+void SceneRenderer::DrawModel(const GpuModel& gm, const eng::MeshRenderer& mr, bool depthOnly, FrameStats& stats) {
+  glBindVertexArray(gm.vao);
+  for (const PartRange& r : gm.parts) {
+    if (!depthOnly) {
+      const eng::Color& m = gm.data->materials[r.material].color;
+      glVertexAttrib4f(3, m.r * mr.color.r, m.g * mr.color.g, m.b * mr.color.b, m.a * mr.color.a);
+      glVertexAttrib1f(5, gm.layers[r.material]);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+  }
+  if (!depthOnly) ++stats.dynamicMeshes;
 }
 
 }  // namespace render

@@ -7,7 +7,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "platform/meshes.h"
 #include "render/geometry.h"
 #include "render/gl.h"
+#include "render/model_mesh.h"
+#include "render/texture_array.h"
 #include "render/textures.h"
 
 namespace eng {
@@ -53,7 +57,6 @@ class SceneRenderer {
   struct Batch {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    GLuint texture = 0;
     eng::Vec3 min, max;
     uint32_t lights = 0;  // this frame's lights that reach it (bits of lights_)
   };
@@ -66,10 +69,23 @@ class SceneRenderer {
     eng::Ref<eng::MeshRenderer> renderer;
     bool visible;
   };
+  // A model's buffers, uploaded on first use and kept while the renderer lives.
+  struct GpuModel {
+    std::shared_ptr<const eng::ModelData> data;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<PartRange> parts;
+    std::vector<float> layers;  // per material
+    float radius = 1;
+  };
   void RebuildStatic(eng::Engine& engine, const std::vector<eng::MeshRenderer*>& statics);
+  const GpuModel& Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model);
+  std::vector<float> ModelLayers(eng::Engine& engine, const eng::ModelData& model);
+  void DrawModel(const GpuModel& gm, const eng::MeshRenderer& mr, bool depthOnly, FrameStats& stats);
   void FreeBatches();
 
   TextureCache& textures_;
+  TextureArray layers_;
+  std::unordered_map<const eng::ModelData*, GpuModel> gpuModels_;
   GLuint program_ = 0, depthProgram_ = 0;
   GLint uDepthViewProj_ = -1, uDepthModel_ = -1;
   GLint uViewProj_ = -1, uModel_ = -1, uNormalMat_ = -1, uCamPos_ = -1, uAmbient_ = -1, uFog_ = -1,
@@ -91,7 +107,8 @@ class SceneRenderer {
     float model[16];
     float normal[9];
     bool mirrored;
-    GLuint texture;
+    const GpuModel* gpuModel;  // null for a primitive
+    float layer;
     uint32_t lights;
   };
   std::vector<DrawItem> items_;

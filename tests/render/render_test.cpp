@@ -3,6 +3,9 @@
 // and the fallbacks for missing fonts and textures.
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -255,3 +258,75 @@ TEST(Utf8, DecodesAndReplacesBrokenBytes) {
 }
 
 }  // namespace
+
+// ---- the chapters against reference pictures ----
+
+// Each chapter seen from a set place after its opening screens, compared with
+// a committed picture (tests/fixtures/render/chapters/). HORROR_UPDATE_SHOTS=1
+// writes the pictures instead, after a change that is meant to alter them.
+TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
+  struct View {
+    const char* name;
+    const char* scene;
+    eng::Vec3 at;
+    float yaw;
+  };
+  const View views[] = {{"hospital_corridor", "scenes/hospital.json", {-13, 0.91f, 0}, 90},
+                        {"hospital_ward", "scenes/hospital.json", {-10.4f, 0.91f, -3.6f}, 215},
+                        {"woods_hide", "scenes/woods.json", {-18.5f, 0.91f, 6.5f}, -70}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath(v.scene)));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    for (const char* id : {"player", "spawn"}) {
+      auto* o = engine_->scene()->FindById(id);
+      ASSERT_NE(o, nullptr) << id;
+      o->transform().SetPositionAndRotation(v.at, eng::Quat::Euler(0, v.yaw, 0));
+    }
+    // Past the lives screen and the fade-in, at the fixed frame time.
+    for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+    Capture(2);
+    EXPECT_LE(stats_.drawCalls, 300);
+
+    const std::string ref = kFixtures + "chapters/" + v.name + ".png";
+    std::string err;
+    if (std::getenv("HORROR_UPDATE_SHOTS")) {
+      EXPECT_TRUE(render::WritePng(ref, kW, kH, pixels_, err)) << err;
+      continue;
+    }
+    int w = 0, h = 0, n = 0;
+    unsigned char* expected = stbi_load(ref.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(expected, nullptr) << ref << " is missing: run with HORROR_UPDATE_SHOTS=1 to make it";
+    ASSERT_TRUE(w == kW && h == kH) << ref;
+    // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and
+    // a missing model, texture or light does not.
+    constexpr int kBlock = 4;
+    int blocks = 0, off = 0;
+    double total = 0;
+    for (int by = 0; by + kBlock <= kH; by += kBlock)
+      for (int bx = 0; bx + kBlock <= kW; bx += kBlock) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+          int a = 0, b = 0;
+          for (int y = by; y < by + kBlock; ++y)
+            for (int x = bx; x < bx + kBlock; ++x) {
+              const size_t i = (static_cast<size_t>(y) * kW + x) * 4 + c;
+              a += pixels_[i];
+              b += expected[i];
+            }
+          worst = std::max(worst, std::abs(a - b) / (kBlock * kBlock));
+        }
+        total += worst;
+        off += worst > 16;
+        ++blocks;
+      }
+    stbi_image_free(expected);
+    const double mean = total / blocks, offShare = static_cast<double>(off) / blocks;
+    if (offShare > 0.02 || mean > 3) {
+      const std::string got = ::testing::TempDir() + "/" + v.name + "_actual.png";
+      render::WritePng(got, kW, kH, pixels_, err);
+      ADD_FAILURE() << offShare * 100 << " % of blocks differ, mean difference " << mean << " (picture written to "
+                    << got << ")";
+    }
+  }
+}

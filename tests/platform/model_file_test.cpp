@@ -1,0 +1,194 @@
+// Model files: a good file reads back exactly; every broken rule is refused
+// with an error that says what was wrong; scenes name the object and field of a
+// model that fails and keep the object.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "platform/meshes.h"
+#include "platform/model_file.h"
+#include "test_components.h"
+
+using namespace testing_eng;
+
+namespace {
+
+// Writes model files field by field, so that a case can break one field.
+struct ModelBytes {
+  std::string b;
+  ModelBytes& Raw(const void* p, size_t n) {
+    b.append(static_cast<const char*>(p), n);
+    return *this;
+  }
+  ModelBytes& U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    return *this;
+  }
+  ModelBytes& U16(uint16_t v) {
+    b.push_back(static_cast<char>(v & 0xff));
+    b.push_back(static_cast<char>(v >> 8));
+    return *this;
+  }
+  ModelBytes& F32(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return U32(u);
+  }
+  ModelBytes& Header(uint32_t materials, uint32_t parts, uint32_t version = 1) {
+    b += "HMDL";
+    return U32(version).U32(materials).U32(parts);
+  }
+  ModelBytes& Material(float r = 0.5f, const std::string& texture = "") {
+    F32(r).F32(0.25f).F32(1).F32(1).U16(static_cast<uint16_t>(texture.size()));
+    b += texture;
+    return *this;
+  }
+  // One triangle (three vertices) with `bad` written into vertex 1's float `field`.
+  ModelBytes& Triangle(uint32_t material = 0, int field = -1, float bad = 0, uint16_t lastIndex = 2) {
+    U32(material).U32(3).U32(3);
+    const float v[3][8] = {{0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 1, 0}, {0, 1, 0, 0, 0, -1, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 8; ++k) F32(i == 1 && k == field ? bad : v[i][k]);
+    return U16(0).U16(1).U16(lastIndex);
+  }
+};
+
+std::string Good() { return ModelBytes().Header(2, 2).Material().Material(1, "models/textures/t.jpg").Triangle(0).Triangle(1).b; }
+
+}  // namespace
+
+TEST(ModelFile, ReadsMaterialsPartsAndBounds) {
+  eng::ModelData m;
+  std::string error;
+  ASSERT_TRUE(eng::ParseModel(Good(), m, error)) << error;
+  ASSERT_EQ(m.materials.size(), 2u);
+  EXPECT_FLOAT_EQ(m.materials[0].color.r, 0.5f);
+  EXPECT_FLOAT_EQ(m.materials[0].color.g, 0.25f);
+  EXPECT_EQ(m.materials[0].texture, "");
+  EXPECT_EQ(m.materials[1].texture, "models/textures/t.jpg");
+  ASSERT_EQ(m.parts.size(), 2u);
+  EXPECT_EQ(m.parts[1].material, 1u);
+  ASSERT_EQ(m.parts[0].vertices.size(), 3u);
+  EXPECT_FLOAT_EQ(m.parts[0].vertices[1].pos[0], 1);
+  EXPECT_FLOAT_EQ(m.parts[0].vertices[2].uv[1], 1);
+  EXPECT_EQ(m.parts[0].indices, (std::vector<uint16_t>{0, 1, 2}));
+  EXPECT_EQ(m.min, (eng::Vec3{0, 0, 0}));
+  EXPECT_EQ(m.max, (eng::Vec3{1, 1, 0}));
+  EXPECT_FLOAT_EQ(m.radius, 1);
+}
+
+TEST(ModelFile, RefusesEveryBrokenRule) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::string good = Good();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;  // a part of the message
+  };
+  const Case cases[] = {
+      {"empty", "", "no HMDL header"},
+      {"other magic", "GLTF" + good.substr(4), "no HMDL header"},
+      {"truncated header", good.substr(0, 10), "truncated header"},
+      {"version", ModelBytes().Header(1, 1, 2).Material().Triangle().b, "version 2"},
+      {"no materials", ModelBytes().Header(0, 1).Triangle().b, "material count 0"},
+      {"huge material count", ModelBytes().Header(0xffffffffu, 1).b, "material count 4294967295"},
+      {"huge part count", ModelBytes().Header(1, 100000).Material().b, "part count 100000"},
+      {"colour NaN", ModelBytes().Header(1, 1).Material(nan).Triangle().b, "material 0: colour"},
+      {"colour above 1", ModelBytes().Header(1, 1).Material(2).Triangle().b, "material 0: colour"},
+      {"texture leaves content", ModelBytes().Header(1, 1).Material(1, "../../etc/passwd").Triangle().b,
+       "leaves the content folder"},
+      {"absolute texture", ModelBytes().Header(1, 1).Material(1, "/etc/passwd").Triangle().b, "leaves the content folder"},
+      {"long texture path", ModelBytes().Header(1, 1).Material(1, std::string(300, 'a')).Triangle().b,
+       "texture path of 300 bytes"},
+      {"truncated texture path", ModelBytes().Header(1, 1).F32(1).F32(1).F32(1).F32(1).U16(50).b + "ab",
+       "truncated texture path"},
+      {"part material out of range", ModelBytes().Header(1, 1).Material().Triangle(1).b, "part 0: material 1 of 1"},
+      {"huge vertex count", ModelBytes().Header(1, 1).Material().U32(0).U32(0x7fffffffu).U32(3).b, "vertex count"},
+      {"huge index count", ModelBytes().Header(1, 1).Material().U32(0).U32(3).U32(0xfffffff0u).b, "index count"},
+      {"index count not triangles", ModelBytes().Header(1, 1).Material().U32(0).U32(3).U32(4).b, "multiple of 3"},
+      {"counts beyond the bytes", ModelBytes().Header(1, 1).Material().U32(0).U32(60000).U32(3).b,
+       "need more bytes than the file holds"},
+      {"truncated vertices", good.substr(0, good.size() - 20), "truncated"},
+      {"position NaN", ModelBytes().Header(1, 1).Material().Triangle(0, 0, nan).b, "vertex 1: position is not finite"},
+      {"position infinite", ModelBytes().Header(1, 1).Material().Triangle(0, 2, inf).b, "vertex 1: position is not finite"},
+      {"position far away", ModelBytes().Header(1, 1).Material().Triangle(0, 1, 1e6f).b, "vertex 1: position beyond"},
+      {"normal too long", ModelBytes().Header(1, 1).Material().Triangle(0, 4, 3).b, "vertex 1: normal"},
+      {"uv NaN", ModelBytes().Header(1, 1).Material().Triangle(0, 7, nan).b, "vertex 1: texture coordinate"},
+      {"index past the vertices", ModelBytes().Header(1, 1).Material().Triangle(0, -1, 0, 3).b, "index 2 is 3 of 3"},
+      {"bytes after the last part", good + "x", "1 bytes after the last part"},
+      {"too big", std::string(eng::ModelLimits::kMaxFileBytes + 1, 'H'), "bytes (at most"},
+  };
+  for (const Case& c : cases) {
+    eng::ModelData m;
+    std::string error;
+    EXPECT_FALSE(eng::ParseModel(c.bytes, m, error)) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_TRUE(m.parts.empty() && m.materials.empty()) << c.name;
+  }
+}
+
+TEST(ModelFile, EveryCutOfAGoodFileIsRefused) {
+  const std::string good = Good();
+  for (size_t n = 0; n < good.size(); ++n) {
+    eng::ModelData m;
+    std::string error;
+    EXPECT_FALSE(eng::ParseModel(good.substr(0, n), m, error)) << n;
+    EXPECT_FALSE(error.empty()) << n;
+  }
+}
+
+TEST(ModelFile, ScenesShareLoadedModelsAndNameTheFieldOfOneThatFails) {
+  const std::string dir = ::testing::TempDir() + "/model_scene";
+  std::filesystem::create_directories(dir + "/models");
+  std::ofstream(dir + "/models/good.hmdl", std::ios::binary) << Good();
+  std::ofstream(dir + "/models/bad.hmdl", std::ios::binary) << Good().substr(0, 40);
+  auto opts = TestEngine::Defaults();
+  opts.contentDir = dir;
+  TestEngine t(opts);
+  const int errors = t.LoadText(R"({"objects": [
+    {"id": "a", "components": [{"type": "MeshRenderer", "model": "models/good.hmdl"}]},
+    {"id": "b", "components": [{"type": "MeshRenderer", "model": "models/good.hmdl", "tiling": 2}]},
+    {"id": "broken", "components": [{"type": "MeshRenderer", "model": "models/bad.hmdl"}]},
+    {"id": "missing", "components": [{"type": "MeshRenderer", "model": "models/none.hmdl"}]}
+  ]})");
+  EXPECT_EQ(errors, 2);
+  auto* a = t.Get<eng::MeshRenderer>("a");
+  auto* b = t.Get<eng::MeshRenderer>("b");
+  ASSERT_TRUE(a && b && a->mesh());
+  EXPECT_EQ(a->mesh().get(), b->mesh().get());  // loaded once
+  EXPECT_FLOAT_EQ(b->tiling, 2);
+  auto* broken = t.Get<eng::MeshRenderer>("broken");
+  ASSERT_NE(broken, nullptr);  // the object and its renderer stay, without a mesh
+  EXPECT_EQ(broken->mesh(), nullptr);
+  ASSERT_NE(t.Get<eng::MeshRenderer>("missing"), nullptr);
+  const std::string& last = t.engine.log().lastLine();
+  EXPECT_EQ(last.rfind(t.engine.scene()->file(), 0), 0u) << last;
+  EXPECT_NE(last.find("missing"), std::string::npos) << last;
+  EXPECT_NE(last.find("\"model\""), std::string::npos) << last;
+  EXPECT_NE(last.find("models/none.hmdl"), std::string::npos) << last;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ModelFile, TheGamesModelsAllLoad) {
+  eng::EngineOptions opts = TestEngine::Defaults();
+  TestEngine t(opts);
+  const std::string dir = t.engine.files().ContentPath("models");
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".hmdl") continue;
+    std::string error;
+    auto m = t.engine.service<eng::ModelCache>().Get("models/" + entry.path().filename().string(), error);
+    EXPECT_TRUE(m) << entry.path() << ": " << error;
+    if (m)
+      for (const auto& mat : m->materials)
+        if (!mat.texture.empty())
+          EXPECT_TRUE(std::filesystem::exists(t.engine.files().ContentPath(mat.texture))) << mat.texture;
+    ++count;
+  }
+  EXPECT_GT(count, 10);
+}
