@@ -3,7 +3,7 @@
 #include "enemies/enemy.h"
 #include "platform/engine.h"
 #include "world/lock_doors_script.h"
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "world/object_lists.h"
 
 void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {

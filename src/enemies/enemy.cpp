@@ -9,7 +9,7 @@
 #include "world/door.h"
 #include "world/door_siders.h"
 #include "world/hide_place.h"
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "world/object_lists.h"
 
 namespace {

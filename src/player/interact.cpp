@@ -1,6 +1,6 @@
 #include "player/interact.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"

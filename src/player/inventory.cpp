@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/scene.h"

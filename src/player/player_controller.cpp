@@ -2,7 +2,7 @@
 
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/fixed_touch_field.h"

@@ -1,6 +1,6 @@
 #include "world/hide_place.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/scene.h"
 #include "player/player_controller.h"
 

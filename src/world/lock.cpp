@@ -1,6 +1,6 @@
 #include "world/lock.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"

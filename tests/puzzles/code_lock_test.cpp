@@ -3,7 +3,7 @@
 #include <string>
 
 #include "flow/game_controll.h"
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/ui.h"
 #include "puzzle_rig.h"
 #include "world/code_lock_script.h"
