@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/difficulty.h"
+#include "common/prefs_keys.h"
 #include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -48,8 +50,8 @@ constexpr size_t kPatrolClip = 0, kAlertClip = 1, kSprintClip = 2, kEndChaseClip
 
 void ChainsawManScript::Start() {
   eng::Engine& e = engine();
-  _ghostmode = e.prefs().GetInt("GhostMode");
-  chaseMusic = e.prefs().GetInt("chaseMusic");
+  _ghostmode = game::keys::Get(e.prefs(), game::keys::kGhostMode);
+  chaseMusic = game::keys::Get(e.prefs(), game::keys::kChaseMusic);
   if (_ghostmode == 1) {
     View_Radius = 0;
     View_Angle = 0;
@@ -59,14 +61,14 @@ void ChainsawManScript::Start() {
   _bc.Reset(gameObject().GetComponent<eng::BoxCollider>());
   Agent.Reset(gameObject().GetComponent<eng::NavAgent>());
 
-  difficulty = e.prefs().GetInt("Dificuldade");
-  if (difficulty == 0) gameObject().SetActive(false);
+  difficulty = game::ReadDifficulty(e.prefs());
+  if (difficulty == game::kNoStalker) gameObject().SetActive(false);
   difficulty_timer = 0;
-  if (difficulty == 1) {
+  if (difficulty == game::kNormal) {
     Walk_Speed = 2.5f;
     Sprint_Speed = 6.0f;
     WaypointsLength = 4;
-  } else if (difficulty == 2) {
+  } else if (difficulty == game::kHard) {
     Walk_Speed = 3.5f;
     Sprint_Speed = 7.0f;
     difficulty_timer = 2;
@@ -263,7 +265,7 @@ void ChainsawManScript::KillPlayer() {
   ResetModel();
   PlayOnce(kKillClip);
   if (GC) GC->ScreenBlood(0);
-  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->ChainsawCutHead);
+  if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->ChainsawCutHead);
   // On the game controller, so the death sequence outlives this stalker.
   if (GC) GC->StartKillSequence(1.0f);
   StartRoutine(MyRespawn());

@@ -53,10 +53,25 @@ class Enemy : public eng::Component {
   float walkSpeed = 0;
   bool seePlayer = false;
 
+  // Where a search for the player stands (searchState).
+  enum SearchState : int {
+    kSearchFree = 0,          // free to walk to the last seen point
+    kSearchAtPoint = 1,       // standing at a reached point (also right after a respawn)
+    kSearchAtHidePlace = 2,   // waiting at a hiding place
+  };
+  // The stalker's side of a catch (catchPlayerState).
+  enum CatchState : int {
+    kNoCatch = 0,
+    kCatchTurning = 1,          // stalker, player and camera turn toward each other
+    kCatchStrikingInOpen = 2,   // waits for the respawn
+    kCatchHidePlaceCheck = 3,   // the check of the hiding place is due
+    kCatchStrikingFromBed = 4,  // waits for the respawn
+  };
+
  private:
   bool chasePlayer = false;
   bool searchPlayer = false;
-  int searchState = 0;
+  int searchState = kSearchFree;
   eng::Ref<HidePlace> playerHidePlace;
 
  public:
@@ -79,7 +94,7 @@ class Enemy : public eng::Component {
   float catchDistance = 0;
 
  private:
-  int catchPlayerState = 0;
+  int catchPlayerState = kNoCatch;
   eng::Vec3 lastSawPoint;
 
  public:

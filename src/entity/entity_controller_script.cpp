@@ -1,5 +1,7 @@
 #include "entity/entity_controller_script.h"
 
+#include "common/difficulty.h"
+#include "common/prefs_keys.h"
 #include "enemies/difficulty_script.h"
 #include "entity/entity_enemy_script.h"
 #include "platform/engine.h"
@@ -75,7 +77,7 @@ void EntityControllerScript::Note(const char* event, const eng::Vec3* at) {
 
 void EntityControllerScript::Start() {
   eng::Engine& e = engine();
-  int wake = e.prefs().GetInt("Flashlight_WakeUp");
+  int wake = game::keys::Get(e.prefs(), game::keys::kFlashlightWakeUp);
   if (wake == 1) flashlightON = true;
   else if (wake == 0) flashlightON = false;
 
@@ -85,20 +87,20 @@ void EntityControllerScript::Start() {
   } else {
     e.log().ConfigError(scene().file(), gameObject().traceName(), "Dificuldade",
                         "no difficulty component: the entity stays inert");
-    dif = 0;
+    dif = game::kNoStalker;
   }
   flashlight_intensity = Player_Light ? Player_Light->intensity : 0.0f;
   subtract_timer_rest = 0;
 
   switch (dif) {
-    case 0:
+    case game::kNoStalker:
       appear_tresh = 11;
       break;
-    case 1:
+    case game::kNormal:
       appear_tresh = 8;
       Time_until_Awake = 90;
       break;
-    case 2:
+    case game::kHard:
       appear_tresh = 7;
       Time_until_Awake = 60;
       subtract_timer_rest = 15;
@@ -106,7 +108,7 @@ void EntityControllerScript::Start() {
     default:
       break;
   }
-  if (dif == 1 || dif == 2) {
+  if (dif == game::kNormal || dif == game::kHard) {
     StartRoutine(Timer());
     StartRoutine(MyUpdate());
     StartRoutine(CheckStateActivity());
@@ -214,7 +216,7 @@ void EntityControllerScript::Restart(bool silenceWarning) {
   activity = 2;
   SetFlashlight(flashlight_intensity);
   if (silenceWarning && EMF_SOUND) EMF_SOUND->volume = 0.0f;
-  if (dif == 0) return;
+  if (dif == game::kNoStalker) return;
   StartRoutine(RespawnTimer());
   StartRoutine(StayInActivityLevel());
   StartRoutine(MyUpdate());

@@ -1,5 +1,7 @@
 #include "entity/entity_enemy_script.h"
 
+#include "common/difficulty.h"
+#include "common/prefs_keys.h"
 #include "entity/entity_controller_script.h"
 #include "flow/game_controll.h"
 #include "platform/engine.h"
@@ -46,12 +48,12 @@ void EntityEnemyScript::Start() {
   if (Player) Player_controller.Reset(Player->GetComponent<PlayerController>());
   Agent.Reset(gameObject().GetComponent<eng::NavAgent>());
   eng::Prefs& prefs = engine().prefs();
-  difficulty = prefs.GetInt("Dificuldade");
+  difficulty = game::ReadDifficulty(prefs);
   if (Agent) {
-    if (difficulty == 1) Agent->speed = 4.0f;
-    else if (difficulty == 2) Agent->speed = 5.5f;
+    if (difficulty == game::kNormal) Agent->speed = 4.0f;
+    else if (difficulty == game::kHard) Agent->speed = 5.5f;
   }
-  _ghostmode = prefs.GetInt("GhostMode");
+  _ghostmode = game::keys::Get(prefs, game::keys::kGhostMode);
   if (_ghostmode == 1) {
     if (auto* box = gameObject().GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
   }
@@ -115,7 +117,7 @@ void EntityEnemyScript::KillPlayer() {
   if (_audio) _audio->Play();
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
-  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->CameraSpirit);
+  if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
   if (GC) GC->StartRoutine(GC->WaitKillAnim(1.0f));
   StartRoutine(MyRespawn());
 }
@@ -138,7 +140,7 @@ void EntityEnemyScript::ChangeRageMode(eng::Vec3 _player) {
 }
 
 eng::Routine EntityEnemyScript::Hunting() {
-  Hunt_Timer = difficulty == 1 ? engine().random().Range(13.0f, 18.0f) : engine().random().Range(16.0f, 21.0f);
+  Hunt_Timer = difficulty == game::kNormal ? engine().random().Range(13.0f, 18.0f) : engine().random().Range(16.0f, 21.0f);
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "hunt")
       .Num("length", Hunt_Timer).End();
   co_await eng::WaitSeconds(Hunt_Timer);

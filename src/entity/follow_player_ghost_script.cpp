@@ -54,7 +54,7 @@ void FollowPlayerGhostScript::OnTriggerEnter(eng::GameObject& other) {
 void FollowPlayerGhostScript::KillPlayer() {
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
-  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->CameraSpirit);
+  if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
   if (_audio) _audio->PlayOneShot(kill_player_audioclip, 1.0f);
   if (GC) GC->StartRoutine(GC->WaitKillAnim(1.0f));
   if (Entity_Controller) {

@@ -38,7 +38,7 @@ void TurnJillScript::OnTriggerEnter(eng::GameObject& other) {
   if (!other.CompareTag("Player") || done) return;
   if (level1) {
     const bool normal = isNormalEnding;
-    if (auto* player = other.GetComponent<PlayerController>()) player->CatchPlayer(1, "");
+    if (auto* player = other.GetComponent<PlayerController>()) player->CatchPlayer(kCatchSeized, "");
     done = true;
     if (normal) {
       StartRoutine(WakeUpCabine());

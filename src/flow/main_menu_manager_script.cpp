@@ -1,5 +1,6 @@
 #include "flow/main_menu_manager_script.h"
 
+#include "common/prefs_keys.h"
 #include "flow/level_manager_script.h"
 #include "platform/engine.h"
 
@@ -86,7 +87,7 @@ void ShowOption(const std::vector<eng::Ref<eng::GameObject>>& offOn, int value) 
 }
 
 // Flips a 0/1 option and stores it; other values are left and not stored.
-void ToggleOption(eng::Prefs& prefs, const char* key, int& value, const std::vector<eng::Ref<eng::GameObject>>& offOn) {
+void ToggleOption(eng::Prefs& prefs, game::keys::IntKey key, int& value, const std::vector<eng::Ref<eng::GameObject>>& offOn) {
   if (value == 1) {
     value = 0;
   } else if (value == 0) {
@@ -95,16 +96,7 @@ void ToggleOption(eng::Prefs& prefs, const char* key, int& value, const std::vec
     return;
   }
   ShowOption(offOn, value);
-  prefs.SetInt(key, value);
-}
-
-// Reads an integer option, writing its default the first time.
-int ReadOption(eng::Prefs& prefs, const char* key, int fallback) {
-  if (!prefs.HasKey(key)) {
-    prefs.SetInt(key, fallback);
-    return fallback;
-  }
-  return prefs.GetInt(key);
+  game::keys::Set(prefs, key, value);
 }
 
 }  // namespace
@@ -160,19 +152,19 @@ void MainMenuManagerScript::Start() {
   eng::Prefs& prefs = engine().prefs();
   engine().time().SetTimeScale(1);
 
-  difficulty = ReadOption(prefs, "Dificuldade", 0);
-  _Mostrou_Mensagem = ReadOption(prefs, "ShownMainMessage", 0);
-  _Dev_Mensagem = ReadOption(prefs, "ShownDevMessage2", 0);
+  difficulty = game::keys::WriteDefault(prefs, game::keys::kDifficulty);
+  _Mostrou_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownMainMessage);
+  _Dev_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownDevMessage);
   // The menu itself always runs at 60; the stored choice is for the chapters.
-  ReadOption(prefs, "MY_FPS", 0);
+  game::keys::WriteDefault(prefs, game::keys::kFps);
   SIXTY_FPS = 1;
-  flash = ReadOption(prefs, "Flashlight_WakeUp", 1);
+  flash = game::keys::WriteDefault(prefs, game::keys::kFlashlightWakeUp);
 
-  if (prefs.HasKey("HasSaveGame") && prefs.GetInt("HasSaveGame") == 1 && continueButton)
+  if (game::keys::Get(prefs, game::keys::kHasSaveGame) == 1 && continueButton)
     continueButton->interactable = true;
 
-  ghostMode = ReadOption(prefs, "GhostMode", 0);
-  chaseMusic = ReadOption(prefs, "chaseMusic", 0);
+  ghostMode = game::keys::WriteDefault(prefs, game::keys::kGhostMode);
+  chaseMusic = game::keys::WriteDefault(prefs, game::keys::kChaseMusic);
 
   SetColor(At(ChapterButtons, 0), kRed);
 
@@ -219,7 +211,7 @@ void MainMenuManagerScript::RefreshDifficulty() {
 
 void MainMenuManagerScript::ChangeDifficulty(int x) {
   difficulty = x;
-  engine().prefs().SetInt("Dificuldade", x);
+  game::keys::Set(engine().prefs(), game::keys::kDifficulty, x);
   if (x < 0 || x > 2) return;
   SelectDifficulty(x);
   const MenuText& d = kDifficultyInfo[x];
@@ -228,15 +220,15 @@ void MainMenuManagerScript::ChangeDifficulty(int x) {
 
 void MainMenuManagerScript::ChangeGhostMode() {
   int now = ghostMode == 0 ? 1 : 0;
-  engine().prefs().SetInt("GhostMode", now);
+  game::keys::Set(engine().prefs(), game::keys::kGhostMode, now);
   ghostMode = now;
   SetActive(At(GhostModeOFF_ON, 1 - now), false);
   SetActive(At(GhostModeOFF_ON, now), true);
 }
 
-void MainMenuManagerScript::ChangeChaseMusic() { ToggleOption(engine().prefs(), "chaseMusic", chaseMusic, ChaseOFF_ON); }
+void MainMenuManagerScript::ChangeChaseMusic() { ToggleOption(engine().prefs(), game::keys::kChaseMusic, chaseMusic, ChaseOFF_ON); }
 
-void MainMenuManagerScript::ChangeFlash() { ToggleOption(engine().prefs(), "Flashlight_WakeUp", flash, FlashOFF_ON); }
+void MainMenuManagerScript::ChangeFlash() { ToggleOption(engine().prefs(), game::keys::kFlashlightWakeUp, flash, FlashOFF_ON); }
 
 void MainMenuManagerScript::CheckFlashlight() { ShowOption(FlashOFF_ON, flash); }
 
@@ -264,13 +256,13 @@ void MainMenuManagerScript::ChangeFPS() {
   if (SIXTY_FPS == 1) {
     engine().time().SetTargetFrameRate(30);
     SIXTY_FPS = 0;
-    engine().prefs().SetInt("MY_FPS", 0);
+    game::keys::Set(engine().prefs(), game::keys::kFps, 0);
     SetColor(thirty.get(), kWhite);
     SetColor(sixty.get(), kGrey);
   } else if (SIXTY_FPS == 0) {
     engine().time().SetTargetFrameRate(60);
     SIXTY_FPS = 1;
-    engine().prefs().SetInt("MY_FPS", 1);
+    game::keys::Set(engine().prefs(), game::keys::kFps, 1);
     SetColor(sixty.get(), kWhite);
     SetColor(thirty.get(), kGrey);
   }
@@ -332,13 +324,13 @@ void MainMenuManagerScript::CheckMessages() {
 
 void MainMenuManagerScript::CloseMainMessage() {
   SetActive(_Main_Message.get(), false);
-  engine().prefs().SetInt("ShownMainMessage", 1);
+  game::keys::Set(engine().prefs(), game::keys::kShownMainMessage, 1);
   _Mostrou_Mensagem = 1;
 }
 
 void MainMenuManagerScript::CloseDevMessage() {
   SetActive(_Dev_Message.get(), false);
-  engine().prefs().SetInt("ShownDevMessage2", 1);
+  game::keys::Set(engine().prefs(), game::keys::kShownDevMessage, 1);
   _Dev_Mensagem = 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/prefs_keys.h"
 #include "platform/engine.h"
 
 void SceneLoader::Reflect(eng::TypeBuilder<SceneLoader>& t) {
@@ -12,7 +13,7 @@ void SceneLoader::Reflect(eng::TypeBuilder<SceneLoader>& t) {
 }
 
 void SceneLoader::Awake() {
-  sceneName = isStartScene ? mainMenuSceneName : engine().prefs().GetString("SceneName");
+  sceneName = isStartScene ? mainMenuSceneName : game::keys::Get(engine().prefs(), game::keys::kSceneName);
 }
 
 void SceneLoader::Start() { StartRoutine(LoadAsynchronously()); }

@@ -1,8 +1,10 @@
 #include "player/player_controller.h"
 
+#include "common/game_screen.h"
+#include "common/prefs_keys.h"
+#include "common/script_calls.h"
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
-#include "common/script_calls.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/fixed_touch_field.h"
@@ -78,7 +80,7 @@ void PlayerController::Awake() {
   Show(imageStand, true);
   Show(imageCrouch, false);
   Show(imageExitHidePlace, false);
-  _ghostmode = engine().prefs().GetInt("GhostMode");
+  _ghostmode = game::keys::Get(engine().prefs(), game::keys::kGhostMode);
 
   // Clips are loaded once here so a footstep never touches the file system.
   for (const auto& f : footSteps) footClips_.push_back(game::LoadClip(*this, f));
@@ -242,7 +244,7 @@ float PlayerController::CheckDistance() {
 
 void PlayerController::CatchPlayer(int state, std::string camHitName) {
   switch (state) {
-    case 1:
+    case kCatchSeized:
       StopAllRoutines();
       DropHeldItem();
       locked = true;
@@ -252,21 +254,21 @@ void PlayerController::CatchPlayer(int state, std::string camHitName) {
       moveSpeed = walkSpeed;
       ShowStandIcon(true);
       break;
-    case 2:
+    case kCatchStruck:
       if (cameraAnimation) cameraAnimation->Play(Level_2 ? CameraJillKill : cameraHitAnimName);
-      if (gameControll) gameControll->ScreenFade(2);
+      if (gameControll) gameControll->ScreenFade(game::kFadeDeathAfterCatch);
       break;
-    case 3:
-    case 5:
+    case kCatchPulledOut:
+    case kCatchKilled:
       if (cameraAnimation) cameraAnimation->Play(camHitName);
       DropHeldItem();
       crouch = false;
       locked = true;
       moveSpeed = walkSpeed;
       ShowStandIcon(true);
-      if (gameControll) gameControll->ScreenFade(state == 3 ? 3 : 1);
+      if (gameControll) gameControll->ScreenFade(state == kCatchPulledOut ? game::kFadeDeathAfterHiding : game::kFadeToBlack);
       break;
-    case 4:
+    case kCatchBloodFades:
       if (gameControll) gameControll->ScreenBlood(0);
       break;
     default:

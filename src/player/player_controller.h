@@ -19,6 +19,15 @@ class Inventory;
 class HidePlace;
 class FixedTouchField;
 
+// The steps of a catch (CatchPlayer's `state`), which every threat runs.
+enum CatchStep : int {
+  kCatchSeized = 1,      // held still and stood up; the item in hand drops; no clip
+  kCatchStruck = 2,      // the camera's hit clip; death 3 s later
+  kCatchPulledOut = 3,   // out of a hiding place: camHitName plays; death 4 s later
+  kCatchBloodFades = 4,  // the blow landed: the blood overlay fades
+  kCatchKilled = 5,      // any other killer: camHitName plays, the screen fades to black
+};
+
 class PlayerController : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<PlayerController>& t);

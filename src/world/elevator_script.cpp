@@ -1,7 +1,7 @@
 #include "world/elevator_script.h"
 
-#include "player/player_controller.h"
 #include "common/script_calls.h"
+#include "player/player_controller.h"
 #include "world/object_lists.h"
 
 void ElevatorScript::Reflect(eng::TypeBuilder<ElevatorScript>& t) {

@@ -1,7 +1,7 @@
 #include "world/on_off_light_script.h"
 
-#include "platform/engine.h"
 #include "common/script_calls.h"
+#include "platform/engine.h"
 #include "world/object_lists.h"
 
 void OnOffLightScript::Reflect(eng::TypeBuilder<OnOffLightScript>& t) {
