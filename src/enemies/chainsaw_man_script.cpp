@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/difficulty.h"
+#include "common/game_screen.h"
 #include "common/prefs_keys.h"
-#include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/player_controller.h"

@@ -1,9 +1,9 @@
 #include "entity/entity_enemy_script.h"
 
 #include "common/difficulty.h"
+#include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "entity/entity_controller_script.h"
-#include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -118,7 +118,7 @@ void EntityEnemyScript::KillPlayer() {
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
-  if (GC) GC->StartRoutine(GC->WaitKillAnim(1.0f));
+  if (GC) GC->StartKillSequence(1.0f);
   StartRoutine(MyRespawn());
 }
 

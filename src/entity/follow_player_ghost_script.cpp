@@ -1,8 +1,8 @@
 #include "entity/follow_player_ghost_script.h"
 
+#include "common/game_screen.h"
 #include "entity/entity_controller_script.h"
 #include "entity/spawn_library_ghost_script.h"
-#include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
@@ -56,7 +56,7 @@ void FollowPlayerGhostScript::KillPlayer() {
   if (GC) GC->ScreenBlood(0);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
   if (_audio) _audio->PlayOneShot(kill_player_audioclip, 1.0f);
-  if (GC) GC->StartRoutine(GC->WaitKillAnim(1.0f));
+  if (GC) GC->StartKillSequence(1.0f);
   if (Entity_Controller) {
     Entity_Controller->Appearing = false;
     Entity_Controller->StopAllRoutines();

@@ -165,6 +165,14 @@ void GameControll::ScreenBlood(int state) {
 
 void GameControll::StartKillSequence(float killTime) { StartRoutine(WaitKillAnim(killTime)); }
 
+void GameControll::DropHeldItem() {
+  if (inventory) inventory->DropItem();
+}
+
+void GameControll::PlayerHid() {
+  if (enemy && enemy->seePlayer) enemy->SendHidePlace();
+}
+
 eng::Routine GameControll::WaitKillAnim(float killTime) {
   co_await eng::WaitSeconds(killTime);
   PlayOn(fadeScreen.get(), fadeInAnimName);

@@ -3,8 +3,6 @@
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "common/script_calls.h"
-#include "enemies/enemy.h"
-#include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/fixed_touch_field.h"
@@ -209,7 +207,7 @@ void PlayerController::Controll() {
 }
 
 void PlayerController::DropHeldItem() {
-  if (gameControll && gameControll->inventory) gameControll->inventory->DropItem();
+  if (gameControll) gameControll->DropHeldItem();
 }
 
 void PlayerController::ShowStandIcon(bool standing) {
@@ -301,7 +299,7 @@ void PlayerController::KillPlayerLevel2() {
 
 void PlayerController::Hide(int state) {
   if (state == 1) {
-    if (gameControll && gameControll->enemy && gameControll->enemy->seePlayer) gameControll->enemy->SendHidePlace();
+    if (gameControll) gameControll->PlayerHid();
     StopAllRoutines();
     Show(imageExitHidePlace, true);
     crouch = true;

@@ -13,10 +13,10 @@
 #include "platform/objects.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
+#include "world/player_body.h"
 
-class GameControll;
+class GameScreen;
 class Inventory;
-class HidePlace;
 class FixedTouchField;
 
 // The steps of a catch (CatchPlayer's `state`), which every threat runs.
@@ -28,16 +28,15 @@ enum CatchStep : int {
   kCatchKilled = 5,      // any other killer: camHitName plays, the screen fades to black
 };
 
-class PlayerController : public eng::Component {
+class PlayerController : public PlayerBody {
  public:
   static void Reflect(eng::TypeBuilder<PlayerController>& t);
   PlayerController() : lerpSpeed(10) {}
 
-  eng::Ref<GameControll> gameControll;
+  eng::Ref<GameScreen> gameControll;
   eng::Ref<Inventory> inventory;
   float walkSpeed = 0;
   float crouchSpeed = 0;
-  bool locked = false;
   bool lockedMovement = false;
   bool canBeCatchen = false;
 
@@ -73,15 +72,11 @@ class PlayerController : public eng::Component {
   float cameraNormalOffset = 0;
   float cameraCrouchOffset = 0;
   int obstacleLayers = 0;
-  bool clampByY = false;
-  eng::Vec2 clampXaxis;
-  eng::Vec2 clampYaxis;
   float legsFixTime = 0;
   bool crouch = false;
   eng::Ref<eng::GameObject> imageStand;
   eng::Ref<eng::GameObject> imageCrouch;
   eng::Ref<eng::GameObject> imageExitHidePlace;
-  eng::Ref<HidePlace> hidePlace;
 
  private:
   eng::Ref<eng::AudioSource> AS;
@@ -108,11 +103,11 @@ class PlayerController : public eng::Component {
   void Awake() override;
   void Update() override;
 
-  void Hide(int state);
+  void Hide(int state) override;
   void CatchPlayer(int state, std::string camHitName);
   void KillPlayerLevel2();
   void FootStepPlay();
-  void ChangeFootSteps(int x);
+  void ChangeFootSteps(int x) override;
   void ForceCameraOnPlace();
 
   // Read access for tests and probes.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/game_controll.h"
+#include "common/game_screen.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
