@@ -74,7 +74,7 @@ struct Rig {
       light->range = 9;
     }
     auto* cam = s.CreateObject("camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag("Viewpoint");
     cam->transform().SetPosition({0, 1.6f, -22});
     cam->transform().SetEulerAngles({8, 0, 0});
     cam->AddComponent<eng::Camera>();

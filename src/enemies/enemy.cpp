@@ -71,12 +71,12 @@ void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) {
 ENG_REGISTER_COMPONENT(Enemy);
 
 void Enemy::Awake() {
-  AS.Reset(gameObject().GetComponent<eng::AudioSource>());
+  stepSource.Reset(gameObject().GetComponent<eng::AudioSource>());
   agent.Reset(gameObject().GetComponent<eng::NavAgent>());
   if (agent) agent->speed = walkSpeed;
   animator.Reset(gameObject().GetComponent<eng::Animator>());
   lastSawPoint = eng::Vec3::Zero();
-  wpID = -1;
+  currentWaypoint = -1;
   chasePlayer = false;
   _ghostmode = game::keys::Get(engine().prefs(), game::keys::kGhostMode);
   if (_ghostmode == 1) {
@@ -114,7 +114,7 @@ void Enemy::Update() {
   PatrolWayPoints();
   CheckHidePlace();
   if (agent && agent->enabled()) {
-    SetAnimFloat(kMagnitude, magnit);
+    SetAnimFloat(kMagnitude, walkBlend);
     agent->speed = walkSpeed;
   } else {
     SetAnimFloat(kMagnitude, 0);
@@ -150,7 +150,7 @@ void Enemy::SearchPlayer() {
     seePlayer = true;
     chasePlayer = true;
     ChangeVel(true);
-    magnit = 0;
+    walkBlend = 0;
     SetAnimFloat(kMagnitude, 0);
     SetAnimFloat(kChasing, 1);
     ResetSearchStates();
@@ -173,7 +173,7 @@ void Enemy::SearchPlayer() {
     if (can_warn) WarnPlayer();
     SetAnimFloat(kMagnitude, 0);
     SetAnimFloat(kChasing, 1);
-    magnit = 0;
+    walkBlend = 0;
   }
 }
 
@@ -232,23 +232,23 @@ void Enemy::CheckLastPoint() {
 void Enemy::PatrolWayPoints() {
   // Entry 0 is never chosen, so a patrol needs two entries at least.
   if (wayPoints.size() < 2) return;
-  if (!seePlayer && !searchPlayer && wpID == -1) {
+  if (!seePlayer && !searchPlayer && currentWaypoint == -1) {
     StopRoutines();
     int i = engine().random().Range(1, static_cast<int>(wayPoints.size()));
     if (wayPoints[i]) EnemySetDestination(wayPoints[i]->position());
-    wpID = i;
+    currentWaypoint = i;
   }
-  if (wpID == -1 || !wayPoints[wpID]) return;
+  if (currentWaypoint == -1 || !wayPoints[currentWaypoint]) return;
   eng::Vec3 here = transform().position();
   float reach = agent ? agent->stoppingDistance : 0.0f;
-  if (eng::Vec3::Distance(here, wayPoints[wpID]->position()) <= reach) {
+  if (eng::Vec3::Distance(here, wayPoints[currentWaypoint]->position()) <= reach) {
     EnemySetDestination(here);
     StartRoutine(WaitPatrolTime(0));
   }
 }
 
 eng::Routine Enemy::WaitPatrolTime(int state) {
-  magnit = 0;
+  walkBlend = 0;
   SetAnimFloat(kMagnitude, 0);
   SetAnimFloat(kChasing, 0);
   co_await eng::WaitSeconds(patrolTime);
@@ -258,13 +258,13 @@ eng::Routine Enemy::WaitPatrolTime(int state) {
 
 void Enemy::ResetSearchStates() {
   searchState = kSearchFree;
-  wpID = -1;
+  currentWaypoint = -1;
   searchPlayer = false;
   SetAnimBool(kPatrol, false);
   ChangeVel(false);
   SetAnimFloat(kMagnitude, 1);
   SetAnimFloat(kChasing, 0);
-  magnit = 1;
+  walkBlend = 1;
   // A new search cycle may scream again.
   if (!chasePlayer) can_warn = true;
 }
@@ -292,7 +292,7 @@ void Enemy::CallEnemy(eng::Vec3 pos) {
   // during the lives screen; a loose object may still fall then).
   if (!isActiveAndEnabled()) return;
   if (can_warn) WarnPlayer();
-  magnit = 0;
+  walkBlend = 0;
   SetAnimFloat(kMagnitude, 0);
   SetAnimFloat(kChasing, 1);
   if (seePlayer) return;
@@ -438,7 +438,7 @@ void Enemy::RestartEnemyStats() {
   SetAnimFloat(kMagnitude, 1);
   SetAnimFloat(kChasing, 0);
   can_warn = true;
-  magnit = 1;
+  walkBlend = 1;
   lastSawPoint = eng::Vec3::Zero();
   searchState = kSearchAtPoint;
   SetAnimBool(kPatrol, true);
@@ -447,9 +447,9 @@ void Enemy::RestartEnemyStats() {
 // ---- small helpers ----------------------------------------------------------
 
 void Enemy::FootStepPlay() {
-  if (footClips_.size() < 2 || !AS) return;
+  if (footClips_.size() < 2 || !stepSource) return;
   int i = engine().random().Range(1, static_cast<int>(footClips_.size()));
-  AS->PlayOneShot(footClips_[static_cast<size_t>(i)]);
+  stepSource->PlayOneShot(footClips_[static_cast<size_t>(i)]);
 }
 
 void Enemy::ChangeVel(bool chasing) {
@@ -481,7 +481,7 @@ std::string_view Enemy::mode() const {
   if (seePlayer) return "chase";
   if (chasePlayer) return "follow";
   if (searchState == kSearchFree && lastSawPoint != eng::Vec3::Zero()) return "search";
-  if (wpID != -1) return "patrol";
+  if (currentWaypoint != -1) return "patrol";
   if (searchState == kSearchAtPoint) return "wait";
   return "idle";
 }

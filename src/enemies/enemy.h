@@ -38,8 +38,7 @@ class Enemy : public eng::Component {
 
  private:
   eng::Ref<eng::NavAgent> agent;
-  float magnit = 0;
-  float chas = 0;
+  float walkBlend = 0;  // written to "Magnitude" while the agent walks: 0 stands, 1 walks
   eng::Ref<eng::Animator> animator;
 
  public:
@@ -80,14 +79,14 @@ class Enemy : public eng::Component {
   std::string hitSound;
 
  private:
-  eng::Ref<eng::AudioSource> AS;
+  eng::Ref<eng::AudioSource> stepSource;  // the footsteps
 
  public:
   std::vector<eng::Ref<eng::Transform>> wayPoints;
   float wayPointWaitTime = 0;
 
  private:
-  int wpID = -1;
+  int currentWaypoint = -1;  // the waypoint walked to, -1 for none
 
  public:
   float playerLookSpeed = 0;
@@ -128,7 +127,7 @@ class Enemy : public eng::Component {
   HidePlace* rememberedHidePlace() const { return playerHidePlace.get(); }
   bool chasing() const { return chasePlayer; }
   bool searching() const { return searchPlayer; }
-  int wayPointIndex() const { return wpID; }
+  int wayPointIndex() const { return currentWaypoint; }
   eng::NavAgent* navAgent() const { return agent.get(); }
   // The stalker's mode as the trace names it ("patrol", "scream", "chase",
   // "follow", "search", "wait", "hideplace", "catch", "idle").

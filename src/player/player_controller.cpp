@@ -70,7 +70,7 @@ void Show(const eng::Ref<eng::GameObject>& o, bool on) {
 }  // namespace
 
 void PlayerController::Awake() {
-  AS.Reset(gameObject().GetComponent<eng::AudioSource>());
+  bodySource.Reset(gameObject().GetComponent<eng::AudioSource>());
   inventory.Reset(gameObject().GetComponent<Inventory>());
   characterController.Reset(gameObject().GetComponent<eng::CharacterMover>());
   clampX = 0;
@@ -282,7 +282,7 @@ void PlayerController::PlayerLegsBreak() {
   ShowStandIcon(false);
   if (characterController) characterController->height = crouchHeight;
   if (cameraTransform) cameraTransform->SetLocalPosition(eng::Vec3(0, cameraCrouchOffset, 0));
-  if (AS) AS->PlayOneShot(legBreakClip_);
+  if (bodySource) bodySource->PlayOneShot(legBreakClip_);
   StartRoutine(WaitLegsFix());
 }
 
@@ -320,10 +320,10 @@ void PlayerController::Hide(int state) {
 void PlayerController::FootStepPlay() {
   if (footClips_.size() < 2) return;  // index 0 is never drawn, so one clip gives nothing to play
   size_t i = static_cast<size_t>(engine().random().Range(1, static_cast<int>(footClips_.size())));
-  if (AS) AS->volume = moveSpeed / 6;
-  if (_stop_footsteps || !AS) return;
-  if (_concrete) AS->PlayOneShot(footClips_[i]);
-  if (_grass && i < grassClips_.size()) AS->PlayOneShot(grassClips_[i]);
+  if (bodySource) bodySource->volume = moveSpeed / 6;
+  if (_stop_footsteps || !bodySource) return;
+  if (_concrete) bodySource->PlayOneShot(footClips_[i]);
+  if (_grass && i < grassClips_.size()) bodySource->PlayOneShot(grassClips_[i]);
 }
 
 void PlayerController::ChangeFootSteps(int x) {

@@ -79,7 +79,7 @@ class PlayerController : public PlayerBody {
   eng::Ref<eng::GameObject> imageExitHidePlace;
 
  private:
-  eng::Ref<eng::AudioSource> AS;
+  eng::Ref<eng::AudioSource> bodySource;  // footsteps and the leg break
 
  public:
   std::vector<std::string> footSteps;        // content file names; index 0 is never drawn
