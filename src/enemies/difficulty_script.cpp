@@ -10,11 +10,11 @@
 
 void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {
   t.field("enemy_script", &DifficultyScript::enemy_script)
-      .field("hard_velocity", &DifficultyScript::hard_velocity)
-      .field("normal_velocity", &DifficultyScript::normal_velocity)
-      .field("hard_chase_vel", &DifficultyScript::hard_chase_vel)
-      .field("normal_chase_vel", &DifficultyScript::normal_chase_vel)
-      .field("difficulty", &DifficultyScript::difficulty)
+      .field("hard_velocity", &DifficultyScript::hard_velocity).unit("units/s")
+      .field("normal_velocity", &DifficultyScript::normal_velocity).unit("units/s")
+      .field("hard_chase_vel", &DifficultyScript::hard_chase_vel).unit("units/s")
+      .field("normal_chase_vel", &DifficultyScript::normal_chase_vel).unit("units/s")
+      .field("difficulty", &DifficultyScript::difficulty).state()
       .field("Level_2", &DifficultyScript::Level_2)
       .field("Enemy_object", &DifficultyScript::Enemy_object)
       .field("Squeaks", &DifficultyScript::Squeaks)
@@ -25,7 +25,7 @@ void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {
       .field("No_Enemy", &DifficultyScript::No_Enemy)
       .field("School_MAP", &DifficultyScript::School_MAP)
       .field("Squeaks_off", &DifficultyScript::Squeaks_off)
-      .field("flashlight", &DifficultyScript::flashlight)
+      .field("flashlight", &DifficultyScript::flashlight).state()
       .field("Any_Doors_To_Lock", &DifficultyScript::Any_Doors_To_Lock)
       .field("LockDoorsScript", &DifficultyScript::LockDoorsScript);
   t.op("ChangeVel", &DifficultyScript::ChangeVel).op("DeActivateEnemy", &DifficultyScript::DeActivateEnemy);

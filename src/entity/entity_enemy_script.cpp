@@ -30,16 +30,16 @@ void EntityEnemyScript::Reflect(eng::TypeBuilder<EntityEnemyScript>& t) {
       .field("Player", &E::Player)
       .field("Player_controller", &E::Player_controller)
       .field("_audio", &E::_audio)
-      .field("Rage_Mode", &E::Rage_Mode)
-      .field("Hunt_Timer", &E::Hunt_Timer)
-      .field("Kill_Distance", &E::Kill_Distance)
-      .field("in_Range_kill", &E::in_Range_kill)
-      .field("Killed_Player", &E::Killed_Player)
-      .field("distance", &E::distance)
-      .field("saw_player", &E::saw_player)
-      .field("difficulty", &E::difficulty)
-      .field("Destination", &E::Destination)
-      .field("_ghostmode", &E::_ghostmode);
+      .field("Rage_Mode", &E::Rage_Mode).state()
+      .field("Hunt_Timer", &E::Hunt_Timer).state().unit("s")
+      .field("Kill_Distance", &E::Kill_Distance).unit("units")
+      .field("in_Range_kill", &E::in_Range_kill).state()
+      .field("Killed_Player", &E::Killed_Player).state()
+      .field("distance", &E::distance).state().unit("units")
+      .field("saw_player", &E::saw_player).state()
+      .field("difficulty", &E::difficulty).state()
+      .field("Destination", &E::Destination).state()
+      .field("_ghostmode", &E::_ghostmode).state();
   t.op("LeavePlayer", &E::LeavePlayer).op("KillPlayer", &E::KillPlayer);
 }
 ENG_REGISTER_COMPONENT(EntityEnemyScript);

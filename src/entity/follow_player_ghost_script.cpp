@@ -12,10 +12,10 @@ void FollowPlayerGhostScript::Reflect(eng::TypeBuilder<FollowPlayerGhostScript>&
   using F = FollowPlayerGhostScript;
   t.field("Player", &F::Player)
       .field("Spawn", &F::Spawn)
-      .field("speed", &F::speed)
-      .field("step", &F::step)
+      .field("speed", &F::speed).unit("units/s")
+      .field("step", &F::step).state()
       .field("spawnghost", &F::spawnghost)
-      .field("bateu_sal", &F::bateu_sal)
+      .field("bateu_sal", &F::bateu_sal).state()
       .field("_audio", &F::_audio)
       .field("CLIP", &F::CLIP)
       .field("kill_player_audioclip", &F::kill_player_audioclip)

@@ -10,7 +10,7 @@
 void Level2HeavenScript::Reflect(eng::TypeBuilder<Level2HeavenScript>& t) {
   t.field("_audio", &Level2HeavenScript::_audio)
       .field("Heaven_music", &Level2HeavenScript::Heaven_music)
-      .field("go_to_heaven", &Level2HeavenScript::go_to_heaven)
+      .field("go_to_heaven", &Level2HeavenScript::go_to_heaven).state()
       .field("Check_Ending", &Level2HeavenScript::Check_Ending)
       .field("Flower", &Level2HeavenScript::Flower)
       .field("GC", &Level2HeavenScript::GC)

@@ -7,7 +7,7 @@
 #include "player/player_controller.h"
 
 void TurnJillScript::Reflect(eng::TypeBuilder<TurnJillScript>& t) {
-  t.field("done", &TurnJillScript::done)
+  t.field("done", &TurnJillScript::done).state()
       .field("_audio", &TurnJillScript::_audio)
       .field("Jill", &TurnJillScript::Jill)
       .field("Win", &TurnJillScript::Win)

@@ -13,7 +13,7 @@
 #include "world/hide_place.h"
 
 void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
-  t.field("lifeCount", &GameControll::lifeCount)
+  t.field("lifeCount", &GameControll::lifeCount).state()
       .field("player", &GameControll::player)
       .field("inventory", &GameControll::inventory)
       .field("enemy", &GameControll::enemy)
@@ -40,14 +40,14 @@ void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
       .field("Quotes_Text", &GameControll::Quotes_Text)
       .field("quotes", &GameControll::quotes)
       .field("LM", &GameControll::LM)
-      .field("difficulty", &GameControll::difficulty)
+      .field("difficulty", &GameControll::difficulty).state()
       .field("TipsPanel", &GameControll::TipsPanel)
       .field("dont_respawn_enemy", &GameControll::dont_respawn_enemy)
       .field("level1", &GameControll::level1)
       .field("level2", &GameControll::level2)
       .field("level3", &GameControll::level3)
       .field("dont_reset_enemy", &GameControll::dont_reset_enemy)
-      .field("chaseMusic", &GameControll::chaseMusic);
+      .field("chaseMusic", &GameControll::chaseMusic).state();
   t.op("ScreenFade", &GameControll::ScreenFade)
       .op("ScreenBlood", &GameControll::ScreenBlood)
       .op("BypassFadeInAnim", &GameControll::BypassFadeInAnim)

@@ -10,7 +10,7 @@ void LevelManagerScript::Reflect(eng::TypeBuilder<LevelManagerScript>& t) {
       .field("CoverPanel", &LevelManagerScript::CoverPanel)
       .field("slider", &LevelManagerScript::slider)
       .field("loading_value", &LevelManagerScript::loading_value)
-      .field("level", &LevelManagerScript::level);
+      .field("level", &LevelManagerScript::level).state();
   t.op("LoadLevelBefore", &LevelManagerScript::LoadLevelBefore)
       .op("LoadLevel", &LevelManagerScript::LoadLevel)
       .op("GoMenu", &LevelManagerScript::GoMenu)

@@ -56,7 +56,7 @@ class SceneTarget : public save::RestoreTarget {
 }  // namespace
 
 void SaveGameManager::Reflect(eng::TypeBuilder<SaveGameManager>& t) {
-  t.field("path", &SaveGameManager::path);
+  t.field("path", &SaveGameManager::path).state();
   t.op("Save", &SaveGameManager::Save).op("Load", &SaveGameManager::Load);
 }
 

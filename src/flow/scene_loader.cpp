@@ -7,7 +7,7 @@
 
 void SceneLoader::Reflect(eng::TypeBuilder<SceneLoader>& t) {
   t.field("isStartScene", &SceneLoader::isStartScene)
-      .field("sceneName", &SceneLoader::sceneName)
+      .field("sceneName", &SceneLoader::sceneName).state()
       .field("mainMenuSceneName", &SceneLoader::mainMenuSceneName)
       .field("loadingBar", &SceneLoader::loadingBar);
 }

@@ -5,7 +5,7 @@
 #include "world/object_lists.h"
 
 void OnOffLightScript::Reflect(eng::TypeBuilder<OnOffLightScript>& t) {
-  t.field("_Light", &OnOffLightScript::_Light).field("On", &OnOffLightScript::On);
+  t.field("_Light", &OnOffLightScript::_Light).field("On", &OnOffLightScript::On).state();
   t.op("ChangeLightState", &OnOffLightScript::ChangeLightState);
 }
 ENG_REGISTER_COMPONENT(OnOffLightScript);
