@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "app/sim.h"
+#include "app/window.h"
 #include "platform/files.h"
 #include "platform/registry.h"
-#include "platform/simulator.h"
-#include "render/game.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -16,7 +16,7 @@
 #include "platform/lights.h"
 #include "platform/meshes.h"
 #include "platform/scene.h"
-#include "render/game.h"
+#include "render/presenter.h"
 #include "render/window.h"
 
 namespace {
