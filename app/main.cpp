@@ -3,11 +3,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/simulator.h"
-#include "render/game.h"
+#include "app/sim.h"
+#include "app/window.h"
+#include "platform/files.h"
+#include "platform/registry.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // A component type or field registered twice would load scenes wrongly: refuse to start.
+  if (auto problems = eng::Registry::Get().Problems(); !problems.empty()) {
+    for (const std::string& p : problems) std::fprintf(stderr, "horror: %s\n", p.c_str());
+    return 2;
+  }
+  if (!args.empty() && args[0] == "doc") {
+    std::string path = args.size() > 1 ? args[1] : std::string(HORROR_CONTENT_DIR) + "/../docs/components.md";
+    std::string error;
+    if (!eng::Files::WriteTextAtomic(path, eng::ComponentsDoc(eng::Registry::Get()), error)) {
+      std::fprintf(stderr, "horror doc: %s\n", error.c_str());
+      return 2;
+    }
+    return 0;
+  }
   if (!args.empty() && args[0] == "sim") {
     eng::SimOptions opt;
     std::string error;

@@ -16,7 +16,7 @@
 #include "platform/lights.h"
 #include "platform/meshes.h"
 #include "platform/scene.h"
-#include "render/game.h"
+#include "render/presenter.h"
 #include "render/window.h"
 
 namespace {
@@ -74,7 +74,7 @@ struct Rig {
       light->range = 9;
     }
     auto* cam = s.CreateObject("camera");
-    cam->SetTag("MainCamera");
+    cam->SetTag("Viewpoint");
     cam->transform().SetPosition({0, 1.6f, -22});
     cam->transform().SetEulerAngles({8, 0, 0});
     cam->AddComponent<eng::Camera>();

@@ -192,7 +192,7 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
          "imageExitHidePlace": "@btn_unhide", "touchfield": "@look_field:FixedTouchField",
          "footSteps": ["", "sounds/step1.wav", "sounds/step2.wav", "sounds/step3.wav", "sounds/step4.wav"],
          "legBreakSound": "sounds/hit.wav", "_concrete": True, **controller}])
-    o("camera", name="Camera", tag="MainCamera", parent="player", layer=9, position=[0, 0.7, 0], components=[
+    o("camera", name="Camera", tag="Viewpoint", parent="player", layer=9, position=[0, 0.7, 0], components=[
         {"type": "Camera", "fieldOfView": 62, "nearClipPlane": 0.05, "farClipPlane": far_clip, "backgroundColor": [0.01, 0.01, 0.015, 1]},
         {"type": "AudioListener"},
         {"type": "Interact", "rayDistance": 2.6, "interactLayers": 4353, "interactTag": "Interact",

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/game_controll.h"
+#include "common/difficulty.h"
+#include "common/game_screen.h"
+#include "common/prefs_keys.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/player_controller.h"
@@ -13,21 +15,21 @@ void ChainsawManScript::Reflect(eng::TypeBuilder<ChainsawManScript>& t) {
       .field("Player_Mask", &ChainsawManScript::Player_Mask)
       .field("Spawn_Point", &ChainsawManScript::Spawn_Point)
       .field("Model", &ChainsawManScript::Model)
-      .field("Walk_Speed", &ChainsawManScript::Walk_Speed)
-      .field("Sprint_Speed", &ChainsawManScript::Sprint_Speed)
-      .field("View_Radius", &ChainsawManScript::View_Radius)
-      .field("View_Angle", &ChainsawManScript::View_Angle)
-      .field("Saw_Player", &ChainsawManScript::Saw_Player)
-      .field("Chasing", &ChainsawManScript::Chasing)
-      .field("Stop", &ChainsawManScript::Stop)
-      .field("Patrolling", &ChainsawManScript::Patrolling)
-      .field("Rest_timer_duration", &ChainsawManScript::Rest_timer_duration)
-      .field("Sprinting_duration", &ChainsawManScript::Sprinting_duration)
-      .field("Destination", &ChainsawManScript::Destination)
-      .field("Arrived_Destination_Waypoint", &ChainsawManScript::Arrived_Destination_Waypoint)
-      .field("in_game", &ChainsawManScript::in_game)
-      .field("Resting_after_Chase", &ChainsawManScript::Resting_after_Chase)
-      .field("can_Kill_player", &ChainsawManScript::can_Kill_player)
+      .field("Walk_Speed", &ChainsawManScript::Walk_Speed).state().unit("units/s")
+      .field("Sprint_Speed", &ChainsawManScript::Sprint_Speed).state().unit("units/s")
+      .field("View_Radius", &ChainsawManScript::View_Radius).state().unit("units")
+      .field("View_Angle", &ChainsawManScript::View_Angle).state().unit("degrees")
+      .field("Saw_Player", &ChainsawManScript::Saw_Player).state()
+      .field("Chasing", &ChainsawManScript::Chasing).state()
+      .field("Stop", &ChainsawManScript::Stop).state()
+      .field("Patrolling", &ChainsawManScript::Patrolling).state()
+      .field("Rest_timer_duration", &ChainsawManScript::Rest_timer_duration).unit("s")
+      .field("Sprinting_duration", &ChainsawManScript::Sprinting_duration).unit("s")
+      .field("Destination", &ChainsawManScript::Destination).state()
+      .field("Arrived_Destination_Waypoint", &ChainsawManScript::Arrived_Destination_Waypoint).state()
+      .field("in_game", &ChainsawManScript::in_game).state()
+      .field("Resting_after_Chase", &ChainsawManScript::Resting_after_Chase).state()
+      .field("can_Kill_player", &ChainsawManScript::can_Kill_player).state()
       .field("Player", &ChainsawManScript::Player)
       .field("Player_controller", &ChainsawManScript::Player_controller)
       .field("GC", &ChainsawManScript::GC)
@@ -35,8 +37,8 @@ void ChainsawManScript::Reflect(eng::TypeBuilder<ChainsawManScript>& t) {
       .field("_Audioclips", &ChainsawManScript::_Audioclips)
       .field("_anim", &ChainsawManScript::_anim)
       .field("Waypoints", &ChainsawManScript::Waypoints)
-      .field("_ghostmode", &ChainsawManScript::_ghostmode)
-      .field("chaseMusic", &ChainsawManScript::chaseMusic)
+      .field("_ghostmode", &ChainsawManScript::_ghostmode).state()
+      .field("chaseMusic", &ChainsawManScript::chaseMusic).state()
       .field("dangerAmbient", &ChainsawManScript::dangerAmbient);
 }
 ENG_REGISTER_COMPONENT(ChainsawManScript);
@@ -48,8 +50,8 @@ constexpr size_t kPatrolClip = 0, kAlertClip = 1, kSprintClip = 2, kEndChaseClip
 
 void ChainsawManScript::Start() {
   eng::Engine& e = engine();
-  _ghostmode = e.prefs().GetInt("GhostMode");
-  chaseMusic = e.prefs().GetInt("chaseMusic");
+  _ghostmode = game::keys::Get(e.prefs(), game::keys::kGhostMode);
+  chaseMusic = game::keys::Get(e.prefs(), game::keys::kChaseMusic);
   if (_ghostmode == 1) {
     View_Radius = 0;
     View_Angle = 0;
@@ -59,14 +61,14 @@ void ChainsawManScript::Start() {
   _bc.Reset(gameObject().GetComponent<eng::BoxCollider>());
   Agent.Reset(gameObject().GetComponent<eng::NavAgent>());
 
-  difficulty = e.prefs().GetInt("Dificuldade");
-  if (difficulty == 0) gameObject().SetActive(false);
+  difficulty = game::ReadDifficulty(e.prefs());
+  if (difficulty == game::kNoStalker) gameObject().SetActive(false);
   difficulty_timer = 0;
-  if (difficulty == 1) {
+  if (difficulty == game::kNormal) {
     Walk_Speed = 2.5f;
     Sprint_Speed = 6.0f;
     WaypointsLength = 4;
-  } else if (difficulty == 2) {
+  } else if (difficulty == game::kHard) {
     Walk_Speed = 3.5f;
     Sprint_Speed = 7.0f;
     difficulty_timer = 2;
@@ -263,7 +265,7 @@ void ChainsawManScript::KillPlayer() {
   ResetModel();
   PlayOnce(kKillClip);
   if (GC) GC->ScreenBlood(0);
-  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->ChainsawCutHead);
+  if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->ChainsawCutHead);
   // On the game controller, so the death sequence outlives this stalker.
   if (GC) GC->StartKillSequence(1.0f);
   StartRoutine(MyRespawn());

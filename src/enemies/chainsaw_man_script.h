@@ -16,7 +16,7 @@
 #include "platform/registry.h"
 #include "platform/routines.h"
 
-class GameControll;
+class GameScreen;
 class PlayerController;
 
 class ChainsawManScript : public eng::Component {
@@ -69,7 +69,7 @@ class ChainsawManScript : public eng::Component {
   eng::Ref<eng::NavAgent> Agent;
 
  public:
-  eng::Ref<GameControll> GC;
+  eng::Ref<GameScreen> GC;
   eng::Ref<eng::AudioSource> _AudioSource;
   std::vector<eng::AudioClip> _Audioclips;  // patrol, alert, sprint, end of chase, kill, contact
   eng::Ref<eng::Animator> _anim;

@@ -1,18 +1,20 @@
 #include "enemies/difficulty_script.h"
 
+#include "common/difficulty.h"
+#include "common/prefs_keys.h"
+#include "common/script_calls.h"
 #include "enemies/enemy.h"
 #include "platform/engine.h"
 #include "world/lock_doors_script.h"
-#include "flow/script_calls.h"
 #include "world/object_lists.h"
 
 void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {
   t.field("enemy_script", &DifficultyScript::enemy_script)
-      .field("hard_velocity", &DifficultyScript::hard_velocity)
-      .field("normal_velocity", &DifficultyScript::normal_velocity)
-      .field("hard_chase_vel", &DifficultyScript::hard_chase_vel)
-      .field("normal_chase_vel", &DifficultyScript::normal_chase_vel)
-      .field("difficulty", &DifficultyScript::difficulty)
+      .field("hard_velocity", &DifficultyScript::hard_velocity).unit("units/s")
+      .field("normal_velocity", &DifficultyScript::normal_velocity).unit("units/s")
+      .field("hard_chase_vel", &DifficultyScript::hard_chase_vel).unit("units/s")
+      .field("normal_chase_vel", &DifficultyScript::normal_chase_vel).unit("units/s")
+      .field("difficulty", &DifficultyScript::difficulty).state()
       .field("Level_2", &DifficultyScript::Level_2)
       .field("Enemy_object", &DifficultyScript::Enemy_object)
       .field("Squeaks", &DifficultyScript::Squeaks)
@@ -23,7 +25,7 @@ void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {
       .field("No_Enemy", &DifficultyScript::No_Enemy)
       .field("School_MAP", &DifficultyScript::School_MAP)
       .field("Squeaks_off", &DifficultyScript::Squeaks_off)
-      .field("flashlight", &DifficultyScript::flashlight)
+      .field("flashlight", &DifficultyScript::flashlight).state()
       .field("Any_Doors_To_Lock", &DifficultyScript::Any_Doors_To_Lock)
       .field("LockDoorsScript", &DifficultyScript::LockDoorsScript);
   t.op("ChangeVel", &DifficultyScript::ChangeVel).op("DeActivateEnemy", &DifficultyScript::DeActivateEnemy);
@@ -31,11 +33,11 @@ void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {
 ENG_REGISTER_COMPONENT(DifficultyScript);
 
 void DifficultyScript::Start() {
-  difficulty = engine().prefs().GetInt("Dificuldade");
-  flashlight = engine().prefs().GetInt("Flashlight_WakeUp");
+  difficulty = game::ReadDifficulty(engine().prefs());
+  flashlight = game::keys::Get(engine().prefs(), game::keys::kFlashlightWakeUp);
   if (!Level_2) StartRoutine(checkEnemyDif());
   CheckFlashlights();
-  if (Any_Doors_To_Lock && difficulty == 2) {
+  if (Any_Doors_To_Lock && difficulty == game::kHard) {
     if (LockDoorsScript)
       LockDoorsScript->LockDoors();
     else
@@ -45,8 +47,8 @@ void DifficultyScript::Start() {
 
 void DifficultyScript::ChangeVel(bool chasing) {
   if (Level_2) return;
-  if (difficulty == 1) SetEnemySpeed(chasing ? normal_chase_vel : normal_velocity);
-  if (difficulty == 2) SetEnemySpeed(chasing ? hard_chase_vel : hard_velocity);
+  if (difficulty == game::kNormal) SetEnemySpeed(chasing ? normal_chase_vel : normal_velocity);
+  if (difficulty == game::kHard) SetEnemySpeed(chasing ? hard_chase_vel : hard_velocity);
 }
 
 void DifficultyScript::SetEnemySpeed(float speed) {
@@ -60,15 +62,15 @@ void DifficultyScript::DeActivateEnemy() {
 eng::Routine DifficultyScript::checkEnemyDif() {
   co_await eng::WaitSeconds(5.0f);
   switch (difficulty) {
-    case 0:
+    case game::kNoStalker:
       DeActivateEnemy();
       break;
-    case 1:
+    case game::kNormal:
       SetEnemySpeed(normal_velocity);
       SqueaksOff();
       if (No_Enemy) DeActivateEnemy();
       break;
-    case 2:
+    case game::kHard:
       SetEnemySpeed(hard_velocity);
       SqueaksOn();
       if (No_Enemy) DeActivateEnemy();

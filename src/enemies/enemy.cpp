@@ -1,5 +1,7 @@
 #include "enemies/enemy.h"
 
+#include "common/prefs_keys.h"
+#include "common/script_calls.h"
 #include "enemies/difficulty_script.h"
 #include "enemies/ik_control.h"
 #include "platform/engine.h"
@@ -9,7 +11,6 @@
 #include "world/door.h"
 #include "world/door_siders.h"
 #include "world/hide_place.h"
-#include "flow/script_calls.h"
 #include "world/object_lists.h"
 
 namespace {
@@ -24,6 +25,14 @@ constexpr float kDoorRay = 1.0f;
 // The open catch strikes once the camera is this close to looking at the head.
 constexpr float kFacedDegrees = 4.0f;
 
+// The names the stalker's animator must carry.
+constexpr std::string_view kMagnitude = "Magnitude";  // the walk blend: 0 stands, 1 walks
+constexpr std::string_view kChasing = "Chasing";      // 1 runs
+constexpr std::string_view kPatrol = "Patrol";        // waits where it stands
+constexpr std::string_view kHitId = "HitID";          // which blow the strike plays
+constexpr std::string_view kHitPlayer = "HitPlayer";  // the strike
+constexpr std::string_view kAgonyState = "agony";
+
 eng::Vec3 Flat(eng::Vec3 from, eng::Vec3 to) { return {to.x - from.x, 0, to.z - from.z}; }
 
 }  // namespace
@@ -34,26 +43,26 @@ void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) {
       .field("searchLayers", &Enemy::searchLayers)
       .field("Scream", &Enemy::Scream)
       .field("doorsLayer", &Enemy::doorsLayer)
-      .field("seeDistance", &Enemy::seeDistance)
+      .field("seeDistance", &Enemy::seeDistance).state().unit("units")
       .field("enemyFOV", &Enemy::enemyFOV)
-      .field("closeDistance", &Enemy::closeDistance)
-      .field("lostTime", &Enemy::lostTime)
-      .field("patrolTime", &Enemy::patrolTime)
-      .field("walkSpeed", &Enemy::walkSpeed)
-      .field("seePlayer", &Enemy::seePlayer)
+      .field("closeDistance", &Enemy::closeDistance).unit("units")
+      .field("lostTime", &Enemy::lostTime).unit("s")
+      .field("patrolTime", &Enemy::patrolTime).unit("s")
+      .field("walkSpeed", &Enemy::walkSpeed).state().unit("units/s")
+      .field("seePlayer", &Enemy::seePlayer).state()
       .field("footSteps", &Enemy::footSteps)
       .field("catchSound", &Enemy::catchSound)
       .field("hitSound", &Enemy::hitSound)
       .field("wayPoints", &Enemy::wayPoints)
-      .field("wayPointWaitTime", &Enemy::wayPointWaitTime)
-      .field("playerLookSpeed", &Enemy::playerLookSpeed)
-      .field("catchDistance", &Enemy::catchDistance)
+      .field("wayPointWaitTime", &Enemy::wayPointWaitTime).unit("s")
+      .field("playerLookSpeed", &Enemy::playerLookSpeed).unit("degrees/s")
+      .field("catchDistance", &Enemy::catchDistance).unit("units")
       .field("Dificuldade", &Enemy::Dificuldade)
       .field("I_see_you", &Enemy::I_see_you)
-      .field("agonizing", &Enemy::agonizing)
-      .field("can_warn", &Enemy::can_warn)
+      .field("agonizing", &Enemy::agonizing).state()
+      .field("can_warn", &Enemy::can_warn).state()
       .field("EnemyJill", &Enemy::EnemyJill)
-      .field("_ghostmode", &Enemy::_ghostmode);
+      .field("_ghostmode", &Enemy::_ghostmode).state();
   t.op("RestartEnemyStats", &Enemy::RestartEnemyStats)
       .op("SendHidePlace", &Enemy::SendHidePlace)
       .op("FootStepPlay", &Enemy::FootStepPlay)
@@ -62,14 +71,14 @@ void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) {
 ENG_REGISTER_COMPONENT(Enemy);
 
 void Enemy::Awake() {
-  AS.Reset(gameObject().GetComponent<eng::AudioSource>());
+  stepSource.Reset(gameObject().GetComponent<eng::AudioSource>());
   agent.Reset(gameObject().GetComponent<eng::NavAgent>());
   if (agent) agent->speed = walkSpeed;
   animator.Reset(gameObject().GetComponent<eng::Animator>());
   lastSawPoint = eng::Vec3::Zero();
-  wpID = -1;
+  currentWaypoint = -1;
   chasePlayer = false;
-  _ghostmode = engine().prefs().GetInt("GhostMode");
+  _ghostmode = game::keys::Get(engine().prefs(), game::keys::kGhostMode);
   if (_ghostmode == 1) {
     // Neither seen nor sensed, so never caught; and the player walks through.
     seeDistance = 0;
@@ -119,10 +128,10 @@ void Enemy::Update() {
   PatrolWayPoints();
   CheckHidePlace();
   if (agent && agent->enabled()) {
-    SetAnimFloat("Magnitude", magnit);
+    SetAnimFloat(kMagnitude, walkBlend);
     agent->speed = walkSpeed;
   } else {
-    SetAnimFloat("Magnitude", 0);
+    SetAnimFloat(kMagnitude, 0);
   }
   TraceMode();
 }
@@ -155,9 +164,9 @@ void Enemy::SearchPlayer() {
     seePlayer = true;
     chasePlayer = true;
     ChangeVel(true);
-    magnit = 0;
-    SetAnimFloat("Magnitude", 0);
-    SetAnimFloat("Chasing", 1);
+    walkBlend = 0;
+    SetAnimFloat(kMagnitude, 0);
+    SetAnimFloat(kChasing, 1);
     ResetSearchStates();
     if (agonizing) {
       walkSpeed = 0;
@@ -176,9 +185,9 @@ void Enemy::SearchPlayer() {
   if (seePlayer || chasePlayer) {
     EnemySetDestination(target);
     if (can_warn) WarnPlayer();
-    SetAnimFloat("Magnitude", 0);
-    SetAnimFloat("Chasing", 1);
-    magnit = 0;
+    SetAnimFloat(kMagnitude, 0);
+    SetAnimFloat(kChasing, 1);
+    walkBlend = 0;
   }
 }
 
@@ -192,7 +201,7 @@ eng::Routine Enemy::AnimAgony() {
   speedBeforeScream_ = walkSpeed;
   walkSpeed = 0;
   agonizing = true;
-  if (animator) animator->Play("agony");
+  if (animator) animator->Play(kAgonyState);
   co_await eng::WaitSeconds(kScreamSeconds);
   EndScream();
   ChangeVel(true);
@@ -221,15 +230,15 @@ eng::Routine Enemy::WaitLostTime() {
 // ---- search and patrol ----------------------------------------------------
 
 void Enemy::CheckLastPoint() {
-  if (seePlayer || lastSawPoint == eng::Vec3::Zero() || searchState != 0) return;
+  if (seePlayer || lastSawPoint == eng::Vec3::Zero() || searchState != kSearchFree) return;
   lastSawPoint = Snap(lastSawPoint, kWalkSnap);
   EnemySetDestination(lastSawPoint);
   if (DistanceTo(lastSawPoint) <= kSearchReach) {
     eng::Vec3 here = transform().position();
     EnemySetDestination(here);
     lastSawPoint = eng::Vec3::Zero();
-    searchState = 1;
-    SetAnimBool("Patrol", true);
+    searchState = kSearchAtPoint;
+    SetAnimBool(kPatrol, true);
     StartRoutine(WaitPatrolTime(1));
   }
 }
@@ -237,44 +246,44 @@ void Enemy::CheckLastPoint() {
 void Enemy::PatrolWayPoints() {
   // Entry 0 is never chosen, so a patrol needs two entries at least.
   if (wayPoints.size() < 2) return;
-  if (!seePlayer && !searchPlayer && wpID == -1) {
+  if (!seePlayer && !searchPlayer && currentWaypoint == -1) {
     StopRoutines();
     int i = engine().random().Range(1, static_cast<int>(wayPoints.size()));
     if (wayPoints[i]) EnemySetDestination(wayPoints[i]->position());
-    wpID = i;
+    currentWaypoint = i;
   }
-  if (wpID == -1 || !wayPoints[wpID]) return;
-  if (Reached(wayPoints[wpID]->position())) {
+  if (currentWaypoint == -1 || !wayPoints[currentWaypoint]) return;
+  if (Reached(wayPoints[currentWaypoint]->position())) {
     EnemySetDestination(transform().position());
     StartRoutine(WaitPatrolTime(0));
   }
 }
 
 eng::Routine Enemy::WaitPatrolTime(int state) {
-  magnit = 0;
-  SetAnimFloat("Magnitude", 0);
-  SetAnimFloat("Chasing", 0);
+  walkBlend = 0;
+  SetAnimFloat(kMagnitude, 0);
+  SetAnimFloat(kChasing, 0);
   co_await eng::WaitSeconds(patrolTime);
   if (state == 1) lastSawPoint = eng::Vec3::Zero();
   ResetSearchStates();
 }
 
 void Enemy::ResetSearchStates() {
-  searchState = 0;
-  wpID = -1;
+  searchState = kSearchFree;
+  currentWaypoint = -1;
   searchPlayer = false;
-  SetAnimBool("Patrol", false);
+  SetAnimBool(kPatrol, false);
   ChangeVel(false);
-  SetAnimFloat("Magnitude", 1);
-  SetAnimFloat("Chasing", 0);
-  magnit = 1;
+  SetAnimFloat(kMagnitude, 1);
+  SetAnimFloat(kChasing, 0);
+  walkBlend = 1;
   // A new search cycle may scream again.
   if (!chasePlayer) can_warn = true;
 }
 
 void Enemy::EnemySetDestination(eng::Vec3 pos) {
   if (!agent || !agent->enabled()) return;
-  SetAnimBool("Patrol", false);
+  SetAnimBool(kPatrol, false);
   agent->SetDestination(pos);
 }
 
@@ -295,12 +304,12 @@ void Enemy::CallEnemy(eng::Vec3 pos) {
   // during the lives screen; a loose object may still fall then).
   if (!isActiveAndEnabled()) return;
   if (can_warn) WarnPlayer();
-  magnit = 0;
-  SetAnimFloat("Magnitude", 0);
-  SetAnimFloat("Chasing", 1);
+  walkBlend = 0;
+  SetAnimFloat(kMagnitude, 0);
+  SetAnimFloat(kChasing, 1);
   if (seePlayer) return;
   lastSawPoint = Snap(pos, kStoreSnap);
-  searchState = 0;
+  searchState = kSearchFree;
 }
 
 // ---- catching -------------------------------------------------------------
@@ -310,20 +319,20 @@ void Enemy::CatchingPlayer() {
   eng::Vec3 target = player->transform().position();
 
   // A: a catch in the open.
-  if (catchPlayerState == 0 && seePlayer && player->canBeCatchen &&
+  if (catchPlayerState == kNoCatch && seePlayer && player->canBeCatchen &&
       eng::Vec3::Distance(here, target) <= catchDistance) {
     if (EnemyJill && animator) {
-      animator->SetInteger("HitID", 0);
-      animator->SetTrigger("HitPlayer");
+      animator->SetInteger(kHitId, 0);
+      animator->SetTrigger(kHitPlayer);
     }
     eng::PlayClipAtPoint(scene(), catchClip_, here);
-    player->CatchPlayer(1, std::string());
-    catchPlayerState = 1;
+    player->CatchPlayer(kCatchSeized, std::string());
+    catchPlayerState = kCatchTurning;
     if (agent) agent->SetEnabled(false);
   }
 
   // B: the stalker, the player and the camera turn toward each other.
-  if (catchPlayerState == 1) {
+  if (catchPlayerState == kCatchTurning) {
     eng::Transform* cam = player->cameraTransform.get();
     eng::Vec3 headPos = head ? head->position() : here;
     eng::Vec3 camPos = cam ? cam->position() : target;
@@ -341,21 +350,21 @@ void Enemy::CatchingPlayer() {
       player->transform().SetRotation(qP);
       if (cam) cam->SetRotation(eng::Quat::LookRotation((head ? head->position() : here) - cam->position()));
       if (animator) {
-        animator->SetInteger("HitID", 0);
-        animator->SetTrigger("HitPlayer");
+        animator->SetInteger(kHitId, 0);
+        animator->SetTrigger(kHitPlayer);
       }
-      catchPlayerState = 2;
-      player->CatchPlayer(2, std::string());
+      catchPlayerState = kCatchStrikingInOpen;
+      player->CatchPlayer(kCatchStruck, std::string());
     }
   }
 
   // C: the check of a hiding place the stalker waited in front of.
-  if (catchPlayerState == 3) {
+  if (catchPlayerState == kCatchHidePlaceCheck) {
     StopRoutines();
     HidePlace* place = playerHidePlace.get();
     if (!place || player->hidePlace.get() != place) {
       if (agent) agent->SetEnabled(true);
-      catchPlayerState = 0;
+      catchPlayerState = kNoCatch;
       playerHidePlace.Reset();
       return;
     }
@@ -368,16 +377,16 @@ void Enemy::CatchingPlayer() {
       player->transform().SetRotation(q);
       if (player->cameraTransform) player->cameraTransform->SetRotation(q);
       if (animator) {
-        animator->SetInteger("HitID", place->enemyAnimationState);
-        animator->SetTrigger("HitPlayer");
+        animator->SetInteger(kHitId, place->enemyAnimationState);
+        animator->SetTrigger(kHitPlayer);
       }
-      player->CatchPlayer(3, place->cameraAnimationName);
-      catchPlayerState = 4;
+      player->CatchPlayer(kCatchPulledOut, place->cameraAnimationName);
+      catchPlayerState = kCatchStrikingFromBed;
     }
     if (place->hidePlaceType == HidePlaceType::chest) {
       eng::PlayClipAtPoint(scene(), catchClip_, here);
-      player->CatchPlayer(1, std::string());
-      catchPlayerState = 1;
+      player->CatchPlayer(kCatchSeized, std::string());
+      catchPlayerState = kCatchTurning;
       if (agent) agent->SetEnabled(false);
       if (place->hidePlaceAnimation) place->hidePlaceAnimation->Play(place->hidePlaceUnhideAnimationName);
     }
@@ -385,7 +394,7 @@ void Enemy::CatchingPlayer() {
 }
 
 void Enemy::CheckHidePlace() {
-  if (!playerHidePlace || searchState == 2) return;
+  if (!playerHidePlace || searchState == kSearchAtHidePlace) return;
   if (!player->hidePlace || seePlayer || player->hidePlace.get() != playerHidePlace.get()) {
     playerHidePlace.Reset();
     return;
@@ -395,7 +404,7 @@ void Enemy::CheckHidePlace() {
   EnemySetDestination(spot->position());
   if (Reached(spot->position())) {
     StartRoutine(WaitOnHidePlace());
-    searchState = 2;
+    searchState = kSearchAtHidePlace;
     transform().SetRotation(spot->rotation());
     if (agent) agent->SetEnabled(false);
   }
@@ -404,7 +413,7 @@ void Enemy::CheckHidePlace() {
 eng::Routine Enemy::WaitOnHidePlace() {
   co_await eng::WaitSeconds(wayPointWaitTime);
   if (player && player->hidePlace && player->hidePlace.get() == playerHidePlace.get()) {
-    catchPlayerState = 3;
+    catchPlayerState = kCatchHidePlaceCheck;
   } else {
     if (agent) agent->SetEnabled(true);
     playerHidePlace.Reset();
@@ -418,7 +427,7 @@ void Enemy::SendHidePlace() {
 
 void Enemy::PlayAnimationSound() {
   eng::PlayClipAtPoint(scene(), hitClip_, transform().position());
-  if (player) player->CatchPlayer(4, std::string());
+  if (player) player->CatchPlayer(kCatchBloodFades, std::string());
 }
 
 // ---- after a death ----------------------------------------------------------
@@ -433,25 +442,25 @@ void Enemy::RestartEnemyStats() {
     agent->Warp(transform().position());
     agent->SetDestination(transform().position());
   }
-  catchPlayerState = 0;
+  catchPlayerState = kNoCatch;
   seePlayer = false;
   chasePlayer = false;
   ChangeVel(false);
-  SetAnimFloat("Magnitude", 1);
-  SetAnimFloat("Chasing", 0);
+  SetAnimFloat(kMagnitude, 1);
+  SetAnimFloat(kChasing, 0);
   can_warn = true;
-  magnit = 1;
+  walkBlend = 1;
   lastSawPoint = eng::Vec3::Zero();
-  searchState = 1;
-  SetAnimBool("Patrol", true);
+  searchState = kSearchAtPoint;
+  SetAnimBool(kPatrol, true);
 }
 
 // ---- small helpers ----------------------------------------------------------
 
 void Enemy::FootStepPlay() {
-  if (footClips_.size() < 2 || !AS) return;
+  if (footClips_.size() < 2 || !stepSource) return;
   int i = engine().random().Range(1, static_cast<int>(footClips_.size()));
-  AS->PlayOneShot(footClips_[static_cast<size_t>(i)]);
+  stepSource->PlayOneShot(footClips_[static_cast<size_t>(i)]);
 }
 
 void Enemy::ChangeVel(bool chasing) {
@@ -485,14 +494,14 @@ void Enemy::SetIkActive(bool on) {
 }
 
 std::string_view Enemy::mode() const {
-  if (catchPlayerState != 0) return "catch";
-  if (searchState == 2) return "hideplace";
+  if (catchPlayerState != kNoCatch) return "catch";
+  if (searchState == kSearchAtHidePlace) return "hideplace";
   if (agonizing) return "scream";
   if (seePlayer) return "chase";
   if (chasePlayer) return "follow";
-  if (searchState == 0 && lastSawPoint != eng::Vec3::Zero()) return "search";
-  if (wpID != -1) return "patrol";
-  if (searchState == 1) return "wait";
+  if (searchState == kSearchFree && lastSawPoint != eng::Vec3::Zero()) return "search";
+  if (currentWaypoint != -1) return "patrol";
+  if (searchState == kSearchAtPoint) return "wait";
   return "idle";
 }
 

@@ -38,8 +38,7 @@ class Enemy : public eng::Component {
 
  private:
   eng::Ref<eng::NavAgent> agent;
-  float magnit = 0;
-  float chas = 0;
+  float walkBlend = 0;  // written to "Magnitude" while the agent walks: 0 stands, 1 walks
   eng::Ref<eng::Animator> animator;
 
  public:
@@ -53,10 +52,25 @@ class Enemy : public eng::Component {
   float walkSpeed = 0;
   bool seePlayer = false;
 
+  // Where a search for the player stands (searchState).
+  enum SearchState : int {
+    kSearchFree = 0,          // free to walk to the last seen point
+    kSearchAtPoint = 1,       // standing at a reached point (also right after a respawn)
+    kSearchAtHidePlace = 2,   // waiting at a hiding place
+  };
+  // The stalker's side of a catch (catchPlayerState).
+  enum CatchState : int {
+    kNoCatch = 0,
+    kCatchTurning = 1,          // stalker, player and camera turn toward each other
+    kCatchStrikingInOpen = 2,   // waits for the respawn
+    kCatchHidePlaceCheck = 3,   // the check of the hiding place is due
+    kCatchStrikingFromBed = 4,  // waits for the respawn
+  };
+
  private:
   bool chasePlayer = false;
   bool searchPlayer = false;
-  int searchState = 0;
+  int searchState = kSearchFree;
   eng::Ref<HidePlace> playerHidePlace;
 
  public:
@@ -65,21 +79,21 @@ class Enemy : public eng::Component {
   std::string hitSound;
 
  private:
-  eng::Ref<eng::AudioSource> AS;
+  eng::Ref<eng::AudioSource> stepSource;  // the footsteps
 
  public:
   std::vector<eng::Ref<eng::Transform>> wayPoints;
   float wayPointWaitTime = 0;
 
  private:
-  int wpID = -1;
+  int currentWaypoint = -1;  // the waypoint walked to, -1 for none
 
  public:
   float playerLookSpeed = 0;
   float catchDistance = 0;
 
  private:
-  int catchPlayerState = 0;
+  int catchPlayerState = kNoCatch;
   eng::Vec3 lastSawPoint;
 
  public:
@@ -113,7 +127,7 @@ class Enemy : public eng::Component {
   HidePlace* rememberedHidePlace() const { return playerHidePlace.get(); }
   bool chasing() const { return chasePlayer; }
   bool searching() const { return searchPlayer; }
-  int wayPointIndex() const { return wpID; }
+  int wayPointIndex() const { return currentWaypoint; }
   eng::NavAgent* navAgent() const { return agent.get(); }
   // The stalker's mode as the trace names it ("patrol", "scream", "chase",
   // "follow", "search", "wait", "hideplace", "catch", "idle").

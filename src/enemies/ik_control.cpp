@@ -3,7 +3,7 @@
 #include "enemies/enemy.h"
 #include "player/player_controller.h"
 
-void IKControl::Reflect(eng::TypeBuilder<IKControl>& t) { t.field("ikActive", &IKControl::ikActive); }
+void IKControl::Reflect(eng::TypeBuilder<IKControl>& t) { t.field("ikActive", &IKControl::ikActive).state(); }
 ENG_REGISTER_COMPONENT(IKControl);
 
 void IKControl::Start() {

@@ -1,5 +1,7 @@
 #include "entity/entity_controller_script.h"
 
+#include "common/difficulty.h"
+#include "common/prefs_keys.h"
 #include "enemies/difficulty_script.h"
 #include "entity/entity_enemy_script.h"
 #include "platform/engine.h"
@@ -23,36 +25,36 @@ void EntityControllerScript::Reflect(eng::TypeBuilder<EntityControllerScript>& t
   using C = EntityControllerScript;
   t.field("Ghost", &C::Ghost)
       .field("Player", &C::Player)
-      .field("Point_Player", &C::Point_Player)
+      .field("Point_Player", &C::Point_Player).state()
       .field("Player_Light", &C::Player_Light)
-      .field("flashlight_intensity", &C::flashlight_intensity)
-      .field("flash_light_on", &C::flash_light_on)
+      .field("flashlight_intensity", &C::flashlight_intensity).state()
+      .field("flash_light_on", &C::flash_light_on).state()
       .field("mask", &C::mask)
       .field("SpawnMask", &C::SpawnMask)
-      .field("Spawns_Points", &C::Spawns_Points)
-      .field("Spawn_Ghost_Pos", &C::Spawn_Ghost_Pos)
-      .field("Appearing", &C::Appearing)
+      .field("Spawns_Points", &C::Spawns_Points).state()
+      .field("Spawn_Ghost_Pos", &C::Spawn_Ghost_Pos).state()
+      .field("Appearing", &C::Appearing).state()
       .field("Dificuldade", &C::Dificuldade)
-      .field("dif", &C::dif)
-      .field("Change_Door_State", &C::Change_Door_State)
-      .field("Change_Whisper_State", &C::Change_Whisper_State)
-      .field("appear_tresh", &C::appear_tresh)
-      .field("can_close_door_again", &C::can_close_door_again)
-      .field("can_whisper_player_again", &C::can_whisper_player_again)
-      .field("Entity_Awake", &C::Entity_Awake)
-      .field("Time_until_Awake", &C::Time_until_Awake)
+      .field("dif", &C::dif).state()
+      .field("Change_Door_State", &C::Change_Door_State).state()
+      .field("Change_Whisper_State", &C::Change_Whisper_State).state()
+      .field("appear_tresh", &C::appear_tresh).state()
+      .field("can_close_door_again", &C::can_close_door_again).state()
+      .field("can_whisper_player_again", &C::can_whisper_player_again).state()
+      .field("Entity_Awake", &C::Entity_Awake).state()
+      .field("Time_until_Awake", &C::Time_until_Awake).state()
       .field("_audiosource", &C::_audiosource)
       .field("Scary_sounds", &C::Scary_sounds)
-      .field("activity", &C::activity)
-      .field("maximum_activity", &C::maximum_activity)
-      .field("door_and_light_threshold", &C::door_and_light_threshold)
-      .field("stay_in_this_activity", &C::stay_in_this_activity)
-      .field("subtract_timer_rest", &C::subtract_timer_rest)
-      .field("only_one_door", &C::only_one_door)
-      .field("only_one_light", &C::only_one_light)
+      .field("activity", &C::activity).state()
+      .field("maximum_activity", &C::maximum_activity).state()
+      .field("door_and_light_threshold", &C::door_and_light_threshold).state()
+      .field("stay_in_this_activity", &C::stay_in_this_activity).state()
+      .field("subtract_timer_rest", &C::subtract_timer_rest).state()
+      .field("only_one_door", &C::only_one_door).state()
+      .field("only_one_light", &C::only_one_light).state()
       .field("EMF_SOUND", &C::EMF_SOUND)
-      .field("Resting", &C::Resting)
-      .field("flashlightON", &C::flashlightON);
+      .field("Resting", &C::Resting).state()
+      .field("flashlightON", &C::flashlightON).state();
   t.op("ChangeToAppear", &C::ChangeToAppear)
       .op("OnlyChangeAppear", &C::OnlyChangeAppear)
       .op("RestartMyLevel", &C::RestartMyLevel)
@@ -75,7 +77,7 @@ void EntityControllerScript::Note(const char* event, const eng::Vec3* at) {
 
 void EntityControllerScript::Start() {
   eng::Engine& e = engine();
-  int wake = e.prefs().GetInt("Flashlight_WakeUp");
+  int wake = game::keys::Get(e.prefs(), game::keys::kFlashlightWakeUp);
   if (wake == 1) flashlightON = true;
   else if (wake == 0) flashlightON = false;
 
@@ -85,20 +87,20 @@ void EntityControllerScript::Start() {
   } else {
     e.log().ConfigError(scene().file(), gameObject().traceName(), "Dificuldade",
                         "no difficulty component: the entity stays inert");
-    dif = 0;
+    dif = game::kNoStalker;
   }
   flashlight_intensity = Player_Light ? Player_Light->intensity : 0.0f;
   subtract_timer_rest = 0;
 
   switch (dif) {
-    case 0:
+    case game::kNoStalker:
       appear_tresh = 11;
       break;
-    case 1:
+    case game::kNormal:
       appear_tresh = 8;
       Time_until_Awake = 90;
       break;
-    case 2:
+    case game::kHard:
       appear_tresh = 7;
       Time_until_Awake = 60;
       subtract_timer_rest = 15;
@@ -106,7 +108,7 @@ void EntityControllerScript::Start() {
     default:
       break;
   }
-  if (dif == 1 || dif == 2) {
+  if (dif == game::kNormal || dif == game::kHard) {
     StartRoutine(Timer());
     StartRoutine(MyUpdate());
     StartRoutine(CheckStateActivity());
@@ -214,7 +216,7 @@ void EntityControllerScript::Restart(bool silenceWarning) {
   activity = 2;
   SetFlashlight(flashlight_intensity);
   if (silenceWarning && EMF_SOUND) EMF_SOUND->volume = 0.0f;
-  if (dif == 0) return;
+  if (dif == game::kNoStalker) return;
   StartRoutine(RespawnTimer());
   StartRoutine(StayInActivityLevel());
   StartRoutine(MyUpdate());

@@ -1,7 +1,9 @@
 #include "entity/entity_enemy_script.h"
 
+#include "common/difficulty.h"
+#include "common/game_screen.h"
+#include "common/prefs_keys.h"
 #include "entity/entity_controller_script.h"
-#include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -28,16 +30,16 @@ void EntityEnemyScript::Reflect(eng::TypeBuilder<EntityEnemyScript>& t) {
       .field("Player", &E::Player)
       .field("Player_controller", &E::Player_controller)
       .field("_audio", &E::_audio)
-      .field("Rage_Mode", &E::Rage_Mode)
-      .field("Hunt_Timer", &E::Hunt_Timer)
-      .field("Kill_Distance", &E::Kill_Distance)
-      .field("in_Range_kill", &E::in_Range_kill)
-      .field("Killed_Player", &E::Killed_Player)
-      .field("distance", &E::distance)
-      .field("saw_player", &E::saw_player)
-      .field("difficulty", &E::difficulty)
-      .field("Destination", &E::Destination)
-      .field("_ghostmode", &E::_ghostmode);
+      .field("Rage_Mode", &E::Rage_Mode).state()
+      .field("Hunt_Timer", &E::Hunt_Timer).state().unit("s")
+      .field("Kill_Distance", &E::Kill_Distance).unit("units")
+      .field("in_Range_kill", &E::in_Range_kill).state()
+      .field("Killed_Player", &E::Killed_Player).state()
+      .field("distance", &E::distance).state().unit("units")
+      .field("saw_player", &E::saw_player).state()
+      .field("difficulty", &E::difficulty).state()
+      .field("Destination", &E::Destination).state()
+      .field("_ghostmode", &E::_ghostmode).state();
   t.op("LeavePlayer", &E::LeavePlayer).op("KillPlayer", &E::KillPlayer);
 }
 ENG_REGISTER_COMPONENT(EntityEnemyScript);
@@ -46,12 +48,12 @@ void EntityEnemyScript::Start() {
   if (Player) Player_controller.Reset(Player->GetComponent<PlayerController>());
   Agent.Reset(gameObject().GetComponent<eng::NavAgent>());
   eng::Prefs& prefs = engine().prefs();
-  difficulty = prefs.GetInt("Dificuldade");
+  difficulty = game::ReadDifficulty(prefs);
   if (Agent) {
-    if (difficulty == 1) Agent->speed = 4.0f;
-    else if (difficulty == 2) Agent->speed = 5.5f;
+    if (difficulty == game::kNormal) Agent->speed = 4.0f;
+    else if (difficulty == game::kHard) Agent->speed = 5.5f;
   }
-  _ghostmode = prefs.GetInt("GhostMode");
+  _ghostmode = game::keys::Get(prefs, game::keys::kGhostMode);
   if (_ghostmode == 1) {
     if (auto* box = gameObject().GetComponent<eng::BoxCollider>()) box->SetEnabled(false);
   }
@@ -115,8 +117,8 @@ void EntityEnemyScript::KillPlayer() {
   if (_audio) _audio->Play();
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
-  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->CameraSpirit);
-  if (GC) GC->StartRoutine(GC->WaitKillAnim(1.0f));
+  if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
+  if (GC) GC->StartKillSequence(1.0f);
   StartRoutine(MyRespawn());
 }
 
@@ -138,7 +140,7 @@ void EntityEnemyScript::ChangeRageMode(eng::Vec3 _player) {
 }
 
 eng::Routine EntityEnemyScript::Hunting() {
-  Hunt_Timer = difficulty == 1 ? engine().random().Range(13.0f, 18.0f) : engine().random().Range(16.0f, 21.0f);
+  Hunt_Timer = difficulty == game::kNormal ? engine().random().Range(13.0f, 18.0f) : engine().random().Range(16.0f, 21.0f);
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "hunt")
       .Num("length", Hunt_Timer).End();
   co_await eng::WaitSeconds(Hunt_Timer);

@@ -11,7 +11,7 @@
 #include "platform/registry.h"
 
 class EntityControllerScript;
-class GameControll;
+class GameScreen;
 class PlayerController;
 
 class EntityEnemyScript : public eng::Component {
@@ -20,7 +20,7 @@ class EntityEnemyScript : public eng::Component {
 
   eng::Ref<EntityControllerScript> Entity_Controller;
   eng::Ref<eng::NavAgent> Agent;
-  eng::Ref<GameControll> GC;
+  eng::Ref<GameScreen> GC;
   eng::Ref<eng::GameObject> Player;
   eng::Ref<PlayerController> Player_controller;
   eng::Ref<eng::AudioSource> _audio;

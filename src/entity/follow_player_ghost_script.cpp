@@ -1,8 +1,8 @@
 #include "entity/follow_player_ghost_script.h"
 
+#include "common/game_screen.h"
 #include "entity/entity_controller_script.h"
 #include "entity/spawn_library_ghost_script.h"
-#include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
@@ -12,10 +12,10 @@ void FollowPlayerGhostScript::Reflect(eng::TypeBuilder<FollowPlayerGhostScript>&
   using F = FollowPlayerGhostScript;
   t.field("Player", &F::Player)
       .field("Spawn", &F::Spawn)
-      .field("speed", &F::speed)
-      .field("step", &F::step)
+      .field("speed", &F::speed).unit("units/s")
+      .field("step", &F::step).state()
       .field("spawnghost", &F::spawnghost)
-      .field("bateu_sal", &F::bateu_sal)
+      .field("bateu_sal", &F::bateu_sal).state()
       .field("_audio", &F::_audio)
       .field("CLIP", &F::CLIP)
       .field("kill_player_audioclip", &F::kill_player_audioclip)
@@ -54,9 +54,9 @@ void FollowPlayerGhostScript::OnTriggerEnter(eng::GameObject& other) {
 void FollowPlayerGhostScript::KillPlayer() {
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
-  if (Player_controller) Player_controller->CatchPlayer(5, Player_controller->CameraSpirit);
+  if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
   if (_audio) _audio->PlayOneShot(kill_player_audioclip, 1.0f);
-  if (GC) GC->StartRoutine(GC->WaitKillAnim(1.0f));
+  if (GC) GC->StartKillSequence(1.0f);
   if (Entity_Controller) {
     Entity_Controller->Appearing = false;
     Entity_Controller->StopAllRoutines();

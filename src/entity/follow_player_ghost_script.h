@@ -8,7 +8,7 @@
 #include "platform/registry.h"
 
 class EntityControllerScript;
-class GameControll;
+class GameScreen;
 class PlayerController;
 class SpawnLibraryGhostScript;
 
@@ -26,7 +26,7 @@ class FollowPlayerGhostScript : public eng::Component {
   eng::AudioClip CLIP;
   eng::AudioClip kill_player_audioclip;
   eng::Ref<PlayerController> Player_controller;
-  eng::Ref<GameControll> GC;
+  eng::Ref<GameScreen> GC;
   eng::Ref<EntityControllerScript> Entity_Controller;
   eng::Ref<eng::GameObject> Death_Particles;
 

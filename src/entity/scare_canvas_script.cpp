@@ -11,11 +11,11 @@ constexpr float kInterferencePeriod = 0.3f;
 
 void ScareCanvasScript::Reflect(eng::TypeBuilder<ScareCanvasScript>& t) {
   t.field("ImageScare", &ScareCanvasScript::ImageScare)
-      .field("_time", &ScareCanvasScript::_time)
+      .field("_time", &ScareCanvasScript::_time).unit("s")
       .field("Imagem_Inter", &ScareCanvasScript::Imagem_Inter)
       .field("Interferencias", &ScareCanvasScript::Interferencias)
-      .field("_clock", &ScareCanvasScript::_clock)
-      .field("_image_clock", &ScareCanvasScript::_image_clock);
+      .field("_clock", &ScareCanvasScript::_clock).state()
+      .field("_image_clock", &ScareCanvasScript::_image_clock).state();
   t.op("ScarePlayer", &ScareCanvasScript::ScarePlayer).op("Interferencia", &ScareCanvasScript::Interferencia);
 }
 ENG_REGISTER_COMPONENT(ScareCanvasScript);

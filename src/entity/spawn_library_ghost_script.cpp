@@ -2,7 +2,7 @@
 
 void SpawnLibraryGhostScript::Reflect(eng::TypeBuilder<SpawnLibraryGhostScript>& t) {
   t.field("LibraryGhost", &SpawnLibraryGhostScript::LibraryGhost)
-      .field("MatouGhost", &SpawnLibraryGhostScript::MatouGhost);
+      .field("MatouGhost", &SpawnLibraryGhostScript::MatouGhost).state();
 }
 ENG_REGISTER_COMPONENT(SpawnLibraryGhostScript);
 

@@ -20,7 +20,7 @@ void ItemRespawnKillPlayerScript::OnCollisionEnter(const eng::Collision& contact
 
 void ItemRespawnKillPlayerScript::KillPlayer() {
   if (_control) _control->ScreenBlood(0);
-  if (_player) _player->CatchPlayer(5, _player->CameraHitAnimFastSpider);
+  if (_player) _player->CatchPlayer(kCatchKilled, _player->CameraHitAnimFastSpider);
   if (_control && _control->inventory) _control->inventory->DropItem();
   if (_control) _control->StartRoutine(_control->WaitKillAnim(1.0f));
 }

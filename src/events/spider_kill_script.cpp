@@ -15,7 +15,7 @@ void SpiderKillScript::OnTriggerEnter(eng::GameObject& other) {
   if (!other.CompareTag("Player")) return;
   if (_audio) _audio->Play();
   if (_control) _control->ScreenBlood(0);
-  if (auto* pc = other.GetComponent<PlayerController>()) pc->CatchPlayer(5, pc->CameraHitAnimFastSpider);
+  if (auto* pc = other.GetComponent<PlayerController>()) pc->CatchPlayer(kCatchKilled, pc->CameraHitAnimFastSpider);
   if (_control && _control->inventory) _control->inventory->DropItem();
   if (_control) _control->BypassFadeInAnim();
   if (_anim) _anim->SetTrigger("Attack");

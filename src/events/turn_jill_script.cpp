@@ -7,7 +7,7 @@
 #include "player/player_controller.h"
 
 void TurnJillScript::Reflect(eng::TypeBuilder<TurnJillScript>& t) {
-  t.field("done", &TurnJillScript::done)
+  t.field("done", &TurnJillScript::done).state()
       .field("_audio", &TurnJillScript::_audio)
       .field("Jill", &TurnJillScript::Jill)
       .field("Win", &TurnJillScript::Win)
@@ -38,7 +38,7 @@ void TurnJillScript::OnTriggerEnter(eng::GameObject& other) {
   if (!other.CompareTag("Player") || done) return;
   if (level1) {
     const bool normal = isNormalEnding;
-    if (auto* player = other.GetComponent<PlayerController>()) player->CatchPlayer(1, "");
+    if (auto* player = other.GetComponent<PlayerController>()) player->CatchPlayer(kCatchSeized, "");
     done = true;
     if (normal) {
       StartRoutine(WakeUpCabine());

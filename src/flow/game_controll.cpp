@@ -1,8 +1,11 @@
 #include "flow/game_controll.h"
 
+#include "common/difficulty.h"
+#include "common/game_screen.h"
+#include "common/prefs_keys.h"
+#include "common/script_calls.h"
 #include "enemies/enemy.h"
 #include "flow/level_manager_script.h"
-#include "flow/script_calls.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/inventory.h"
@@ -10,7 +13,7 @@
 #include "world/hide_place.h"
 
 void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
-  t.field("lifeCount", &GameControll::lifeCount)
+  t.field("lifeCount", &GameControll::lifeCount).state()
       .field("player", &GameControll::player)
       .field("inventory", &GameControll::inventory)
       .field("enemy", &GameControll::enemy)
@@ -39,14 +42,14 @@ void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
       .field("quotes_pt", &GameControll::quotes_pt)
       .field("quotes_es", &GameControll::quotes_es)
       .field("LM", &GameControll::LM)
-      .field("difficulty", &GameControll::difficulty)
+      .field("difficulty", &GameControll::difficulty).state()
       .field("TipsPanel", &GameControll::TipsPanel)
       .field("dont_respawn_enemy", &GameControll::dont_respawn_enemy)
       .field("level1", &GameControll::level1)
       .field("level2", &GameControll::level2)
       .field("level3", &GameControll::level3)
       .field("dont_reset_enemy", &GameControll::dont_reset_enemy)
-      .field("chaseMusic", &GameControll::chaseMusic);
+      .field("chaseMusic", &GameControll::chaseMusic).state();
   t.op("ScreenFade", &GameControll::ScreenFade)
       .op("ScreenBlood", &GameControll::ScreenBlood)
       .op("BypassFadeInAnim", &GameControll::BypassFadeInAnim)
@@ -74,8 +77,8 @@ void GameControll::PlayOn(eng::ClipPlayer* clips, const std::string& name) {
 
 void GameControll::Start() {
   eng::Engine& e = engine();
-  difficulty = e.prefs().GetInt("Dificuldade");
-  chaseMusic = e.prefs().GetInt("chaseMusic");
+  difficulty = game::ReadDifficulty(e.prefs());
+  chaseMusic = game::keys::Get(e.prefs(), game::keys::kChaseMusic);
   if (hideCursor) e.device().SetCursor(false, true);
   e.time().SetTimeScale(1);
   if (player) player->locked = true;
@@ -85,11 +88,11 @@ void GameControll::Start() {
   ShowLivesScreen(true);
   StartRoutine(WaitRestart());
 
-  float volume = e.prefs().HasKey("Volume") ? e.prefs().GetFloat("Volume") : 1.0f;
+  float volume = game::keys::Get(e.prefs(), game::keys::kVolume);
   eng::SetListenerVolume(e, volume);
   if (volumeSlider) volumeSlider->SetValue(volume);
 
-  float sensitivity = e.prefs().HasKey("Sensitivity") ? e.prefs().GetFloat("Sensitivity") : 50.0f;
+  float sensitivity = game::keys::Get(e.prefs(), game::keys::kSensitivity);
   if (player) player->mouseSensetivity = sensitivity;
   if (sensitivitySlider) sensitivitySlider->SetValue(sensitivity);
 }
@@ -138,19 +141,19 @@ void GameControll::SetStalkerActive(bool on) {
 
 void GameControll::ScreenFade(int state) {
   switch (state) {
-    case 0:
+    case game::kFadeClear:
       PlayOn(fadeScreen.get(), fadeOutAnimName);
       break;
-    case 1:
+    case game::kFadeToBlack:
       PlayOn(fadeScreen.get(), fadeInAnimName);
       break;
-    case 2:
+    case game::kFadeDeathAfterCatch:
       StartRoutine(WaitKillAnim(3.0f));
       break;
-    case 3:
+    case game::kFadeDeathAfterHiding:
       StartRoutine(WaitKillAnim(4.0f));
       break;
-    case 4:
+    case game::kFadeInAndOut:
       PlayOn(fadeScreen.get(), FadeInAndOutAnim);
       break;
     default:
@@ -164,6 +167,14 @@ void GameControll::ScreenBlood(int state) {
 }
 
 void GameControll::StartKillSequence(float killTime) { StartRoutine(WaitKillAnim(killTime)); }
+
+void GameControll::DropHeldItem() {
+  if (inventory) inventory->DropItem();
+}
+
+void GameControll::PlayerHid() {
+  if (enemy && enemy->seePlayer) enemy->SendHidePlace();
+}
 
 eng::Routine GameControll::WaitKillAnim(float killTime) {
   co_await eng::WaitSeconds(killTime);
@@ -191,7 +202,7 @@ eng::Routine GameControll::WaitRestart() {
 void GameControll::BypassFadeInAnim() { StartRoutine(WaitKillAnim(1.0f)); }
 
 void GameControll::Respawn() {
-  if (difficulty == 0 && !level2) SetStalkerActive(false);
+  if (difficulty == game::kNoStalker && !level2) SetStalkerActive(false);
   if (player) {
     player->clampXaxis = eng::Vec2(-90, 90);
     player->clampByY = false;
@@ -199,7 +210,7 @@ void GameControll::Respawn() {
     if (playerSpawnPoint)
       player->transform().SetPositionAndRotation(playerSpawnPoint->position(), playerSpawnPoint->rotation());
   }
-  if (difficulty != 0 && !level3 && !level2) SetStalkerActive(true);
+  if (difficulty != game::kNoStalker && !level3 && !level2) SetStalkerActive(true);
   if (dont_respawn_enemy) SetStalkerActive(false);
   if (player) {
     player->locked = false;
@@ -213,11 +224,11 @@ void GameControll::Respawn() {
       enemy->transform().SetPositionAndRotation(enemySpawnPoint->position(), enemySpawnPoint->rotation());
     enemy->RestartEnemyStats();
   }
-  ScreenFade(0);
+  ScreenFade(game::kFadeClear);
 }
 
 void GameControll::GameOver() {
-  engine().prefs().SetInt("HasSaveGame", 0);
+  game::keys::Set(engine().prefs(), game::keys::kHasSaveGame, 0);
   if (!LM) return;
   if (level1) LM->LoadBadCutscene();
   if (level2) LM->LoadLevelEndings(6);
@@ -229,13 +240,13 @@ void GameControll::GameWin() {
   if (gameWinPanel) gameWinPanel->SetActive(true);
   if (player) player->gameObject().SetActive(false);
   SetStalkerActive(false);
-  engine().prefs().SetInt("HasSaveGame", 0);
+  game::keys::Set(engine().prefs(), game::keys::kHasSaveGame, 0);
 }
 
 void GameControll::MainMenuExit(int saveGame) {
   if (saveGame != 0 && saveGame != 1) return;
-  engine().prefs().SetInt("HasSaveGame", saveGame);
-  engine().prefs().SetString("SceneName", "MainMenu");
+  game::keys::Set(engine().prefs(), game::keys::kHasSaveGame, saveGame);
+  game::keys::Set(engine().prefs(), game::keys::kSceneName, "MainMenu");
   engine().scenes().LoadScene("MainMenu");
 }
 
@@ -254,10 +265,10 @@ void GameControll::PauseGame() {
 
 void GameControll::ConfigureApply() {
   eng::Prefs& prefs = engine().prefs();
-  if (volumeSlider) prefs.SetFloat("Volume", volumeSlider->value());
-  if (sensitivitySlider) prefs.SetFloat("Sensitivity", sensitivitySlider->value());
-  eng::SetListenerVolume(engine(), prefs.GetFloat("Volume"));
-  if (player) player->mouseSensetivity = prefs.GetFloat("Sensitivity");
+  if (volumeSlider) game::keys::Set(prefs, game::keys::kVolume, volumeSlider->value());
+  if (sensitivitySlider) game::keys::Set(prefs, game::keys::kSensitivity, sensitivitySlider->value());
+  eng::SetListenerVolume(engine(), game::keys::Get(prefs, game::keys::kVolume));
+  if (player) player->mouseSensetivity = game::keys::Get(prefs, game::keys::kSensitivity);
 }
 
 void GameControll::PlayFadeAnim() { PlayOn(fadeScreen.get(), fadeInAnimName); }

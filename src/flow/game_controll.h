@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game_screen.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/objects.h"
@@ -21,7 +22,7 @@ class Inventory;
 class Enemy;
 class LevelManagerScript;
 
-class GameControll : public eng::Component {
+class GameControll : public GameScreen {
  public:
   static void Reflect(eng::TypeBuilder<GameControll>& t);
 
@@ -71,11 +72,11 @@ class GameControll : public eng::Component {
   void Start() override;
   void Update() override;
 
-  void ScreenFade(int state);
-  void ScreenBlood(int state);
+  void ScreenFade(int state) override;
+  void ScreenBlood(int state) override;
   eng::Routine WaitKillAnim(float killTime);
   // Starts WaitKillAnim as a routine of the controller (what threats call).
-  void StartKillSequence(float killTime);
+  void StartKillSequence(float killTime) override;
   void BypassFadeInAnim();
   void Respawn();
   void GameOver();
@@ -84,12 +85,14 @@ class GameControll : public eng::Component {
   void PauseGame();
   void ConfigureApply();
   void PlayFadeAnim();
-  void ShowNoteGC(std::string title, std::string note_text);
+  void ShowNoteGC(std::string title, std::string note_text) override;
   void HideNote();
   void ShowCodeLock(eng::GameObject* CodeLockCanvas);
-  void HideCodeLock(eng::GameObject* CodeLockCanvas, eng::GameObject* CodeLock);
+  void HideCodeLock(eng::GameObject* CodeLockCanvas, eng::GameObject* CodeLock) override;
   void OpenTips();
   void CloseTips();
+  void DropHeldItem() override;
+  void PlayerHid() override;
 
   bool paused() const { return pause; }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/prefs_keys.h"
 #include "platform/engine.h"
 
 void LevelManagerScript::Reflect(eng::TypeBuilder<LevelManagerScript>& t) {
@@ -9,7 +10,7 @@ void LevelManagerScript::Reflect(eng::TypeBuilder<LevelManagerScript>& t) {
       .field("CoverPanel", &LevelManagerScript::CoverPanel)
       .field("slider", &LevelManagerScript::slider)
       .field("loading_value", &LevelManagerScript::loading_value)
-      .field("level", &LevelManagerScript::level);
+      .field("level", &LevelManagerScript::level).state();
   t.op("LoadLevelBefore", &LevelManagerScript::LoadLevelBefore)
       .op("LoadLevel", &LevelManagerScript::LoadLevel)
       .op("GoMenu", &LevelManagerScript::GoMenu)
@@ -30,8 +31,8 @@ void LevelManagerScript::LoadLevelBefore() { LoadLevel(); }
 void LevelManagerScript::LoadLevel() {
   engine().time().SetTimeScale(1);
   if (CoverPanel) CoverPanel->SetActive(true);
-  engine().prefs().SetString("SceneName", "Game");
-  engine().prefs().SetInt("LoadGame", 0);
+  game::keys::Set(engine().prefs(), game::keys::kSceneName, "Game");
+  game::keys::Set(engine().prefs(), game::keys::kLoadGame, 0);
   StartRoutine(LoadAsync(level));
 }
 
@@ -54,14 +55,14 @@ void LevelManagerScript::LoadBadCutscene() { engine().scenes().LoadScene(5); }
 void LevelManagerScript::LoadLevelEndings(int x) { engine().scenes().LoadScene(x); }
 
 void LevelManagerScript::ContinueGame() {
-  engine().prefs().SetString("SceneName", "Game");
-  engine().prefs().SetInt("LoadGame", 1);
+  game::keys::Set(engine().prefs(), game::keys::kSceneName, "Game");
+  game::keys::Set(engine().prefs(), game::keys::kLoadGame, 1);
   engine().scenes().LoadScene("Game");
 }
 
 void LevelManagerScript::StartNewGame() {
-  engine().prefs().SetString("SceneName", "Game");
-  engine().prefs().SetInt("LoadGame", 0);
+  game::keys::Set(engine().prefs(), game::keys::kSceneName, "Game");
+  game::keys::Set(engine().prefs(), game::keys::kLoadGame, 0);
   engine().scenes().LoadScene("Game");
 }
 

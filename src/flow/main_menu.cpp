@@ -1,5 +1,6 @@
 #include "flow/main_menu.h"
 
+#include "common/prefs_keys.h"
 #include "platform/engine.h"
 
 void MainMenu::Reflect(eng::TypeBuilder<MainMenu>& t) {
@@ -14,21 +15,11 @@ void MainMenu::Awake() {
   eng::Prefs& prefs = engine().prefs();
   engine().time().SetTimeScale(1);
   if (continueButton) continueButton->interactable = false;
-  float sensitivity = 50.0f;
-  if (prefs.HasKey("Sensitivity")) {
-    sensitivity = prefs.GetFloat("Sensitivity");
-  } else {
-    prefs.SetFloat("Sensitivity", sensitivity);
-  }
+  float sensitivity = game::keys::WriteDefault(prefs, game::keys::kSensitivity);
   if (sensitivitySlider) sensitivitySlider->SetValue(sensitivity);
-  float volume = 1.0f;
-  if (prefs.HasKey("Volume")) {
-    volume = prefs.GetFloat("Volume");
-  } else {
-    prefs.SetFloat("Volume", volume);
-  }
+  float volume = game::keys::WriteDefault(prefs, game::keys::kVolume);
   if (volumeSlider) volumeSlider->SetValue(volume);
-  if (prefs.HasKey("HasSaveGame") && prefs.GetInt("HasSaveGame") == 1 && continueButton)
+  if (game::keys::Get(prefs, game::keys::kHasSaveGame) == 1 && continueButton)
     continueButton->interactable = true;
 }
 
@@ -40,8 +31,8 @@ void MainMenu::StartGame(int mode) {
 void MainMenu::QuitGame() { engine().device().Quit(); }
 
 void MainMenu::Configure() {
-  if (volumeSlider) engine().prefs().SetFloat("Volume", volumeSlider->value());
-  if (sensitivitySlider) engine().prefs().SetFloat("Sensitivity", sensitivitySlider->value());
+  if (volumeSlider) game::keys::Set(engine().prefs(), game::keys::kVolume, volumeSlider->value());
+  if (sensitivitySlider) game::keys::Set(engine().prefs(), game::keys::kSensitivity, sensitivitySlider->value());
 }
 
 eng::Routine MainMenu::StartNewGame() { return LeaveThroughLoadScene(0); }
@@ -49,8 +40,8 @@ eng::Routine MainMenu::ContinueGame() { return LeaveThroughLoadScene(1); }
 
 eng::Routine MainMenu::LeaveThroughLoadScene(int loadGame) {
   co_await eng::WaitSeconds(2.0f);
-  engine().prefs().SetString("SceneName", levelSceneName);
-  engine().prefs().SetInt("LoadGame", loadGame);
+  game::keys::Set(engine().prefs(), game::keys::kSceneName, levelSceneName);
+  game::keys::Set(engine().prefs(), game::keys::kLoadGame, loadGame);
   engine().scenes().LoadScene("LoadScene");
 }
 

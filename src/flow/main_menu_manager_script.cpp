@@ -1,7 +1,8 @@
 #include "flow/main_menu_manager_script.h"
 
+#include "common/prefs_keys.h"
 #include "flow/level_manager_script.h"
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/engine.h"
 
 namespace {
@@ -87,7 +88,7 @@ void ShowOption(const std::vector<eng::Ref<eng::GameObject>>& offOn, int value) 
 }
 
 // Flips a 0/1 option and stores it; other values are left and not stored.
-void ToggleOption(eng::Prefs& prefs, const char* key, int& value, const std::vector<eng::Ref<eng::GameObject>>& offOn) {
+void ToggleOption(eng::Prefs& prefs, game::keys::IntKey key, int& value, const std::vector<eng::Ref<eng::GameObject>>& offOn) {
   if (value == 1) {
     value = 0;
   } else if (value == 0) {
@@ -96,16 +97,7 @@ void ToggleOption(eng::Prefs& prefs, const char* key, int& value, const std::vec
     return;
   }
   ShowOption(offOn, value);
-  prefs.SetInt(key, value);
-}
-
-// Reads an integer option, writing its default the first time.
-int ReadOption(eng::Prefs& prefs, const char* key, int fallback) {
-  if (!prefs.HasKey(key)) {
-    prefs.SetInt(key, fallback);
-    return fallback;
-  }
-  return prefs.GetInt(key);
+  game::keys::Set(prefs, key, value);
 }
 
 }  // namespace
@@ -114,13 +106,13 @@ void MainMenuManagerScript::Reflect(eng::TypeBuilder<MainMenuManagerScript>& t) 
   using M = MainMenuManagerScript;
   t.field("Difficulty_Info", &M::Difficulty_Info)
       .field("Difficulty", &M::Difficulty)
-      .field("difficulty", &M::difficulty)
+      .field("difficulty", &M::difficulty).state()
       .field("_URL", &M::_URL)
       .field("rateButton", &M::rateButton)
-      .field("SIXTY_FPS", &M::SIXTY_FPS)
+      .field("SIXTY_FPS", &M::SIXTY_FPS).state()
       .field("sixty", &M::sixty)
       .field("thirty", &M::thirty)
-      .field("flash", &M::flash)
+      .field("flash", &M::flash).state()
       .field("Quality", &M::Quality)
       .field("continueButton", &M::continueButton)
       .field("_Main", &M::_Main)
@@ -129,16 +121,16 @@ void MainMenuManagerScript::Reflect(eng::TypeBuilder<MainMenuManagerScript>& t) 
       .field("Chapter_Info", &M::Chapter_Info)
       .field("ChapterButtons", &M::ChapterButtons)
       .field("_my_level_manager", &M::_my_level_manager)
-      .field("_Mostrou_Mensagem", &M::_Mostrou_Mensagem)
-      .field("_Dev_Mensagem", &M::_Dev_Mensagem)
+      .field("_Mostrou_Mensagem", &M::_Mostrou_Mensagem).state()
+      .field("_Dev_Mensagem", &M::_Dev_Mensagem).state()
       .field("_Main_Message", &M::_Main_Message)
       .field("_Dev_Message", &M::_Dev_Message)
-      .field("ghostMode", &M::ghostMode)
+      .field("ghostMode", &M::ghostMode).state()
       .field("GhostModeOFF_ON", &M::GhostModeOFF_ON)
       .field("ChaseOFF_ON", &M::ChaseOFF_ON)
       .field("FlashOFF_ON", &M::FlashOFF_ON)
       .field("Difficulty_Descrpt", &M::Difficulty_Descrpt)
-      .field("chaseMusic", &M::chaseMusic);
+      .field("chaseMusic", &M::chaseMusic).state();
   t.op("ChangeDifficulty", &M::ChangeDifficulty)
       .op("ChangeGhostMode", &M::ChangeGhostMode)
       .op("ChangeChaseMusic", &M::ChangeChaseMusic)
@@ -162,19 +154,19 @@ void MainMenuManagerScript::Start() {
   eng::Prefs& prefs = engine().prefs();
   engine().time().SetTimeScale(1);
 
-  difficulty = ReadOption(prefs, "Dificuldade", 0);
-  _Mostrou_Mensagem = ReadOption(prefs, "ShownMainMessage", 0);
-  _Dev_Mensagem = ReadOption(prefs, "ShownDevMessage2", 0);
+  difficulty = game::keys::WriteDefault(prefs, game::keys::kDifficulty);
+  _Mostrou_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownMainMessage);
+  _Dev_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownDevMessage);
   // The menu itself always runs at 60; the stored choice is for the chapters.
-  ReadOption(prefs, "MY_FPS", 0);
+  game::keys::WriteDefault(prefs, game::keys::kFps);
   SIXTY_FPS = 1;
-  flash = ReadOption(prefs, "Flashlight_WakeUp", 1);
+  flash = game::keys::WriteDefault(prefs, game::keys::kFlashlightWakeUp);
 
-  if (prefs.HasKey("HasSaveGame") && prefs.GetInt("HasSaveGame") == 1 && continueButton)
+  if (game::keys::Get(prefs, game::keys::kHasSaveGame) == 1 && continueButton)
     continueButton->interactable = true;
 
-  ghostMode = ReadOption(prefs, "GhostMode", 0);
-  chaseMusic = ReadOption(prefs, "chaseMusic", 0);
+  ghostMode = game::keys::WriteDefault(prefs, game::keys::kGhostMode);
+  chaseMusic = game::keys::WriteDefault(prefs, game::keys::kChaseMusic);
 
   SetColor(At(ChapterButtons, 0), kRed);
 
@@ -223,7 +215,7 @@ void MainMenuManagerScript::RefreshDifficulty() {
 
 void MainMenuManagerScript::ChangeDifficulty(int x) {
   difficulty = x;
-  engine().prefs().SetInt("Dificuldade", x);
+  game::keys::Set(engine().prefs(), game::keys::kDifficulty, x);
   if (x < 0 || x > 2) return;
   SelectDifficulty(x);
   const MenuText& d = kDifficultyInfo[x];
@@ -232,15 +224,15 @@ void MainMenuManagerScript::ChangeDifficulty(int x) {
 
 void MainMenuManagerScript::ChangeGhostMode() {
   int now = ghostMode == 0 ? 1 : 0;
-  engine().prefs().SetInt("GhostMode", now);
+  game::keys::Set(engine().prefs(), game::keys::kGhostMode, now);
   ghostMode = now;
   SetActive(At(GhostModeOFF_ON, 1 - now), false);
   SetActive(At(GhostModeOFF_ON, now), true);
 }
 
-void MainMenuManagerScript::ChangeChaseMusic() { ToggleOption(engine().prefs(), "chaseMusic", chaseMusic, ChaseOFF_ON); }
+void MainMenuManagerScript::ChangeChaseMusic() { ToggleOption(engine().prefs(), game::keys::kChaseMusic, chaseMusic, ChaseOFF_ON); }
 
-void MainMenuManagerScript::ChangeFlash() { ToggleOption(engine().prefs(), "Flashlight_WakeUp", flash, FlashOFF_ON); }
+void MainMenuManagerScript::ChangeFlash() { ToggleOption(engine().prefs(), game::keys::kFlashlightWakeUp, flash, FlashOFF_ON); }
 
 void MainMenuManagerScript::CheckFlashlight() { ShowOption(FlashOFF_ON, flash); }
 
@@ -270,13 +262,13 @@ void MainMenuManagerScript::ChangeFPS() {
   if (SIXTY_FPS == 1) {
     engine().time().SetTargetFrameRate(30);
     SIXTY_FPS = 0;
-    engine().prefs().SetInt("MY_FPS", 0);
+    game::keys::Set(engine().prefs(), game::keys::kFps, 0);
     SetColor(thirty.get(), kWhite);
     SetColor(sixty.get(), kGrey);
   } else if (SIXTY_FPS == 0) {
     engine().time().SetTargetFrameRate(60);
     SIXTY_FPS = 1;
-    engine().prefs().SetInt("MY_FPS", 1);
+    game::keys::Set(engine().prefs(), game::keys::kFps, 1);
     SetColor(sixty.get(), kWhite);
     SetColor(thirty.get(), kGrey);
   }
@@ -338,13 +330,13 @@ void MainMenuManagerScript::CheckMessages() {
 
 void MainMenuManagerScript::CloseMainMessage() {
   SetActive(_Main_Message.get(), false);
-  engine().prefs().SetInt("ShownMainMessage", 1);
+  game::keys::Set(engine().prefs(), game::keys::kShownMainMessage, 1);
   _Mostrou_Mensagem = 1;
 }
 
 void MainMenuManagerScript::CloseDevMessage() {
   SetActive(_Dev_Message.get(), false);
-  engine().prefs().SetInt("ShownDevMessage2", 1);
+  game::keys::Set(engine().prefs(), game::keys::kShownDevMessage, 1);
   _Dev_Mensagem = 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/prefs_keys.h"
 #include "flow/game_controll.h"
 #include "flow/object_save_id.h"
 #include "flow/save_format.h"
@@ -55,7 +56,7 @@ class SceneTarget : public save::RestoreTarget {
 }  // namespace
 
 void SaveGameManager::Reflect(eng::TypeBuilder<SaveGameManager>& t) {
-  t.field("path", &SaveGameManager::path);
+  t.field("path", &SaveGameManager::path).state();
   t.op("Save", &SaveGameManager::Save).op("Load", &SaveGameManager::Load);
 }
 
@@ -71,7 +72,7 @@ void SaveGameManager::RestoreAtSceneStart() {
   if (startChecked_) return;
   startChecked_ = true;
   eng::Prefs& prefs = engine().prefs();
-  if (prefs.HasKey("LoadGame") && prefs.GetInt("LoadGame") == 1 && eng::Files::Exists(path)) Load();
+  if (game::keys::Get(prefs, game::keys::kLoadGame) == 1 && eng::Files::Exists(path)) Load();
 }
 
 void SaveGameManager::Register(ObjectSaveID* o) { objectsToSave.emplace_back(o); }

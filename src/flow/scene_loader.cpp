@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "common/prefs_keys.h"
 #include "platform/engine.h"
 
 void SceneLoader::Reflect(eng::TypeBuilder<SceneLoader>& t) {
   t.field("isStartScene", &SceneLoader::isStartScene)
-      .field("sceneName", &SceneLoader::sceneName)
+      .field("sceneName", &SceneLoader::sceneName).state()
       .field("mainMenuSceneName", &SceneLoader::mainMenuSceneName)
       .field("loadingBar", &SceneLoader::loadingBar);
 }
 
 void SceneLoader::Awake() {
-  sceneName = isStartScene ? mainMenuSceneName : engine().prefs().GetString("SceneName");
+  sceneName = isStartScene ? mainMenuSceneName : game::keys::Get(engine().prefs(), game::keys::kSceneName);
 }
 
 void SceneLoader::Start() { StartRoutine(LoadAsynchronously()); }

@@ -234,7 +234,7 @@ class AudioSystem : public SceneSystem {
   const Transform* Listener() const {
     for (AudioListener* l : listeners_)
       if (l->isActiveAndEnabled()) return &l->transform();
-    GameObject* cam = scene().FindWithTag("MainCamera");
+    GameObject* cam = scene().FindWithTag("Viewpoint");
     return cam ? &cam->transform() : nullptr;
   }
 

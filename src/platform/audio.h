@@ -149,7 +149,7 @@ class AudioSource : public Component {
 };
 
 // The listener follows this object's position and orientation (else the
-// object tagged "MainCamera").
+// object tagged "Viewpoint").
 class AudioListener : public Component {
  public:
   static void Reflect(TypeBuilder<AudioListener>& t);

@@ -9,7 +9,7 @@ Camera* Camera::Main(Scene& scene) {
   for (Component* c : scene.components()) {
     auto* cam = dynamic_cast<Camera*>(c);
     if (!cam || !cam->isActiveAndEnabled()) continue;
-    if (cam->gameObject().CompareTag("MainCamera")) return cam;
+    if (cam->gameObject().CompareTag("Viewpoint")) return cam;
     if (!first) first = cam;
   }
   return first;

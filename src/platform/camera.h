@@ -1,6 +1,6 @@
 // The camera: projection settings and the clear colour for the renderer. The
 // view is its object's world pose (+Z forward, +Y up). The main camera is the
-// enabled one tagged "MainCamera", else the first enabled camera.
+// enabled one tagged "Viewpoint", else the first enabled camera.
 #pragma once
 
 #include "platform/math.h"

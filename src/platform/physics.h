@@ -2,7 +2,7 @@
 // Bullet in physics.cpp; no Bullet type appears here.
 //
 // Layers: every collider is on its object's layer (0-31). Queries take a
-// 32-bit mask; the default ray layers are all but layer 2 ("Ignore Raycast").
+// 32-bit mask; the default ray layers are all but layer 2 ("Unseen").
 // Queries return the nearest hit and do hit trigger volumes.
 //
 // Events: a body entering or leaving a trigger volume calls OnTriggerEnter /
@@ -33,9 +33,9 @@
 
 namespace eng {
 
-constexpr int kIgnoreRaycastLayer = 2;
+constexpr int kUnseenLayer = 2;
 constexpr uint32_t kAllLayers = 0xffffffffu;
-constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+constexpr uint32_t kDefaultRaycastLayers = ~(1u << kUnseenLayer);
 constexpr float kWorldLimit = 1.0e4f;  // metres (and the largest scale)
 constexpr float kSpeedLimit = 1.0e3f;  // metres a second (gravity: a second squared)
 constexpr float kMassLimit = 1.0e6f;   // kilograms

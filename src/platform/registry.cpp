@@ -13,9 +13,20 @@ Registry& Registry::Get() {
 TypeInfo& Registry::Add(std::unique_ptr<TypeInfo> info) {
   TypeInfo* raw = info.get();
   types_.push_back(std::move(info));
-  byName_[raw->name] = raw;
-  byType_[raw->cppType] = raw;
+  // The first registration keeps the name; the second is reported by Problems.
+  byName_.emplace(raw->name, raw);
+  byType_.emplace(raw->cppType, raw);
   return *raw;
+}
+
+std::vector<std::string> Registry::Problems() const {
+  std::vector<std::string> out;
+  for (const auto& t : types_) {
+    if (byName_.at(t->name) != t.get()) out.push_back("component type \"" + t->name + "\" is registered twice");
+    for (const std::string& f : t->duplicates)
+      out.push_back("component type \"" + t->name + "\" registers the field \"" + f + "\" twice");
+  }
+  return out;
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {

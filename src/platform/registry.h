@@ -53,9 +53,18 @@ bool ParseReference(std::string_view text, std::string_view& id, std::string_vie
 
 enum class ArgKind { None, Bool, Int, Float, String, Object, Component, List };
 
+// A designer value is set in the scene and never assigned by the code; run-time
+// state is what the component itself (or another) changes while it runs.
+enum class FieldRole { Designer, State };
+
 struct FieldInfo {
   std::string name;
   std::string typeLabel;
+  std::type_index target = typeid(void);  // the referenced component type, for component references
+  FieldRole role = FieldRole::Designer;
+  std::string unit;  // "s", "units/s", "degrees", ... or empty
+  bool hasRange = false;
+  double min = 0, max = 0;
   std::function<bool(void* obj, const Value& v, Resolver& r, std::string& err)> set;
   std::function<Value(const void* obj)> get;
 };
@@ -73,6 +82,7 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for plain structs
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  std::vector<std::string> duplicates;  // field names registered twice
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
@@ -85,6 +95,10 @@ class Registry {
   const TypeInfo* Find(std::type_index t) const;
   std::vector<const TypeInfo*> All() const;
   TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+  // What is wrong with the registered types: a type name registered twice, a
+  // field name registered twice in one type. Empty when all is well; the
+  // executables refuse to start otherwise.
+  std::vector<std::string> Problems() const;
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -105,6 +119,23 @@ concept Reflectable = requires { &T::Reflect; };
 
 template <class T>
 const TypeInfo& StructInfo();
+
+// The component type a field refers to (through Ref<T> or a list of them).
+template <class T>
+struct RefTarget {
+  static std::type_index type() { return typeid(void); }
+};
+template <class T>
+struct RefTarget<Ref<T>> {
+  static std::type_index type() {
+    if constexpr (std::is_base_of_v<Component, T>) return typeid(T);
+    else return typeid(void);
+  }
+};
+template <class U>
+struct RefTarget<std::vector<U>> {
+  static std::type_index type() { return RefTarget<U>::type(); }
+};
 
 bool SetBool(bool& out, const Value& v, std::string& err);
 bool SetInt(int& out, const Value& v, std::string& err);
@@ -359,11 +390,29 @@ class TypeBuilder {
     FieldInfo fi;
     fi.name = name;
     fi.typeLabel = FieldTraits<F>::Label();
+    fi.target = RefTarget<F>::type();
     fi.set = [member](void* obj, const Value& v, Resolver& r, std::string& err) {
       return FieldTraits<F>::Set(static_cast<T*>(obj)->*member, v, r, err);
     };
     fi.get = [member](const void* obj) { return FieldTraits<F>::Get(static_cast<const T*>(obj)->*member); };
-    Replace(std::move(fi));
+    Append(std::move(fi));
+    return *this;
+  }
+
+  // Marks the field registered last: run-time state rather than a designer
+  // value; its unit; the range a designer should keep it in.
+  TypeBuilder& state() {
+    last().role = FieldRole::State;
+    return *this;
+  }
+  TypeBuilder& unit(const char* u) {
+    last().unit = u;
+    return *this;
+  }
+  TypeBuilder& range(double lo, double hi) {
+    last().hasRange = true;
+    last().min = lo;
+    last().max = hi;
     return *this;
   }
 
@@ -382,7 +431,7 @@ class TypeBuilder {
       return true;
     };
     fi.get = [getter](const void* obj) { return FieldTraits<V>::Get((static_cast<const T*>(obj)->*getter)()); };
-    Replace(std::move(fi));
+    Append(std::move(fi));
     return *this;
   }
 
@@ -448,6 +497,12 @@ class TypeBuilder {
       (self->*fn)(ArgTraits<std::decay_t<A>>::From(at(I))...);
     }
   }
+  // A field of the type's own: a second one of the same name is a mistake.
+  void Append(FieldInfo fi) {
+    if (info_.FindField(fi.name)) info_.duplicates.push_back(fi.name);
+    info_.fields.push_back(std::move(fi));
+  }
+  // A field taken over from a base class, which the type may then register again to change it.
   void Replace(FieldInfo fi) {
     for (auto& f : info_.fields) {
       if (f.name == fi.name) {
@@ -457,6 +512,7 @@ class TypeBuilder {
     }
     info_.fields.push_back(std::move(fi));
   }
+  FieldInfo& last() { return info_.fields.back(); }
   TypeInfo& info_;
 };
 
@@ -491,6 +547,9 @@ bool SetField(Component& c, std::string_view field, const Value& v, Resolver& r,
 bool ResolveOpArgument(const OpInfo& op, const Value& in, Resolver& r, Value& out, std::string& err);
 // Reads a field by name into `out`; false when the field is unknown.
 bool GetField(const Component& c, std::string_view field, Value& out);
+
+// docs/components.md: every registered type with its fields and operations.
+std::string ComponentsDoc(const Registry& registry);
 
 }  // namespace eng
 

@@ -1,5 +1,5 @@
-// The headless simulator: runs a scene at a fixed frame time with a seeded
-// generator and an input script, and writes the trace (docs/sim.md).
+// Input scripts (docs/sim.md) replayed on an engine, and the loading of a
+// scene named on a command line: what the simulator and the window share.
 #pragma once
 
 #include <string>
@@ -8,19 +8,6 @@
 #include "platform/value.h"
 
 namespace eng {
-
-struct SimOptions {
-  std::string scene;       // build index, scene name or scene file
-  std::string script;      // input script file ("" for none)
-  double seconds = -1;     // how long to run; default: last step + 1 s, else 10 s
-  std::string tracePath;   // "" for none, "-" for standard output
-  std::string dataDir;     // "" for a fresh temporary directory
-  std::string lang;        // "" for the script's, else "en"
-  long long seed = -1;     // -1 for the script's, else 1
-  double dt = -1;          // -1 for the script's, else 0.02
-  std::string contentDir;  // "" for the build's content directory
-  bool quiet = false;      // keep the developer log off stderr
-};
 
 class Engine;
 
@@ -65,11 +52,5 @@ class ScriptPlayer {
 // name or a scene file. A name that matches nothing sets `error`; a file that
 // cannot be read returns false with the reason in the developer log.
 bool LoadSceneArgument(Engine& engine, const std::string& scene, std::string& error);
-
-// Runs the simulator; returns the process exit status (0 ok, 2 bad input).
-int RunSimulator(const SimOptions& options);
-
-// Parses "sim SCENE --script FILE ..." arguments (without "sim").
-bool ParseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::string& error);
 
 }  // namespace eng

@@ -3,10 +3,10 @@
 #include "platform/engine.h"
 
 void FixedTouchField::Reflect(eng::TypeBuilder<FixedTouchField>& t) {
-  t.field("TouchDist", &FixedTouchField::TouchDist)
-      .field("PointerOld", &FixedTouchField::PointerOld)
-      .field("PointerId", &FixedTouchField::PointerId)
-      .field("Pressed", &FixedTouchField::Pressed);
+  t.field("TouchDist", &FixedTouchField::TouchDist).state()
+      .field("PointerOld", &FixedTouchField::PointerOld).state()
+      .field("PointerId", &FixedTouchField::PointerId).state()
+      .field("Pressed", &FixedTouchField::Pressed).state();
 }
 ENG_REGISTER_COMPONENT(FixedTouchField);
 

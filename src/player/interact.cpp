@@ -1,6 +1,6 @@
 #include "player/interact.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -14,13 +14,13 @@
 #include "world/lock.h"
 
 void Interact::Reflect(eng::TypeBuilder<Interact>& t) {
-  t.field("rayDistance", &Interact::rayDistance)
+  t.field("rayDistance", &Interact::rayDistance).unit("units")
       .field("interactLayers", &Interact::interactLayers)
       .field("interactTag", &Interact::interactTag)
       .field("inventory", &Interact::inventory)
       .field("interactButton", &Interact::interactButton)
       .field("Item_Description", &Interact::Item_Description)
-      .field("chamou_text", &Interact::chamou_text);
+      .field("chamou_text", &Interact::chamou_text).state();
 }
 ENG_REGISTER_COMPONENT(Interact);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -11,7 +11,7 @@
 void Inventory::Reflect(eng::TypeBuilder<Inventory>& t) {
   t.field("handsPos", &Inventory::handsPos)
       .field("database", &Inventory::database)
-      .field("CurrentItemID", &Inventory::CurrentItemID)
+      .field("CurrentItemID", &Inventory::CurrentItemID).state()
       .field("itemCameraLayerID", &Inventory::itemCameraLayerID)
       .field("itemLayerID", &Inventory::itemLayerID)
       .field("DropButton", &Inventory::DropButton);

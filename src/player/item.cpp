@@ -1,6 +1,6 @@
 #include "player/item.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 
 void Item::Reflect(eng::TypeBuilder<Item>& t) {
   t.field("itemID", &Item::itemID)

@@ -1,8 +1,8 @@
 #include "player/player_controller.h"
 
-#include "enemies/enemy.h"
-#include "flow/game_controll.h"
-#include "flow/script_calls.h"
+#include "common/game_screen.h"
+#include "common/prefs_keys.h"
+#include "common/script_calls.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/fixed_touch_field.h"
@@ -12,13 +12,13 @@
 void PlayerController::Reflect(eng::TypeBuilder<PlayerController>& t) {
   t.field("gameControll", &PlayerController::gameControll)
       .field("inventory", &PlayerController::inventory)
-      .field("walkSpeed", &PlayerController::walkSpeed)
-      .field("crouchSpeed", &PlayerController::crouchSpeed)
-      .field("locked", &PlayerController::locked)
-      .field("lockedMovement", &PlayerController::lockedMovement)
-      .field("canBeCatchen", &PlayerController::canBeCatchen)
-      .field("playerMoving", &PlayerController::playerMoving)
-      .field("mouseSensetivity", &PlayerController::mouseSensetivity)
+      .field("walkSpeed", &PlayerController::walkSpeed).unit("units/s")
+      .field("crouchSpeed", &PlayerController::crouchSpeed).unit("units/s")
+      .field("locked", &PlayerController::locked).state()
+      .field("lockedMovement", &PlayerController::lockedMovement).state()
+      .field("canBeCatchen", &PlayerController::canBeCatchen).state()
+      .field("playerMoving", &PlayerController::playerMoving).state()
+      .field("mouseSensetivity", &PlayerController::mouseSensetivity).state()
       .field("cameraTransform", &PlayerController::cameraTransform)
       .field("cameraAnimation", &PlayerController::cameraAnimation)
       .field("cameraHitAnimName", &PlayerController::cameraHitAnimName)
@@ -33,27 +33,27 @@ void PlayerController::Reflect(eng::TypeBuilder<PlayerController>& t) {
       .field("cameraNormalOffset", &PlayerController::cameraNormalOffset)
       .field("cameraCrouchOffset", &PlayerController::cameraCrouchOffset)
       .field("obstacleLayers", &PlayerController::obstacleLayers)
-      .field("clampByY", &PlayerController::clampByY)
-      .field("clampXaxis", &PlayerController::clampXaxis)
-      .field("clampYaxis", &PlayerController::clampYaxis)
-      .field("legsFixTime", &PlayerController::legsFixTime)
-      .field("crouch", &PlayerController::crouch)
+      .field("clampByY", &PlayerController::clampByY).state()
+      .field("clampXaxis", &PlayerController::clampXaxis).state()
+      .field("clampYaxis", &PlayerController::clampYaxis).state()
+      .field("legsFixTime", &PlayerController::legsFixTime).unit("s")
+      .field("crouch", &PlayerController::crouch).state()
       .field("imageStand", &PlayerController::imageStand)
       .field("imageCrouch", &PlayerController::imageCrouch)
       .field("imageExitHidePlace", &PlayerController::imageExitHidePlace)
-      .field("hidePlace", &PlayerController::hidePlace)
+      .field("hidePlace", &PlayerController::hidePlace).state()
       .field("footSteps", &PlayerController::footSteps)
       .field("footSteps_grass", &PlayerController::footSteps_grass)
       .field("legBreakSound", &PlayerController::legBreakSound)
       .field("_joystick", &PlayerController::_joystick)
       .field("touchfield", &PlayerController::touchfield)
-      .field("LookAxis", &PlayerController::LookAxis)
+      .field("LookAxis", &PlayerController::LookAxis).state()
       .field("Level_2", &PlayerController::Level_2)
       .field("_kp", &PlayerController::_kp)
-      .field("_stop_footsteps", &PlayerController::_stop_footsteps)
-      .field("_concrete", &PlayerController::_concrete)
-      .field("_grass", &PlayerController::_grass)
-      .field("_ghostmode", &PlayerController::_ghostmode);
+      .field("_stop_footsteps", &PlayerController::_stop_footsteps).state()
+      .field("_concrete", &PlayerController::_concrete).state()
+      .field("_grass", &PlayerController::_grass).state()
+      .field("_ghostmode", &PlayerController::_ghostmode).state();
   t.op("Hide", &PlayerController::Hide)
       .op("CatchPlayer", &PlayerController::CatchPlayer)
       .op("KillPlayerLevel2", &PlayerController::KillPlayerLevel2)
@@ -70,7 +70,7 @@ void Show(const eng::Ref<eng::GameObject>& o, bool on) {
 }  // namespace
 
 void PlayerController::Awake() {
-  AS.Reset(gameObject().GetComponent<eng::AudioSource>());
+  bodySource.Reset(gameObject().GetComponent<eng::AudioSource>());
   inventory.Reset(gameObject().GetComponent<Inventory>());
   characterController.Reset(gameObject().GetComponent<eng::CharacterMover>());
   clampX = 0;
@@ -78,7 +78,7 @@ void PlayerController::Awake() {
   Show(imageStand, true);
   Show(imageCrouch, false);
   Show(imageExitHidePlace, false);
-  _ghostmode = engine().prefs().GetInt("GhostMode");
+  _ghostmode = game::keys::Get(engine().prefs(), game::keys::kGhostMode);
 
   // Clips are loaded once here so a footstep never touches the file system.
   for (const auto& f : footSteps) footClips_.push_back(game::LoadClip(*this, f));
@@ -211,7 +211,7 @@ void PlayerController::Controll() {
 }
 
 void PlayerController::DropHeldItem() {
-  if (gameControll && gameControll->inventory) gameControll->inventory->DropItem();
+  if (gameControll) gameControll->DropHeldItem();
 }
 
 void PlayerController::ShowStandIcon(bool standing) {
@@ -246,7 +246,7 @@ float PlayerController::CheckDistance() {
 
 void PlayerController::CatchPlayer(int state, std::string camHitName) {
   switch (state) {
-    case 1:
+    case kCatchSeized:
       StopAllRoutines();
       DropHeldItem();
       locked = true;
@@ -256,21 +256,21 @@ void PlayerController::CatchPlayer(int state, std::string camHitName) {
       moveSpeed = walkSpeed;
       ShowStandIcon(true);
       break;
-    case 2:
+    case kCatchStruck:
       if (cameraAnimation) cameraAnimation->Play(Level_2 ? CameraJillKill : cameraHitAnimName);
-      if (gameControll) gameControll->ScreenFade(2);
+      if (gameControll) gameControll->ScreenFade(game::kFadeDeathAfterCatch);
       break;
-    case 3:
-    case 5:
+    case kCatchPulledOut:
+    case kCatchKilled:
       if (cameraAnimation) cameraAnimation->Play(camHitName);
       DropHeldItem();
       crouch = false;
       locked = true;
       moveSpeed = walkSpeed;
       ShowStandIcon(true);
-      if (gameControll) gameControll->ScreenFade(state == 3 ? 3 : 1);
+      if (gameControll) gameControll->ScreenFade(state == kCatchPulledOut ? game::kFadeDeathAfterHiding : game::kFadeToBlack);
       break;
-    case 4:
+    case kCatchBloodFades:
       if (gameControll) gameControll->ScreenBlood(0);
       break;
     default:
@@ -286,7 +286,7 @@ void PlayerController::PlayerLegsBreak() {
   ShowStandIcon(false);
   if (characterController) characterController->height = crouchHeight;
   if (cameraTransform) cameraTransform->SetLocalPosition(eng::Vec3(0, cameraCrouchOffset, 0));
-  if (AS) AS->PlayOneShot(legBreakClip_);
+  if (bodySource) bodySource->PlayOneShot(legBreakClip_);
   StartRoutine(WaitLegsFix());
 }
 
@@ -303,7 +303,7 @@ void PlayerController::KillPlayerLevel2() {
 
 void PlayerController::Hide(int state) {
   if (state == 1) {
-    if (gameControll && gameControll->enemy && gameControll->enemy->seePlayer) gameControll->enemy->SendHidePlace();
+    if (gameControll) gameControll->PlayerHid();
     StopAllRoutines();
     Show(imageExitHidePlace, true);
     crouch = true;
@@ -324,10 +324,10 @@ void PlayerController::Hide(int state) {
 void PlayerController::FootStepPlay() {
   if (footClips_.size() < 2) return;  // index 0 is never drawn, so one clip gives nothing to play
   size_t i = static_cast<size_t>(engine().random().Range(1, static_cast<int>(footClips_.size())));
-  if (AS) AS->volume = moveSpeed / 6;
-  if (_stop_footsteps || !AS) return;
-  if (_concrete) AS->PlayOneShot(footClips_[i]);
-  if (_grass && i < grassClips_.size()) AS->PlayOneShot(grassClips_[i]);
+  if (bodySource) bodySource->volume = moveSpeed / 6;
+  if (_stop_footsteps || !bodySource) return;
+  if (_concrete) bodySource->PlayOneShot(footClips_[i]);
+  if (_grass && i < grassClips_.size()) bodySource->PlayOneShot(grassClips_[i]);
 }
 
 void PlayerController::ChangeFootSteps(int x) {

@@ -13,22 +13,30 @@
 #include "platform/objects.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
+#include "world/player_body.h"
 
-class GameControll;
+class GameScreen;
 class Inventory;
-class HidePlace;
 class FixedTouchField;
 
-class PlayerController : public eng::Component {
+// The steps of a catch (CatchPlayer's `state`), which every threat runs.
+enum CatchStep : int {
+  kCatchSeized = 1,      // held still and stood up; the item in hand drops; no clip
+  kCatchStruck = 2,      // the camera's hit clip; death 3 s later
+  kCatchPulledOut = 3,   // out of a hiding place: camHitName plays; death 4 s later
+  kCatchBloodFades = 4,  // the blow landed: the blood overlay fades
+  kCatchKilled = 5,      // any other killer: camHitName plays, the screen fades to black
+};
+
+class PlayerController : public PlayerBody {
  public:
   static void Reflect(eng::TypeBuilder<PlayerController>& t);
   PlayerController() : lerpSpeed(10) {}
 
-  eng::Ref<GameControll> gameControll;
+  eng::Ref<GameScreen> gameControll;
   eng::Ref<Inventory> inventory;
   float walkSpeed = 0;
   float crouchSpeed = 0;
-  bool locked = false;
   bool lockedMovement = false;
   bool canBeCatchen = false;
 
@@ -70,18 +78,14 @@ class PlayerController : public eng::Component {
   float cameraNormalOffset = 0;
   float cameraCrouchOffset = 0;
   int obstacleLayers = 0;
-  bool clampByY = false;
-  eng::Vec2 clampXaxis;
-  eng::Vec2 clampYaxis;
   float legsFixTime = 0;
   bool crouch = false;
   eng::Ref<eng::GameObject> imageStand;
   eng::Ref<eng::GameObject> imageCrouch;
   eng::Ref<eng::GameObject> imageExitHidePlace;
-  eng::Ref<HidePlace> hidePlace;
 
  private:
-  eng::Ref<eng::AudioSource> AS;
+  eng::Ref<eng::AudioSource> bodySource;  // footsteps and the leg break
 
  public:
   std::vector<std::string> footSteps;        // content file names; index 0 is never drawn
@@ -105,11 +109,11 @@ class PlayerController : public eng::Component {
   void Awake() override;
   void Update() override;
 
-  void Hide(int state);
+  void Hide(int state) override;
   void CatchPlayer(int state, std::string camHitName);
   void KillPlayerLevel2();
   void FootStepPlay();
-  void ChangeFootSteps(int x);
+  void ChangeFootSteps(int x) override;
   void ForceCameraOnPlace();
 
   // Read access for tests and probes.

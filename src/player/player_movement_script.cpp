@@ -5,9 +5,9 @@
 #include "player/fixed_joystick.h"
 
 void PlayerMovementScript::Reflect(eng::TypeBuilder<PlayerMovementScript>& t) {
-  t.field("horizontal_move", &PlayerMovementScript::horizontal_move)
-      .field("vertical_move", &PlayerMovementScript::vertical_move)
-      .field("speed", &PlayerMovementScript::speed)
+  t.field("horizontal_move", &PlayerMovementScript::horizontal_move).state()
+      .field("vertical_move", &PlayerMovementScript::vertical_move).state()
+      .field("speed", &PlayerMovementScript::speed).unit("units/s")
       .field("joystick", &PlayerMovementScript::joystick);
 }
 ENG_REGISTER_COMPONENT(PlayerMovementScript);

@@ -4,9 +4,9 @@
 #include "player/player_movement_script.h"
 
 void PlayerRotateScript::Reflect(eng::TypeBuilder<PlayerRotateScript>& t) {
-  t.field("horizontal_move", &PlayerRotateScript::horizontal_move)
-      .field("vertical_move", &PlayerRotateScript::vertical_move)
-      .field("speed", &PlayerRotateScript::speed)
+  t.field("horizontal_move", &PlayerRotateScript::horizontal_move).state()
+      .field("vertical_move", &PlayerRotateScript::vertical_move).state()
+      .field("speed", &PlayerRotateScript::speed).unit("degrees a frame at full axis")
       .field("Player_Body", &PlayerRotateScript::Player_Body)
       .field("joystick", &PlayerRotateScript::joystick);
 }

@@ -9,7 +9,7 @@ void CandlePuzzleScript::Reflect(eng::TypeBuilder<CandlePuzzleScript>& t) {
   t.field("candles_index", &CandlePuzzleScript::candles_index)
       .field("Correct_Sequence", &CandlePuzzleScript::Correct_Sequence)
       .field("Candle_Flames", &CandlePuzzleScript::Candle_Flames)
-      .field("correct", &CandlePuzzleScript::correct)
+      .field("correct", &CandlePuzzleScript::correct).state()
       .field("Unlock_sound", &CandlePuzzleScript::Unlock_sound)
       .field("_audio", &CandlePuzzleScript::_audio)
       .field("_anim", &CandlePuzzleScript::_anim);

@@ -1,6 +1,6 @@
 #include "world/change_foot_steps_script.h"
 
-#include "player/player_controller.h"
+#include "world/player_body.h"
 
 void ChangeFootStepsScript::Reflect(eng::TypeBuilder<ChangeFootStepsScript>& t) {
   t.field("Player", &ChangeFootStepsScript::Player)

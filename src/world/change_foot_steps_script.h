@@ -5,13 +5,13 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
-class PlayerController;
+class PlayerBody;
 
 class ChangeFootStepsScript : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<ChangeFootStepsScript>& t);
 
-  eng::Ref<PlayerController> Player;
+  eng::Ref<PlayerBody> Player;
   bool concrete = false;
   bool grass = false;
   bool stop = false;

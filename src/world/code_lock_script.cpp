@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/game_controll.h"
+#include "common/game_screen.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
@@ -12,7 +12,7 @@ void CodeLockScript::Reflect(eng::TypeBuilder<CodeLockScript>& t) {
   t.field("This_Code_System", &CodeLockScript::This_Code_System)
       .field("Letras", &CodeLockScript::Letras)
       .field("_Codigo_Updated", &CodeLockScript::_Codigo_Updated)
-      .field("_code", &CodeLockScript::_code)
+      .field("_code", &CodeLockScript::_code).state()
       .field("Door_To_Unlock", &CodeLockScript::Door_To_Unlock)
       .field("Bip", &CodeLockScript::Bip)
       .field("_audio", &CodeLockScript::_audio)

@@ -16,7 +16,7 @@
 #include "platform/ui.h"
 
 class Door;
-class GameControll;
+class GameScreen;
 
 class CodeLockScript : public eng::Component {
  public:
@@ -35,7 +35,7 @@ class CodeLockScript : public eng::Component {
   eng::Ref<Door> Door_To_Unlock;
   std::vector<eng::AudioClip> Bip;  // [0] wrong code, [1] right code
   eng::Ref<eng::AudioSource> _audio;
-  eng::Ref<GameControll> _game;
+  eng::Ref<GameScreen> _game;
   std::string ESCOLHER_CODIGO;  // the code
   std::string _Num_To_Char;     // the character each key index types
 

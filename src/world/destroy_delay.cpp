@@ -2,7 +2,7 @@
 
 #include "platform/scene.h"
 
-void DestroyDelay::Reflect(eng::TypeBuilder<DestroyDelay>& t) { t.field("destroyDelay", &DestroyDelay::destroyDelay); }
+void DestroyDelay::Reflect(eng::TypeBuilder<DestroyDelay>& t) { t.field("destroyDelay", &DestroyDelay::destroyDelay).unit("s"); }
 ENG_REGISTER_COMPONENT(DestroyDelay);
 
 void DestroyDelay::Start() { StartRoutine(DestroyAfterDelay()); }

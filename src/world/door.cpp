@@ -1,6 +1,6 @@
 #include "world/door.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -11,14 +11,14 @@ void Door::Reflect(eng::TypeBuilder<Door>& t) {
       .field("closeNameA", &Door::closeNameA)
       .field("closeNameB", &Door::closeNameB)
       .field("tryOpenName", &Door::tryOpenName)
-      .field("locked", &Door::locked)
+      .field("locked", &Door::locked).state()
       .field("openSound", &Door::openSound)
       .field("closeSound", &Door::closeSound)
       .field("tryOpenSound", &Door::tryOpenSound)
       .field("unlockSound", &Door::unlockSound)
       .field("keyID", &Door::keyID)
-      .field("state", &Door::state)
-      .field("locksCount", &Door::locksCount)
+      .field("state", &Door::state).state()
+      .field("locksCount", &Door::locksCount).state()
       .field("dontPlayTryOpen", &Door::dontPlayTryOpen);
   t.op("InteractDoor", &Door::InteractDoor)
       .op("UnlockDoor", &Door::UnlockDoor)

@@ -1,6 +1,6 @@
 #include "world/door_siders.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "world/door.h"
 
 void DoorSiders::Reflect(eng::TypeBuilder<DoorSiders>& t) {

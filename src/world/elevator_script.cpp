@@ -1,8 +1,8 @@
 #include "world/elevator_script.h"
 
-#include "player/player_controller.h"
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "world/object_lists.h"
+#include "world/player_body.h"
 
 void ElevatorScript::Reflect(eng::TypeBuilder<ElevatorScript>& t) {
   t.field("_audio", &ElevatorScript::_audio)
@@ -36,7 +36,7 @@ void ElevatorScript::PlaySound(size_t index) {
 }
 
 void ElevatorScript::SetPlayerLocked(bool locked) {
-  auto* pc = _player ? _player->GetComponent<PlayerController>() : nullptr;
+  auto* pc = _player ? _player->GetComponent<PlayerBody>() : nullptr;
   if (pc)
     pc->locked = locked;
   else

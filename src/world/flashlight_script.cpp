@@ -3,7 +3,7 @@
 #include "platform/lights.h"
 
 void FlashlightScript::Reflect(eng::TypeBuilder<FlashlightScript>& t) {
-  t.field("FlashLight_ON", &FlashlightScript::FlashLight_ON);
+  t.field("FlashLight_ON", &FlashlightScript::FlashLight_ON).state();
   t.op("ChangeFlashLightState", &FlashlightScript::ChangeFlashLightState);
 }
 ENG_REGISTER_COMPONENT(FlashlightScript);

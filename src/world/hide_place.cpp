@@ -1,8 +1,8 @@
 #include "world/hide_place.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/scene.h"
-#include "player/player_controller.h"
+#include "world/player_body.h"
 
 void HidePlace::Reflect(eng::TypeBuilder<HidePlace>& t) {
   t.field("hidePlaceType", &HidePlace::hidePlaceType)
@@ -29,15 +29,15 @@ void HidePlace::Awake() {
 }
 
 // The player may wake after the furniture, so a miss at creation is retried.
-PlayerController* HidePlace::FindPlayer() {
+PlayerBody* HidePlace::FindPlayer() {
   if (!player) {
-    if (eng::GameObject* p = scene().FindWithTag("Player")) player.Reset(p->GetComponent<PlayerController>());
+    if (eng::GameObject* p = scene().FindWithTag("Player")) player.Reset(p->GetComponent<PlayerBody>());
   }
   return player.get();
 }
 
 void HidePlace::Interact() {
-  PlayerController* p = FindPlayer();
+  PlayerBody* p = FindPlayer();
   if (!p) {
     game::LogContentProblem(*this, "player", "no object tagged \"Player\" with a PlayerController");
     return;
@@ -56,7 +56,7 @@ void HidePlace::Interact() {
 }
 
 void HidePlace::ExitHidePlace() {
-  PlayerController* p = FindPlayer();
+  PlayerBody* p = FindPlayer();
   if (!p) return;
   if (outPlace) p->transform().SetPositionAndRotation(outPlace->position(), outPlace->rotation());
   p->clampXaxis = eng::Vec2(-90, 90);

@@ -11,7 +11,7 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
-class PlayerController;
+class PlayerBody;
 
 enum class HidePlaceType { bed = 0, chest = 1 };
 ENG_ENUM(HidePlaceType, "bed", "chest");
@@ -35,7 +35,7 @@ class HidePlace : public eng::Component {
   std::string hidePlaceUnhideAnimationName;
 
  private:
-  eng::Ref<PlayerController> player;
+  eng::Ref<PlayerBody> player;
 
  public:
   void Awake() override;
@@ -43,6 +43,6 @@ class HidePlace : public eng::Component {
   void ExitHidePlace();
 
  private:
-  PlayerController* FindPlayer();
+  PlayerBody* FindPlayer();
   eng::AudioClip hideClip_, unhideClip_;
 };

@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 
 void InteractableScript::Reflect(eng::TypeBuilder<InteractableScript>& t) {
-  t.field("radius", &InteractableScript::radius);
+  t.field("radius", &InteractableScript::radius).unit("units");
   t.op("Interact", &InteractableScript::Interact);
 }
 

@@ -16,7 +16,7 @@ struct InventoryInstance : eng::EngineService {
 }  // namespace
 
 void InventoryScript::Reflect(eng::TypeBuilder<InventoryScript>& t) {
-  t.field("Space", &InventoryScript::Space).field("items", &InventoryScript::items);
+  t.field("Space", &InventoryScript::Space).field("items", &InventoryScript::items).state();
 }
 
 int InventoryScript::OnItemChanged::Subscribe(std::function<void()> listener) {

@@ -1,7 +1,7 @@
 #include "world/light_flicker_script.h"
 
+#include "common/script_calls.h"
 #include "platform/engine.h"
-#include "flow/script_calls.h"
 #include "world/object_lists.h"
 
 void LightFlickerScript::Reflect(eng::TypeBuilder<LightFlickerScript>& t) {}

@@ -1,6 +1,6 @@
 #include "world/lock.h"
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -10,7 +10,7 @@ void Lock::Reflect(eng::TypeBuilder<Lock>& t) {
   t.field("door", &Lock::door)
       .field("needItem", &Lock::needItem)
       .field("removeAfterOpen", &Lock::removeAfterOpen)
-      .field("isOpen", &Lock::isOpen)
+      .field("isOpen", &Lock::isOpen).state()
       .field("unlockAnim", &Lock::unlockAnim)
       .field("playItemAnim", &Lock::playItemAnim)
       .field("itemAnimation", &Lock::itemAnimation)

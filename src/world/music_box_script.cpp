@@ -3,7 +3,7 @@
 void MusicBoxScript::Reflect(eng::TypeBuilder<MusicBoxScript>& t) {
   t.field("GM_Ambient_music", &MusicBoxScript::GM_Ambient_music)
       .field("_audio", &MusicBoxScript::_audio)
-      .field("music_duration", &MusicBoxScript::music_duration);
+      .field("music_duration", &MusicBoxScript::music_duration).unit("s");
   t.op("PlayMBMusic", &MusicBoxScript::PlayMBMusic)
       .op("PlaySpiderSound", &MusicBoxScript::PlaySpiderSound)
       .op("PlaySoundAfterTime", &MusicBoxScript::PlaySoundAfterTime)

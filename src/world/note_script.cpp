@@ -1,7 +1,7 @@
 #include "world/note_script.h"
 
-#include "flow/game_controll.h"
-#include "flow/script_calls.h"
+#include "common/game_screen.h"
+#include "common/script_calls.h"
 #include "platform/engine.h"
 
 void NoteScript::Reflect(eng::TypeBuilder<NoteScript>& t) {

@@ -9,7 +9,7 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
-class GameControll;
+class GameScreen;
 
 class NoteScript : public eng::Component {
  public:
@@ -29,7 +29,7 @@ class NoteScript : public eng::Component {
   std::string text_send;
 
  public:
-  eng::Ref<GameControll> _game;
+  eng::Ref<GameScreen> _game;
 
   void Start() override;
   void ShowNote();

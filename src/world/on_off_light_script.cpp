@@ -1,11 +1,11 @@
 #include "world/on_off_light_script.h"
 
+#include "common/script_calls.h"
 #include "platform/engine.h"
-#include "flow/script_calls.h"
 #include "world/object_lists.h"
 
 void OnOffLightScript::Reflect(eng::TypeBuilder<OnOffLightScript>& t) {
-  t.field("_Light", &OnOffLightScript::_Light).field("On", &OnOffLightScript::On);
+  t.field("_Light", &OnOffLightScript::_Light).field("On", &OnOffLightScript::On).state();
   t.op("ChangeLightState", &OnOffLightScript::ChangeLightState);
 }
 ENG_REGISTER_COMPONENT(OnOffLightScript);

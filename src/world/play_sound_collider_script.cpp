@@ -3,7 +3,7 @@
 #include "platform/physics.h"
 
 void PlaySoundColliderScript::Reflect(eng::TypeBuilder<PlaySoundColliderScript>& t) {
-  t.field("collided", &PlaySoundColliderScript::collided).field("_audio", &PlaySoundColliderScript::_audio);
+  t.field("collided", &PlaySoundColliderScript::collided).state().field("_audio", &PlaySoundColliderScript::_audio);
 }
 ENG_REGISTER_COMPONENT(PlaySoundColliderScript);
 

@@ -11,7 +11,7 @@ void Puzzle::Reflect(eng::TypeBuilder<Puzzle>& t) {
       .field("blocks", &Puzzle::blocks)
       .field("SolvedEvent", &Puzzle::SolvedEvent)
       .field("randomize", &Puzzle::randomize)
-      .field("activated", &Puzzle::activated);
+      .field("activated", &Puzzle::activated).state();
   t.op("MovePuzzle", &Puzzle::MovePuzzle).op("PlaySound", &Puzzle::PlaySound).op("LoadState", &Puzzle::LoadState);
 }
 ENG_REGISTER_COMPONENT(Puzzle);

@@ -3,7 +3,7 @@
 #include "world/puzzle.h"
 
 void PuzzleBlock::Reflect(eng::TypeBuilder<PuzzleBlock>& t) {
-  t.field("puzzle", &PuzzleBlock::puzzle).field("ID", &PuzzleBlock::ID);
+  t.field("puzzle", &PuzzleBlock::puzzle).field("ID", &PuzzleBlock::ID).state();
   t.op("PuzzleMoveBlock", &PuzzleBlock::PuzzleMoveBlock);
 }
 ENG_REGISTER_COMPONENT(PuzzleBlock);

@@ -2,7 +2,7 @@
 
 void TriggerEvents::Reflect(eng::TypeBuilder<TriggerEvents>& t) {
   t.field("interactEvent", &TriggerEvents::interactEvent)
-      .field("activated", &TriggerEvents::activated)
+      .field("activated", &TriggerEvents::activated).state()
       .field("OnSaveEvent", &TriggerEvents::OnSaveEvent);
   t.op("LoadState", &TriggerEvents::LoadState);
 }

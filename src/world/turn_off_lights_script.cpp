@@ -1,7 +1,7 @@
 #include "world/turn_off_lights_script.h"
 
+#include "common/script_calls.h"
 #include "world/door.h"
-#include "flow/script_calls.h"
 #include "world/object_lists.h"
 
 void TurnOffLightsScript::Reflect(eng::TypeBuilder<TurnOffLightsScript>& t) {

@@ -237,7 +237,7 @@ TEST(AudioDevice, PlaysThroughTheNullOutput) {
   AudioRig r;
   if (!eng::OpenAudioDevice(r.engine)) GTEST_SKIP() << "no OpenAL null output on this machine";
   eng::Scene& s = r.LoadScene(R"({"objects": [
-      {"id": "cam", "tag": "MainCamera", "components": [{"type": "AudioListener"}]},
+      {"id": "cam", "tag": "Viewpoint", "components": [{"type": "AudioListener"}]},
       {"id": "radio", "position": [3, 0, 0], "components": [
         {"type": "AudioSource", "clip": "sounds/half.wav", "spatialBlend": 1, "loop": true}]}]})");
   auto* src = s.FindById("radio")->GetComponent<AudioSource>();

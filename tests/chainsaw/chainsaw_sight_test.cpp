@@ -106,8 +106,8 @@ TEST(ChainsawSight, TheConfirmationRayDecidesWhatBlocksTheView) {
     ChainsawRig r;
     if (c.obstacle) r.Obj(c.obstacle).SetActive(true);
     if (c.playerOnIgnoreLayer) {
-      r.Obj("player").SetLayer(eng::kIgnoreRaycastLayer);
-      r.cs().Player_Mask |= 1 << eng::kIgnoreRaycastLayer;
+      r.Obj("player").SetLayer(eng::kUnseenLayer);
+      r.cs().Player_Mask |= 1 << eng::kUnseenLayer;
       r.Get<eng::BoxCollider>("chainsaw").SetEnabled(false);  // its own volume shares that layer
     }
     EXPECT_EQ(SeesPlayerAt(r, 0, 12), c.seen);

@@ -100,7 +100,8 @@ TEST(Difficulty, TheFlashlightArmsFollowTheOptionUnlessForcedOff) {
     int option;  // -1: the key is absent
     bool armsOn;
   };
-  const Case cases[] = {{false, 1, true}, {false, 0, false}, {false, -1, false}, {true, 1, false}};
+  // An absent key reads as the menu's default (lit), as the menu itself reads it.
+  const Case cases[] = {{false, 1, true}, {false, 0, false}, {false, -1, true}, {true, 1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE("option " + std::to_string(c.option) + (c.forceOff ? " forced off" : ""));
     DifficultyLevel l(1);

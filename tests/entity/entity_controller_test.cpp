@@ -44,6 +44,11 @@ TEST(EntityController, FlashlightOptionFromThePreferences) {
     h.Frame();
     EXPECT_EQ(h.ctrl->flashlightON, c.expected) << "pref " << c.pref << " scene " << c.scene;
   }
+  // Never written (a chapter started without the menu): the menu's default, lit.
+  Haunted h(1);
+  h.ctrl->flashlightON = false;
+  h.Frame();
+  EXPECT_TRUE(h.ctrl->flashlightON);
 }
 
 TEST(EntityController, InertAtDifficultyZeroEvenAfterARestart) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 #include "platform/animation.h"
 #include "puzzle_rig.h"
 #include "world/candle_puzzle_script.h"

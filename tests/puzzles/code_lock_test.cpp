@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/script_calls.h"
 #include "flow/game_controll.h"
-#include "flow/script_calls.h"
 #include "platform/ui.h"
 #include "puzzle_rig.h"
 #include "world/code_lock_script.h"

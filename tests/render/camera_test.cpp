@@ -1,4 +1,4 @@
-// Which camera draws: the enabled one tagged "MainCamera", else the first
+// Which camera draws: the enabled one tagged "Viewpoint", else the first
 // enabled one; and the mesh and camera components load from scene files.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(MainCamera, TaggedThenFirstEnabled) {
+TEST(Viewpoint, TaggedThenFirstEnabled) {
   eng::EngineOptions eo;
   eo.quietLog = true;
   eo.dataDir = ::testing::TempDir();

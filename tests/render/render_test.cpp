@@ -18,7 +18,7 @@
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "render/font.h"
-#include "render/game.h"
+#include "render/presenter.h"
 #include "render/window.h"
 
 namespace {

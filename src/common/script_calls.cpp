@@ -1,4 +1,4 @@
-#include "flow/script_calls.h"
+#include "common/script_calls.h"
 
 #include "platform/engine.h"
 #include "platform/registry.h"

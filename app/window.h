@@ -1,40 +1,11 @@
-// The windowed game: command line, window, frame loop with pacing, input
-// devices, drawing, screenshots, input-script replay and the trace.
+// The windowed game: window, frame loop with pacing, input devices, drawing,
+// screenshots, input-script replay and the trace.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "render/font.h"
-#include "render/renderer.h"
-#include "render/textures.h"
-#include "render/ui_draw.h"
-
-namespace eng {
-class Engine;
-}
-
 namespace render {
-
-// Everything that draws a frame: the scene, then its interface.
-class Presenter {
- public:
-  Presenter() : scene_(textures_), ui_(textures_, fonts_) {}
-  Presenter(const Presenter&) = delete;
-  Presenter& operator=(const Presenter&) = delete;
-  // Needs a current GL context.
-  bool Init(std::string& error);
-  // Frees the GL objects while the context is still current.
-  void Release();
-  FrameStats Draw(eng::Engine& engine, int width, int height);
-  FontCache& fonts() { return fonts_; }
-
- private:
-  TextureCache textures_;
-  FontCache fonts_;
-  SceneRenderer scene_;
-  UiRenderer ui_;
-};
 
 struct GameOptions {
   std::string scene;       // "" for the build list's index 0

@@ -1,0 +1,39 @@
+// What the game's components ask of the game controller of their scene: its
+// screen effects (fade, blood), the death sequence, the note panel, the code
+// lock panel, and the few things it knows of the player and the stalker. The
+// world, the player and the threats hold a Ref<GameScreen>; GameControll (in
+// src/flow, above them all) is the one implementation.
+#pragma once
+
+#include <string>
+
+#include "platform/objects.h"
+
+namespace game {
+
+// The kinds of ScreenFade.
+enum FadeKind : int {
+  kFadeClear = 0,             // the black overlay clears (fadeOutAnimName)
+  kFadeToBlack = 1,           // fadeInAnimName
+  kFadeDeathAfterCatch = 2,   // the death sequence, 3 s after a catch in the open
+  kFadeDeathAfterHiding = 3,  // the death sequence, 4 s after a catch out of a hiding place
+  kFadeInAndOut = 4,          // FadeInAndOutAnim
+};
+
+}  // namespace game
+
+class GameScreen : public eng::Component {
+ public:
+  // A game::FadeKind; other values do nothing.
+  virtual void ScreenFade(int state) = 0;
+  // 1 starts the pulsing blood overlay, 0 fades it; other values do nothing.
+  virtual void ScreenBlood(int state) = 0;
+  // The death sequence, after a first wait of `killTime` seconds.
+  virtual void StartKillSequence(float killTime) = 0;
+  virtual void ShowNoteGC(std::string title, std::string note_text) = 0;
+  virtual void HideCodeLock(eng::GameObject* CodeLockCanvas, eng::GameObject* CodeLock) = 0;
+  // The item in the player's hand drops.
+  virtual void DropHeldItem() = 0;
+  // The player has just hidden: a stalker that sees it remembers the hiding place.
+  virtual void PlayerHid() = 0;
+};

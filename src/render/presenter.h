@@ -1,0 +1,37 @@
+// What draws a frame of the windowed game: the scene, then its interface.
+#pragma once
+
+#include <string>
+
+#include "render/font.h"
+#include "render/renderer.h"
+#include "render/textures.h"
+#include "render/ui_draw.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace render {
+
+// Everything that draws a frame: the scene, then its interface.
+class Presenter {
+ public:
+  Presenter() : scene_(textures_), ui_(textures_, fonts_) {}
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+  // Needs a current GL context.
+  bool Init(std::string& error);
+  // Frees the GL objects while the context is still current.
+  void Release();
+  FrameStats Draw(eng::Engine& engine, int width, int height);
+  FontCache& fonts() { return fonts_; }
+
+ private:
+  TextureCache textures_;
+  FontCache fonts_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+};
+
+}  // namespace render
