@@ -139,6 +139,43 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
   }
 }
 
+// The scenes between chapters are no dead ends: each card's button leads to the
+// menu, and a card left alone goes there by itself; the loading scene loads
+// what "SceneName" names behind a bar that fills.
+TEST(Content, EveryCardLeadsBackToTheMenu) {
+  for (int index : {4, 5, 6, 7, 8, 9}) {
+    SCOPED_TRACE(index);
+    for (bool press : {true, false}) {
+      Game g;
+      ASSERT_TRUE(g.LoadIndex(index));
+      g.Seconds(1.0f);
+      EXPECT_FALSE(g.Get<eng::Label>("title")->text().empty());
+      if (press) {
+        g.Get<eng::Button>("menuButton")->Click();
+        g.Seconds(0.1f);
+      } else {
+        g.Seconds(10.0f);
+        EXPECT_NE(g.engine.scene()->name(), "MainMenu");
+        g.Seconds(1.5f);
+      }
+      EXPECT_EQ(g.engine.scene()->name(), "MainMenu");
+    }
+  }
+}
+
+TEST(Content, TheLoadingSceneLoadsTheStoredSceneBehindAFillingBar) {
+  Game g;
+  g.engine.prefs().SetString("SceneName", "Woods");
+  g.engine.scenes().SetAsyncFrames(20);
+  ASSERT_TRUE(g.LoadIndex(10));
+  g.Seconds(0.2f);
+  float fill = g.Get<eng::Image>("bar")->fillAmount;
+  EXPECT_GT(fill, 0.0f);
+  EXPECT_LT(fill, 1.0f);
+  g.Seconds(1.0f);
+  EXPECT_EQ(g.engine.scene()->name(), "Woods");
+}
+
 TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
   struct Case {
     int index;

@@ -1,0 +1,104 @@
+"""Writes the short scenes that stand between the chapters: the chapters still being built, the
+ending scenes and the loading scene of the alternative menu flow.
+
+Each card says where the player is, in the player's language, and always leads on: a button back
+to the main menu (touch, mouse) and, after a while, the menu by itself, so no card is a dead end.
+The loading scene loads whatever "SceneName" names behind a bar that fills.
+
+    python3 tools/make_cards.py
+"""
+import json
+import os
+
+import scene_kit
+from scene_kit import o, ui, label, button, at, FULL, tr
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(HERE, "..", "content", "scenes")
+
+# How long a card stays before it goes back to the menu by itself (seconds).
+CARD_SECONDS = 12.0
+
+CARDS = [
+    ("crew_first_day.json", "The crew's first day",
+     tr("THE CREW'S FIRST DAY", "O PRIMEIRO DIA DA EQUIPE", "EL PRIMER DÍA DEL EQUIPO"),
+     tr("The building where the crew vanished is still sealed. This chapter is not open yet.",
+        "O prédio onde a equipe desapareceu continua lacrado. Este capítulo ainda não está aberto.",
+        "El edificio donde desapareció el equipo sigue sellado. Este capítulo aún no está abierto.")),
+    ("prison.json", "The prison",
+     tr("THE PRISON", "A PRISÃO", "LA PRISIÓN"),
+     tr("You wake on a cold floor behind bars. The prison is not open yet.",
+        "Você acorda num chão frio atrás das grades. A prisão ainda não está aberta.",
+        "Despiertas en un suelo frío tras los barrotes. La prisión aún no está abierta.")),
+    ("chapter2_bad_ending.json", "The woods keep you",
+     tr("THE WOODS KEEP YOU", "A FLORESTA FICA COM VOCÊ", "EL BOSQUE SE QUEDA CONTIGO"),
+     tr("The wrong grave was opened. Nobody leaves these woods.",
+        "A cova errada foi aberta. Ninguém sai desta floresta.",
+        "Se abrió la tumba equivocada. Nadie sale de este bosque.")),
+    ("chapter2_ending.json", "Out of the woods",
+     tr("OUT OF THE WOODS", "FORA DA FLORESTA", "FUERA DEL BOSQUE"),
+     tr("The right grave was found, and the trees let you go. For now.",
+        "A cova certa foi encontrada, e as árvores deixam você ir. Por enquanto.",
+        "Encontraste la tumba correcta y los árboles te dejan ir. Por ahora.")),
+    ("chapter3_bad_ending.json", "The crew is not alone",
+     tr("THE CREW IS NOT ALONE", "A EQUIPE NÃO ESTÁ SOZINHA", "EL EQUIPO NO ESTÁ SOLO"),
+     tr("Something in the building still answers to its name.",
+        "Algo no prédio ainda atende pelo seu nome.",
+        "Algo en el edificio aún responde a su nombre.")),
+    ("chapter3_ending.json", "The last page",
+     tr("THE LAST PAGE", "A ÚLTIMA PÁGINA", "LA ÚLTIMA PÁGINA"),
+     tr("The book is closed, and the building falls silent at last.",
+        "O livro está fechado, e o prédio enfim se cala.",
+        "El libro está cerrado y el edificio por fin calla.")),
+]
+
+MENU = tr("MENU", "MENU", "MENÚ")
+
+
+def canvas():
+    o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080]}])
+    ui("background", "canvas", FULL, {"type": "Panel", "color": [0.02, 0.01, 0.01, 1], "raycastTarget": False})
+
+
+def write(path, name, header):
+    lines = ["// " + h for h in header]
+    doc = {"name": name, "objects": scene_kit.objs}
+    lines.append(json.dumps(doc, ensure_ascii=False, indent=1))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    scene_kit.objs.clear()
+
+
+def card(file, name, title, line):
+    canvas()
+    ui("title", "canvas", at(0.5, 0.5, 0, 140, 1600, 160), label(title, 84, color=[0.75, 0.05, 0.05, 1]))
+    ui("line", "canvas", at(0.5, 0.5, 0, -10, 1400, 140), label(line, 36))
+    o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
+    # GoMenu from the button, and the same by itself once the card has been read.
+    o("menu", components=[{"type": "LevelManagerScript"},
+                          {"type": "ClipPlayer", "playAutomatically": "Stay",
+                           "clips": [{"name": "Stay", "length": CARD_SECONDS,
+                                      "events": [{"time": CARD_SECONDS, "call": "GoMenu"}]}]}])
+    button("menuButton", "canvas", at(0.5, 0.5, 0, -220, 420, 110), MENU,
+           [{"target": "@menu:LevelManagerScript", "call": "GoMenu"}], size=40)
+    write(os.path.join(SCENES, file), name,
+          ["Written by tools/make_cards.py: a card that leads back to the main menu."])
+
+
+def loading_scene():
+    canvas()
+    ui("title", "canvas", at(0.5, 0.5, 0, 80, 1200, 120),
+       label(tr("LOADING", "CARREGANDO", "CARGANDO"), 64, color=[0.75, 0.05, 0.05, 1]))
+    ui("barBack", "canvas", at(0.5, 0.5, 0, -60, 900, 36), {"type": "Image", "color": [0.12, 0.04, 0.04, 1]})
+    ui("bar", "barBack", FULL, {"type": "Image", "color": [0.7, 0.08, 0.06, 1], "fillAmount": 0, "fillMethod": 0})
+    o("loader", components=[{"type": "SceneLoader", "isStartScene": False, "mainMenuSceneName": "MainMenu",
+                             "loadingBar": "@bar:Image"}])
+    write(os.path.join(SCENES, "load_scene.json"), "Loading",
+          ["Written by tools/make_cards.py: the loading scene of the alternative menu flow; it loads",
+           "the scene named under \"SceneName\" behind a bar that fills."])
+
+
+if __name__ == "__main__":
+    for c in CARDS:
+        card(*c)
+    loading_scene()
