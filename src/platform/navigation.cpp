@@ -785,7 +785,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
         }
         unsigned char* data = nullptr;
         int size = 0;
-        if (!BuildTile(ctx, tc, x, z, g, tileTris, tileAreas, solidsOf[k], data, size)) return false;
+        if (!BuildTile(ctx, tc, x, z, out.params.maxPolys, g, tileTris, tileAreas, solidsOf[k], data, size))
+          return false;
         if (data) out.tiles.emplace_back(data, size);
       }
     }
@@ -793,7 +794,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   }
 
   // One tile; no data (and true) when nothing in it is walkable.
-  bool BuildTile(rcContext& ctx, const rcConfig& cfg, int tx, int tz, const Geometry& g, const std::vector<int>& tris,
+  bool BuildTile(rcContext& ctx, const rcConfig& cfg, int tx, int tz, int maxPolys, const Geometry& g,
+                 const std::vector<int>& tris,
                  const std::vector<unsigned char>& areas, const std::vector<int>& solids, unsigned char*& outData,
                  int& outSize) {
     const NavSettings& s = settings;
@@ -837,7 +839,11 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
       if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = 0;
     }
-    if (pmesh->nverts >= 0xffff || pmesh->npolys > (1 << (22 - kMaxTileBits))) return false;
+    if (pmesh->nverts >= 0xffff || pmesh->npolys > maxPolys) {
+      engine().log().Info(scene().file() + ": navigation: tile " + std::to_string(tx) + ", " + std::to_string(tz) +
+                          " has too many polygons and is left out: raise cellSize");
+      return true;
+    }
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;
