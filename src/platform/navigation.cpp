@@ -613,6 +613,28 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     return out;
   }
 
+  // Detour lays a tile out from its header's counts without checking them
+  // against the data's size: a tile whose counts do not add up to its size
+  // exactly (as dtCreateNavMeshData writes them) is refused here.
+  static bool TileFits(const unsigned char* data, uint32_t size) {
+    dtMeshHeader h;
+    if (size < sizeof h) return false;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    const int counts[] = {h.vertCount,      h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+    for (int c : counts)
+      if (c < 0 || c > (1 << 24)) return false;
+    auto part = [](size_t bytes) -> uint64_t { return (bytes + 3) & ~static_cast<uint64_t>(3); };
+    uint64_t total = part(sizeof(dtMeshHeader)) + part(sizeof(float) * 3 * size_t(h.vertCount)) +
+                     part(sizeof(dtPoly) * size_t(h.polyCount)) + part(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+                     part(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+                     part(sizeof(float) * 3 * size_t(h.detailVertCount)) + part(4 * size_t(h.detailTriCount)) +
+                     part(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+                     part(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+    return total == size;
+  }
+
   static bool Unpack(const unsigned char* p, size_t size, BakedMesh& mesh) {
     size_t at = 0;
     auto take = [&](void* to, size_t n) {
@@ -629,7 +651,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     mesh.tiles.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t n = 0;
-      if (!take(&n, sizeof n) || n == 0 || n > size - at) return false;
+      if (!take(&n, sizeof n) || n == 0 || n > size - at || !TileFits(p + at, n)) return false;
       auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(n), DT_ALLOC_PERM));
       if (!data) return false;
       mesh.tiles.emplace_back(data, static_cast<int>(n));
