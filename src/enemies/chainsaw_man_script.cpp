@@ -84,6 +84,8 @@ void ChainsawManScript::Start() {
                         "fewer than the " + std::to_string(WaypointsLength) + " this difficulty uses");
   if (!Player) e.log().ConfigError(file, me, "Player", "missing: the stalker cannot see anyone");
   if (!Agent) e.log().ConfigError(file, me, "Agent", "the stalker's object has no NavAgent");
+  for (size_t i = 0; Agent && i < Waypoints.size(); ++i)
+    Agent->CheckTarget(*this, "Waypoints[" + std::to_string(i) + "]", Waypoints[i].get());
 
   SetAgentSpeed(Walk_Speed);
   SetClipAndPlay(kPatrolClip);

@@ -119,6 +119,12 @@ void Enemy::OnEnable() {
   if (agonizing) EndScream();
 }
 
+// Switching the object off stops the waits too (disabling only the component
+// does not).
+void Enemy::OnDisable() {
+  if (!gameObject().activeInHierarchy()) standingWait_ = searchWait_ = false;
+}
+
 void Enemy::Update() {
   if (!player) return;
   SearchPlayer();
@@ -218,6 +224,7 @@ void Enemy::EndScream() {
 // later sighting would hold it at speed 0, and a respawn keeps the flag.
 void Enemy::StopRoutines() {
   StopAllRoutines();
+  standingWait_ = searchWait_ = false;
   if (agonizing) EndScream();
 }
 
@@ -253,17 +260,24 @@ void Enemy::PatrolWayPoints() {
     currentWaypoint = i;
   }
   if (currentWaypoint == -1 || !wayPoints[currentWaypoint]) return;
+  // Standing there keeps it stopped every frame; one wait, begun on arrival,
+  // ends the stand (the first of the waits a stand would start each frame
+  // is the one that counts: the new waypoint of the next frame stops the
+  // rest).
   if (Reached(wayPoints[currentWaypoint]->position())) {
     EnemySetDestination(transform().position());
-    StartRoutine(WaitPatrolTime(0));
+    if (!standingWait_) StartRoutine(WaitPatrolTime(0));
   }
 }
 
 eng::Routine Enemy::WaitPatrolTime(int state) {
+  bool& running = state == 0 ? standingWait_ : searchWait_;
+  running = true;
   walkBlend = 0;
   SetAnimFloat(kMagnitude, 0);
   SetAnimFloat(kChasing, 0);
   co_await eng::WaitSeconds(patrolTime);
+  running = false;
   if (state == 1) lastSawPoint = eng::Vec3::Zero();
   ResetSearchStates();
 }
@@ -500,6 +514,9 @@ std::string_view Enemy::mode() const {
   if (seePlayer) return "chase";
   if (chasePlayer) return "follow";
   if (searchState == kSearchFree && lastSawPoint != eng::Vec3::Zero()) return "search";
+  // Standing at a searched (sensed, lured) point is a wait, even with the
+  // waypoint it was walking to still chosen.
+  if (searchWait_) return "wait";
   if (currentWaypoint != -1) return "patrol";
   if (searchState == kSearchAtPoint) return "wait";
   return "idle";

@@ -107,6 +107,7 @@ class Enemy : public eng::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
   // Lures the stalker to `pos` (noise lures).
@@ -170,4 +171,7 @@ class Enemy : public eng::Component {
   eng::AudioClip hitClip_;
   std::string_view tracedMode_;
   float speedBeforeScream_ = 0;
+  // A WaitPatrolTime at a waypoint (0) or at a searched point (1) is running.
+  bool standingWait_ = false;
+  bool searchWait_ = false;
 };

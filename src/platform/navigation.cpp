@@ -1,4 +1,4 @@
-// Navigation on Recast/Detour: one solo tile baked when a scene loads, the
+// Navigation on Recast/Detour: a tiled mesh baked when a scene loads, the
 // nearest-point query, and path agents moved by DetourCrowd.
 //
 // Input geometry: the scene's active, static, non-trigger colliders. Left out:
@@ -43,16 +43,34 @@ namespace {
 
 constexpr int kMaxAgents = 64;
 constexpr uint32_t kCacheMagic = 0x56414e48;  // "HNAV"
-// The layout of the cache file (CacheHeader, then Detour's tile data).
+// The layout of the cache file (CacheHeader, then the tiling and the tiles).
 constexpr uint32_t kCacheFormat = 2;
 // The version of the bake itself: bump it with ANY change to how a mesh is
 // baked (Gather, AddBox, Build, the settings' use), so that meshes cached by
 // an older build are baked again instead of served.
-constexpr uint32_t kBakeVersion = 2;
+constexpr uint32_t kBakeVersion = 3;
 
 #ifndef HORROR_RECAST_BUILD_ID
 #define HORROR_RECAST_BUILD_ID "unknown"
 #endif
+
+// Tiles of this many cells a side; a mesh has at most 2^kMaxTileBits tiles
+// (Detour's 22 bits of tile and polygon ids leave the rest for polygons).
+constexpr int kTileCells = 64;
+constexpr int kMaxTileBits = 12;
+
+// A baked mesh: Detour's tiling and one dtAlloc'd data block per tile (null
+// once Detour owns it).
+struct BakedMesh {
+  dtNavMeshParams params{};
+  std::vector<std::pair<unsigned char*, int>> tiles;
+  BakedMesh() = default;
+  BakedMesh(const BakedMesh&) = delete;
+  BakedMesh& operator=(const BakedMesh&) = delete;
+  ~BakedMesh() {
+    for (auto& t : tiles) dtFree(t.first);
+  }
+};
 
 // Header of a cached mesh. The file is named after the input's hash alone, so
 // a scene keeps one file, which any other build replaces with its own bake.
@@ -561,10 +579,9 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     if (h.magic != kCacheMagic || h.format != kCacheFormat || h.inputHash != hash || h.payloadSize != size ||
         h.bakeVersion != kBakeVersion || h.libraryId != LibraryId() || h.checksum != Fnv(kFnvBasis, payload, size))
       return Stale(path);
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
-    if (!data) return false;
-    std::memcpy(data, payload, size);
-    return InitMesh(data, static_cast<int>(size)) || Stale(path);
+    BakedMesh mesh;
+    if (!Unpack(payload, size, mesh) || !InitMesh(mesh)) return Stale(path);
+    return true;
   }
 
   bool Stale(const std::string& path) {
@@ -572,21 +589,85 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     return false;
   }
 
-  void SaveCache(const std::string& path, uint64_t hash, const unsigned char* data, int size) {
-    CacheHeader h{kCacheMagic,   kCacheFormat, hash, static_cast<uint32_t>(size),
-                  kBakeVersion, LibraryId(),  Fnv(kFnvBasis, data, static_cast<size_t>(size))};
+  void SaveCache(const std::string& path, uint64_t hash, const BakedMesh& mesh) {
+    std::string payload = Pack(mesh);
+    CacheHeader h{kCacheMagic,   kCacheFormat, hash, static_cast<uint32_t>(payload.size()),
+                  kBakeVersion, LibraryId(),  Fnv(kFnvBasis, payload.data(), payload.size())};
     std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
-    bytes.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+    bytes += payload;
     std::string err;
     if (!Files::WriteTextAtomic(path, bytes, err)) engine().log().Info("navigation: cannot cache the mesh: " + err);
   }
 
-  // Takes `data` (dtAlloc'd); false when Detour refuses it.
-  bool InitMesh(unsigned char* data, int size) {
-    RcPtr<dtNavMesh> mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-      dtFree(data);
+  // The payload: Detour's tiling, the tile count, then each tile's size and
+  // data (padded to 4 bytes).
+  static std::string Pack(const BakedMesh& mesh) {
+    std::string out(reinterpret_cast<const char*>(&mesh.params), sizeof mesh.params);
+    auto word = [&out](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    word(static_cast<uint32_t>(mesh.tiles.size()));
+    for (const auto& [data, size] : mesh.tiles) {
+      word(static_cast<uint32_t>(size));
+      out.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+      out.append((4 - size % 4) % 4, '\0');
+    }
+    return out;
+  }
+
+  // Detour lays a tile out from its header's counts without checking them
+  // against the data's size: a tile whose counts do not add up to its size
+  // exactly (as dtCreateNavMeshData writes them) is refused here.
+  static bool TileFits(const unsigned char* data, uint32_t size) {
+    dtMeshHeader h;
+    if (size < sizeof h) return false;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    const int counts[] = {h.vertCount,      h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+    for (int c : counts)
+      if (c < 0 || c > (1 << 24)) return false;
+    auto part = [](size_t bytes) -> uint64_t { return (bytes + 3) & ~static_cast<uint64_t>(3); };
+    uint64_t total = part(sizeof(dtMeshHeader)) + part(sizeof(float) * 3 * size_t(h.vertCount)) +
+                     part(sizeof(dtPoly) * size_t(h.polyCount)) + part(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+                     part(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+                     part(sizeof(float) * 3 * size_t(h.detailVertCount)) + part(4 * size_t(h.detailTriCount)) +
+                     part(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+                     part(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+    return total == size;
+  }
+
+  static bool Unpack(const unsigned char* p, size_t size, BakedMesh& mesh) {
+    size_t at = 0;
+    auto take = [&](void* to, size_t n) {
+      if (size - at < n) return false;
+      std::memcpy(to, p + at, n);
+      at += n;
+      return true;
+    };
+    uint32_t count = 0;
+    if (!take(&mesh.params, sizeof mesh.params) || !take(&count, sizeof count)) return false;
+    if (mesh.params.maxTiles <= 0 || mesh.params.maxTiles > (1 << kMaxTileBits) || count == 0 ||
+        count > static_cast<uint32_t>(mesh.params.maxTiles))
       return false;
+    mesh.tiles.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t n = 0;
+      if (!take(&n, sizeof n) || n == 0 || n > size - at || !TileFits(p + at, n)) return false;
+      auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(n), DT_ALLOC_PERM));
+      if (!data) return false;
+      mesh.tiles.emplace_back(data, static_cast<int>(n));
+      take(data, n);
+      at += std::min<size_t>((4 - n % 4) % 4, size - at);
+    }
+    return at == size;
+  }
+
+  // Hands the tiles to Detour (which then owns them); false when it refuses.
+  bool InitMesh(BakedMesh& baked) {
+    RcPtr<dtNavMesh> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&baked.params))) return false;
+    for (auto& tile : baked.tiles) {
+      if (dtStatusFailed(mesh->addTile(tile.first, tile.second, DT_TILE_FREE_DATA, 0, nullptr))) return false;
+      tile.first = nullptr;
     }
     RcPtr<dtNavMeshQuery> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), 2048))) return false;
@@ -620,17 +701,20 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       fromCache_ = true;
       return;
     }
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!Build(g, data, size)) {
+    BakedMesh mesh;
+    if (!Build(g, mesh)) {
       if (wanted) engine().log().Info(scene().file() + ": navigation: no walkable surface: agents stay still");
       return;
     }
-    SaveCache(path, hash, data, size);
-    InitMesh(data, size);
+    SaveCache(path, hash, mesh);
+    InitMesh(mesh);
   }
 
-  bool Build(const Geometry& g, unsigned char*& outData, int& outSize) {
+  // The bake, tile by tile: each tile rasterises only the input that overlaps
+  // it (plus a border of the agent's radius and a margin, so that tiles meet
+  // seamlessly), which keeps every region and contour as small as a tile and
+  // the whole bake about linear in the level's size and clutter.
+  bool Build(const Geometry& g, BakedMesh& out) {
     const NavSettings& s = settings;
     rcContext ctx(false);
     rcConfig cfg{};
@@ -647,22 +731,102 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
+    cfg.tileSize = kTileCells;
+    cfg.borderSize = cfg.walkableRadius + 3;
     const int nv = static_cast<int>(g.verts.size() / 3);
     const int nt = static_cast<int>(g.tris.size() / 3);
-    rcCalcBounds(g.verts.data(), nv, cfg.bmin, cfg.bmax);
+    float bmin[3], bmax[3];
+    rcCalcBounds(g.verts.data(), nv, bmin, bmax);
     // Heights are rounded up to whole cells from the bottom of the field:
     // start it a hair above a whole cell so floors on whole cells stay there.
-    cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 1.0f) * cfg.ch + 0.01f * cfg.ch;
-    cfg.bmax[1] += s.agentHeight;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0 || cfg.width > 4096 || cfg.height > 4096) return false;
+    bmin[1] = (std::floor(bmin[1] / cfg.ch) - 1.0f) * cfg.ch + 0.01f * cfg.ch;
+    bmax[1] += s.agentHeight;
+    int gw = 0, gh = 0;
+    rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
+    if (gw <= 0 || gh <= 0 || gw > 4096 || gh > 4096) return false;
+    const int tilesX = (gw + kTileCells - 1) / kTileCells;
+    const int tilesZ = (gh + kTileCells - 1) / kTileCells;
+    int tileBits = 0;
+    while ((1 << tileBits) < tilesX * tilesZ) ++tileBits;
+    if (tileBits > kMaxTileBits) return false;
+    const float tileWorld = kTileCells * cfg.cs;
+    rcVcopy(out.params.orig, bmin);
+    out.params.tileWidth = tileWorld;
+    out.params.tileHeight = tileWorld;
+    out.params.maxTiles = 1 << tileBits;
+    out.params.maxPolys = 1 << (22 - tileBits);
 
+    // Which input each tile sees: triangles and solid columns by their
+    // bounds, widened by the border.
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nv, g.tris.data(), nt, areas.data());
+    const float border = cfg.borderSize * cfg.cs;
+    std::vector<std::vector<int>> trisOf(static_cast<size_t>(tilesX * tilesZ));
+    std::vector<std::vector<int>> solidsOf(trisOf.size());
+    auto bin = [&](float x0, float z0, float x1, float z1, std::vector<std::vector<int>>& bins, int item) {
+      auto cell = [&](float v, float o, int n) {
+        return std::clamp(static_cast<int>(std::floor((v - o) / tileWorld)), 0, n - 1);
+      };
+      int ax = cell(x0 - border, bmin[0], tilesX), bx = cell(x1 + border, bmin[0], tilesX);
+      int az = cell(z0 - border, bmin[2], tilesZ), bz = cell(z1 + border, bmin[2], tilesZ);
+      for (int z = az; z <= bz; ++z)
+        for (int x = ax; x <= bx; ++x) bins[static_cast<size_t>(z * tilesX + x)].push_back(item);
+    };
+    for (int t = 0; t < nt; ++t) {
+      const float* a = &g.verts[static_cast<size_t>(g.tris[t * 3]) * 3];
+      const float* b = &g.verts[static_cast<size_t>(g.tris[t * 3 + 1]) * 3];
+      const float* c = &g.verts[static_cast<size_t>(g.tris[t * 3 + 2]) * 3];
+      bin(std::min({a[0], b[0], c[0]}), std::min({a[2], b[2], c[2]}), std::max({a[0], b[0], c[0]}),
+          std::max({a[2], b[2], c[2]}), trisOf, t);
+    }
+    for (size_t i = 0; i < g.solids.size(); ++i) {
+      const float* q = g.solids[i].poly;
+      bin(std::min({q[0], q[3], q[6], q[9]}), std::min({q[2], q[5], q[8], q[11]}), std::max({q[0], q[3], q[6], q[9]}),
+          std::max({q[2], q[5], q[8], q[11]}), solidsOf, static_cast<int>(i));
+    }
+
+    std::vector<int> tileTris;
+    std::vector<unsigned char> tileAreas;
+    for (int z = 0; z < tilesZ; ++z) {
+      for (int x = 0; x < tilesX; ++x) {
+        const size_t k = static_cast<size_t>(z * tilesX + x);
+        if (trisOf[k].empty()) continue;
+        rcConfig tc = cfg;
+        tc.width = tc.height = kTileCells + 2 * cfg.borderSize;
+        tc.bmin[0] = bmin[0] + x * tileWorld - border;
+        tc.bmin[1] = bmin[1];
+        tc.bmin[2] = bmin[2] + z * tileWorld - border;
+        tc.bmax[0] = bmin[0] + (x + 1) * tileWorld + border;
+        tc.bmax[1] = bmax[1];
+        tc.bmax[2] = bmin[2] + (z + 1) * tileWorld + border;
+        tileTris.clear();
+        tileAreas.clear();
+        for (int t : trisOf[k]) {
+          tileTris.insert(tileTris.end(), &g.tris[static_cast<size_t>(t) * 3], &g.tris[static_cast<size_t>(t) * 3] + 3);
+          tileAreas.push_back(areas[static_cast<size_t>(t)]);
+        }
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!BuildTile(ctx, tc, x, z, out.params.maxPolys, g, tileTris, tileAreas, solidsOf[k], data, size))
+          return false;
+        if (data) out.tiles.emplace_back(data, size);
+      }
+    }
+    return !out.tiles.empty();
+  }
+
+  // One tile; no data (and true) when nothing in it is walkable.
+  bool BuildTile(rcContext& ctx, const rcConfig& cfg, int tx, int tz, int maxPolys, const Geometry& g,
+                 const std::vector<int>& tris,
+                 const std::vector<unsigned char>& areas, const std::vector<int>& solids, unsigned char*& outData,
+                 int& outSize) {
+    const NavSettings& s = settings;
+    const int nv = static_cast<int>(g.verts.size() / 3);
+    const int nt = static_cast<int>(tris.size() / 3);
     RcPtr<rcHeightfield> hf(rcAllocHeightfield());
     if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
       return false;
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nv, g.tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
       return false;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -671,21 +835,24 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return false;
     hf.reset();
+    if (chf->spanCount == 0) return true;
     // Solid boxes: nothing inside them is floor (their own top stays walkable).
-    for (const SolidBox& b : g.solids) {
+    for (int i : solids) {
+      const SolidBox& b = g.solids[static_cast<size_t>(i)];
       float hmin = b.ymin - cfg.ch;
       float hmax = b.ymax - 2.0f * cfg.ch;
       if (hmax > hmin) rcMarkConvexPolyArea(&ctx, b.poly, 4, hmin, hmax, RC_NULL_AREA, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
     if (!rcBuildDistanceField(&ctx, *chf)) return false;
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
 
     RcPtr<rcContourSet> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return false;
+    if (cset->nconts == 0) return true;
     RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return false;
-    if (pmesh->npolys == 0) return false;
+    if (pmesh->npolys == 0) return true;
     RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
     if (!dmesh ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
@@ -694,7 +861,11 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
       if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = 0;
     }
-    if (pmesh->nverts >= 0xffff) return false;
+    if (pmesh->nverts >= 0xffff || pmesh->npolys > maxPolys) {
+      engine().log().Info(scene().file() + ": navigation: tile " + std::to_string(tx) + ", " + std::to_string(tz) +
+                          " has too many polygons and is left out: raise cellSize");
+      return true;
+    }
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;
@@ -712,6 +883,9 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentClimb;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
     rcVcopy(params.bmin, pmesh->bmin);
     rcVcopy(params.bmax, pmesh->bmax);
     params.cs = cfg.cs;

@@ -2,6 +2,7 @@
 // the search of the last seen point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "level_fixture.h"
@@ -37,6 +38,22 @@ TEST(StalkerPatrol, WalksBetweenWaypointsAndNeverChoosesTheFirst) {
     EXPECT_EQ(l.Screams(), 0);
     EXPECT_FLOAT_EQ(l.e->walkSpeed, 1.5f);  // the normal walking speed
   }
+}
+
+TEST(StalkerPatrol, StandingAtAWaypointRunsOneWaitThatEndsAfterPatrolTime) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  ASSERT_TRUE(l.Settle());
+  ASSERT_TRUE(l.RunUntil([&] { return l.Param("Magnitude") == 0.0f; }, 30));
+  double arrived = l.Now();
+  int wp = l.e->wayPointIndex();
+  size_t most = 0;
+  while (l.e->wayPointIndex() == wp && l.Now() - arrived < 5) {
+    l.Frames(1);
+    most = std::max(most, l.engine.scene()->scheduler().CountOwnedBy(l.e));
+  }
+  EXPECT_EQ(most, 1u) << "no routine started per frame while standing";
+  EXPECT_NEAR(l.Now() - arrived, 1.5, 2 * stalker_test::kDt);  // patrolTime, then the next draw
 }
 
 TEST(StalkerSight, TheViewWindowIncludesBothBounds) {
@@ -118,6 +135,11 @@ TEST(StalkerSensing, OnlyAMovingPlayerWithinCloseDistanceIsSensed) {
       EXPECT_EQ(l.Screams(), 0);
       EXPECT_FLOAT_EQ(l.Param("Chasing"), 0.0f);
       EXPECT_LT(Vec3::Distance(l.e->navAgent()->destination(), l.e->lastSeenPoint()), 0.01f);
+      // And stands there: a wait at the sensed point, though its waypoint is still chosen.
+      ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 1; }, 10));
+      EXPECT_NE(l.e->wayPointIndex(), -1);
+      EXPECT_EQ(l.e->mode(), "wait");
+      EXPECT_EQ(l.Count({"\"ev\":\"enemy\"", "\"mode\":\"wait\""}), 1);
     }
   }
 }

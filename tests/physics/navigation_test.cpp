@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,6 +248,16 @@ TEST_F(Navigation, AStaleOrDamagedCacheIsBakedAgainAndReplaced) {
       {"truncated header", [](std::string& b) { b.resize(20); }},
       {"empty", [](std::string& b) { b.clear(); }},
       {"longer", [](std::string& b) { b += "tail"; }},
+      // A payload that passes its checksum but whose first tile counts more
+      // polygons than its data holds (the tiling 28 bytes, the tile count and
+      // the tile's size, then Detour's tile header with its polygon count at 24).
+      {"a tile that does not add up, checksum mended",
+       [](std::string& b) {
+         b[40 + 28 + 4 + 4 + 24] = static_cast<char>(b[40 + 28 + 4 + 4 + 24] + 1);
+         uint64_t h = 1469598103934665603ull;
+         for (size_t i = 40; i < b.size(); ++i) h = (h ^ static_cast<unsigned char>(b[i])) * 1099511628211ull;
+         std::memcpy(&b[32], &h, sizeof h);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
