@@ -3,10 +3,10 @@
 #include "flow/save_game_manager.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-#include "world/door.h"
-#include "world/lock.h"
-#include "world/puzzle_block.h"
-#include "world/trigger_events.h"
+#include "world/doors/door.h"
+#include "world/doors/lock.h"
+#include "world/puzzles/puzzle_block.h"
+#include "world/staging/trigger_events.h"
 
 void ObjectSaveID::Reflect(eng::TypeBuilder<ObjectSaveID>& t) {
   t.field("objectID", &ObjectSaveID::objectID).field("objectType", &ObjectSaveID::objectType);

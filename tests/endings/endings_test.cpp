@@ -8,7 +8,7 @@
 #include "platform/audio.h"
 #include "player/player_controller.h"
 #include "../puzzles/puzzle_rig.h"
-#include "world/lock.h"
+#include "world/doors/lock.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "../flow_menu/menu_fixture.h"
 #include "platform/files.h"
-#include "world/interactable_script.h"
-#include "world/inventory_script.h"
-#include "world/item_pick_up.h"
+#include "world/notes/interactable_script.h"
+#include "world/notes/inventory_script.h"
+#include "world/notes/item_pick_up.h"
 
 using flow_test::Fixture;
 using testing_eng::TestEngine;

@@ -4,7 +4,7 @@
 
 #include "../flow_menu/menu_fixture.h"
 #include "flow/game_controll.h"
-#include "world/note_script.h"
+#include "world/notes/note_script.h"
 
 using testing_eng::TestEngine;
 

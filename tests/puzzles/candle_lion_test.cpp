@@ -3,9 +3,9 @@
 #include "common/script_calls.h"
 #include "platform/animation.h"
 #include "puzzle_rig.h"
-#include "world/candle_puzzle_script.h"
-#include "world/candle_script.h"
-#include "world/lion_check_script.h"
+#include "world/puzzles/candle_puzzle_script.h"
+#include "world/puzzles/candle_script.h"
+#include "world/puzzles/lion_check_script.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "flow/game_controll.h"
 #include "platform/ui.h"
 #include "puzzle_rig.h"
-#include "world/code_lock_script.h"
-#include "world/door.h"
+#include "world/puzzles/code_lock_script.h"
+#include "world/doors/door.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "puzzle_rig.h"
-#include "world/puzzle.h"
-#include "world/puzzle_block.h"
+#include "world/puzzles/puzzle.h"
+#include "world/puzzles/puzzle_block.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "platform/animation.h"
 #include "platform/files.h"
 #include "platform/physics.h"
-#include "world/door.h"
-#include "world/lock.h"
-#include "world/puzzle_block.h"
-#include "world/trigger_events.h"
+#include "world/doors/door.h"
+#include "world/doors/lock.h"
+#include "world/puzzles/puzzle_block.h"
+#include "world/staging/trigger_events.h"
 
 using testing_eng::TestEngine;
 

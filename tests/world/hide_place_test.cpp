@@ -8,9 +8,9 @@
 #include "enemies/enemy.h"
 #include "platform/animation.h"
 #include "player/player_controller.h"
-#include "world/hide_place.h"
-#include "world/lock_doors_script.h"
-#include "world/door.h"
+#include "world/doors/hide_place.h"
+#include "world/doors/lock_doors_script.h"
+#include "world/doors/door.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "enemies/warn_player_script.h"
 #include "platform/audio.h"
 #include "platform/physics.h"
-#include "world/change_foot_steps_script.h"
-#include "world/collide_event.h"
-#include "world/door.h"
-#include "world/elevator_script.h"
-#include "world/turn_off_lights_script.h"
+#include "world/staging/change_foot_steps_script.h"
+#include "world/staging/collide_event.h"
+#include "world/doors/door.h"
+#include "world/staging/elevator_script.h"
+#include "world/staging/turn_off_lights_script.h"
 
 using stalker_test::kDt;
 using stalker_test::StalkerLevel;

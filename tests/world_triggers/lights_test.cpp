@@ -4,10 +4,10 @@
 #include "../enemies/level_fixture.h"
 #include "platform/audio.h"
 #include "platform/lights.h"
-#include "world/flashlight_script.h"
-#include "world/light_flicker_script.h"
-#include "world/music_box_script.h"
-#include "world/on_off_light_script.h"
+#include "world/staging/flashlight_script.h"
+#include "world/staging/light_flicker_script.h"
+#include "world/staging/music_box_script.h"
+#include "world/staging/on_off_light_script.h"
 
 using stalker_test::Level;
 

@@ -4,10 +4,10 @@
 
 #include "../enemies/level_fixture.h"
 #include "platform/physics.h"
-#include "world/activa_objecto_script.h"
-#include "world/optimize_deactivate_script.h"
-#include "world/play_sound_collider_script.h"
-#include "world/trigger_events.h"
+#include "world/staging/activa_objecto_script.h"
+#include "world/staging/optimize_deactivate_script.h"
+#include "world/staging/play_sound_collider_script.h"
+#include "world/staging/trigger_events.h"
 
 using stalker_test::Level;
 
