@@ -1,4 +1,4 @@
-#include "menu_fixture.h"
+#include "tests/flow/menu_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // across scenes, and pickups that disappear only when taken.
 #include <gtest/gtest.h>
 
-#include "../flow_menu/menu_fixture.h"
+#include "tests/flow/menu_fixture.h"
 #include "platform/files.h"
 #include "world/notes/interactable_script.h"
 #include "world/notes/inventory_script.h"

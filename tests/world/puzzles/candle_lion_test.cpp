@@ -2,7 +2,7 @@
 
 #include "common/script_calls.h"
 #include "platform/animation.h"
-#include "puzzle_rig.h"
+#include "tests/world/puzzles/puzzle_rig.h"
 #include "world/puzzles/candle_puzzle_script.h"
 #include "world/puzzles/candle_script.h"
 #include "world/puzzles/lion_check_script.h"

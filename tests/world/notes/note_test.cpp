@@ -2,7 +2,7 @@
 // that pauses the game until it is closed.
 #include <gtest/gtest.h>
 
-#include "../flow_menu/menu_fixture.h"
+#include "tests/flow/menu_fixture.h"
 #include "flow/game_controll.h"
 #include "world/notes/note_script.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chainsaw_rig.h"
+#include "tests/enemies/chainsaw_rig.h"
 #include "platform/audio.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"

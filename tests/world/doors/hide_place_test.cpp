@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../player/level_fixture.h"
+#include "tests/player/level_fixture.h"
 #include "enemies/enemy.h"
 #include "platform/animation.h"
 #include "player/player_controller.h"

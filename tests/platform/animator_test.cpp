@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "anim_rig.h"
+#include "tests/platform/anim_rig.h"
 
 namespace {
 

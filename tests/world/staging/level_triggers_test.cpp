@@ -2,7 +2,7 @@
 // warning regions, impact noises, the blackout, the elevator and footsteps.
 #include <gtest/gtest.h>
 
-#include "../enemies/level_fixture.h"
+#include "tests/enemies/level_fixture.h"
 #include "enemies/call_enemy_script.h"
 #include "enemies/enemy_call.h"
 #include "enemies/warn_player_script.h"

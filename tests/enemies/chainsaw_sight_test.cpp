@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "chainsaw_rig.h"
+#include "tests/enemies/chainsaw_rig.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "puzzle_rig.h"
+#include "tests/world/puzzles/puzzle_rig.h"
 #include "world/puzzles/puzzle.h"
 #include "world/puzzles/puzzle_block.h"
 

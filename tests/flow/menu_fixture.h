@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "../platform/test_components.h"
+#include "tests/platform/test_components.h"
 #include "flow/main_menu_manager_script.h"
 
 namespace flow_test {

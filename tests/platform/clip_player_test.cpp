@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "anim_rig.h"
+#include "tests/platform/anim_rig.h"
 #include "platform/lights.h"
 #include "platform/ui.h"
 

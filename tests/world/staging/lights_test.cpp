@@ -1,7 +1,7 @@
 // Light switches, flickering lamps, the flashlight and the music box.
 #include <gtest/gtest.h>
 
-#include "../enemies/level_fixture.h"
+#include "tests/enemies/level_fixture.h"
 #include "platform/audio.h"
 #include "platform/lights.h"
 #include "world/staging/flashlight_script.h"

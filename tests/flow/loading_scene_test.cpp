@@ -2,7 +2,7 @@
 // two-second hand-over to "LoadScene", and the loading bar.
 #include <gtest/gtest.h>
 
-#include "../platform/test_components.h"
+#include "tests/platform/test_components.h"
 #include "flow/main_menu.h"
 #include "flow/scene_loader.h"
 #include "platform/files.h"

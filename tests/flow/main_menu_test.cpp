@@ -6,7 +6,7 @@
 #include "flow/fps_script.h"
 #include "flow/level_manager_script.h"
 #include "platform/animation.h"
-#include "menu_fixture.h"
+#include "tests/flow/menu_fixture.h"
 
 using flow_test::Menu;
 using M = MainMenuManagerScript;

@@ -5,7 +5,7 @@
 #include "common/script_calls.h"
 #include "flow/game_controll.h"
 #include "platform/ui.h"
-#include "puzzle_rig.h"
+#include "tests/world/puzzles/puzzle_rig.h"
 #include "world/puzzles/code_lock_script.h"
 #include "world/doors/door.h"
 

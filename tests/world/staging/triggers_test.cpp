@@ -2,7 +2,7 @@
 // self-destroying objects. Entries are delivered as the physics step does.
 #include <gtest/gtest.h>
 
-#include "../enemies/level_fixture.h"
+#include "tests/enemies/level_fixture.h"
 #include "platform/physics.h"
 #include "world/staging/activa_objecto_script.h"
 #include "world/staging/optimize_deactivate_script.h"

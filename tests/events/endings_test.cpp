@@ -7,7 +7,7 @@
 #include "flow/game_controll.h"
 #include "platform/audio.h"
 #include "player/player_controller.h"
-#include "../puzzles/puzzle_rig.h"
+#include "tests/world/puzzles/puzzle_rig.h"
 #include "world/doors/lock.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "../platform/test_components.h"
+#include "tests/platform/test_components.h"
 #include "flow/game_controll.h"
 #include "flow/object_save_id.h"
 #include "flow/save_format.h"

@@ -1,4 +1,4 @@
 #include "platform/registry.h"
-#include "puzzle_rig.h"
+#include "tests/world/puzzles/puzzle_rig.h"
 
 ENG_REGISTER_COMPONENT(PuzzleTestProbe);

@@ -1,7 +1,7 @@
 // The woods fixture with its chainsaw stalker, preferences set before loading.
 #pragma once
 
-#include "../puzzles/puzzle_rig.h"
+#include "tests/world/puzzles/puzzle_rig.h"
 #include "enemies/chainsaw_man_script.h"
 
 struct ChainsawRig : PuzzleRig {
