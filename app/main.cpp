@@ -1,10 +1,12 @@
 // horror: the game in a window; "horror sim ..." runs a scene headless,
-// "horror doc" writes the components doc; "horror --help" lists the options.
+// "horror doc" writes the components doc, "horror fmt" lays out scene files;
+// "horror --help" lists the options.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/scene_fmt.h"
 #include "app/sim.h"
 #include "app/window.h"
 #include "platform/files.h"
@@ -26,6 +28,37 @@ int WriteComponentsDoc(const std::vector<std::string>& args) {
   return 0;
 }
 
+// horror fmt [--plain] FILE...: rewrites scene files in the one layout, or
+// prints them as plain JSON without comments.
+int FormatFiles(const std::vector<std::string>& args) {
+  app::FormatOptions options;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "--plain") options.keepComments = false;
+    else files.push_back(a);
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: horror fmt [--plain] FILE...\n");
+    return 2;
+  }
+  int status = 0;
+  for (const std::string& f : files) {
+    std::string text, out, error;
+    if (!eng::Files::ReadText(f, text, error) || !app::FormatScene(text, out, error, options)) {
+      std::fprintf(stderr, "%s: %s\n", f.c_str(), error.c_str());
+      status = 2;
+      continue;
+    }
+    if (!options.keepComments) {
+      std::fputs(out.c_str(), stdout);
+    } else if (out != text && !eng::Files::WriteTextAtomic(f, out, error)) {
+      std::fprintf(stderr, "%s: %s\n", f.c_str(), error.c_str());
+      status = 2;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +76,7 @@ int main(int argc, char** argv) {
   }
   const std::string verb = args.empty() ? "" : args[0];
   if (verb == "doc") return WriteComponentsDoc({args.begin() + 1, args.end()});
+  if (verb == "fmt") return FormatFiles({args.begin() + 1, args.end()});
 
   app::Options opt;
   std::string error;

@@ -143,7 +143,8 @@ std::string HelpText() {
       "usage: horror [OPTION]...              the game in a window\n"
       "       horror sim SCENE [OPTION]...    a scene run headless (docs/sim.md); SCENE as for --scene\n"
       "       horror doc [FILE]               write the components doc (default: docs/components.md)\n"
-      "       horror fmt FILE...              rewrite scene files in the one layout (docs/scene-format.md)\n"
+      "       horror fmt [--plain] FILE...    rewrite scene files in the one layout (docs/scene-format.md);\n"
+      "                                       --plain prints them as JSON without comments instead\n"
       "       horror --help                   this text\n"
       "\n"
       "options (w: the window, s: sim):\n";
