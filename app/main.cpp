@@ -1,12 +1,65 @@
-// horror: the game in a window. "horror sim ..." runs the headless simulator.
+// horror: the game in a window; "horror sim ..." runs a scene headless,
+// "horror doc" writes the components doc, "horror fmt" lays out scene files;
+// "horror --help" lists the options.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/options.h"
+#include "app/scene_fmt.h"
 #include "app/sim.h"
 #include "app/window.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+
+namespace {
+
+int WriteComponentsDoc(const std::vector<std::string>& args) {
+  if (args.size() > 1) {
+    std::fprintf(stderr, "usage: horror doc [FILE]\n");
+    return 2;
+  }
+  std::string path = args.empty() ? std::string(HORROR_CONTENT_DIR) + "/../docs/components.md" : args[0];
+  std::string error;
+  if (!eng::Files::WriteTextAtomic(path, eng::ComponentsDoc(eng::Registry::Get()), error)) {
+    std::fprintf(stderr, "horror doc: %s\n", error.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+// horror fmt [--plain] FILE...: rewrites scene files in the one layout, or
+// prints them as plain JSON without comments.
+int FormatFiles(const std::vector<std::string>& args) {
+  app::FormatOptions options;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "--plain") options.keepComments = false;
+    else files.push_back(a);
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "usage: horror fmt [--plain] FILE...\n");
+    return 2;
+  }
+  int status = 0;
+  for (const std::string& f : files) {
+    std::string text, out, error;
+    if (!eng::Files::ReadText(f, text, error) || !app::FormatScene(text, out, error, options)) {
+      std::fprintf(stderr, "%s: %s\n", f.c_str(), error.c_str());
+      status = 2;
+      continue;
+    }
+    if (!options.keepComments) {
+      std::fputs(out.c_str(), stdout);
+    } else if (out != text && !eng::Files::WriteTextAtomic(f, out, error)) {
+      std::fprintf(stderr, "%s: %s\n", f.c_str(), error.c_str());
+      status = 2;
+    }
+  }
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,38 +68,28 @@ int main(int argc, char** argv) {
     for (const std::string& p : problems) std::fprintf(stderr, "horror: %s\n", p.c_str());
     return 2;
   }
-  if (!args.empty() && args[0] == "doc") {
-    std::string path = args.size() > 1 ? args[1] : std::string(HORROR_CONTENT_DIR) + "/../docs/components.md";
-    std::string error;
-    if (!eng::Files::WriteTextAtomic(path, eng::ComponentsDoc(eng::Registry::Get()), error)) {
-      std::fprintf(stderr, "horror doc: %s\n", error.c_str());
-      return 2;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(app::HelpText().c_str(), stdout);
+      return 0;
     }
-    return 0;
   }
-  if (!args.empty() && args[0] == "sim") {
-    eng::SimOptions opt;
-    std::string error;
-    if (!eng::ParseSimArgs({args.begin() + 1, args.end()}, opt, error)) {
+  const std::string verb = args.empty() ? "" : args[0];
+  if (verb == "doc") return WriteComponentsDoc({args.begin() + 1, args.end()});
+  if (verb == "fmt") return FormatFiles({args.begin() + 1, args.end()});
+
+  app::Options opt;
+  std::string error;
+  if (verb == "sim") {
+    if (!app::ParseOptions(app::kSim, {args.begin() + 1, args.end()}, opt, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
-    return eng::RunSimulator(opt);
+    return eng::RunSimulator(opt.sim);
   }
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    std::puts("usage: horror [--scene S] [--lang L] [--data-dir D] [--seed N] [--script FILE] [--trace FILE]\n"
-              "              [--size WxH] [--fullscreen] [--screenshot FILE.png --at SECONDS]\n"
-              "                  start the game in a window (S: a build index, a scene name or a scene file)\n"
-              "       horror sim SCENE [--script FILE] [--seconds S] [--trace FILE]\n"
-              "                  [--data-dir D] [--lang L] [--seed N] [--dt SECONDS]\n"
-              "                  run a scene headless");
-    return 0;
-  }
-  render::GameOptions opt;
-  std::string error;
-  if (!render::ParseGameArgs(args, opt, error)) {
+  if (!app::ParseOptions(app::kWindow, args, opt, error)) {
     std::fprintf(stderr, "horror: %s\n", error.c_str());
     return 2;
   }
-  return render::RunGame(opt);
+  return render::RunGame(opt.game);
 }

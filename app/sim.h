@@ -23,7 +23,4 @@ struct SimOptions {
 // Runs the simulator; returns the process exit status (0 ok, 2 bad input).
 int RunSimulator(const SimOptions& options);
 
-// Parses "sim SCENE --script FILE ..." arguments (without "sim").
-bool ParseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::string& error);
-
 }  // namespace eng

@@ -21,16 +21,6 @@ namespace {
 
 void Fail(const std::string& msg) { std::fprintf(stderr, "horror: %s\n", msg.c_str()); }
 
-bool ParseSize(const std::string& v, int& w, int& h) {
-  int a = 0, b = 0;
-  char x = 0, rest = 0;
-  if (std::sscanf(v.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
-  if (a < 64 || b < 64 || a > 16384 || b > 16384) return false;
-  w = a;
-  h = b;
-  return true;
-}
-
 bool HasDisplay() {
   const char* d = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -38,58 +28,6 @@ bool HasDisplay() {
 }
 
 }  // namespace
-
-bool ParseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto next = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--scene") {
-      if (!next(out.scene)) return false;
-    } else if (a == "--lang") {
-      if (!next(out.lang)) return false;
-    } else if (a == "--data-dir") {
-      if (!next(out.dataDir)) return false;
-    } else if (a == "--script") {
-      if (!next(out.script)) return false;
-    } else if (a == "--trace") {
-      if (!next(out.tracePath)) return false;
-    } else if (a == "--screenshot") {
-      if (!next(out.screenshot)) return false;
-    } else if (a == "--content") {
-      if (!next(out.contentDir)) return false;
-    } else if (a == "--fullscreen") {
-      out.fullscreen = true;
-    } else if (a == "--size") {
-      if (!next(v)) return false;
-      if (!ParseSize(v, out.width, out.height)) {
-        error = "--size needs WIDTHxHEIGHT (64 to 16384 pixels each), got \"" + v + "\"";
-        return false;
-      }
-    } else if (a == "--seed" || a == "--at") {
-      if (!next(v)) return false;
-      char* end = nullptr;
-      double d = std::strtod(v.c_str(), &end);
-      if (!end || *end || !std::isfinite(d) || d < 0) {
-        error = a + " needs a number from 0, got \"" + v + "\"";
-        return false;
-      }
-      if (a == "--seed") out.seed = static_cast<long long>(d);
-      else out.at = d;
-    } else {
-      error = "unknown option " + a + " (see horror --help)";
-      return false;
-    }
-  }
-  return true;
-}
 
 int RunGame(const GameOptions& opt) {
   // ---- the input script ----

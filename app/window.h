@@ -21,7 +21,6 @@ struct GameOptions {
   std::string contentDir;  // "" for the build's
 };
 
-bool ParseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::string& error);
 // Runs the game; returns the process exit status (0 ok, 1 no window or GL,
 // 2 bad input).
 int RunGame(const GameOptions& options);

@@ -7,7 +7,6 @@ The loading scene loads whatever "SceneName" names behind a bar that fills.
 
     python3 tools/make_cards.py
 """
-import json
 import os
 
 import scene_kit
@@ -62,8 +61,8 @@ def canvas():
 
 def write(path, name, header):
     lines = ["// " + h for h in header]
-    doc = {"name": name, "objects": scene_kit.objs}
-    lines.append(json.dumps(doc, ensure_ascii=False, indent=1))
+    doc = {"format": scene_kit.SCENE_FORMAT, "name": name, "objects": scene_kit.objs}
+    lines.append(scene_kit.layout(doc))
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     scene_kit.objs.clear()

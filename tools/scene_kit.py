@@ -307,22 +307,48 @@ def game_controller(text, quotes, kind, threat, stalker=None, level=None):
     o("gc", name="GameController", components=[lm, gc, {"type": "SaveGameManager"}])
 
 
+SCENE_FORMAT = 1  # the "format" of the files written here (the game's loader checks it)
+
+
+def layout(value, indent=0):
+    """A value in the one layout of scene files, as `horror fmt` writes it: one property or list element
+    per line, two spaces deeper per level; empty containers and lists of plain values on one line."""
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        return ("{\n" + ",\n".join(pad + json.dumps(k, ensure_ascii=False) + ": " + layout(v, indent + 2)
+                                    for k, v in value.items()) + "\n" + " " * indent + "}")
+    if isinstance(value, list):
+        if not value:
+            return "[]"
+        if all(not isinstance(v, (dict, list)) for v in value):
+            return "[" + ", ".join(json.dumps(v, ensure_ascii=False) for v in value) + "]"
+        return "[\n" + ",\n".join(pad + layout(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
+    return json.dumps(value, ensure_ascii=False)
+
+
 def dump(path, name, header, fog, navigation):
     lines = [*("// " + h for h in header),
              "{",
-             ' "name": ' + json.dumps(name) + ',',
-             ' "fog": ' + fog + ',',
-             ' "navigation": ' + navigation + ',',
-             ' "objects": [']
-    body = []
+             '  "format": ' + str(SCENE_FORMAT) + ',',
+             '  "name": ' + json.dumps(name) + ',',
+             '  "fog": ' + layout(json.loads(fog), 2) + ',',
+             '  "navigation": ' + layout(json.loads(navigation), 2) + ',',
+             '  "objects": [']
+    # {"//": text} entries are comments on lines of their own before the object that follows.
+    entries = [d for d in objs if "//" not in d]
+    pending = []
+    n = 0
     for d in objs:
         if "//" in d:
-            body.append(("  // " + d["//"], False))
-        else:
-            body.append(("  " + json.dumps(d, ensure_ascii=False, separators=(", ", ": ")), True))
-    last = max(i for i, (_, is_obj) in enumerate(body) if is_obj)
-    for i, (text, is_obj) in enumerate(body):
-        lines.append(text + ("," if is_obj and i != last else ""))
-    lines += [" ]", "}"]
+            pending.append("    // " + d["//"])
+            continue
+        lines += pending
+        pending = []
+        n += 1
+        lines.append("    " + layout(d, 4) + ("," if n < len(entries) else ""))
+    lines += pending
+    lines += ["  ]", "}"]
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

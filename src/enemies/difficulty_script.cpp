@@ -5,7 +5,7 @@
 #include "common/script_calls.h"
 #include "enemies/enemy.h"
 #include "platform/engine.h"
-#include "world/lock_doors_script.h"
+#include "world/doors/lock_doors_script.h"
 #include "world/object_lists.h"
 
 void DifficultyScript::Reflect(eng::TypeBuilder<DifficultyScript>& t) {

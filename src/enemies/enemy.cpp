@@ -8,9 +8,9 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "player/player_controller.h"
-#include "world/door.h"
-#include "world/door_siders.h"
-#include "world/hide_place.h"
+#include "world/doors/door.h"
+#include "world/doors/door_siders.h"
+#include "world/doors/hide_place.h"
 #include "world/object_lists.h"
 
 namespace {

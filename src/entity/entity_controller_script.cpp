@@ -7,8 +7,8 @@
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
-#include "world/door.h"
-#include "world/on_off_light_script.h"
+#include "world/doors/door.h"
+#include "world/staging/on_off_light_script.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/scene.h"
 #include "player/inventory.h"
 #include "player/player_controller.h"
-#include "world/hide_place.h"
+#include "world/doors/hide_place.h"
 
 void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
   t.field("lifeCount", &GameControll::lifeCount).state()

@@ -7,10 +7,10 @@
 #include "platform/scene.h"
 #include "player/inventory.h"
 #include "player/item.h"
-#include "world/door.h"
-#include "world/lock.h"
-#include "world/puzzle_block.h"
-#include "world/trigger_events.h"
+#include "world/doors/door.h"
+#include "world/doors/lock.h"
+#include "world/puzzles/puzzle_block.h"
+#include "world/staging/trigger_events.h"
 
 void ObjectSaveID::Reflect(eng::TypeBuilder<ObjectSaveID>& t) {
   t.field("objectID", &ObjectSaveID::objectID).field("objectType", &ObjectSaveID::objectType);

@@ -77,6 +77,10 @@ struct Loader {
         Error(oid, "prefab", err);
         continue;
       }
+      if (std::string bad = CheckSceneFormat(p); !bad.empty()) {
+        Error(oid, "prefab", path + ": " + bad);
+        continue;
+      }
       const Value* pobjs = p.Find("objects");
       if (!pobjs || !pobjs->IsArray() || pobjs->size() == 0) {
         Error(oid, "prefab", path + " has no \"objects\" list");
@@ -180,6 +184,15 @@ class MapResolver : public Resolver {
 
 }  // namespace
 
+std::string CheckSceneFormat(const Value& root) {
+  const Value* f = root.IsObject() ? root.Find("format") : nullptr;
+  if (!f || (f->IsInt() && f->AsInt() == kSceneFormat)) return "";
+  if (f->IsInt() && f->AsInt() > kSceneFormat)
+    return "format " + std::to_string(f->AsInt()) + " is newer than this game reads (" +
+           std::to_string(kSceneFormat) + ")";
+  return "expected the format number " + std::to_string(kSceneFormat);
+}
+
 bool RegisterSceneSection(std::string name, SceneSectionHandler handler) {
   Sections()[std::move(name)] = std::move(handler);
   return true;
@@ -197,8 +210,12 @@ bool LoadSceneObjects(Scene& scene, const Value& root, const std::string& file, 
     return false;
   }
   for (const auto& [key, _] : root.AsObject()) {
-    if (key != "objects" && key != "name" && !Sections().count(key))
+    if (key != "objects" && key != "name" && key != "format" && !Sections().count(key))
       L.Error("", key, "unknown top-level section");
+  }
+  if (std::string bad = CheckSceneFormat(root); !bad.empty()) {
+    L.Error("", "format", bad);
+    return false;
   }
 
   Value::Array entries;

@@ -19,6 +19,12 @@ using SceneSectionHandler =
     std::function<void(Scene& scene, const Value& section, const std::string& file, Log& log)>;
 bool RegisterSceneSection(std::string name, SceneSectionHandler handler);
 
+// The layout version of scene and prefab files this game reads: their
+// "format" key (a file without one is of this version too).
+constexpr int kSceneFormat = 1;
+// Empty when `root` carries no "format" or this one; else what is wrong.
+std::string CheckSceneFormat(const Value& root);
+
 // Fills `scene` (which must be in its loading state) from a parsed scene file.
 // Every error is logged once, naming the file, the object and the field; the
 // rest of the scene still loads. Returns false when nothing could be loaded.

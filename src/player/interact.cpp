@@ -9,9 +9,9 @@
 #include "player/inventory.h"
 #include "player/item.h"
 #include "player/player_controller.h"
-#include "world/door.h"
-#include "world/door_siders.h"
-#include "world/lock.h"
+#include "world/doors/door.h"
+#include "world/doors/door_siders.h"
+#include "world/doors/lock.h"
 
 void Interact::Reflect(eng::TypeBuilder<Interact>& t) {
   t.field("rayDistance", &Interact::rayDistance).unit("units")

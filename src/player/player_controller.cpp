@@ -7,7 +7,7 @@
 #include "platform/scene.h"
 #include "player/fixed_touch_field.h"
 #include "player/inventory.h"
-#include "world/hide_place.h"
+#include "world/doors/hide_place.h"
 
 void PlayerController::Reflect(eng::TypeBuilder<PlayerController>& t) {
   t.field("gameControll", &PlayerController::gameControll)

@@ -24,8 +24,8 @@
 #include "platform/scene.h"
 #include "platform/scenes.h"
 #include "platform/ui.h"
-#include "world/door.h"
-#include "world/lock.h"
+#include "world/doors/door.h"
+#include "world/doors/lock.h"
 #include "support/scratch_dir.h"
 
 namespace {

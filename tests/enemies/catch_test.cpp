@@ -5,7 +5,7 @@
 #include "enemies/ik_control.h"
 #include "flow/game_controll.h"
 #include "level_fixture.h"
-#include "world/hide_place.h"
+#include "world/doors/hide_place.h"
 
 using stalker_test::kDt;
 using stalker_test::StalkerLevel;

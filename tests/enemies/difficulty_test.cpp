@@ -4,7 +4,7 @@
 
 #include "enemies/difficulty_script.h"
 #include "level_fixture.h"
-#include "world/door.h"
+#include "world/doors/door.h"
 
 using stalker_test::Level;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "level_fixture.h"
-#include "world/door.h"
+#include "world/doors/door.h"
 
 using stalker_test::StalkerLevel;
 using eng::Vec3;

@@ -5,7 +5,7 @@
 #include "entity/entity_controller_script.h"
 #include "entity_world.h"
 #include "platform/lights.h"
-#include "world/door.h"
+#include "world/doors/door.h"
 
 using entity_test::World;
 

@@ -10,7 +10,7 @@
 #include "platform/audio.h"
 #include "platform/lights.h"
 #include "platform/scene.h"
-#include "world/door.h"
+#include "world/doors/door.h"
 
 namespace entity_test {
 

@@ -11,7 +11,7 @@ using namespace testing_eng;
 
 TEST(Loader, SetsFieldsReferencesListsStructsAndEvents) {
   TestEngine t;
-  ASSERT_EQ(t.LoadText(R"({"objects": [
+  ASSERT_EQ(t.LoadText(R"({"format": 1, "objects": [
     // comments are allowed
     {"id": "a", "name": "Alpha", "tag": "Player", "layer": 5, "position": [1, 2, 3], "components": [
       {"type": "Probe", "label": "a", "count": 3, "speed": 1.5, "flag": true, "point": [4, 5, 6],
@@ -122,6 +122,8 @@ TEST(Loader, FilesThatAreNotScenes) {
       {"{\"objects\": [", "not valid JSON at line 1"},
       {"[1, 2]", "a scene file is a JSON object"},
       {"{\"things\": []}", "expected a list of objects"},
+      {"{\"format\": 2, \"objects\": []}", "format 2 is newer than this game reads (1)"},
+      {"{\"format\": \"1\", \"objects\": []}", "expected the format number 1"},
   };
   for (const auto& c : cases) {
     TestEngine t;

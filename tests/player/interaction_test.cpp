@@ -9,9 +9,9 @@
 #include "player/interact.h"
 #include "player/inventory.h"
 #include "player/player_controller.h"
-#include "world/door.h"
-#include "world/door_siders.h"
-#include "world/lock.h"
+#include "world/doors/door.h"
+#include "world/doors/door_siders.h"
+#include "world/doors/lock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/physics.h"
 #include "player/inventory.h"
 #include "player/player_controller.h"
-#include "world/hide_place.h"
+#include "world/doors/hide_place.h"
 
 namespace {
 

@@ -1,4 +1,0 @@
-#include "world/pad_lock_script.h"
-
-void PadLockScript::Reflect(eng::TypeBuilder<PadLockScript>& t) { t.op("ShowPadLock", &PadLockScript::ShowPadLock); }
-ENG_REGISTER_COMPONENT(PadLockScript);

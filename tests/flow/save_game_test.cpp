@@ -1,0 +1,323 @@
+// Saving a chapter and continuing it: every saved kind written and restored,
+// the lives shown after a restore, failed writes, and damaged files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tests/platform/test_components.h"
+#include "flow/game_controll.h"
+#include "flow/object_save_id.h"
+#include "flow/save_format.h"
+#include "flow/save_game_manager.h"
+#include "platform/animation.h"
+#include "platform/files.h"
+#include "platform/physics.h"
+#include "world/doors/door.h"
+#include "world/doors/lock.h"
+#include "world/puzzles/puzzle_block.h"
+#include "world/staging/trigger_events.h"
+
+using testing_eng::TestEngine;
+
+namespace {
+
+std::string ChapterText(const std::string& extraObjects = "") {
+  std::string text, err;
+  EXPECT_TRUE(eng::Files::ReadText(std::string(HORROR_TEST_FIXTURES) + "/flow/saved_chapter.json", text, err)) << err;
+  if (!extraObjects.empty()) text.replace(text.find(R"({"id": "end"})"), 13, extraObjects + R"(, {"id": "end"})");
+  return text;
+}
+
+struct Chapter {
+  static int Counter() {
+    static int n = 0;  // a fresh data directory per chapter of a test run
+    return ++n;
+  }
+  std::string dir = ::testing::TempDir() + "/flow_save_" + std::to_string(::getpid()) + "_" + std::to_string(Counter());
+  TestEngine t{[this] {
+    auto o = TestEngine::Defaults();
+    o.dataDir = dir;
+    return o;
+  }()};
+  Chapter() {
+    std::string err;
+    eng::Files::MakeDirs(dir, err);
+    EXPECT_TRUE(t.engine.scenes().LoadBuildList());
+  }
+  std::string path() const { return dir + "/save.xml"; }
+  void Load(const std::string& extra = "") { ASSERT_EQ(t.LoadText(ChapterText(extra)), 0); }
+  SaveGameManager* manager() { return t.Get<SaveGameManager>("gc"); }
+  GameControll* gc() { return t.Get<GameControll>("gc"); }
+  std::string File() {
+    std::string text, err;
+    eng::Files::ReadText(path(), text, err);
+    return text;
+  }
+  void Write(const std::string& text) {
+    std::string err;
+    ASSERT_TRUE(eng::Files::WriteTextAtomic(path(), text, err)) << err;
+  }
+  bool Alive(const char* id) { return t.Obj(id) != nullptr; }
+};
+
+std::string Vec(const char* a, const char* b, const char* c, eng::Vec3 v) {
+  return std::string(" ") + a + "=\"" + save::FormatFloat(v.x) + "\" " + b + "=\"" + save::FormatFloat(v.y) + "\" " + c +
+         "=\"" + save::FormatFloat(v.z) + "\"";
+}
+
+TEST(SaveGame, SavesEveryKindThenContinuesAsItWas) {
+  Chapter c;
+  c.Load();
+  c.t.Frames(1);
+  EXPECT_EQ(c.manager()->path, c.path());
+  ASSERT_EQ(c.manager()->objectsToSave.size(), 6u);
+
+  // Play a little: the cup goes into the hand, the door is opened from side
+  // B with its padlock off, the plank and the candle are used up.
+  eng::GameObject* cup = c.t.Obj("cup");
+  cup->SetParent(c.t.Obj("hand"), false);
+  cup->transform().SetLocalPosition({0, 0, 0.25f});
+  cup->transform().SetLocalEulerAngles({0, 0, 0});
+  eng::Vec3 inHand = cup->transform().position();
+  eng::Vec3 inHandRot = cup->transform().eulerAngles();
+  Door* door = c.t.Get<Door>("door");
+  door->locked = false;
+  door->state = 2;
+  door->locksCount = 0;
+  eng::GameObject* padlock = c.t.Obj("padlock");
+  c.t.Get<Lock>("padlock")->isOpen = true;
+  padlock->transform().SetPosition({0.5f, 0.1f, 7.25f});
+  padlock->transform().SetEulerAngles({0, 45, 90});
+  eng::Vec3 padPos = padlock->transform().position(), padRot = padlock->transform().eulerAngles();
+  c.t.engine.scene()->Destroy(c.t.Obj("plank"));
+  c.t.engine.scene()->Destroy(c.t.Obj("candle"));
+  c.gc()->lifeCount = 2;
+  c.t.Frames(1);
+  EXPECT_EQ(c.manager()->objectsToSave.size(), 4u);
+
+  c.manager()->Save();
+  EXPECT_EQ(c.File(), "<gen>\n"
+                      "  <instance id=\"1\"" + Vec("x", "y", "z", inHand) + Vec("rx", "ry", "rz", inHandRot) + " />\n"
+                      "  <instance id=\"2\" locked=\"false\" state=\"2\" locks=\"0\" />\n"
+                      "  <instance id=\"3\" lockState=\"true\"" + Vec("x", "y", "z", padPos) + Vec("rx", "ry", "rz", padRot) + " />\n"
+                      "  <instance id=\"4\" />\n"
+                      "  <lifes>2</lifes>\n"
+                      "</gen>");
+  EXPECT_EQ(c.t.engine.prefs().GetInt("HasSaveGame"), 1);
+  c.t.Frames(1);
+  EXPECT_EQ(c.t.engine.scene()->name(), "MainMenu");
+
+  // Continue: a fresh scene, with an object the save never saw.
+  c.t.engine.prefs().SetInt("LoadGame", 1);
+  c.t.trace.clear();
+  c.Load(R"({"id": "latecomer", "components": [{"type": "ObjectSaveID", "objectID": 8, "objectType": "switchable"}]})");
+  // Restored before any first frame: the lives screen shows the saved count.
+  EXPECT_EQ(c.gc()->lifeCount, 2);
+  eng::GameObject* cup2 = c.t.Obj("cup");
+  EXPECT_EQ(cup2->parent(), nullptr);
+  EXPECT_LT(eng::Vec3::Distance(cup2->transform().position(), inHand), 1e-5f);
+  EXPECT_LT(eng::Vec3::Distance(cup2->transform().eulerAngles(), inHandRot), 1e-3f);
+  EXPECT_LT(eng::Vec3::Distance(c.t.Obj("padlock")->transform().position(), padPos), 1e-5f);
+  Door* d = c.t.Get<Door>("door");
+  EXPECT_FALSE(d->locked);
+  EXPECT_EQ(d->state, 2);
+  EXPECT_EQ(d->locksCount, 0);
+  EXPECT_TRUE(c.t.Get<eng::ClipPlayer>("door")->IsPlaying("OpenB"));
+  EXPECT_FALSE(c.t.Get<eng::RigidBody>("door")->isKinematic());
+  EXPECT_TRUE(c.t.Get<Lock>("padlock")->isOpen);
+  EXPECT_TRUE(c.t.Get<eng::ClipPlayer>("padlock")->IsPlaying("Unlock"));
+  EXPECT_FALSE(c.t.Get<eng::RigidBody>("padlock")->isKinematic());
+
+  c.t.Frames(1);
+  EXPECT_EQ(c.t.Get<eng::Label>("livesLabel")->text(), "2");
+  EXPECT_FALSE(c.t.TraceHas(R"("object":"livesLabel","text":"3")"));
+  EXPECT_TRUE(c.Alive("crate"));
+  EXPECT_TRUE(c.Alive("cup"));
+  for (const char* gone : {"plank", "candle", "latecomer"}) EXPECT_FALSE(c.Alive(gone)) << gone;
+}
+
+// An item saved in the hand where the chapter has no hand to take it falls from where the
+// hand held it instead of hanging there; an unreadable flag is a fault like any other.
+TEST(SaveGame, AHeldItemWithNoHandToTakeItFalls) {
+  struct Case {
+    const char* held;
+    bool restored, falls;
+  } cases[] = {{" held=\"true\"", true, true}, {" held=\"FALSE\"", true, false}, {"", true, false},
+               {" held=\"maybe\"", false, false}};
+  for (const Case& k : cases) {
+    Chapter c;
+    c.t.engine.prefs().SetInt("LoadGame", 1);
+    c.Write(std::string("<gen>\n  <instance id=\"1\" x=\"1\" y=\"1.5\" z=\"0.5\" rx=\"0\" ry=\"0\" rz=\"0\"") + k.held +
+            " />\n  <lifes>2</lifes>\n</gen>");
+    c.Load();
+    eng::Vec3 at = c.t.Obj("cup")->transform().position();
+    EXPECT_EQ(eng::Vec3::Distance(at, {1, 1.5f, 0.5f}) < 1e-5f, k.restored) << k.held;
+    EXPECT_EQ(!c.t.Get<eng::RigidBody>("cup")->isKinematic(), k.falls) << k.held;
+  }
+}
+
+TEST(SaveGame, ADoorStillLockedAndClosedKeepsItsBody) {
+  Chapter c;
+  c.Write("<gen>\n  <instance id=\"2\" locked=\"True\" state=\"0\" locks=\"1\" />\n  <lifes>1</lifes>\n</gen>");
+  c.t.engine.prefs().Seed("LoadGame", 1);
+  c.Load();
+  EXPECT_TRUE(c.t.Get<Door>("door")->locked);
+  EXPECT_TRUE(c.t.Get<eng::RigidBody>("door")->isKinematic());
+  EXPECT_FALSE(c.t.Get<eng::ClipPlayer>("door")->IsPlaying());
+  EXPECT_EQ(c.gc()->lifeCount, 1);
+}
+
+TEST(SaveGame, NoRestoreWithoutTheFlagOrTheFile) {
+  const std::pair<int, bool> cases[] = {{0, true}, {1, false}, {-1, true}};  // LoadGame (-1 absent), file present
+  for (auto [flag, file] : cases) {
+    Chapter c;
+    if (file) c.Write("<gen>\n  <lifes>1</lifes>\n</gen>");
+    if (flag >= 0) c.t.engine.prefs().Seed("LoadGame", flag);
+    c.Load();
+    c.t.Frames(1);
+    EXPECT_EQ(c.gc()->lifeCount, 3);
+    EXPECT_TRUE(c.Alive("cup"));
+  }
+  Chapter c;
+  c.Load();
+  c.manager()->Load();
+  EXPECT_TRUE(c.t.TraceHas(R"("text":"Save file not found!")"));
+}
+
+TEST(SaveGame, AFailedWriteKeepsThePreviousSaveAndThePlayerInTheChapter) {
+  Chapter c;
+  const std::string previous = "<gen>\n  <lifes>3</lifes>\n</gen>";
+  c.Write(previous);
+  c.Load();
+  c.t.Frames(1);
+  // The temporary file cannot be made (as on a full disk).
+  std::string err;
+  ASSERT_TRUE(eng::Files::MakeDirs(c.path() + ".tmp" + std::to_string(::getpid()), err)) << err;
+  c.manager()->Save();
+  c.t.Frames(1);
+  EXPECT_EQ(c.File(), previous);
+  EXPECT_FALSE(c.t.engine.prefs().HasKey("HasSaveGame"));
+  EXPECT_EQ(c.t.engine.scene()->name(), "");
+  EXPECT_TRUE(c.t.TraceHas("The game was not saved"));
+}
+
+struct DamagedCase {
+  const char* name;
+  const char* file;
+  int lives;
+  bool cupMoved;
+  bool doorOpen;
+  bool crateRemoved;  // the last object: reached only by a pass that got that far
+};
+
+TEST(SaveGame, ADamagedFileStopsWhereTheFaultIsAndKeepsWhatItApplied) {
+  const char* cup = R"(<instance id="1" x="1" y="2" z="3" rx="0" ry="0" rz="0" />)";
+  const char* door = R"(<instance id="2" locked="false" state="1" locks="0" />)";
+  std::string fine = std::string("<gen>") + cup + door + "<lifes>1</lifes></gen>";
+  std::string noLocks = std::string("<gen>") + cup + R"(<instance id="2" locked="false" state="1" />)" + "<lifes>1</lifes></gen>";
+  std::string badState = std::string("<gen>") + cup + R"(<instance id="2" locked="no" state="1" locks="0" />)" + "<lifes>1</lifes></gen>";
+  std::string noLifes = std::string("<gen>") + cup + "</gen>";
+  std::string badFloat = std::string("<gen>") + R"(<instance id="1" x="1,5" y="2" z="3" rx="0" ry="0" rz="0" />)" + door + "<lifes>1</lifes></gen>";
+  const DamagedCase cases[] = {
+      {"sound", fine.c_str(), 1, true, true, true},
+      {"not xml", "garbage <<", 3, false, false, false},
+      {"no gen", "<save><lifes>1</lifes></save>", 3, false, false, false},
+      {"no lifes", noLifes.c_str(), 3, false, false, false},
+      {"missing attribute", noLocks.c_str(), 1, true, false, false},
+      {"unparsable boolean", badState.c_str(), 1, true, false, false},
+      {"unparsable number", badFloat.c_str(), 1, false, false, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Chapter c;
+    c.Write(k.file);
+    c.t.engine.prefs().Seed("LoadGame", 1);
+    c.Load();
+    c.t.Frames(1);
+    EXPECT_EQ(c.gc()->lifeCount, k.lives);
+    EXPECT_EQ(c.t.Obj("cup")->transform().position() == eng::Vec3(1, 2, 3), k.cupMoved);
+    EXPECT_EQ(c.t.Get<Door>("door")->state == 1, k.doorOpen);
+    EXPECT_EQ(!c.Alive("crate"), k.crateRemoved);
+    EXPECT_EQ(c.t.TraceHas("restored only in part"), std::string(k.name) != "sound");
+  }
+}
+
+TEST(SaveGame, TheFirstElementOfAnIdWins) {
+  Chapter c;
+  c.Write(R"(<gen><instance id="4" /><instance id="1" x="1" y="1" z="1" rx="0" ry="0" rz="0" />)"
+          R"(<instance id="1" x="9" y="9" z="9" rx="0" ry="0" rz="0" /><lifes>2</lifes></gen>)");
+  c.t.engine.prefs().Seed("LoadGame", 1);
+  c.Load();
+  EXPECT_EQ(c.t.Obj("cup")->transform().position(), eng::Vec3(1, 1, 1));
+}
+
+TEST(SaveGame, KindsWithoutTheirComponentAreReportedAndNotSaved) {
+  Chapter c;
+  c.Load(R"({"id": "block", "components": [{"type": "ObjectSaveID", "objectID": 7, "objectType": "puzzle"}]},
+            {"id": "trigger", "components": [{"type": "ObjectSaveID", "objectID": 9, "objectType": "triggerEvent"}]},
+            {"id": "bare", "components": [{"type": "ObjectSaveID", "objectID": 10}]})");
+  int before = c.t.engine.log().configErrors();
+  for (const char* id : {"block", "trigger", "bare"}) {
+    EXPECT_FALSE(c.t.Get<ObjectSaveID>(id)->GetElement()) << id;
+    EXPECT_FALSE(c.t.Get<ObjectSaveID>(id)->GetElement()) << id;
+  }
+  EXPECT_EQ(c.t.engine.log().configErrors(), before + 3);
+  EXPECT_EQ(ObjectSaveID().objectType, ObjectType::door);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SaveGame, PuzzleBlocksKeepTheirSlotAndPlace) {
+  const std::string extra =
+      R"({"id": "block", "position": [0, 0, 0], "components": [{"type": "PuzzleBlock", "ID": 3},
+           {"type": "ObjectSaveID", "objectID": 7, "objectType": "puzzle"}]})";
+  Chapter c;
+  c.Load(extra);
+  c.t.Frames(1);
+  c.t.Get<PuzzleBlock>("block")->ID = 5;
+  c.t.Obj("block")->transform().SetPosition({1, 2, 0.00001f});
+  std::string text = c.manager()->SaveText();
+  EXPECT_NE(text.find(R"(<instance id="7" puzzleID="5" x="1" y="2" z="1E-05" />)"), std::string::npos) << text;
+  c.manager()->Save();
+  c.t.Frames(1);
+
+  c.t.engine.prefs().SetInt("LoadGame", 1);
+  c.Load(extra);
+  EXPECT_EQ(c.t.Get<PuzzleBlock>("block")->ID, 5);
+  EXPECT_EQ(c.t.Obj("block")->transform().position(), eng::Vec3(1, 2, 0.00001f));
+}
+
+TEST(SaveGame, AFiredTriggerRunsItsRestoreEvent) {
+  const std::string extra =
+      R"({"id": "probe", "components": [{"type": "Probe", "label": "restored"}]},
+         {"id": "trigger", "components": [{"type": "TriggerEvents",
+           "OnSaveEvent": [{"target": "@probe:Probe", "call": "Ping"}]},
+           {"type": "ObjectSaveID", "objectID": 9, "objectType": "triggerEvent"}]},
+         {"id": "unfired", "components": [{"type": "TriggerEvents",
+           "OnSaveEvent": [{"target": "@probe:Probe", "call": "Say", "arg": "unfired"}]},
+           {"type": "ObjectSaveID", "objectID": 10, "objectType": "triggerEvent"}]})";
+  Chapter c;
+  c.Load(extra);
+  c.t.Frames(1);
+  c.t.Get<TriggerEvents>("trigger")->activated = true;
+  std::string text = c.manager()->SaveText();
+  EXPECT_NE(text.find(R"(<instance id="9" state="true" />)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"(<instance id="10" state="false" />)"), std::string::npos) << text;
+  c.manager()->Save();
+  c.t.Frames(1);
+
+  testing_eng::Events().clear();
+  c.t.engine.prefs().SetInt("LoadGame", 1);
+  c.Load(extra);
+  EXPECT_TRUE(c.t.Get<TriggerEvents>("trigger")->activated);
+  EXPECT_FALSE(c.t.Get<TriggerEvents>("unfired")->activated);
+  const auto& events = testing_eng::Events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "restored.Ping"), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "restored.Say:unfired"), 0);
+}
+
+}  // namespace

@@ -1,4 +1,0 @@
-#include "platform/registry.h"
-#include "puzzle_rig.h"
-
-ENG_REGISTER_COMPONENT(PuzzleTestProbe);
