@@ -96,10 +96,16 @@ def button(id, parent, rect, text, calls, size=34):
     ui(id + "_label", id, FULL, label(text, size))
 
 
+# The touch controls' look: a dark, half-seen disc with a bone-coloured ring.
+TOUCH_DISC = {"type": "Image", "shape": 1, "color": [0.07, 0.02, 0.02, 0.5],
+              "outlineColor": [0.8, 0.74, 0.64, 0.55], "outlineWidth": 5}
+TOUCH_TEXT = [0.88, 0.84, 0.76, 0.85]
+
+
 def touch_button(id, parent, rect, name, text, size=30, active=None):
-    ui(id, parent, rect, {"type": "Image", "color": [1, 1, 1, 0.1]},
+    ui(id, parent, rect, dict(TOUCH_DISC),
        {"type": "InputButton", "buttonName": name}, active=active)
-    ui(id + "_label", id, FULL, label(text, size, color=[0.85, 0.85, 0.8, 0.75]))
+    ui(id + "_label", id, FULL, label(text, size, color=TOUCH_TEXT))
 
 
 def alpha(keys):
@@ -161,20 +167,34 @@ def interface(tips_text, win_text):
     blood, fade and lives screens, all wired to the game controller "gc"."""
     comment("The interface: touch controls, messages, note reader, tips, pause, win, loading cover, blood, fade, lives.")
     o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
-    ui("hud", "canvas", FULL)
+    ui("hud", "canvas", FULL, {"type": "TouchControls", "buttons": "@touch_buttons", "player": "@player:PlayerController",
+                               "controls": ["@joystick:UIRect", "@btn_interact:UIRect", "@btn_crouch:UIRect",
+                                            "@btn_drop:UIRect", "@btn_unhide:UIRect", "@btn_pause:UIRect",
+                                            "@btn_tips:UIRect"]})
     ui("look_field", "hud", {"anchorMin": [0.4, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
        {"type": "Panel", "color": [0, 0, 0, 0]}, {"type": "FixedTouchField"})
-    ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]), {"type": "Image", "color": [1, 1, 1, 0.07]},
+    ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]),
+       {"type": "Image", "shape": 1, "color": [0.07, 0.02, 0.02, 0.3], "outlineColor": [0.8, 0.74, 0.64, 0.35],
+        "outlineWidth": 5},
        {"type": "JoystickControll", "horizontalAxisName": "Horizontal", "verticalAxisName": "Vertical"})
-    ui("joystick_knob", "joystick", {"sizeDelta": [120, 120]}, {"type": "Image", "color": [1, 1, 1, 0.22], "raycastTarget": False})
-    touch_button("btn_interact", "hud", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact", tr("Use", "Usar", "Usar"), 40, active=False)
-    touch_button("btn_crouch", "hud", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
-    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=[0.85, 0.85, 0.8, 0.7]))
-    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=[0.85, 0.85, 0.8, 0.7]), active=False)
-    touch_button("btn_drop", "hud", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop", tr("Drop", "Largar", "Soltar"), 26, active=False)
-    touch_button("btn_unhide", "hud", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide", tr("Leave", "Sair", "Salir"), 30, active=False)
-    touch_button("btn_pause", "hud", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
-    button("btn_tips", "hud", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), "?", [{"target": "@gc:GameControll", "call": "OpenTips"}], 44)
+    ui("joystick_knob", "joystick", {"sizeDelta": [120, 120]},
+       {"type": "Image", "shape": 1, "color": [0.8, 0.74, 0.64, 0.3], "raycastTarget": False})
+    # The buttons, switched off together while the player is locked (a catch, the lives screen).
+    ui("touch_buttons", "hud", FULL)
+    touch_button("btn_interact", "touch_buttons", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact",
+                 tr("Use", "Usar", "Usar"), 40, active=False)
+    touch_button("btn_crouch", "touch_buttons", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
+    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=TOUCH_TEXT))
+    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=TOUCH_TEXT), active=False)
+    touch_button("btn_drop", "touch_buttons", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop",
+                 tr("Drop", "Largar", "Soltar"), 26, active=False)
+    touch_button("btn_unhide", "touch_buttons", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
+                 tr("Leave", "Sair", "Salir"), 30, active=False)
+    touch_button("btn_pause", "touch_buttons", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
+    ui("btn_tips", "touch_buttons", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), dict(TOUCH_DISC),
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
+                                      {"target": "@gc:GameControll", "call": "OpenTips"}]})
+    ui("btn_tips_label", "btn_tips", FULL, label("?", 44, color=TOUCH_TEXT))
     ui("message", "hud", at(0.5, 0, 0, 60, 1100, 80, pivot=[0.5, 0]), label("", 36))
 
     ui("note_system", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.75]}, active=False)

@@ -105,7 +105,8 @@ TEST_F(ShippedControls, EverySliderAndButtonTakesThePointer) {
   int sliders = 0, buttons = 0, inputButtons = 0;
   for (const eng::BuildEntry& entry : engine.scenes().buildList()) {
     ASSERT_TRUE(engine.scenes().LoadNow(entry) && engine.scene()) << entry.file;
-    engine.Frame(kDt);
+    // Past a chapter's lives screen, when the player is free and the touch buttons show.
+    for (int i = 0; i < 200; ++i) engine.Frame(kDt);
     eng::Scene& scene = *engine.scene();
     auto* ui = scene.GetSystem<eng::UiSystem>();
     ASSERT_NE(ui, nullptr);
