@@ -182,7 +182,7 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
     o("hand0", parent="camera", position=[0.3, -0.28, 0.45])
 
 
-def interface(tips_text, win_text):
+def interface(tips_text, win_text, goal_text=None, goal_key=None):
     """The canvas: touch controls, messages, note reader, tips, pause, win, loading cover,
     blood, fade and lives screens, all wired to the game controller "gc"."""
     comment("The interface: touch controls, messages, note reader, tips, pause, win, loading cover, blood, fade, lives.")
@@ -216,6 +216,14 @@ def interface(tips_text, win_text):
                                       {"target": "@gc:GameControll", "call": "OpenTips"}]})
     ui("btn_tips_label", "btn_tips", FULL, label("?", 44, color=TOUCH_TEXT))
     ui("message", "hud", at(0.5, 0, 0, 60, 1100, 80, pivot=[0.5, 0]), label("", 36))
+    if goal_text:
+        # The first-minute goal: top left, beside the view rather than over it, once per chapter.
+        ui("goal", "hud", FULL, {"type": "ChapterGoal", "key": goal_key, "panel": "@goal_panel",
+                                 "player": "@player:PlayerController", "seconds": 8})
+        ui("goal_panel", "goal", at(0, 1, 40, -40, 640, 230, pivot=[0, 1]),
+           {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
+        ui("goal_text", "goal_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -30]},
+           label(goal_text, 32, align=0, color=[0.92, 0.9, 0.84, 1]))
 
     # Captions of the sounds that matter, at the top of the view, large and backed for a phone.
     ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",

@@ -10,36 +10,23 @@
 #include "flow/captions.h"
 #include "flow/pref_toggle.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scenes.h"
+#include "shipped_game.h"
 #include "platform/ui.h"
 #include "world/door.h"
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using shipped::kDt;
 
-struct Hospital {
-  explicit Hospital(int captions, const char* language = "en") : engine([language] {
-    eng::EngineOptions o;
-    o.quietLog = true;
-    o.language = language;
-    o.dataDir = "/nonexistent-test-data";
-    return o;
-  }()) {
-    engine.prefs().OpenInMemory();
+// The hospital past its lives screen, its caption lines collected from the trace.
+struct Hospital : shipped::Game {
+  explicit Hospital(int captions, const char* language = "en") : shipped::Game(language) {
     if (captions >= 0) engine.prefs().SetInt("Captions", captions);
     engine.trace().SetSink([this](const std::string& line) {
       if (line.find("\"caption\"") != std::string::npos) traced.push_back(line);
     });
-    engine.scenes().LoadBuildList();
-    EXPECT_TRUE(engine.scenes().LoadNow(*engine.scenes().FindByIndex(2)));
+    Load(2);
     Seconds(3.5f);
-    captions_ = engine.scene()->FindById("captions")->GetComponent<Captions>();
-  }
-  void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) engine.Frame(kDt);
   }
   void Stand(eng::Vec3 at, float yaw) {
     engine.scene()->FindById("player")->transform().SetPositionAndRotation(at, eng::Quat::Euler({0, yaw, 0}));
@@ -51,9 +38,7 @@ struct Hospital {
   }
   std::string Text() { return engine.scene()->FindById("captions_text")->GetComponent<eng::Label>()->text(); }
   bool PanelShown() { return engine.scene()->FindById("captions_panel")->activeInHierarchy(); }
-  eng::Engine engine;
   std::vector<std::string> traced;
-  Captions* captions_ = nullptr;
 };
 
 TEST(Captions, ADoorOpeningNearbyIsCaptionedWithItsSide) {

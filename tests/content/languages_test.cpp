@@ -11,9 +11,7 @@
 
 #include "flow/game_controll.h"
 #include "flow/main_menu_manager_script.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scenes.h"
+#include "shipped_game.h"
 #include "platform/ui.h"
 
 namespace {
@@ -42,30 +40,15 @@ bool Untranslated(const std::string& s) {
 
 void PrintTo(const LanguageCase& k, std::ostream* os) { *os << k.code; }
 
-class Languages : public ::testing::TestWithParam<LanguageCase> {
+class Languages : public ::testing::TestWithParam<LanguageCase>, protected shipped::Game {
  protected:
-  Languages() : engine(Options()) {
-    engine.prefs().OpenInMemory();
-    engine.scenes().LoadBuildList();
-  }
-  static eng::EngineOptions Options() {
-    eng::EngineOptions o;
-    o.quietLog = true;
-    o.language = GetParam().code;
-    o.dataDir = "/nonexistent-test-data";
-    o.seed = 3;
-    return o;
-  }
-  eng::Scene& Load(int index) {
-    const eng::BuildEntry* entry = engine.scenes().FindByIndex(index);
-    EXPECT_TRUE(entry && engine.scenes().LoadNow(*entry));
-    engine.Frame(0.02f);
+  Languages() : shipped::Game(GetParam().code) {}
+  eng::Scene& Show(int index) {
+    Load(index);
+    engine.Frame(shipped::kDt);
     return *engine.scene();
   }
-  eng::Label* LabelOf(const char* id) {
-    eng::GameObject* o = engine.scene()->FindById(id);
-    return o ? o->GetComponent<eng::Label>() : nullptr;
-  }
+  eng::Label* LabelOf(const char* id) { return Get<eng::Label>(id); }
   // Every designer text with words has its Portuguese and Spanish wording, and the label
   // shows the one of the language.
   void CheckLabels(eng::Scene& scene) {
@@ -83,13 +66,12 @@ class Languages : public ::testing::TestWithParam<LanguageCase> {
       if (!en.empty()) EXPECT_EQ(l->text(), l->designText(lang)) << where;
     }
   }
-  eng::Engine engine;
 };
 
 TEST_P(Languages, MenuShowsOneLanguage) {
   const LanguageCase& k = GetParam();
   ASSERT_EQ(engine.device().language(), k.language);
-  CheckLabels(Load(1));
+  CheckLabels(Show(1));
   EXPECT_EQ(LabelOf("playButtonLabel")->text(), k.play);
   EXPECT_EQ(LabelOf("quality")->text(), k.quality);
 }
@@ -97,7 +79,7 @@ TEST_P(Languages, MenuShowsOneLanguage) {
 TEST_P(Languages, ChaptersShowOneLanguage) {
   const LanguageCase& k = GetParam();
   for (int index : {2, 3}) {
-    eng::Scene& scene = Load(index);
+    eng::Scene& scene = Show(index);
     CheckLabels(scene);
     EXPECT_EQ(LabelOf("note_close_label")->text(), k.close) << scene.name();
     // The lives screen's quote comes from the list of the language.
@@ -118,14 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Languages, ::testing::ValuesIn(kLanguages),
 // wordings stay as they were.
 TEST(LabelText, SetWhileRunningShowsInEveryLanguage) {
   for (const char* code : {"en", "pt", "es"}) {
-    eng::EngineOptions o;
-    o.quietLog = true;
-    o.language = code;
-    eng::Engine engine(o);
-    engine.prefs().OpenInMemory();
-    engine.scenes().LoadBuildList();
-    ASSERT_TRUE(engine.scenes().LoadNow(*engine.scenes().FindByIndex(1)));
-    auto* l = engine.scene()->FindById("playButtonLabel")->GetComponent<eng::Label>();
+    shipped::Game g(code);
+    g.Load(1);
+    auto* l = g.Get<eng::Label>("playButtonLabel");
     l->SetText("7");
     EXPECT_EQ(l->text(), "7") << code;
     l->SetEnglishText("GO");

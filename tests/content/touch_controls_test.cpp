@@ -7,39 +7,25 @@
 #include <vector>
 
 #include "flow/game_controll.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scenes.h"
+#include "shipped_game.h"
 #include "platform/ui.h"
 #include "player/player_controller.h"
 #include "player/touch_controls.h"
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using shipped::kDt;
 
 struct Display {
   float w, h, ppi;
 };
 
-struct Chapter {
-  Chapter() : engine([] {
-    eng::EngineOptions o;
-    o.quietLog = true;
-    o.language = "en";
-    o.dataDir = "/nonexistent-test-data";
-    return o;
-  }()) {
-    engine.prefs().OpenInMemory();
-    engine.scenes().LoadBuildList();
-    EXPECT_TRUE(engine.scenes().LoadNow(*engine.scenes().FindByIndex(2)));
+// The hospital, past its lives screen.
+struct Chapter : shipped::Game {
+  Chapter() {
+    Load(2);
     Seconds(3.5f);
   }
-  void Seconds(float s) {
-    for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) engine.Frame(kDt);
-  }
-  eng::GameObject* Obj(const char* id) { return engine.scene()->FindById(id); }
-  eng::Engine engine;
 };
 
 float Mm(float px, float ppi) { return px / ppi * 25.4f; }
