@@ -3,8 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/content_dir.h"
 #include "platform/simulator.h"
 #include "render/game.h"
+
+namespace {
+// The content beside the executable or under its install prefix, unless --content named it.
+bool ResolveContent(std::string& contentDir, const char* argv0) {
+  if (!contentDir.empty()) return true;
+  std::string tried;
+  contentDir = eng::FindContentDir(eng::ExecutablePath(argv0), tried);
+  if (contentDir.empty()) std::fprintf(stderr, "horror: no game content found (looked in %s)\n", tried.c_str());
+  return !contentDir.empty();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,6 +27,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
+    if (!ResolveContent(opt.contentDir, argv[0])) return 2;
     return eng::RunSimulator(opt);
   }
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
@@ -32,5 +45,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "horror: %s\n", error.c_str());
     return 2;
   }
+  if (!ResolveContent(opt.contentDir, argv[0])) return 2;
   return render::RunGame(opt);
 }
