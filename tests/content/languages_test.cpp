@@ -93,6 +93,13 @@ TEST_P(Languages, ChaptersShowOneLanguage) {
   }
 }
 
+TEST_P(Languages, EveryShippedSceneShowsOneLanguage) {
+  for (const eng::BuildEntry& entry : engine.scenes().buildList()) {
+    ASSERT_TRUE(engine.scenes().LoadNow(entry)) << entry.file;
+    CheckLabels(*engine.scene());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, Languages, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.code).substr(0, 2); });
 
