@@ -325,9 +325,13 @@ class SoundObservers : public EngineService {
     list_.erase(std::remove_if(list_.begin(), list_.end(), [id](const auto& e) { return e.first == id; }), list_.end());
   }
   void Tell(const AudioSource& s, const AudioClip& c) {
-    // A copy: an observer may add or remove observers.
-    auto now = list_;
-    for (auto& [id, o] : now) o(s, c);
+    // Each observer is copied before it runs: it may add or remove observers
+    // (itself included). Those added during the call wait for the next sound.
+    const size_t n = list_.size();
+    for (size_t i = 0; i < n && i < list_.size(); ++i) {
+      SoundObserver o = list_[i].second;
+      o(s, c);
+    }
   }
 
  private:

@@ -40,7 +40,8 @@ void TouchControls::Layout() {
     const float s = c ? c->ScaleFactor() : 1.0f;
     return ppi > 0 && s > 0 ? ppi / kMillimetresPerInch / s : 0.0f;
   };
-  std::vector<float> grow(design_.size(), 1.0f);
+  std::vector<float>& grow = grow_;
+  grow.assign(design_.size(), 1.0f);
   float most = 1;
   for (size_t i = 0; i < design_.size(); ++i) {
     eng::UIRect* r = design_[i].rect.get();

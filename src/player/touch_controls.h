@@ -39,5 +39,6 @@ class TouchControls : public eng::Component {
   };
   void Layout();
   std::vector<Design> design_;
+  std::vector<float> grow_;  // per control, kept to spare an allocation a frame
   float layoutScale_ = 1;
 };
