@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -102,6 +103,39 @@ TEST_P(Languages, EveryShippedSceneShowsOneLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Languages, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.code).substr(0, 2); });
+
+// The system language from the environment, as a player's desktop sets it: a Spanish LANG
+// alone gives a Spanish menu; LC_ALL and LC_MESSAGES come first.
+TEST(SystemLanguage, FromTheEnvironment) {
+  struct Case {
+    const char *all, *messages, *lang;
+    const char* play;
+  } cases[] = {{nullptr, nullptr, "es_ES.UTF-8", "JUGAR"}, {nullptr, "pt_BR.UTF-8", "es_ES.UTF-8", "JOGAR"},
+               {"es_MX.UTF-8", "pt_PT", "en_GB", "JUGAR"}, {nullptr, nullptr, nullptr, "PLAY"},
+               {nullptr, nullptr, "fr_FR.UTF-8", "PLAY"}};
+  const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(vars[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+  }
+  for (const Case& k : cases) {
+    const char* values[] = {k.all, k.messages, k.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i]) setenv(vars[i], values[i], 1);
+      else unsetenv(vars[i]);
+    }
+    shipped::Game g("");  // no --lang: the environment's
+    g.Load(1);
+    EXPECT_EQ(g.Get<eng::Label>("playButtonLabel")->text(), k.play) << (k.lang ? k.lang : "(no LANG)");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) setenv(vars[i], saved[i].c_str(), 1);
+    else unsetenv(vars[i]);
+  }
+}
 
 // A text set while the game runs shows whatever the language; the designer's other
 // wordings stay as they were.
