@@ -46,8 +46,10 @@ void Captions::OnDestroy() {
 }
 
 const char* Captions::Side(const eng::Transform& from, eng::Vec3 at) {
-  eng::Vec3 to = at - from.position();
-  const float ahead = eng::Vec3::Dot(to, from.forward()), right = eng::Vec3::Dot(to, from.right());
+  // On the ground plane: a camera looking down still hears a door ahead as ahead.
+  auto flat = [](eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); };
+  const eng::Vec3 to = flat(at - from.position());
+  const float ahead = eng::Vec3::Dot(to, flat(from.forward())), right = eng::Vec3::Dot(to, flat(from.right()));
   if (std::fabs(right) >= std::fabs(ahead)) return right >= 0 ? "right" : "left";
   return ahead >= 0 ? "ahead" : "behind";
 }

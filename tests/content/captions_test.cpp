@@ -65,6 +65,24 @@ TEST(Captions, ADoorOpeningNearbyIsCaptionedWithItsSide) {
   }
 }
 
+// The side is taken on the ground plane: looking down or up does not turn ahead into behind.
+TEST(Captions, TheSideIgnoresTheCamerasPitch) {
+  shipped::Game g;
+  g.Load(0);
+  eng::GameObject* cam = g.engine.scene()->CreateObject("cam");
+  struct Case {
+    float pitch, yaw;
+    eng::Vec3 at;
+    const char* side;
+  } cases[] = {{80, 0, {0, 0, 5}, "ahead"},   {-80, 0, {0, 0, 5}, "ahead"}, {80, 0, {0, 0, -5}, "behind"},
+               {0, 0, {5, 0, 1}, "right"},    {0, 90, {0, 0, 5}, "left"},   {60, 180, {0, 0, -5}, "ahead"},
+               {-60, 0, {0, -1.6f, 0.5f}, "ahead"}};  // looking up at a sound by the feet
+  for (const Case& k : cases) {
+    cam->transform().SetEulerAngles({k.pitch, k.yaw, 0});
+    EXPECT_STREQ(Captions::Side(cam->transform(), k.at), k.side) << k.pitch << " " << k.yaw;
+  }
+}
+
 TEST(Captions, NothingWhenOffOrFarAndTheLanguageOfThePlayer) {
   for (int option : {-1, 0}) {
     Hospital h(option);
