@@ -9,10 +9,20 @@
 #include "app/scene_fmt.h"
 #include "app/sim.h"
 #include "app/window.h"
+#include "platform/content_dir.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 
 namespace {
+
+// The content beside the executable or under its install prefix, unless --content named it.
+bool ResolveContent(std::string& contentDir, const char* argv0) {
+  if (!contentDir.empty()) return true;
+  std::string tried;
+  contentDir = eng::FindContentDir(eng::ExecutablePath(argv0), tried);
+  if (contentDir.empty()) std::fprintf(stderr, "horror: no game content found (looked in %s)\n", tried.c_str());
+  return !contentDir.empty();
+}
 
 int WriteComponentsDoc(const std::vector<std::string>& args) {
   if (args.size() > 1) {
@@ -85,11 +95,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
+    if (!ResolveContent(opt.sim.contentDir, argv[0])) return 2;
     return eng::RunSimulator(opt.sim);
   }
   if (!app::ParseOptions(app::kWindow, args, opt, error)) {
     std::fprintf(stderr, "horror: %s\n", error.c_str());
     return 2;
   }
+  if (!ResolveContent(opt.game.contentDir, argv[0])) return 2;
   return render::RunGame(opt.game);
 }

@@ -154,6 +154,7 @@ int RunGame(const GameOptions& opt) {
       last = frameStart;
       devices.Update(engine, static_cast<float>(dt));
       engine.SetScreenSize(static_cast<float>(dw), static_cast<float>(dh));
+      engine.device().SetPixelsPerInch(window.PixelsPerInch());
       player.BeforeFrame(engine.time().realTime() + dt);
       engine.Frame(static_cast<float>(dt));
       if (player.status() != 0) {

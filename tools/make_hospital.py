@@ -330,7 +330,14 @@ interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right
              "Usar abre puertas y recoge cosas. Si te ve, escóndete bajo una cama o en un baúl."),
           tr("You got out of the east wing.\nFor tonight.",
              "Você saiu da ala leste.\nPor esta noite.",
-             "Saliste del ala este.\nPor esta noche."))
+             "Saliste del ala este.\nPor esta noche."),
+          tr("Get out of the east wing: the exit is chained.\n"
+             "Left stick: walk. Drag right: look.\nUse: doors, keys, notes. Crouch, or hide under a bed.",
+             "Saia da ala leste: a saída está acorrentada.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, chaves, notas. Agache ou esconda-se debaixo de uma cama.",
+             "Sal del ala este: la salida está encadenada.\n"
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, llaves, notas. Agáchate o escóndete bajo una cama."),
+          "ShownGoal_Game")
 
 
 # ---------------------------------------------------------------------------------------------

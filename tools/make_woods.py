@@ -277,7 +277,14 @@ interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right s
              "La verja de la cerca norte está cerrada. Escucha la sierra y deja los árboles entre vosotros."),
           tr("You left the woods behind.\nThe saw is silent. For now.",
              "Você deixou o bosque para trás.\nA serra está calada. Por enquanto.",
-             "Dejaste el bosque atrás.\nLa sierra calla. Por ahora."))
+             "Dejaste el bosque atrás.\nLa sierra calla. Por ahora."),
+          tr("Find the key to the north gate and get out.\n"
+             "Left stick: walk. Drag right: look.\nUse: take the key, open the gate. Listen for the saw.",
+             "Encontre a chave do portão norte e saia.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: pegar a chave, abrir o portão. Ouça a serra.",
+             "Encuentra la llave de la verja norte y sal.\n"
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: coger la llave, abrir la verja. Escucha la sierra."),
+          "ShownGoal_Woods")
 
 # ---------------------------------------------------------------------------------------------
 game_controller("The game controller: a chapter of the second kind (level2), the stalker manages itself.",

@@ -143,10 +143,36 @@ def button(id, parent, rect, text, calls, size=34):
     ui(id + "_label", id, FULL, label(text, size))
 
 
+# The touch controls' look: a dark, half-seen disc with a bone-coloured ring.
+TOUCH_DISC = {"type": "Image", "shape": 1, "color": [0.07, 0.02, 0.02, 0.5],
+              "outlineColor": [0.8, 0.74, 0.64, 0.55], "outlineWidth": 5}
+TOUCH_TEXT = [0.88, 0.84, 0.76, 0.85]
+
+
 def touch_button(id, parent, rect, name, text, size=30, active=None):
-    ui(id, parent, rect, {"type": "Image", "color": [1, 1, 1, 0.1]},
+    ui(id, parent, rect, dict(TOUCH_DISC),
        {"type": "InputButton", "buttonName": name}, active=active)
-    ui(id + "_label", id, FULL, label(text, size, color=[0.85, 0.85, 0.8, 0.75]))
+    ui(id + "_label", id, FULL, label(text, size, color=TOUCH_TEXT))
+
+
+# The sounds worth a caption, with what a player who cannot hear them should read.
+CAPTIONED_SOUNDS = [
+    ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
+    ("sounds/stalker_step2.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
+    ("sounds/scream.wav", tr("A scream", "Um grito", "Un grito")),
+    ("sounds/chase_loop.wav", tr("It is chasing you", "Ele está te perseguindo", "Te está persiguiendo")),
+    ("sounds/chainsaw_idle.wav", tr("A chainsaw idles", "Uma motosserra em marcha lenta", "Una motosierra al ralentí")),
+    ("sounds/chainsaw_rev.wav", tr("A chainsaw revs", "Uma motosserra acelera", "Una motosierra acelera")),
+    ("sounds/chainsaw_run.wav", tr("A chainsaw roars", "Uma motosserra ruge", "Una motosierra ruge")),
+    ("sounds/chainsaw_stop.wav", tr("The chainsaw stops", "A motosserra para", "La motosierra se detiene")),
+    ("sounds/chainsaw_cut.wav", tr("The chainsaw bites", "A motosserra corta", "La motosierra corta")),
+    ("sounds/whispers.wav", tr("Whispers", "Sussurros", "Susurros")),
+    ("sounds/whisper1.wav", tr("Whispers", "Sussurros", "Susurros")),
+    ("sounds/whisper2.wav", tr("Whispers", "Sussurros", "Susurros")),
+    ("sounds/emf.wav", tr("A meter crackles: it is coming", "Um medidor chia: está vindo",
+                          "Un medidor chisporrotea: se acerca")),
+    ("sounds/door_open.wav", tr("A door opens", "Uma porta se abre", "Se abre una puerta")),
+]
 
 
 def alpha(keys):
@@ -203,26 +229,58 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
     o("hand0", parent="camera", position=[0.3, -0.28, 0.45])
 
 
-def interface(tips_text, win_text):
+def interface(tips_text, win_text, goal_text=None, goal_key=None):
     """The canvas: touch controls, messages, note reader, tips, pause, win, loading cover,
     blood, fade and lives screens, all wired to the game controller "gc"."""
     comment("The interface: touch controls, messages, note reader, tips, pause, win, loading cover, blood, fade, lives.")
     o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
-    ui("hud", "canvas", FULL)
+    ui("hud", "canvas", FULL, {"type": "TouchControls", "buttons": "@touch_buttons", "player": "@player:PlayerController",
+                               "controls": ["@joystick:UIRect", "@btn_interact:UIRect", "@btn_crouch:UIRect",
+                                            "@btn_drop:UIRect", "@btn_unhide:UIRect", "@btn_pause:UIRect",
+                                            "@btn_tips:UIRect"]})
     ui("look_field", "hud", {"anchorMin": [0.4, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
        {"type": "Panel", "color": [0, 0, 0, 0]}, {"type": "FixedTouchField"})
-    ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]), {"type": "Image", "color": [1, 1, 1, 0.07]},
+    ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]),
+       {"type": "Image", "shape": 1, "color": [0.07, 0.02, 0.02, 0.3], "outlineColor": [0.8, 0.74, 0.64, 0.35],
+        "outlineWidth": 5},
        {"type": "JoystickControll", "horizontalAxisName": "Horizontal", "verticalAxisName": "Vertical"})
-    ui("joystick_knob", "joystick", {"sizeDelta": [120, 120]}, {"type": "Image", "color": [1, 1, 1, 0.22], "raycastTarget": False})
-    touch_button("btn_interact", "hud", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact", tr("Use", "Usar", "Usar"), 40, active=False)
-    touch_button("btn_crouch", "hud", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
-    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=[0.85, 0.85, 0.8, 0.7]))
-    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=[0.85, 0.85, 0.8, 0.7]), active=False)
-    touch_button("btn_drop", "hud", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop", tr("Drop", "Largar", "Soltar"), 26, active=False)
-    touch_button("btn_unhide", "hud", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide", tr("Leave", "Sair", "Salir"), 30, active=False)
-    touch_button("btn_pause", "hud", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
-    button("btn_tips", "hud", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), "?", [{"target": "@gc:GameControll", "call": "OpenTips"}], 44)
+    ui("joystick_knob", "joystick", {"sizeDelta": [120, 120]},
+       {"type": "Image", "shape": 1, "color": [0.8, 0.74, 0.64, 0.3], "raycastTarget": False})
+    # The buttons, switched off together while the player is locked (a catch, the lives screen).
+    ui("touch_buttons", "hud", FULL)
+    touch_button("btn_interact", "touch_buttons", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact",
+                 tr("Use", "Usar", "Usar"), 40, active=False)
+    touch_button("btn_crouch", "touch_buttons", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
+    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=TOUCH_TEXT))
+    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=TOUCH_TEXT), active=False)
+    touch_button("btn_drop", "touch_buttons", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop",
+                 tr("Drop", "Largar", "Soltar"), 26, active=False)
+    touch_button("btn_unhide", "touch_buttons", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
+                 tr("Leave", "Sair", "Salir"), 30, active=False)
+    touch_button("btn_pause", "touch_buttons", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
+    ui("btn_tips", "touch_buttons", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), dict(TOUCH_DISC),
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
+                                      {"target": "@gc:GameControll", "call": "OpenTips"}]})
+    ui("btn_tips_label", "btn_tips", FULL, label("?", 44, color=TOUCH_TEXT))
     ui("message", "hud", at(0.5, 0, 0, 60, 1100, 80, pivot=[0.5, 0]), label("", 36))
+    if goal_text:
+        # The first-minute goal: top left, beside the view rather than over it, once per chapter.
+        ui("goal", "hud", FULL, {"type": "ChapterGoal", "key": goal_key, "panel": "@goal_panel",
+                                 "player": "@player:PlayerController", "seconds": 8})
+        ui("goal_panel", "goal", at(0, 1, 40, -40, 640, 230, pivot=[0, 1]),
+           {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
+        ui("goal_text", "goal_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -30]},
+           label(goal_text, 32, align=0, color=[0.92, 0.9, 0.84, 1]))
+
+    # Captions of the sounds that matter, at the top of the view, large and backed for a phone.
+    ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",
+                                    "listener": "@camera", "watched": ["@chase_music:AudioSource"],
+                                    "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
+                                               for s, t in CAPTIONED_SOUNDS]})
+    ui("captions_panel", "captions", at(0.5, 1, 0, -40, 1100, 170, pivot=[0.5, 1]),
+       {"type": "Panel", "color": [0, 0, 0, 0.62], "raycastTarget": False}, active=False)
+    ui("captions_text", "captions_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
+       label("", 42, color=[0.96, 0.94, 0.88, 1]))
 
     ui("note_system", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.75]}, active=False)
     ui("note_paper", "note_system", at(0.5, 0.5, 0, 0, 1000, 800), {"type": "Panel", "color": [0.82, 0.78, 0.66, 1]})
@@ -238,15 +296,24 @@ def interface(tips_text, win_text):
     button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "CloseTips"}])
 
     ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
-    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 330, 900, 120), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
-    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 170, 300, 60), label(tr("Volume", "Volume", "Volumen"), 36, align=2))
-    ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 170, 600, 50),
+    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 360, 900, 120), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
+    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 230, 300, 60), label(tr("Volume", "Volume", "Volumen"), 36, align=2))
+    ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 230, 600, 50),
        {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
         "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
-    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 60, 300, 60), label(tr("Sensitivity", "Sensibilidade", "Sensibilidad"), 36, align=2))
-    ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 60, 600, 50),
+    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 130, 300, 60), label(tr("Sensitivity", "Sensibilidade", "Sensibilidad"), 36, align=2))
+    ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 130, 600, 50),
        {"type": "Slider", "minValue": 10, "maxValue": 150, "value": 50, "wholeNumbers": True,
         "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
+    # Captions: an option of its own, also in the main menu's settings.
+    ui("btn_captions", "pause_panel", at(0.5, 0.5, 0, 20, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
+                                      {"target": "@btn_captions:PrefToggle", "call": "Toggle"}]},
+       {"type": "PrefToggle", "key": "Captions", "OFF_ON": ["@captions_off", "@captions_on"]})
+    ui("btn_captions_label", "btn_captions", at(0.5, 0.5, -40, 0, 320, 80), label(tr("Captions", "Legendas", "Subtítulos"), 34))
+    ui("captions_off", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
+    ui("captions_on", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
+       active=False)
     button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), tr("Apply", "Aplicar", "Aplicar"), [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
     button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}])
     button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),

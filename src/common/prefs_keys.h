@@ -44,6 +44,13 @@ inline constexpr StringKey kSceneName{"SceneName"};      // what the loading sce
 inline constexpr FloatKey kVolume{"Volume", 1.0f};         // master volume, 0 to 1
 inline constexpr FloatKey kSensitivity{"Sensitivity", 50.0f};  // the player's look sensitivity
 
+// Options of the menu's settings and the pause menu (written by their toggles;
+// a `PrefToggle` names its key in the scene).
+inline constexpr IntKey kCaptions{"Captions", 0};  // 1: the sounds that matter are captioned
+
+// Each chapter's `ChapterGoal` names its own key in the scene ("ShownGoal_Game",
+// "ShownGoal_Woods"): 1 once the chapter's goal has been shown.
+
 inline int Get(const eng::Prefs& p, IntKey k) { return p.GetInt(k.name, k.fallback); }
 inline float Get(const eng::Prefs& p, FloatKey k) { return p.GetFloat(k.name, k.fallback); }
 inline std::string Get(const eng::Prefs& p, StringKey k) { return p.GetString(k.name); }

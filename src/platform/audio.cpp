@@ -313,6 +313,38 @@ void AudioSource::OnDestroy() {
   voice_ = 0;
 }
 
+namespace {
+class SoundObservers : public EngineService {
+ public:
+  explicit SoundObservers(Engine&) {}
+  int Add(SoundObserver o) {
+    list_.push_back({++last_, std::move(o)});
+    return last_;
+  }
+  void Remove(int id) {
+    list_.erase(std::remove_if(list_.begin(), list_.end(), [id](const auto& e) { return e.first == id; }), list_.end());
+  }
+  void Tell(const AudioSource& s, const AudioClip& c) {
+    // Each observer is copied before it runs: it may add or remove observers
+    // (itself included). Those added during the call wait for the next sound.
+    const size_t n = list_.size();
+    for (size_t i = 0; i < n && i < list_.size(); ++i) {
+      SoundObserver o = list_[i].second;
+      o(s, c);
+    }
+  }
+
+ private:
+  std::vector<std::pair<int, SoundObserver>> list_;
+  int last_ = 0;
+};
+}  // namespace
+
+int AddSoundObserver(Engine& engine, SoundObserver observer) {
+  return engine.service<SoundObservers>().Add(std::move(observer));
+}
+void RemoveSoundObserver(Engine& engine, int id) { engine.service<SoundObservers>().Remove(id); }
+
 void AudioSource::Trace(const AudioClip& c, float v, const char* mode) {
   engine()
       .trace()
@@ -322,6 +354,7 @@ void AudioSource::Trace(const AudioClip& c, float v, const char* mode) {
       .Num("volume", Shortest(v))
       .Str("mode", mode)
       .End();
+  engine().service<SoundObservers>().Tell(*this, c);
 }
 
 void AudioSource::Begin(const char* mode) {

@@ -4,6 +4,7 @@
 // appears in the trace ("sound": object, clip, volume, mode).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,13 @@ class AudioListener : public Component {
 // Plays a clip at a world position on a temporary object named "TempAudio",
 // destroyed after the clip's length. Returns its source.
 AudioSource* PlayClipAtPoint(Scene& scene, const AudioClip& clip, Vec3 position, float volume = 1.0f);
+
+// Told of every sound as it starts (a played clip, a one-shot, a clip at a
+// point), after the trace line; the captions listen. Returns an id for
+// RemoveSoundObserver. Observers run inside the play call.
+using SoundObserver = std::function<void(const AudioSource& source, const AudioClip& clip)>;
+int AddSoundObserver(Engine& engine, SoundObserver observer);
+void RemoveSoundObserver(Engine& engine, int id);
 
 // The listener's master volume, 0 to 1.
 float ListenerVolume(Engine& engine);

@@ -1,5 +1,5 @@
-// Device facts: the system language, the pointer cursor, opening web
-// addresses, quitting.
+// Device facts: the system language, the display's pixel density, the pointer
+// cursor, opening web addresses, quitting.
 #pragma once
 
 #include <string>
@@ -24,6 +24,11 @@ class Device {
   // Reads LC_ALL, LC_MESSAGES, then LANG (English when none is set).
   static std::string LanguageFromEnvironment();
 
+  // The display's physical density in screen pixels per inch; 0 when the
+  // platform does not tell it (headless runs, some drivers).
+  float pixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(float ppi) { pixelsPerInch_ = ppi > 0 && ppi < 10000 ? ppi : 0; }
+
   bool cursorVisible() const { return cursorVisible_; }
   bool cursorLocked() const { return cursorLocked_; }
   void SetCursor(bool visible, bool locked);
@@ -41,6 +46,7 @@ class Device {
   Log& log_;
   Trace& trace_;
   std::string languageCode_ = "en";
+  float pixelsPerInch_ = 0;
   bool cursorVisible_ = true;
   bool cursorLocked_ = false;
   bool opensUrls_ = false;

@@ -297,7 +297,10 @@ void Image::Reflect(TypeBuilder<Image>& t) {
       .field("sprite", &Image::sprite)
       .field("fillAmount", &Image::fillAmount)
       .field("fillMethod", &Image::fillMethod)
-      .field("preserveAspect", &Image::preserveAspect);
+      .field("preserveAspect", &Image::preserveAspect)
+      .field("shape", &Image::shape)
+      .field("outlineColor", &Image::outlineColor)
+      .field("outlineWidth", &Image::outlineWidth);
 }
 
 void Panel::Reflect(TypeBuilder<Panel>& t) { t.inherit<Image>(); }

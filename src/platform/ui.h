@@ -87,6 +87,9 @@ class Image : public Graphic {
   float fillAmount = 1.0f;     // 0 to 1
   int fillMethod = 0;          // 0 horizontal, 1 vertical, 2 radial
   bool preserveAspect = false;
+  int shape = 0;               // 0 the rectangle, 1 the ellipse inscribed in it
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 0;      // canvas units, drawn inside the shape's edge
 };
 
 // A panel is an image that covers a region (usually a translucent colour).

@@ -101,7 +101,8 @@ void PlayerController::HidePlaceExit() {
 }
 
 void PlayerController::CameraRotation() {
-  LookAxis = touchfield ? touchfield->TouchDist : eng::Vec2();
+  // The look field's drag, plus a locked mouse's or a gamepad stick's movement (pixels alike).
+  LookAxis = (touchfield ? touchfield->TouchDist : eng::Vec2()) + engine().input().lookDelta();
   // By the drag's length in screen widths, whatever the frame time: scaling the
   // pixels by the frame time made 30 frames a second turn twice as far as 60.
   const float width = engine().screenWidth();

@@ -152,7 +152,8 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
     for (const auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
       if (auto* img = dynamic_cast<eng::Image*>(c.get())) {
-        DrawImage(engine, *img, r);
+        eng::Canvas* cv = rect->canvas();
+        DrawImage(engine, *img, r, cv ? cv->ScaleFactor() : 1.0f);
       } else if (auto* label = dynamic_cast<eng::Label*>(c.get())) {
         eng::Canvas* cv = rect->canvas();
         DrawLabel(engine, *label, r, cv ? cv->ScaleFactor() : 1.0f);
@@ -166,10 +167,18 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
   for (eng::GameObject* child : o.children()) DrawTree(engine, *child);
 }
 
-void UiRenderer::DrawImage(eng::Engine& engine, const eng::Image& img, const Rect& r) {
+void UiRenderer::DrawImage(eng::Engine& engine, const eng::Image& img, const Rect& r, float scale) {
   Color c = img.color;
+  Color outline = img.outlineColor;
   // A button that cannot be pressed shows greyed out.
-  if (auto* b = img.gameObject().GetComponent<eng::Button>(); b && !b->interactable) c = Times(c, 0.6f, 0.5f);
+  if (auto* b = img.gameObject().GetComponent<eng::Button>(); b && !b->interactable) {
+    c = Times(c, 0.6f, 0.5f);
+    outline = Times(outline, 0.6f, 0.5f);
+  }
+  if (img.shape == 1) {
+    DrawEllipse(r, c, outline, img.outlineWidth * scale);
+    return;
+  }
   if (c.a <= 0) return;
   float fill = eng::Clamp01(img.fillAmount);
   if (fill <= 0) return;
@@ -199,6 +208,28 @@ void UiRenderer::DrawImage(eng::Engine& engine, const eng::Image& img, const Rec
     u1 = fill;
   }
   Quad(q, 0, 0, u1, v1, c);
+}
+
+// A disc (or ellipse) inscribed in the rectangle, with an optional ring inside its edge.
+void UiRenderer::DrawEllipse(const Rect& r, const Color& fill, const Color& outline, float outlineWidth) {
+  if (r.width <= 0 || r.height <= 0) return;
+  Use(textures_.White(), false);
+  const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  const float rx = r.width / 2, ry = r.height / 2;
+  constexpr int kSteps = 48;
+  auto at = [&](int i, float inset) {
+    const float a = 2 * eng::kPi * static_cast<float>(i) / kSteps;
+    return Vec2{centre.x + std::cos(a) * std::max(0.0f, rx - inset), centre.y + std::sin(a) * std::max(0.0f, ry - inset)};
+  };
+  const float w = std::min(outlineWidth, std::min(rx, ry));
+  const bool ring = outline.a > 0 && w > 0;
+  if (fill.a > 0)
+    for (int i = 0; i < kSteps; ++i) Tri(centre, at(i, ring ? w : 0), at(i + 1, ring ? w : 0), fill);
+  if (ring)
+    for (int i = 0; i < kSteps; ++i) {
+      Tri(at(i, 0), at(i + 1, 0), at(i + 1, w), outline);
+      Tri(at(i, 0), at(i + 1, w), at(i, w), outline);
+    }
 }
 
 void UiRenderer::DrawSlider(const eng::Slider& s, const Rect& r) {

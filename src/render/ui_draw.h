@@ -35,7 +35,8 @@ class UiRenderer {
   void Quad(const eng::Rect& r, float u0, float v0, float u1, float v1, const eng::Color& c);
   void Tri(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, const eng::Color& col);
   void DrawTree(eng::Engine& engine, eng::GameObject& o);
-  void DrawImage(eng::Engine& engine, const eng::Image& img, const eng::Rect& r);
+  void DrawImage(eng::Engine& engine, const eng::Image& img, const eng::Rect& r, float scale);
+  void DrawEllipse(const eng::Rect& r, const eng::Color& fill, const eng::Color& outline, float outlineWidth);
   void DrawLabel(eng::Engine& engine, const eng::Label& label, const eng::Rect& r, float scale);
   void DrawBlockText(const eng::Label& label, const eng::Rect& r, float pixels);
   void DrawSlider(const eng::Slider& s, const eng::Rect& r);

@@ -95,6 +95,17 @@ void GameWindow::DrawableSize(int& w, int& h) const {
 
 void GameWindow::WindowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
+float GameWindow::PixelsPerInch() const {
+  float ddpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 0;
+  // SDL reports the density in window units; a high-density drawable has more pixels per unit.
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  WindowSize(ww, wh);
+  DrawableSize(dw, dh);
+  return ww > 0 && dw > 0 ? ddpi * static_cast<float>(dw) / static_cast<float>(ww) : ddpi;
+}
+
 void GameWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 void GameWindow::ApplyCursor(bool visible, bool locked) {

@@ -28,6 +28,8 @@ class GameWindow {
   bool isOpen() const { return window_ != nullptr; }
   void DrawableSize(int& w, int& h) const;
   void WindowSize(int& w, int& h) const;
+  // Drawable pixels per inch of the display the window is on; 0 when SDL cannot tell.
+  float PixelsPerInch() const;
   void Swap();
   // Shows or hides the cursor and locks it to the window (relative motion).
   void ApplyCursor(bool visible, bool locked);

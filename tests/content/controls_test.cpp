@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/animation.h"
-#include "platform/engine.h"
+#include "shipped_game.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/scenes.h"
@@ -19,21 +19,12 @@
 
 namespace {
 
-constexpr float kDt = 0.02f;
+using shipped::kDt;
 
 struct ScreenSize {
   float w, h;
 };
 const ScreenSize kScreens[] = {{1280, 720}, {2400, 1080}, {1080, 2400}};
-
-eng::EngineOptions Options() {
-  eng::EngineOptions o;
-  o.quietLog = true;
-  o.language = "en";
-  o.dataDir = "/nonexistent-test-data";
-  o.seed = 5;
-  return o;
-}
 
 // Switches everything off that could lie over `o` (the siblings of it and of each of its
 // ancestors, and the other top-level objects) and switches its own chain on; the
@@ -87,17 +78,12 @@ bool Within(const eng::GameObject* hit, const eng::GameObject& control) {
   return false;
 }
 
-class ShippedControls : public ::testing::Test {
+class ShippedControls : public ::testing::Test, protected shipped::Game {
  protected:
-  ShippedControls() : engine(Options()) {
-    engine.prefs().OpenInMemory();
-    engine.scenes().LoadBuildList();
-  }
   void Pointer(eng::Input::PointerEventIn::Kind kind, eng::Vec2 at) {
     engine.input().QueuePointer(kind, 0, at);
     engine.Frame(kDt);
   }
-  eng::Engine engine;
 };
 
 TEST_F(ShippedControls, EverySliderAndButtonTakesThePointer) {
@@ -105,7 +91,8 @@ TEST_F(ShippedControls, EverySliderAndButtonTakesThePointer) {
   int sliders = 0, buttons = 0, inputButtons = 0;
   for (const eng::BuildEntry& entry : engine.scenes().buildList()) {
     ASSERT_TRUE(engine.scenes().LoadNow(entry) && engine.scene()) << entry.file;
-    engine.Frame(kDt);
+    // Past a chapter's lives screen, when the player is free and the touch buttons show.
+    for (int i = 0; i < 200; ++i) engine.Frame(kDt);
     eng::Scene& scene = *engine.scene();
     auto* ui = scene.GetSystem<eng::UiSystem>();
     ASSERT_NE(ui, nullptr);

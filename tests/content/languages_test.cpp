@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "flow/game_controll.h"
 #include "flow/main_menu_manager_script.h"
-#include "platform/engine.h"
-#include "platform/scene.h"
-#include "platform/scenes.h"
+#include "shipped_game.h"
 #include "platform/ui.h"
 
 namespace {
@@ -42,30 +41,15 @@ bool Untranslated(const std::string& s) {
 
 void PrintTo(const LanguageCase& k, std::ostream* os) { *os << k.code; }
 
-class Languages : public ::testing::TestWithParam<LanguageCase> {
+class Languages : public ::testing::TestWithParam<LanguageCase>, protected shipped::Game {
  protected:
-  Languages() : engine(Options()) {
-    engine.prefs().OpenInMemory();
-    engine.scenes().LoadBuildList();
-  }
-  static eng::EngineOptions Options() {
-    eng::EngineOptions o;
-    o.quietLog = true;
-    o.language = GetParam().code;
-    o.dataDir = "/nonexistent-test-data";
-    o.seed = 3;
-    return o;
-  }
-  eng::Scene& Load(int index) {
-    const eng::BuildEntry* entry = engine.scenes().FindByIndex(index);
-    EXPECT_TRUE(entry && engine.scenes().LoadNow(*entry));
-    engine.Frame(0.02f);
+  Languages() : shipped::Game(GetParam().code) {}
+  eng::Scene& Show(int index) {
+    Load(index);
+    engine.Frame(shipped::kDt);
     return *engine.scene();
   }
-  eng::Label* LabelOf(const char* id) {
-    eng::GameObject* o = engine.scene()->FindById(id);
-    return o ? o->GetComponent<eng::Label>() : nullptr;
-  }
+  eng::Label* LabelOf(const char* id) { return Get<eng::Label>(id); }
   // Every designer text with words has its Portuguese and Spanish wording, and the label
   // shows the one of the language.
   void CheckLabels(eng::Scene& scene) {
@@ -83,13 +67,12 @@ class Languages : public ::testing::TestWithParam<LanguageCase> {
       if (!en.empty()) EXPECT_EQ(l->text(), l->designText(lang)) << where;
     }
   }
-  eng::Engine engine;
 };
 
 TEST_P(Languages, MenuShowsOneLanguage) {
   const LanguageCase& k = GetParam();
   ASSERT_EQ(engine.device().language(), k.language);
-  CheckLabels(Load(1));
+  CheckLabels(Show(1));
   EXPECT_EQ(LabelOf("playButtonLabel")->text(), k.play);
   EXPECT_EQ(LabelOf("quality")->text(), k.quality);
 }
@@ -97,7 +80,7 @@ TEST_P(Languages, MenuShowsOneLanguage) {
 TEST_P(Languages, ChaptersShowOneLanguage) {
   const LanguageCase& k = GetParam();
   for (int index : {2, 3}) {
-    eng::Scene& scene = Load(index);
+    eng::Scene& scene = Show(index);
     CheckLabels(scene);
     EXPECT_EQ(LabelOf("note_close_label")->text(), k.close) << scene.name();
     // The lives screen's quote comes from the list of the language.
@@ -111,21 +94,56 @@ TEST_P(Languages, ChaptersShowOneLanguage) {
   }
 }
 
+TEST_P(Languages, EveryShippedSceneShowsOneLanguage) {
+  for (const eng::BuildEntry& entry : engine.scenes().buildList()) {
+    ASSERT_TRUE(engine.scenes().LoadNow(entry)) << entry.file;
+    CheckLabels(*engine.scene());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, Languages, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.code).substr(0, 2); });
+
+// The system language from the environment, as a player's desktop sets it: a Spanish LANG
+// alone gives a Spanish menu; LC_ALL and LC_MESSAGES come first.
+TEST(SystemLanguage, FromTheEnvironment) {
+  struct Case {
+    const char *all, *messages, *lang;
+    const char* play;
+  } cases[] = {{nullptr, nullptr, "es_ES.UTF-8", "JUGAR"}, {nullptr, "pt_BR.UTF-8", "es_ES.UTF-8", "JOGAR"},
+               {"es_MX.UTF-8", "pt_PT", "en_GB", "JUGAR"}, {nullptr, nullptr, nullptr, "PLAY"},
+               {nullptr, nullptr, "fr_FR.UTF-8", "PLAY"}};
+  const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(vars[i]);
+    had[i] = v != nullptr;
+    saved[i] = v ? v : "";
+  }
+  for (const Case& k : cases) {
+    const char* values[] = {k.all, k.messages, k.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i]) setenv(vars[i], values[i], 1);
+      else unsetenv(vars[i]);
+    }
+    shipped::Game g("");  // no --lang: the environment's
+    g.Load(1);
+    EXPECT_EQ(g.Get<eng::Label>("playButtonLabel")->text(), k.play) << (k.lang ? k.lang : "(no LANG)");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) setenv(vars[i], saved[i].c_str(), 1);
+    else unsetenv(vars[i]);
+  }
+}
 
 // A text set while the game runs shows whatever the language; the designer's other
 // wordings stay as they were.
 TEST(LabelText, SetWhileRunningShowsInEveryLanguage) {
   for (const char* code : {"en", "pt", "es"}) {
-    eng::EngineOptions o;
-    o.quietLog = true;
-    o.language = code;
-    eng::Engine engine(o);
-    engine.prefs().OpenInMemory();
-    engine.scenes().LoadBuildList();
-    ASSERT_TRUE(engine.scenes().LoadNow(*engine.scenes().FindByIndex(1)));
-    auto* l = engine.scene()->FindById("playButtonLabel")->GetComponent<eng::Label>();
+    shipped::Game g(code);
+    g.Load(1);
+    auto* l = g.Get<eng::Label>("playButtonLabel");
     l->SetText("7");
     EXPECT_EQ(l->text(), "7") << code;
     l->SetEnglishText("GO");

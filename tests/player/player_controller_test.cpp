@@ -101,6 +101,17 @@ TEST(PlayerLook, ADragTurnsByItsLengthWhateverTheFrameTime) {
   }
 }
 
+// A locked mouse or a gamepad stick turns the view as a drag of the same pixels does.
+TEST(PlayerLook, TheMouseAndStickTurnLikeADrag) {
+  for (float dt : {0.01f, 1 / 30.0f}) {
+    Body b;
+    b.engine().input().AddLookDelta({90, 0});
+    b.engine().Frame(dt);
+    b.engine().Frame(dt);
+    EXPECT_NEAR(b.BodyYaw(), 90 * b.DegPerPixel(), 1e-2f) << dt;
+  }
+}
+
 TEST(PlayerLook, SmallDragsTurnBodyAndCameraBySensitivity) {
   Body b;
   b.LookPress();

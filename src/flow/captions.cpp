@@ -1,0 +1,113 @@
+#include "flow/captions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/prefs_keys.h"
+#include "common/script_calls.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
+
+void CaptionSound::Reflect(eng::TypeBuilder<CaptionSound>& t) {
+  t.field("sound", &CaptionSound::sound)
+      .field("text", &CaptionSound::text)
+      .field("text_pt", &CaptionSound::text_pt)
+      .field("text_es", &CaptionSound::text_es);
+}
+
+void Captions::Reflect(eng::TypeBuilder<Captions>& t) {
+  t.field("sounds", &Captions::sounds)
+      .field("label", &Captions::label)
+      .field("panel", &Captions::panel)
+      .field("listener", &Captions::listener)
+      .field("watched", &Captions::watched)
+      .field("seconds", &Captions::seconds)
+      .field("hearing", &Captions::hearing)
+      .field("lines", &Captions::lines);
+}
+ENG_REGISTER_COMPONENT(Captions);
+
+namespace {
+// The arrow of each side, drawn before (left, ahead, behind) or after (right) the text.
+struct SideMark {
+  const char* side;
+  const char* mark;
+};
+constexpr SideMark kMarks[] = {{"left", "◀ "}, {"right", " ▶"}, {"ahead", "▲ "}, {"behind", "▼ "}};
+}  // namespace
+
+void Captions::Awake() {
+  observer_ = eng::AddSoundObserver(engine(), [this](const eng::AudioSource& s, const eng::AudioClip& c) { Heard(s, c); });
+  Refresh();
+}
+
+void Captions::OnDestroy() {
+  if (observer_) eng::RemoveSoundObserver(engine(), observer_);
+  observer_ = 0;
+}
+
+const char* Captions::Side(const eng::Transform& from, eng::Vec3 at) {
+  // On the ground plane: a camera looking down still hears a door ahead as ahead.
+  auto flat = [](eng::Vec3 v) { return eng::Vec3(v.x, 0, v.z); };
+  const eng::Vec3 to = flat(at - from.position());
+  const float ahead = eng::Vec3::Dot(to, flat(from.forward())), right = eng::Vec3::Dot(to, flat(from.right()));
+  if (std::fabs(right) >= std::fabs(ahead)) return right >= 0 ? "right" : "left";
+  return ahead >= 0 ? "ahead" : "behind";
+}
+
+void Captions::Heard(const eng::AudioSource& source, const eng::AudioClip& clip) {
+  if (!isActiveAndEnabled() || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
+  auto row = std::find_if(sounds.begin(), sounds.end(), [&](const CaptionSound& s) { return s.sound == clip.name(); });
+  if (row == sounds.end()) return;
+  const bool placed = source.spatialBlend >= 0.5f && listener;
+  // A door at the far end of the level is no news: only what the player can hear.
+  if (listener && source.GainAt(listener->position()) < hearing) return;
+  Line l{game::LocalizedText(engine(), row->text, row->text_pt, row->text_es), nullptr, seconds};
+  if (l.text.empty()) l.text = row->text;
+  if (placed) l.side = Side(*listener, source.transform().position());
+  auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& o) { return o.text == l.text; });
+  if (same != lines_.end()) lines_.erase(same);
+  lines_.push_back(l);
+  while (lines > 0 && static_cast<int>(lines_.size()) > lines) lines_.erase(lines_.begin());
+  eng::Trace::Line tr = engine().trace().Begin("caption");
+  tr.Str("text", l.text);
+  if (l.side) tr.Str("side", l.side);
+  tr.End();
+  Refresh();
+}
+
+void Captions::Update() {
+  wasHeard_.resize(watched.size(), false);
+  for (size_t i = 0; i < watched.size(); ++i) {
+    eng::AudioSource* s = watched[i].get();
+    const bool heard = s && s->isPlaying() && (!listener || s->GainAt(listener->position()) >= hearing);
+    if (heard && !wasHeard_[i]) Heard(*s, s->clip);
+    wasHeard_[i] = heard;
+  }
+  if (lines_.empty()) return;
+  const float dt = engine().time().unscaledDeltaTime();
+  for (Line& l : lines_) l.left -= dt;
+  const size_t before = lines_.size();
+  lines_.erase(std::remove_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.left <= 0; }), lines_.end());
+  if (lines_.size() != before) Refresh();
+}
+
+std::string Captions::Format(const Line& l) const {
+  if (!l.side) return l.text;
+  for (const SideMark& m : kMarks) {
+    if (std::string_view(m.side) != l.side) continue;
+    return std::string_view(m.side) == "right" ? l.text + m.mark : m.mark + l.text;
+  }
+  return l.text;
+}
+
+void Captions::Refresh() {
+  shownLines_.clear();
+  std::string text;
+  for (const Line& l : lines_) {
+    shownLines_.push_back(Format(l));
+    text += (text.empty() ? "" : "\n") + shownLines_.back();
+  }
+  if (label) label->SetText(text);
+  if (panel) panel->SetActive(!lines_.empty());
+}

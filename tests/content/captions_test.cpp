@@ -1,0 +1,135 @@
+// Captions in a shipped chapter: with the option on, a door opening nearby is captioned with
+// the side it is on, in the player's language, on the trace too; a far door and the option
+// off caption nothing; the chase music is captioned as it rises; captions fade after a while.
+// The option is a toggle of its own in the menu and the pause menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/captions.h"
+#include "flow/pref_toggle.h"
+#include "platform/audio.h"
+#include "shipped_game.h"
+#include "platform/ui.h"
+#include "world/doors/door.h"
+
+namespace {
+
+using shipped::kDt;
+
+// The hospital past its lives screen, its caption lines collected from the trace.
+struct Hospital : shipped::Game {
+  explicit Hospital(int captions, const char* language = "en") : shipped::Game(language) {
+    if (captions >= 0) engine.prefs().SetInt("Captions", captions);
+    engine.trace().SetSink([this](const std::string& line) {
+      if (line.find("\"caption\"") != std::string::npos) traced.push_back(line);
+    });
+    Load(2);
+    Seconds(3.5f);
+  }
+  void Stand(eng::Vec3 at, float yaw) {
+    engine.scene()->FindById("player")->transform().SetPositionAndRotation(at, eng::Quat::Euler({0, yaw, 0}));
+    engine.Frame(kDt);
+  }
+  void Open(const char* door) {
+    engine.scene()->FindById(door)->GetComponent<Door>()->InteractDoor(0);
+    engine.Frame(kDt);
+  }
+  std::string Text() { return engine.scene()->FindById("captions_text")->GetComponent<eng::Label>()->text(); }
+  bool PanelShown() { return engine.scene()->FindById("captions_panel")->activeInHierarchy(); }
+  std::vector<std::string> traced;
+};
+
+TEST(Captions, ADoorOpeningNearbyIsCaptionedWithItsSide) {
+  struct Case {
+    float yaw;
+    const char* door;
+    const char* shown;
+    const char* side;
+  } cases[] = {
+      {90, "door_n1", "◀ A door opens", "left"},  {90, "door_s1", "A door opens ▶", "right"},
+      {0, "door_n1", "▲ A door opens", "ahead"},  {0, "door_s1", "▼ A door opens", "behind"},
+  };
+  for (const Case& k : cases) {
+    Hospital h(1);
+    h.Stand({-10, 0.91f, 0}, k.yaw);
+    h.Open(k.door);
+    EXPECT_EQ(h.Text(), k.shown) << k.door << " " << k.yaw;
+    EXPECT_TRUE(h.PanelShown());
+    ASSERT_EQ(h.traced.size(), 1u) << k.door;
+    EXPECT_NE(h.traced[0].find(std::string(R"("side":")") + k.side + "\""), std::string::npos) << h.traced[0];
+    h.Seconds(4);
+    EXPECT_EQ(h.Text(), "") << "a caption fades";
+    EXPECT_FALSE(h.PanelShown());
+  }
+}
+
+// The side is taken on the ground plane: looking down or up does not turn ahead into behind.
+TEST(Captions, TheSideIgnoresTheCamerasPitch) {
+  shipped::Game g;
+  g.Load(0);
+  eng::GameObject* cam = g.engine.scene()->CreateObject("cam");
+  struct Case {
+    float pitch, yaw;
+    eng::Vec3 at;
+    const char* side;
+  } cases[] = {{80, 0, {0, 0, 5}, "ahead"},   {-80, 0, {0, 0, 5}, "ahead"}, {80, 0, {0, 0, -5}, "behind"},
+               {0, 0, {5, 0, 1}, "right"},    {0, 90, {0, 0, 5}, "left"},   {60, 180, {0, 0, -5}, "ahead"},
+               {-60, 0, {0, -1.6f, 0.5f}, "ahead"}};  // looking up at a sound by the feet
+  for (const Case& k : cases) {
+    cam->transform().SetEulerAngles({k.pitch, k.yaw, 0});
+    EXPECT_STREQ(Captions::Side(cam->transform(), k.at), k.side) << k.pitch << " " << k.yaw;
+  }
+}
+
+TEST(Captions, NothingWhenOffOrFarAndTheLanguageOfThePlayer) {
+  for (int option : {-1, 0}) {
+    Hospital h(option);
+    h.Stand({-10, 0.91f, 0}, 90);
+    h.Open("door_n1");
+    EXPECT_EQ(h.Text(), "") << "option " << option;
+    EXPECT_TRUE(h.traced.empty());
+  }
+  Hospital far(1);
+  far.Stand({-10, 0.91f, 0}, 90);
+  far.Open("door_n3");  // 20 m down the corridor
+  EXPECT_EQ(far.Text(), "");
+  Hospital pt(1, "pt");
+  pt.Stand({-10, 0.91f, 0}, 90);
+  pt.Open("door_n1");
+  EXPECT_EQ(pt.Text(), "◀ Uma porta se abre");
+}
+
+TEST(Captions, TheChaseMusicIsCaptionedAsItRises) {
+  Hospital h(1);
+  auto* music = h.engine.scene()->FindById("chase_music")->GetComponent<eng::AudioSource>();
+  ASSERT_TRUE(music->isPlaying());
+  EXPECT_EQ(h.Text(), "") << "silent at volume 0";
+  music->volume = 0.3f;
+  h.engine.Frame(kDt);
+  EXPECT_EQ(h.Text(), "It is chasing you");
+  h.engine.Frame(kDt);
+  EXPECT_EQ(h.traced.size(), 1u) << "once per rise";
+}
+
+TEST(Captions, TheOptionTogglesInThePauseMenuAndTheMenu) {
+  Hospital h(-1);
+  h.engine.scene()->FindById("pause_panel")->SetActive(true);
+  auto* toggle = h.engine.scene()->FindById("btn_captions")->GetComponent<PrefToggle>();
+  EXPECT_TRUE(h.engine.scene()->FindById("captions_off")->activeSelf());
+  toggle->Toggle();
+  EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 1);
+  EXPECT_TRUE(h.engine.scene()->FindById("captions_on")->activeSelf());
+  EXPECT_FALSE(h.engine.scene()->FindById("captions_off")->activeSelf());
+  // The menu's settings show what the pause menu stored.
+  ASSERT_TRUE(h.engine.scenes().LoadNow(*h.engine.scenes().FindByIndex(1)));
+  h.engine.Frame(kDt);
+  h.engine.scene()->FindById("settingsPanelBody")->SetActive(true);
+  EXPECT_TRUE(h.engine.scene()->FindById("captionsOn")->activeSelf());
+  EXPECT_FALSE(h.engine.scene()->FindById("captionsOff")->activeSelf());
+  h.engine.scene()->FindById("captionsButton")->GetComponent<PrefToggle>()->Toggle();
+  EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 0);
+}
+
+}  // namespace
