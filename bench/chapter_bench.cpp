@@ -5,6 +5,8 @@
 // (SDL's offscreen driver for the frames).
 #include <benchmark/benchmark.h>
 
+#include "support/offscreen_window.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -45,15 +47,10 @@ void BM_WoodsLoad_Warm(benchmark::State& state) { Load(state, "scenes/woods.json
 // The hospital from the player's spawn, down the corridor, past its opening screens.
 void BM_HospitalFrame(benchmark::State& state) {
   constexpr int kW = 1280, kH = 720;
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   render::GameWindow window;
   render::Presenter presenter;
-  render::WindowOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.hidden = true;
   std::string err;
-  if (!window.Open(o, err) || !presenter.Init(err)) {
+  if (!bench::OpenOffscreen(window, presenter, kW, kH, err)) {
     state.SkipWithError("no GL context");
     return;
   }
