@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.h"
+#include "support/offscreen_window.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,13 +31,8 @@ struct Rig {
   bool ok = false;
 
   explicit Rig(bool batched) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    render::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
     std::string err;
-    if (!window.Open(o, err) || !presenter.Init(err)) {
+    if (!bench::OpenOffscreen(window, presenter, kW, kH, err)) {
       std::fprintf(stderr, "render_bench: %s\n", err.c_str());
       return;
     }

@@ -23,6 +23,9 @@ function(horror_render_finish)
     target_link_libraries(render_bench PRIVATE horror_render)
     target_compile_definitions(render_bench PRIVATE HORROR_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   endif()
+  if(TARGET chapter_render_bench)
+    target_link_libraries(chapter_render_bench PRIVATE horror_render)
+  endif()
 
   file(GLOB RENDER_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/render/*.cpp)
   add_executable(horror_render_tests ${RENDER_TEST_SOURCES}

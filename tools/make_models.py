@@ -519,6 +519,9 @@ def main():
                 entries[name] = build_model(Model(catalogue, what, budget, name), work, catalogues)
             e = entries[name]
             print(f"{name}: {e['file']}" + (f" {e['triangles']} triangles (from {e['sourceTriangles']})" if "triangles" in e else ""))
+            if e.get("triangles", 0) > budget * 1.25:
+                print(f"  warning: {name} keeps {e['triangles']} triangles, over its budget of {budget}: "
+                      "its seams stop the simplifier", file=sys.stderr)
     catalogue = {k: {f: v[f] for f in ("file", "size", "triangles", "tile") if f in v} for k, v in entries.items()}
     with open(os.path.join(CONTENT, "models", "catalogue.json"), "w") as f:
         json.dump(catalogue, f, indent=1, sort_keys=True)

@@ -35,7 +35,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
-out float vLayer;
+flat out float vLayer;  // one texture per triangle
 invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
@@ -73,7 +73,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
-in float vLayer;
+flat in float vLayer;
 uniform mediump sampler2DArray uTex;  // the scene's textures, one layer each
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;  // linear

@@ -298,8 +298,9 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
     unsigned char* expected = stbi_load(ref.c_str(), &w, &h, &n, 4);
     ASSERT_NE(expected, nullptr) << ref << " is missing: run with HORROR_UPDATE_SHOTS=1 to make it";
     ASSERT_TRUE(w == kW && h == kH) << ref;
-    // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and
-    // a missing model, texture or light does not.
+    // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and a
+    // missing model, texture or light does not (the corridor's floor drawn without
+    // its tiles changes 5 % of the blocks by more than 4 levels).
     constexpr int kBlock = 4;
     int blocks = 0, off = 0;
     double total = 0;
@@ -317,12 +318,12 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
           worst = std::max(worst, std::abs(a - b) / (kBlock * kBlock));
         }
         total += worst;
-        off += worst > 16;
+        off += worst > 4;
         ++blocks;
       }
     stbi_image_free(expected);
     const double mean = total / blocks, offShare = static_cast<double>(off) / blocks;
-    if (offShare > 0.02 || mean > 3) {
+    if (offShare > 0.01 || mean > 1) {
       const std::string got = ::testing::TempDir() + "/" + v.name + "_actual.png";
       render::WritePng(got, kW, kH, pixels_, err);
       ADD_FAILURE() << offShare * 100 << " % of blocks differ, mean difference " << mean << " (picture written to "
