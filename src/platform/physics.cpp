@@ -6,9 +6,14 @@
 // or a trigger. A CharacterMover is a kinematic capsule proxy. Proxies are
 // rebuilt whenever a collider or body of their object is switched on or off.
 //
-// Static and kinematic proxies follow their objects' transforms: all of them
-// at the physics step and at the first query of a frame, and the ones seen
-// moving before (doors, agents) at every query.
+// Proxies follow their objects' transforms by the transforms' change stamps:
+// bodies, movers and volumes seen moving once (doors, agents) are looked at
+// at every sync (the physics step and each query) and placed again only
+// when their transforms changed; the level's fixed volumes are not looked
+// at at all until a transform they hang from (watched) changes. Bullet's
+// step runs only while a dynamic body is awake or something moving touches
+// one; trigger pairs come from the broadphase and are decided here in
+// closed form for boxes, spheres and capsules.
 #include "platform/physics.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -96,7 +101,7 @@ struct Proxy {
   Kind kind = Kind::Static;
   bool trigger = false;
   bool onBody = false;  // a trigger on the object of a RigidBody
-  bool mobile = false;  // static or kinematic, but seen moving
+  bool mobile = false;  // followed at every sync: bodies, movers, and volumes seen moving
   bool upright = false; // ignores the object's rotation (the mover)
   std::vector<Collider*> colliders;  // by compound child index
   RigidBody* rigid = nullptr;
@@ -110,12 +115,24 @@ struct Proxy {
   Vec3 lastOffset;
   float builtHeight = 0, builtRadius = 0;  // the mover's capsule
   uint32_t reported = 0;  // a transform out of range, logged once
+  uint64_t placed = 0;    // the transform clock when it was last placed
   bool IsBody() const { return kind == Kind::Dynamic || kind == Kind::Kinematic || kind == Kind::Mover || onBody; }
 };
 
 namespace {
 
 Proxy* ProxyOf(const btCollisionObject* co) { return co ? static_cast<Proxy*>(co->getUserPointer()) : nullptr; }
+
+// Bullet's world, told which objects can move: the boxes it brings up to
+// date before finding pairs are theirs only, not every fixed volume's.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  const std::vector<Proxy*>* moving = nullptr;
+  void updateAabbs() override {
+    for (Proxy* p : *moving)
+      if (p->co->isActive() && p->co->getBroadphaseHandle()) updateSingleAabb(p->co.get());
+  }
+};
 
 bool InMask(const Proxy* p, uint32_t mask) { return p && ((mask >> p->object->layer()) & 1u); }
 
@@ -518,6 +535,160 @@ struct NearestRay {
 };
 
 void ContactStarted(btPersistentManifold* const& manifold);
+
+// ---- whether two volumes overlap ------------------------------------------------
+// Boxes, spheres and capsules in closed form (touching is apart, as with
+// Bullet's contact test); anything else is left to Bullet.
+
+enum class Overlap { Apart, Overlapping, Unknown };
+
+// The squared distance between segments p1-q1 and p2-q2 (closest points by
+// clamping the parameters of the two lines in turn).
+float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+  constexpr float kEps = 1e-12f;
+  const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  float s = 0, t = 0;
+  if (a <= kEps && e <= kEps) return r.length2();
+  if (a <= kEps) {
+    t = Clamp(f / e, 0.0f, 1.0f);
+  } else {
+    const float c = d1.dot(r);
+    if (e <= kEps) {
+      s = Clamp(-c / a, 0.0f, 1.0f);
+    } else {
+      const float b = d1.dot(d2), denom = a * e - b * b;
+      s = denom > kEps ? Clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = Clamp(-c / a, 0.0f, 1.0f);
+      } else if (t > 1) {
+        t = 1;
+        s = Clamp((b - c) / a, 0.0f, 1.0f);
+      }
+    }
+  }
+  return (p1 + d1 * s - (p2 + d2 * t)).length2();
+}
+
+// The squared distance from a point to a box of half extents `h` (its frame).
+float BoxDistance2(const btVector3& p, const btVector3& h) {
+  float d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    float out = std::fabs(p[i]) - h[i];
+    if (out > 0) d2 += out * out;
+  }
+  return d2;
+}
+
+// A sphere or capsule: the points within `r` of segment a-b (world).
+struct Round {
+  btVector3 a, b;
+  float r;
+};
+
+bool RoundOf(const btCollisionObject& co, Round& out) {
+  const btCollisionShape* shape = co.getCollisionShape();
+  const btTransform& tr = co.getWorldTransform();
+  if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    out = {tr.getOrigin(), tr.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius()};
+    return true;
+  }
+  if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    auto* cap = static_cast<const btCapsuleShape*>(shape);
+    btVector3 half(0, 0, 0);
+    half[cap->getUpAxis()] = cap->getHalfHeight();
+    out = {tr * -half, tr * half, cap->getRadius()};
+    return true;
+  }
+  return false;
+}
+
+// A box and a sphere or capsule: the segment's distance to the box. The
+// distance along the segment is convex: an upright segment (the common
+// case) has it in closed form, any other is narrowed down to a float's
+// precision.
+bool BoxRoundOverlap(const btTransform& tr, const btVector3& h, const Round& s) {
+  const btVector3 la = tr.invXform(s.a), lb = tr.invXform(s.b);
+  const btVector3 d = lb - la;
+  int across = 0;
+  for (int i = 0; i < 3; ++i) across += std::fabs(d[i]) > 1e-6f;
+  const float r2 = s.r * s.r;
+  if (across <= 1) {
+    // Along one axis of the box (or a point): the axes part independently.
+    float d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+      float lo = std::min(la[i], lb[i]), hi = std::max(la[i], lb[i]);
+      float gap = std::max(lo - h[i], -h[i] - hi);
+      if (gap > 0) d2 += gap * gap;
+    }
+    return d2 < r2;
+  }
+  float lo = 0, hi = 1;
+  for (int it = 0; it < 60 && hi - lo > 1e-7f; ++it) {
+    float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (BoxDistance2(la + d * m1, h) < BoxDistance2(la + d * m2, h)) hi = m2;
+    else lo = m1;
+  }
+  return std::min({BoxDistance2(la + d * lo, h), BoxDistance2(la, h), BoxDistance2(lb, h)}) < r2;
+}
+
+// Two boxes: no separating axis among their faces' normals and the
+// products of their edges.
+bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+  const btVector3 d = tb.getOrigin() - ta.getOrigin();
+  btVector3 ax[3], bx[3];
+  for (int i = 0; i < 3; ++i) {
+    ax[i] = ta.getBasis().getColumn(i);
+    bx[i] = tb.getBasis().getColumn(i);
+  }
+  auto apart = [&](const btVector3& l) {
+    if (l.length2() < 1e-10f) return false;  // parallel edges: a face axis decides
+    float ra = 0, rb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ra += std::fabs(ax[i].dot(l)) * ha[i];
+      rb += std::fabs(bx[i].dot(l)) * hb[i];
+    }
+    return std::fabs(d.dot(l)) >= ra + rb;
+  };
+  for (int i = 0; i < 3; ++i)
+    if (apart(ax[i]) || apart(bx[i])) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (apart(ax[i].cross(bx[j]))) return false;
+  return true;
+}
+
+Overlap Overlaps(const btCollisionObject& a, const btCollisionObject& b) {
+  const bool boxA = a.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+  const bool boxB = b.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+  auto half = [](const btCollisionObject& o) {
+    return static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+  };
+  auto result = [](bool hit) { return hit ? Overlap::Overlapping : Overlap::Apart; };
+  Round ra, rb;
+  if (boxA && boxB) return result(BoxesOverlap(a.getWorldTransform(), half(a), b.getWorldTransform(), half(b)));
+  if (boxA && RoundOf(b, rb)) return result(BoxRoundOverlap(a.getWorldTransform(), half(a), rb));
+  if (boxB && RoundOf(a, ra)) return result(BoxRoundOverlap(b.getWorldTransform(), half(b), ra));
+  if (RoundOf(a, ra) && RoundOf(b, rb)) {
+    const float r = ra.r + rb.r;
+    return result(SegmentDistance2(ra.a, ra.b, rb.a, rb.b) < r * r);
+  }
+  return Overlap::Unknown;
+}
+
+// Bullet's narrow phase runs only where a dynamic body meets a solid volume:
+// trigger pairs are decided by the world itself, and fixed or driven
+// volumes do not push each other.
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
+};
 
 }  // namespace
 
@@ -951,11 +1122,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
         dispatcher_(&config_),
         solver_(),
         world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    world_.moving = &mobile_;
     world_.setGravity(btVector3(0, -9.81f, 0));
     // Static volumes get their bounds updated when they move, not every step.
     world_.setForceUpdateAllAabbs(false);
     gContactStartedCallback = &ContactStarted;
     all_.reserve(256);
+    mobile_.reserve(64);
     candidates_.reserve(64);
     pairs_.reserve(64);
     lastPairs_.reserve(64);
@@ -1150,24 +1323,49 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 
   void Step(FramePhase phase, float dt) override {
     if (phase != FramePhase::Physics) return;
-    Sync(true);
-    if (dt > 0) {
+    Sync();
+    // The pairs where everything stands now: the trigger pairs, and whether
+    // Bullet has anything to simulate.
+    world_.updateAabbs();
+    world_.computeOverlappingPairs();
+    if (dt > 0 && Simulating()) {
       int n = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubStep - 1e-4f)));
       float h = dt / static_cast<float>(n);
       inStep_ = true;
       for (int i = 0; i < n; ++i) world_.stepSimulation(h, 0, h);
       inStep_ = false;
-      WriteBack();
+      if (WriteBack()) {  // bodies moved: their pairs where they came to
+        world_.updateAabbs();
+        world_.computeOverlappingPairs();
+      }
+    } else if (dt > 0) {
+      // No step: a kinematic body's next one measures its speed from here.
+      for (Proxy* p : mobile_)
+        if (p->kind == Kind::Kinematic) p->co->setInterpolationWorldTransform(p->co->getWorldTransform());
     }
-    world_.updateAabbs();
-    world_.computeOverlappingPairs();
     UpdateTriggers();
     Deliver();
   }
 
+  // Whether Bullet's step would change anything: a dynamic body awake, or
+  // a sleeping one touched by something that moves (it would wake up).
+  bool Simulating() {
+    for (Proxy* p : mobile_)
+      if (p->kind == Kind::Dynamic && p->co->isActive()) return true;
+    btBroadphasePairArray& arr = world_.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < arr.size(); ++i) {
+      Proxy* a = ProxyOf(static_cast<btCollisionObject*>(arr[i].m_pProxy0->m_clientObject));
+      Proxy* b = ProxyOf(static_cast<btCollisionObject*>(arr[i].m_pProxy1->m_clientObject));
+      if (!a || !b || a->trigger || b->trigger) continue;
+      if ((a->kind == Kind::Dynamic && b->co->isActive()) || (b->kind == Kind::Dynamic && a->co->isActive()))
+        return true;
+    }
+    return false;
+  }
+
   // ---- queries --------------------------------------------------------------
 
-  void SyncTransforms() override { Sync(true); }
+  void SyncTransforms() override { Sync(); }
 
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) override {
     return Cast(origin, 0, direction, maxDistance, hit, layerMask);
@@ -1188,7 +1386,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     Vec3 he = Abs(halfExtents);
     if (!(he.x > 0) || !(he.y > 0) || !(he.z > 0) || !InWorld(he) || !InWorld(center) || !Finite(rotation))
       return 0;
-    SyncForQuery();
+    Sync();
     btBoxShape box(ToBt(he));
     box.setMargin(0);
     btCollisionObject query;
@@ -1241,7 +1439,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       return false;
     Vec3 dir = direction / len;
     float dist = std::min(maxDistance, kMaxRay);
-    SyncForQuery();
+    Sync();
     NearestRay cb(ToBt(origin), ToBt(dir), dist, layerMask);
     cb.radius = radius;
     cb.Ready();
@@ -1451,7 +1649,9 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       if (c) c->body = &p;
     p.slot = static_cast<int>(all_.size());
     all_.push_back(&p);
-    if (p.mobile || p.kind == Kind::Mover) mobile_.push_back(&p);
+    if (p.kind == Kind::Mover || p.kind == Kind::Dynamic) p.mobile = true;
+    if (p.mobile) mobile_.push_back(&p);
+    else Watch(*p.object);
     treeDirty_ = true;
   }
 
@@ -1489,18 +1689,19 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     Vec3 pos = t.position();
     Quat rot = p.upright ? Quat::Identity() : t.rotation();
     if (p.kind == Kind::Mover) p.offset = p.mover->center;  // crouching moves it
+    p.placed = Transform::clock();
     if (!force && pos == p.lastPos && rot == p.lastRot && p.offset == p.lastOffset) return false;
-    p.lastPos = pos;
-    p.lastRot = rot;
-    p.lastOffset = p.offset;
     Vec3 origin = pos + (p.upright ? t.rotation() : rot) * p.offset;
     if (!InWorld(origin) || !Finite(rot)) {
       // Kept where it was; the move is looked at again next time.
       PoseOk(*p.object, p.reported, kLeftRange);
       if (InWorld(pos) && Finite(rot)) ReportOnce(p.reported, kFPosition, *p.object, "position", kLeftRange);
-      p.lastPos = Vec3{std::nanf(""), 0, 0};
+      p.placed = 0;
       return false;
     }
+    p.lastPos = pos;
+    p.lastRot = rot;
+    p.lastOffset = p.offset;
     btTransform tr(ToBt(rot), ToBt(origin));
     p.co->setWorldTransform(tr);
     if (p.kind == Kind::Dynamic) {
@@ -1513,26 +1714,62 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     return true;
   }
 
-  void Sync(bool all) {
-    lastSyncFrame_ = engine().time().frameCount();
-    auto& list = all ? all_ : mobile_;
-    for (size_t i = 0; i < list.size(); ++i) {
-      Proxy* p = list[i];
-      if (p->kind == Kind::Mover && (p->builtHeight != p->mover->height || p->builtRadius != p->mover->radius))
-        RebuildMoverShape(*p);
-      if (!PlaceProxy(*p, false)) continue;
-      if (p->co->getBroadphaseHandle()) world_.updateSingleAabb(p->co.get());
-      if (!p->mobile && p->kind != Kind::Dynamic) {
-        p->mobile = true;
-        treeDirty_ = true;
-        if (all) mobile_.push_back(p);
-      }
-    }
+  // Whether the object's world pose may have changed since the proxy was placed.
+  static bool Stale(const Proxy& p) {
+    for (const GameObject* o = p.object; o; o = o->parent())
+      if (o->transform().changed() > p.placed) return true;
+    return false;
   }
 
-  void SyncForQuery() {
-    if (engine().time().frameCount() != lastSyncFrame_) Sync(true);
-    else Sync(false);
+  // Volumes that never moved are not looked at until a transform they hang
+  // from changes: this object's and its parents' are watched.
+  static void Watch(GameObject& o) {
+    for (GameObject* g = &o; g; g = g->parent()) g->transform().SetWatched(true);
+  }
+  // After volumes started moving: watch only what still holds fixed ones.
+  void Rewatch() {
+    for (Proxy* p : all_)
+      for (GameObject* g = p->object; g; g = g->parent()) g->transform().SetWatched(false);
+    for (Proxy* p : all_)
+      if (!p->mobile) Watch(*p->object);
+  }
+
+  // Makes the proxies follow their objects: the ones that move (bodies,
+  // movers, volumes seen moving) when their transforms changed, the fixed
+  // ones only after a watched transform changed. Nothing at all when no
+  // transform changed since the last time.
+  void Sync() {
+    const uint64_t clock = Transform::clock(), watched = Transform::watchedClock();
+    const bool anyChange = clock != syncedClock_;
+    const bool watchedChange = watched != syncedWatched_;
+    syncedClock_ = clock;
+    syncedWatched_ = watched;
+    for (size_t i = 0; i < mobile_.size(); ++i) {
+      Proxy* p = mobile_[i];
+      bool moved;
+      if (p->kind == Kind::Mover) {
+        if (p->builtHeight != p->mover->height || p->builtRadius != p->mover->radius) RebuildMoverShape(*p);
+        moved = PlaceProxy(*p, false);  // its centre is not in the transform
+      } else {
+        moved = anyChange && Stale(*p) && PlaceProxy(*p, true);
+      }
+      if (moved && p->co->getBroadphaseHandle()) world_.updateSingleAabb(p->co.get());
+    }
+    if (!watchedChange) return;
+    bool started = false;
+    for (Proxy* p : all_) {
+      if (p->mobile || !Stale(*p)) continue;
+      if (!PlaceProxy(*p, true)) continue;
+      if (p->co->getBroadphaseHandle()) world_.updateSingleAabb(p->co.get());
+      // From now on it is followed at every sync, and Bullet keeps its box
+      // in the broadphase's moving set (no moves between its two trees).
+      p->mobile = true;
+      p->co->forceActivationState(DISABLE_DEACTIVATION);
+      mobile_.push_back(p);
+      treeDirty_ = true;
+      started = true;
+    }
+    if (started) Rewatch();
   }
 
   void RebuildMoverShape(Proxy& p) {
@@ -1543,23 +1780,24 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     PlaceProxy(p, true);
   }
 
-  // Dynamic bodies move their objects.
-  void WriteBack() {
-    for (Proxy* p : all_) {
+  // Dynamic bodies move their objects. Returns whether any moved.
+  bool WriteBack() {
+    bool any = false;
+    for (Proxy* p : mobile_) {
       if (p->kind != Kind::Dynamic) continue;
+      auto* body = btRigidBody::upcast(p->co.get());
+      if (!body->isActive()) continue;  // asleep where it was written last
+      any = true;
       const btTransform& tr = p->co->getWorldTransform();
       Quat rot = FromBt(tr.getRotation()).Normalized();
       Vec3 pos = FromBt(tr.getOrigin()) - rot * p->offset;
       if (!InWorld(pos) || !Finite(rot)) {
         // Fell out of the world: it stops where it left it.
-        auto* body = btRigidBody::upcast(p->co.get());
-        if (body->getActivationState() != DISABLE_SIMULATION) {
-          ReportOnce(p->reported, kFPosition, *p->object, "position",
-                     "left the world's range (at most 10 km): the body stops");
-          body->setLinearVelocity(btVector3(0, 0, 0));
-          body->setAngularVelocity(btVector3(0, 0, 0));
-          body->forceActivationState(DISABLE_SIMULATION);
-        }
+        ReportOnce(p->reported, kFPosition, *p->object, "position",
+                   "left the world's range (at most 10 km): the body stops");
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->forceActivationState(DISABLE_SIMULATION);
         continue;
       }
       Transform& t = p->object->transform();
@@ -1567,8 +1805,10 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       t.SetRotation(rot);
       p->lastPos = t.position();
       p->lastRot = t.rotation();
-      if (p->rigid) p->rigid->velocity_ = FromBt(btRigidBody::upcast(p->co.get())->getLinearVelocity());
+      p->placed = Transform::clock();  // written from the body: no teleport
+      if (p->rigid) p->rigid->velocity_ = FromBt(body->getLinearVelocity());
     }
+    return any;
   }
 
   // Trigger pairs: broadphase candidates confirmed by an exact contact test,
@@ -1583,9 +1823,13 @@ class PhysicsWorld final : public SceneSystem, public Physics {
       Proxy* b = ProxyOf(c1);
       if (!a || !b || a->object == b->object) continue;
       if (!(a->trigger || b->trigger) || !(a->IsBody() || b->IsBody())) continue;
-      OverlapCallback cb(c1);
-      world_.contactPairTest(c0, c1, cb);
-      if (!cb.hit) continue;
+      Overlap o = Overlaps(*c0, *c1);
+      if (o == Overlap::Unknown) {
+        OverlapCallback cb(c1);
+        world_.contactPairTest(c0, c1, cb);
+        o = cb.hit ? Overlap::Overlapping : Overlap::Apart;
+      }
+      if (o == Overlap::Apart) continue;
       if (a->serial > b->serial) std::swap(a, b);
       pairs_.push_back({a->serial, b->serial, Ref<GameObject>(a->object), Ref<GameObject>(b->object)});
     }
@@ -1866,10 +2110,10 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   friend class CharacterMover;
 
   btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
+  Dispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
-  btDiscreteDynamicsWorld world_;
+  DynamicsWorld world_;
   std::unordered_map<GameObject*, std::vector<std::unique_ptr<Proxy>>> entries_;
   std::vector<std::unique_ptr<Proxy>> movers_;
   std::vector<Proxy*> all_;
@@ -1886,7 +2130,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<Contact> contacts_;
   uint64_t nextSerial_ = 1;
-  uint64_t lastSyncFrame_ = ~uint64_t{0};
+  uint64_t syncedClock_ = ~uint64_t{0}, syncedWatched_ = ~uint64_t{0};
   bool inStep_ = false;
 };
 

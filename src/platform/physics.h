@@ -170,8 +170,7 @@ class Physics {
   virtual int OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out,
                          uint32_t layerMask = kAllLayers) = 0;
   // Makes every collision volume follow its object's transform now. Queries
-  // and the physics step do this themselves; call it after moving objects
-  // by hand when a query in the same frame must see the new places.
+  // and the physics step do this themselves, for what moved only.
   virtual void SyncTransforms() = 0;
 };
 
