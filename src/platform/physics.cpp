@@ -8,7 +8,7 @@ namespace eng {
 // ---- components ---------------------------------------------------------------
 
 Collider::~Collider() {
-  if (body) static_cast<Proxy*>(body)->world->Forget(*this);
+  if (body) body->world->Forget(*this);
 }
 
 void Collider::OnEnable() {
@@ -67,12 +67,12 @@ void RigidBody::SetKinematic(bool k) {
 }
 
 Vec3 RigidBody::velocity() const {
-  if (body_) return static_cast<Proxy*>(body_)->world->BodyVelocity(*this);
+  if (body_) return body_->world->BodyVelocity(*this);
   return velocity_;
 }
 
 void RigidBody::SetVelocity(Vec3 v) {
-  if (body_) static_cast<Proxy*>(body_)->world->SetBodyVelocity(*this, v);
+  if (body_) body_->world->SetBodyVelocity(*this, v);
   else velocity_ = v;
 }
 

@@ -101,7 +101,7 @@ using namespace physics_detail;
 
 class PhysicsWorld;
 
-struct Proxy {
+struct PhysicsBody {
   PhysicsWorld* world = nullptr;
   GameObject* object = nullptr;
   uint64_t serial = 0;  // the object's serial, for a stable event order
@@ -126,6 +126,7 @@ struct Proxy {
   uint64_t placed = 0;    // the transform clock when it was last placed
   bool IsBody() const { return kind == Kind::Dynamic || kind == Kind::Kinematic || kind == Kind::Mover || onBody; }
 };
+using Proxy = PhysicsBody;  // the world's name for it
 
 namespace physics_detail {
 

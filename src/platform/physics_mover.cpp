@@ -256,7 +256,7 @@ btVector3 PhysicsWorld::Depenetrate(Proxy& p, btVector3 pos) {
 void PhysicsWorld::Moved(CharacterMover& m, Vec3 velocity, float dt) {
   if (!(dt > 0)) return;
   if (!m.body) AddMover(m);  // its settings were out of range so far
-  auto* pp = static_cast<Proxy*>(m.body);
+  auto* pp = m.body;
   if (!pp || !MoverOk(m)) return;
   Proxy& p = *pp;
   if (p.builtHeight != m.height || p.builtRadius != m.radius) RebuildMoverShape(p);

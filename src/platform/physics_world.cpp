@@ -101,7 +101,7 @@ void PhysicsWorld::Forget(Collider& c) {
 }
 
 Vec3 PhysicsWorld::BodyVelocity(const RigidBody& rb) const {
-  auto* p = static_cast<Proxy*>(rb.body_);
+  auto* p = rb.body_;
   if (p && p->kind == Kind::Dynamic) return FromBt(btRigidBody::upcast(p->co.get())->getLinearVelocity());
   return rb.velocity_;
 }
@@ -113,7 +113,7 @@ void PhysicsWorld::SetBodyVelocity(RigidBody& rb, Vec3 v) {
     return;
   }
   rb.velocity_ = v;
-  auto* p = static_cast<Proxy*>(rb.body_);
+  auto* p = rb.body_;
   if (p && p->kind == Kind::Dynamic) {
     auto* body = btRigidBody::upcast(p->co.get());
     body->setLinearVelocity(ToBt(v));
