@@ -553,6 +553,13 @@ struct Dispatcher : btCollisionDispatcher {
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+    // A fixed volume seen moving is kept awake for the broadphase's sake:
+    // against a sleeping body it counts as asleep, as it did before.
+    // (A kinematic body carries Bullet's static flag too.)
+    auto awake = [](const btCollisionObject* o) {
+      return o->isActive() && (o->isKinematicObject() || !o->isStaticObject());
+    };
+    if (!awake(a) && !awake(b)) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 };
@@ -736,7 +743,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   void Step(FramePhase phase, float dt) override;
 
   // Whether Bullet's step would change anything: a dynamic body awake, or
-  // a sleeping one touched by something that moves (it would wake up).
+  // a sleeping one touched by a kinematic body or a mover (it would wake up).
   bool Simulating();
 
   // ---- queries --------------------------------------------------------------

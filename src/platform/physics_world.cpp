@@ -155,8 +155,10 @@ bool PhysicsWorld::Simulating() {
     Proxy* a = ProxyOf(static_cast<btCollisionObject*>(arr[i].m_pProxy0->m_clientObject));
     Proxy* b = ProxyOf(static_cast<btCollisionObject*>(arr[i].m_pProxy1->m_clientObject));
     if (!a || !b || a->trigger || b->trigger) continue;
-    if ((a->kind == Kind::Dynamic && b->co->isActive()) || (b->kind == Kind::Dynamic && a->co->isActive()))
-      return true;
+    // Only a kinematic body or a mover wakes a sleeping body in Bullet: a
+    // fixed volume moved by hand passes through it.
+    auto wakes = [](const Proxy* o) { return o->co->isKinematicObject() && o->co->isActive(); };
+    if ((a->kind == Kind::Dynamic && wakes(b)) || (b->kind == Kind::Dynamic && wakes(a))) return true;
   }
   return false;
 }

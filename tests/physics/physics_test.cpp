@@ -330,6 +330,21 @@ TEST(PhysicsBodies, ASleepingCrateWakesWhenPushed) {
   ASSERT_NEAR(rest.y, 0.25f, 0.05f);
   w.Frames(50);
   EXPECT_EQ(w.obj("crate").transform().position(), rest);
+  // The zone moved by hand, first aside and then onto it, while the world
+  // steps for the lift falling elsewhere: a fixed volume neither wakes the
+  // crate nor touches it.
+  const size_t contacts = w.get<PhysicsProbe>("crate").contacts.size();
+  w.get<eng::BoxCollider>("zone").isTrigger = false;
+  w.get<eng::BoxCollider>("zone").Refresh();
+  w.obj("zone").transform().SetPosition({3, 1, 5});
+  w.Frames(1);
+  w.obj("zone").transform().SetPosition({rest.x + 1.2f, 1, rest.z});
+  w.get<eng::RigidBody>("lift").SetKinematic(false);
+  w.Frames(20);
+  EXPECT_EQ(w.obj("crate").transform().position(), rest);
+  EXPECT_EQ(w.get<PhysicsProbe>("crate").contacts.size(), contacts);
+  w.obj("zone").SetActive(false);
+  w.get<eng::RigidBody>("lift").SetKinematic(true);
   // The kinematic lift slides into it from the side at 1.5 m/s.
   for (int i = 0; i < 60; ++i) {
     w.obj("lift").transform().SetPosition({rest.x - 2 + 0.03f * i, 0.5f, rest.z});
