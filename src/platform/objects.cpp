@@ -12,6 +12,12 @@ namespace eng {
 
 const std::shared_ptr<char>& Transform::lifeToken() const { return owner_.lifeToken(); }
 
+void Transform::Touch() {
+  Scene& s = owner_.scene();
+  changed_ = ++s.transformClock_;
+  if (watched_) ++s.watchedClock_;
+}
+
 Transform* Transform::parent() const {
   return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
 }

@@ -54,13 +54,12 @@ class Transform {
   }
 
   // Change tracking. Every change of the local values or of the parent takes
-  // a new stamp from one clock shared by all transforms: the world pose is
+  // a new stamp from the scene's transform clock: the world pose is
   // unchanged since clock value `c` while no transform up the parent chain
   // has a stamp above `c`. A change of a watched transform also advances the
-  // watched clock, so a watcher need not look at its transforms until then.
+  // scene's watched clock, so a watcher need not look at its transforms
+  // until then.
   uint64_t changed() const { return changed_; }
-  static uint64_t clock() { return clock_; }
-  static uint64_t watchedClock() { return watchedClock_; }
   void SetWatched(bool w) { watched_ = w; }
 
   Vec3 position() const;
@@ -100,10 +99,7 @@ class Transform {
 
  private:
   friend class GameObject;
-  void Touch() {
-    changed_ = ++clock_;
-    if (watched_) ++watchedClock_;
-  }
+  void Touch();
 
   GameObject& owner_;
   Vec3 localPosition_;
@@ -111,9 +107,6 @@ class Transform {
   Vec3 localScale_ = Vec3::One();
   uint64_t changed_ = 0;
   bool watched_ = false;
-  // The engine runs on one thread.
-  inline static uint64_t clock_ = 0;
-  inline static uint64_t watchedClock_ = 0;
 };
 
 class GameObject : public Tracked {

@@ -448,7 +448,7 @@ bool PhysicsWorld::PlaceProxy(Proxy& p, bool force) {
   Vec3 pos = t.position();
   Quat rot = p.upright ? Quat::Identity() : t.rotation();
   if (p.kind == Kind::Mover) p.offset = p.mover->center;  // crouching moves it
-  p.placed = Transform::clock();
+  p.placed = scene().transformClock();
   if (!force && pos == p.lastPos && rot == p.lastRot && p.offset == p.lastOffset) return false;
   Vec3 origin = pos + (p.upright ? t.rotation() : rot) * p.offset;
   if (!InWorld(origin) || !Finite(rot)) {
@@ -491,7 +491,7 @@ void PhysicsWorld::Rewatch() {
 }
 
 void PhysicsWorld::Sync() {
-  const uint64_t clock = Transform::clock(), watched = Transform::watchedClock();
+  const uint64_t clock = scene().transformClock(), watched = scene().watchedClock();
   const bool anyChange = clock != syncedClock_;
   const bool watchedChange = watched != syncedWatched_;
   syncedClock_ = clock;
@@ -548,7 +548,7 @@ bool PhysicsWorld::WriteBack() {
     t.SetRotation(rot);
     p->lastPos = t.position();
     p->lastRot = t.rotation();
-    p->placed = Transform::clock();  // written from the body: no teleport
+    p->placed = scene().transformClock();  // written from the body: no teleport
     if (p->rigid) p->rigid->velocity_ = FromBt(body->getLinearVelocity());
   }
   return any;
