@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "flow/game_controll.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/prefs.h"
@@ -24,11 +25,13 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFrames = 10000;
 constexpr int kWarmUp = 600;  // the lives screen, the first steps: lists reach their size
 
-// The joystick's round, one entry per second: forward, a turn aside, back.
+// The joystick's round, one entry per second: a rectangle by the spawn
+// (forward, aside, back, aside back) and a rest, so the player stays where
+// the chapter starts while the stalker patrols.
 struct Stick {
   float h, v;
 };
-constexpr Stick kRound[] = {{0, 1}, {0, 1}, {0, 1}, {1, 0}, {0, 1}, {0, -1}, {0, -1}, {-1, 0}, {0, -1}, {0, 0}};
+constexpr Stick kRound[] = {{0, 1}, {0, 1}, {1, 0}, {0, -1}, {0, -1}, {-1, 0}, {0, 0}};
 
 void Walk(eng::Engine& e, int frame) {
   const int second = frame / 60;
@@ -72,7 +75,11 @@ void Chapter(benchmark::State& state, const char* file) {
     allocs += bench::Allocations() - before;
     ++runs;
   }
-  if (e->scene() != scene) state.SkipWithError("the chapter ended during the run");
+  if (e->scene() != scene) return state.SkipWithError("the chapter ended during the run");
+  // Catches and the game-over screen allocate (clips, respawns): the lives
+  // left tell whether the stalker caught the player.
+  if (eng::GameObject* gc = scene->FindById("gc"))
+    if (auto* g = gc->GetComponent<GameControll>()) state.counters["lives_left"] = g->lifeCount;
   const double frames = static_cast<double>(runs) * kFrames;
   state.counters["us_per_frame"] = us / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;

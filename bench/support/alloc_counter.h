@@ -1,5 +1,6 @@
 // Heap allocations counted by the benchmarks: every program links
-// alloc_counter.cpp, whose replacement operators count each operator new.
+// alloc_counter.cpp, whose replacements count each operator new and each
+// malloc, calloc, realloc and aligned allocation (the libraries' too).
 #pragma once
 
 namespace bench {

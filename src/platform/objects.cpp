@@ -12,6 +12,12 @@ namespace eng {
 
 const std::shared_ptr<char>& Transform::lifeToken() const { return owner_.lifeToken(); }
 
+void Transform::Touch() {
+  Scene& s = owner_.scene();
+  changed_ = ++s.transformClock_;
+  if (watched_) ++s.watchedClock_;
+}
+
 Transform* Transform::parent() const {
   return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
 }
@@ -48,11 +54,13 @@ Vec3 Transform::lossyScale() const {
 void Transform::SetPosition(Vec3 p) {
   const Transform* par = parent();
   localPosition_ = par ? par->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 void Transform::SetRotation(Quat q) {
   const Transform* par = parent();
   localRotation_ = (par ? par->rotation().Inverse() * q : q).Normalized();
+  Touch();
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
@@ -67,6 +75,7 @@ void Transform::Rotate(Vec3 eulerDegrees, bool worldSpace) {
     SetRotation(r * rotation());
   } else {
     localRotation_ = (localRotation_ * r).Normalized();
+    Touch();
   }
 }
 
@@ -148,6 +157,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  transform_.Touch();
   if (keepWorld) {
     transform_.SetPosition(wp);
     transform_.SetRotation(wr);

@@ -36,10 +36,31 @@ class Transform {
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    Touch();
+  }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = Quat::Euler(e);
+    Touch();
+  }
+
+  // Change tracking. Every change of the local values or of the parent takes
+  // a new stamp from the scene's transform clock: the world pose is
+  // unchanged since clock value `c` while no transform up the parent chain
+  // has a stamp above `c`. A change of a watched transform also advances the
+  // scene's watched clock, so a watcher need not look at its transforms
+  // until then.
+  uint64_t changed() const { return changed_; }
+  void SetWatched(bool w) { watched_ = w; }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -77,10 +98,15 @@ class Transform {
   Transform* Find(std::string_view path) const;
 
  private:
+  friend class GameObject;
+  void Touch();
+
   GameObject& owner_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
+  uint64_t changed_ = 0;
+  bool watched_ = false;
 };
 
 class GameObject : public Tracked {

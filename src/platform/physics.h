@@ -41,6 +41,8 @@ constexpr float kSpeedLimit = 1.0e3f;  // metres a second (gravity: a second squ
 constexpr float kMassLimit = 1.0e6f;   // kilograms
 
 class Collider;
+// A volume's place in the physics world: owned by the world, opaque here.
+struct PhysicsBody;
 
 struct RaycastHit {
   GameObject* object = nullptr;  // the object of the collider hit
@@ -62,7 +64,7 @@ class Collider : public Component {
   void OnDestroy() override;
   // Rebuilds the volume after its size or the object's scale changed.
   void Refresh();
-  void* body = nullptr;  // owned by the physics world
+  PhysicsBody* body = nullptr;  // null while it has no volume in the world
 
  protected:
   friend class PhysicsWorld;
@@ -124,7 +126,7 @@ class RigidBody : public Component {
   Vec3 velocity_;
   bool inWorld_ = false;
   uint32_t reported_ = 0;
-  void* body_ = nullptr;  // owned by the physics world
+  PhysicsBody* body_ = nullptr;
 };
 
 // An upright capsule moved by a per-second ground velocity with gravity,
@@ -154,7 +156,7 @@ class CharacterMover : public Component {
   Vec3 velocity_;
   float fallSpeed_ = 0;
   uint32_t reported_ = 0;
-  void* body = nullptr;
+  PhysicsBody* body = nullptr;
 };
 
 // The queries of a scene's physics world.
@@ -170,8 +172,7 @@ class Physics {
   virtual int OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, std::vector<Collider*>& out,
                          uint32_t layerMask = kAllLayers) = 0;
   // Makes every collision volume follow its object's transform now. Queries
-  // and the physics step do this themselves; call it after moving objects
-  // by hand when a query in the same frame must see the new places.
+  // and the physics step do this themselves, for what moved only.
   virtual void SyncTransforms() = 0;
 };
 

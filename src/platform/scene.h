@@ -88,6 +88,11 @@ class Scene {
     return nullptr;
   }
 
+  // The clocks of its transforms' change stamps (objects.h): every change,
+  // and every change of a watched transform.
+  uint64_t transformClock() const { return transformClock_; }
+  uint64_t watchedClock() const { return watchedClock_; }
+
   // ---- engine side ----
   // While loading, new objects stay asleep; FinishLoad wakes them in
   // declaration order and tells the systems.
@@ -105,6 +110,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
   void Register(Component* c);
   void Wake(Component* c);    // Awake once, then OnEnable if enabled
   void Enable(Component* c);  // OnEnable and a queued Start
@@ -132,6 +138,7 @@ class Scene {
   };
   std::vector<Pending> pendingDestroy_;
   uint64_t nextOrder_ = 0;
+  uint64_t transformClock_ = 0, watchedClock_ = 0;
   bool loading_ = false;
   bool compactNeeded_ = false;
   bool unloading_ = false;

@@ -164,6 +164,48 @@ TEST(Transforms, WorldAndLocalThroughParents) {
   EXPECT_EQ(kid.Find("cam"), &t.Obj("cam")->transform());
 }
 
+// Every way of changing a transform takes a new stamp (what physics follows
+// moving volumes by); reading one takes none, and only watched transforms
+// advance the scene's watched clock.
+TEST(Transforms, EveryChangeTakesAStampAndOnlyWatchedOnesMoveTheWatchedClock) {
+  TestEngine t;
+  t.LoadText(R"({"objects": [{"id": "a"}, {"id": "b"}]})");
+  eng::Transform& a = t.Obj("a")->transform();
+  eng::Scene& scene = t.Obj("a")->scene();
+  struct Case {
+    const char* what;
+    void (*change)(eng::Transform& a, eng::Transform& b);
+  };
+  const Case cases[] = {
+      {"local position", [](eng::Transform& a, eng::Transform&) { a.SetLocalPosition({1, 0, 0}); }},
+      {"local rotation", [](eng::Transform& a, eng::Transform&) { a.SetLocalRotation(eng::Quat::Euler({0, 10, 0})); }},
+      {"local scale", [](eng::Transform& a, eng::Transform&) { a.SetLocalScale({2, 2, 2}); }},
+      {"local euler angles", [](eng::Transform& a, eng::Transform&) { a.SetLocalEulerAngles({0, 20, 0}); }},
+      {"position", [](eng::Transform& a, eng::Transform&) { a.SetPosition({0, 1, 0}); }},
+      {"rotation", [](eng::Transform& a, eng::Transform&) { a.SetRotation(eng::Quat::Euler({5, 0, 0})); }},
+      {"rotate locally", [](eng::Transform& a, eng::Transform&) { a.Rotate({0, 5, 0}); }},
+      {"rotate in the world", [](eng::Transform& a, eng::Transform&) { a.Rotate({0, 5, 0}, true); }},
+      {"translate", [](eng::Transform& a, eng::Transform&) { a.Translate({0, 0, 1}); }},
+      {"look at", [](eng::Transform& a, eng::Transform&) { a.LookAt({5, 0, 5}); }},
+      {"parent", [](eng::Transform& a, eng::Transform& b) { a.SetParent(&b); }},
+      {"no parent", [](eng::Transform& a, eng::Transform&) { a.SetParent(nullptr, false); }},
+  };
+  for (bool watched : {false, true}) {
+    a.SetWatched(watched);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const uint64_t stamp = a.changed(), clock = scene.watchedClock();
+      (void)a.position();
+      (void)a.rotation();
+      EXPECT_EQ(a.changed(), stamp);
+      c.change(a, t.Obj("b")->transform());
+      EXPECT_GT(a.changed(), stamp);
+      EXPECT_EQ(a.changed(), scene.transformClock());
+      EXPECT_EQ(scene.watchedClock() > clock, watched);
+    }
+  }
+}
+
 TEST(Destruction, AnObjectMadeAndDestroyedInOneFrameNeverStarts) {
   TestEngine t;
   t.LoadText(kThree);

@@ -248,6 +248,111 @@ TEST(PhysicsEvents, KinematicBodyAndSwitchingOffEndTheStay) {
   EXPECT_TRUE(w.get<PhysicsProbe>("lift").exits.empty());
 }
 
+// A trigger of every common shape, turned so that no axis lines up, and a
+// kinematic probe set down just inside or just outside it: one enter exactly
+// when the volumes overlap.
+TEST(PhysicsEvents, TriggerShapesOverlapExactlyWhenTurned) {
+  // Zones at the origin; the probe's centre at `at`. Turned 45 degrees about
+  // x and then 54.74 about y, a unit box's corner points straight along +x.
+  const char* box = R"({"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1]})";
+  const char* sphere = R"({"type": "SphereCollider", "isTrigger": true, "radius": 0.5})";
+  const char* capsule = R"({"type": "CapsuleCollider", "isTrigger": true, "radius": 0.25, "height": 2})";
+  struct Case {
+    const char* what;
+    const char* zone;
+    const char* zoneRotation;
+    const char* probe;  // a shape on a kinematic body
+    Vec3 at;
+    bool inside;
+  };
+  const float corner = std::sqrt(3.0f) / 2;  // the box's half diagonal
+  const Case cases[] = {
+      {"sphere by a box's corner, inside", box, "[45, 54.7356, 0]", sphere, {corner + 0.49f, 0, 0}, true},
+      {"sphere by a box's corner, outside", box, "[45, 54.7356, 0]", sphere, {corner + 0.52f, 0, 0}, false},
+      {"box corners meeting, inside", box, "[45, 54.7356, 0]", box, {corner + 0.49f, 0, 0}, true},
+      {"box corner on a face, outside", box, "[45, 54.7356, 0]", box, {corner + 0.52f, 0, 0}, false},
+      {"upright capsule by a turned box, inside", box, "[45, 54.7356, 0]", capsule, {corner + 0.24f, 0, 0}, true},
+      {"upright capsule by a turned box, outside", box, "[45, 54.7356, 0]", capsule, {corner + 0.27f, 0, 0}, false},
+      {"capsules crossed, inside", capsule, "[0, 0, 90]", capsule, {0.3f, 0, 0.49f}, true},
+      {"capsules crossed, outside", capsule, "[0, 0, 90]", capsule, {0.3f, 0, 0.52f}, false},
+      {"sphere by a capsule's cap, inside", capsule, "[0, 0, 30]", sphere, {-0.5f * 0.75f, 0.866f * 0.75f + 0.74f, 0},
+       true},
+      {"sphere by a capsule's cap, outside", capsule, "[0, 0, 30]", sphere,
+       {-0.5f * 0.75f, 0.866f * 0.75f + 0.77f, 0}, false},
+      {"spheres, inside", sphere, "[0, 0, 0]", sphere, {0, 0, 0.99f}, true},
+      {"spheres, outside", sphere, "[0, 0, 0]", sphere, {0, 0, 1.02f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string scene = std::string(R"({"objects": [
+      {"id": "zone", "rotation": )") + c.zoneRotation + R"(, "components": [)" + c.zone +
+                              R"(, {"type": "PhysicsProbe"}]},
+      {"id": "probe", "position": [9, 9, 9], "components": [)" + c.probe +
+                              R"(, {"type": "RigidBody", "isKinematic": true}]}]})";
+    World w("shapes.json", scene);
+    ASSERT_TRUE(w.loaded);
+    w.Frames(1);
+    w.obj("probe").transform().SetPosition(c.at);
+    w.Frames(2);
+    EXPECT_EQ(w.get<PhysicsProbe>("zone").enters.size(), c.inside ? 1u : 0u);
+  }
+}
+
+// Volumes follow what moved them, at once: a parent carrying a fixed box,
+// and a box moved by hand, are seen by the next query of the same frame.
+TEST(PhysicsQueries, MovedParentsAndObjectsAreSeenByTheNextQuery) {
+  World w("moved.json", R"({"objects": [
+    {"id": "cart", "position": [0, 0, 0]},
+    {"id": "crate", "parent": "cart", "position": [0, 1, 5], "components": [{"type": "BoxCollider"}]},
+    {"id": "wall", "position": [3, 1, 5], "components": [{"type": "BoxCollider"}]}]})");
+  ASSERT_TRUE(w.loaded);
+  w.Frames(2);
+  eng::RaycastHit hit;
+  auto hits = [&](float x) { return w.physics().Raycast({x, 1, -5}, {0, 0, 1}, 12, hit) ? hit.object->id() : ""; };
+  ASSERT_EQ(hits(0), "crate");
+  w.obj("cart").transform().SetPosition({-2, 0, 0});  // carries the crate along
+  EXPECT_EQ(hits(0), "");
+  EXPECT_EQ(hits(-2), "crate");
+  w.obj("wall").transform().SetPosition({0, 1, 5});
+  EXPECT_EQ(hits(0), "wall");
+  w.Frames(1);
+  w.obj("cart").transform().SetLocalRotation(eng::Quat::Euler({0, 90, 0}));  // the crate swings to (3, 1, 0)
+  EXPECT_EQ(hits(-2), "");
+  EXPECT_EQ(hits(3), "crate");
+}
+
+// A crate asleep on the floor is not stepped, and wakes when something that
+// moves pushes it.
+TEST(PhysicsBodies, ASleepingCrateWakesWhenPushed) {
+  World w("events.json");
+  w.Frames(200);  // falls and comes to rest
+  const Vec3 rest = w.obj("crate").transform().position();
+  ASSERT_NEAR(rest.y, 0.25f, 0.05f);
+  w.Frames(50);
+  EXPECT_EQ(w.obj("crate").transform().position(), rest);
+  // The zone moved by hand, first aside and then onto it, while the world
+  // steps for the lift falling elsewhere: a fixed volume neither wakes the
+  // crate nor touches it.
+  const size_t contacts = w.get<PhysicsProbe>("crate").contacts.size();
+  w.get<eng::BoxCollider>("zone").isTrigger = false;
+  w.get<eng::BoxCollider>("zone").Refresh();
+  w.obj("zone").transform().SetPosition({3, 1, 5});
+  w.Frames(1);
+  w.obj("zone").transform().SetPosition({rest.x + 1.2f, 1, rest.z});
+  w.get<eng::RigidBody>("lift").SetKinematic(false);
+  w.Frames(20);
+  EXPECT_EQ(w.obj("crate").transform().position(), rest);
+  EXPECT_EQ(w.get<PhysicsProbe>("crate").contacts.size(), contacts);
+  w.obj("zone").SetActive(false);
+  w.get<eng::RigidBody>("lift").SetKinematic(true);
+  // The kinematic lift slides into it from the side at 1.5 m/s.
+  for (int i = 0; i < 60; ++i) {
+    w.obj("lift").transform().SetPosition({rest.x - 2 + 0.03f * i, 0.5f, rest.z});
+    w.Frames(1);
+  }
+  EXPECT_GT(w.obj("crate").transform().position().x, rest.x + 0.3f);
+}
+
 TEST(PhysicsEvents, FallingCrateReportsContactSpeed) {
   World w("events.json");
   auto& crate = w.get<PhysicsProbe>("crate");
