@@ -515,7 +515,9 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   void Gather(Geometry& g) {
     for (Component* c : scene().components()) {
       auto* col = dynamic_cast<Collider*>(c);
-      if (!col || !col->isActiveAndEnabled() || col->isTrigger) continue;
+      // A volume the physics world refused (a value out of range) has no body
+      // and stays out of the bake too.
+      if (!col || !col->isActiveAndEnabled() || col->isTrigger || !col->body) continue;
       GameObject& o = col->gameObject();
       if (o.GetComponent<RigidBody>() || o.GetComponent<NavAgent>() || UnderDoor(o)) continue;
       const Transform& t = o.transform();

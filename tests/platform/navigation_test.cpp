@@ -278,6 +278,15 @@ TEST_F(Navigation, AStaleOrDamagedCacheIsBakedAgainAndReplaced) {
   EXPECT_TRUE(again.nav().loadedFromCache());
 }
 
+TEST_F(Navigation, VolumesThePhysicsWorldRefusedStayOutOfTheBake) {
+  NavWorld w("nav_out_of_range.json", dir_);
+  ASSERT_TRUE(w.loaded);
+  Vec3 out;
+  // The floor is walkable where the refused huge box would have lain.
+  EXPECT_TRUE(w.nav().SamplePosition({0, 0.2f, 0}, 0.5f, out));
+  EXPECT_TRUE(w.nav().SamplePosition({-8, 0.2f, 8}, 0.5f, out));
+}
+
 TEST_F(Navigation, NoWalkableGeometryLeavesAgentsStill) {
   NavWorld w("bad.json", dir_);
   ASSERT_TRUE(w.loaded);
