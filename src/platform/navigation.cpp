@@ -48,7 +48,7 @@ constexpr uint32_t kCacheFormat = 2;
 // The version of the bake itself: bump it with ANY change to how a mesh is
 // baked (Gather, AddBox, Build, the settings' use), so that meshes cached by
 // an older build are baked again instead of served.
-constexpr uint32_t kBakeVersion = 3;
+constexpr uint32_t kBakeVersion = 4;
 
 #ifndef HORROR_RECAST_BUILD_ID
 #define HORROR_RECAST_BUILD_ID "unknown"
