@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check.h"
 #include "app/sim.h"
 #include "app/window.h"
 #include "platform/files.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (!args.empty() && args[0] == "check") return eng::RunCheck({args.begin() + 1, args.end()});
   if (!args.empty() && args[0] == "sim") {
     eng::SimOptions opt;
     std::string error;
@@ -39,7 +41,9 @@ int main(int argc, char** argv) {
               "                  start the game in a window (S: a build index, a scene name or a scene file)\n"
               "       horror sim SCENE [--script FILE] [--seconds S] [--trace FILE]\n"
               "                  [--data-dir D] [--lang L] [--seed N] [--dt SECONDS]\n"
-              "                  run a scene headless");
+              "                  run a scene headless\n"
+              "       horror check [SCENE...]\n"
+              "                  report the configuration errors of the build list's scenes (or those named)");
     return 0;
   }
   render::GameOptions opt;
