@@ -174,6 +174,8 @@ class Writer:
                 self.add({"axis": "Vertical", "value": 0}, 5)
             else:
                 sys.exit("walk_route: unknown leg %s" % json.dumps(leg))
+        # The stick at rest at the end, so the run lasts through the last wait.
+        self.add({"axis": "Vertical", "value": 0})
         return self.script()
 
 
