@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct Walkthrough {
   const char* script;
   std::vector<Line> lines;
 };
+
+void PrintTo(const Walkthrough& w, std::ostream* os) { *os << w.script; }
 
 std::string Str(const eng::Value& line, const char* key) {
   const eng::Value* v = line.Find(key);
@@ -93,7 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
                                                     {"scene", "name", "MainMenu"},
                                                     {"scene", "name", "Game"},
                                                     {"clip", "object", "door_n1", "clip", "OpenA"},
-                                                    {"active", "object", "btn_drop", "value", "true"}})}),
+                                                    {"active", "object", "btn_drop", "value", "true"}})},
+        // Normal difficulty: the stalker catches the player three times; the last life lost
+        // leads to the chapter's bad cutscene, and that back to the menu.
+        Walkthrough{"hospital_game_over.json", FromMenu({{"scene", "name", "Game"},
+                                                         {"enemy", "object", "stalker", "mode", "catch"},
+                                                         {"text", "object", "lives_count", "text", "2"},
+                                                         {"enemy", "object", "stalker", "mode", "catch"},
+                                                         {"text", "object", "lives_count", "text", "1"},
+                                                         {"enemy", "object", "stalker", "mode", "catch"},
+                                                         {"scene", "name", "Prison"},
+                                                         {"scene", "name", "MainMenu"}})},
+        // The chainsaw stalker's path crosses the south path: three kills, then ending 6 and the menu.
+        Walkthrough{"woods_game_over.json", FromMenu({{"scene", "name", "Woods"},
+                                                      {"text", "object", "lives_count", "text", "2"},
+                                                      {"text", "object", "lives_count", "text", "1"},
+                                                      {"scene", "name", "Chapter2BadEnding"},
+                                                      {"scene", "name", "MainMenu"}})}),
     [](const ::testing::TestParamInfo<Walkthrough>& i) {
       // hospital_win.json: HospitalWin
       std::string n;
