@@ -16,12 +16,14 @@ namespace eng {
 namespace {
 
 enum class Need {
-  Set,          // the reference `field` is set (a list: every entry is)
+  Set,          // the reference `field` is set (a list: every entry it holds is)
   AtLeast,      // the list `field` holds at least `count` entries
   State,        // the animator in `field` ("" the object's own) has the states `names`
   Param,        // ... has the parameters `names`
   Clip,         // the clip player in `field` ("" the object's own) holds the clips `names`
   ClipNamedBy,  // ... holds the clips named by the string fields `names` (an empty name is none)
+  PlayerClip,   // the player's camera clip player (PlayerController.cameraAnimation on the object
+                // tagged "Player") holds the clips named by the string fields `names`
   Tag,          // some object of the scene carries each tag in `names`
   TagNamedBy,   // some object carries the tag named by the string field `field`
 };
@@ -54,6 +56,7 @@ const std::vector<Rule>& Rules() {
       {"GameControll", Need::ClipNamedBy, "fadeScreen", {"fadeOutAnimName", "fadeInAnimName", "FadeInAndOutAnim"}},
       {"GameControll", Need::ClipNamedBy, "bloodScreen", {"bloodPulsingAnimName", "bloodFadeAnimName"}},
       {"GameControll", Need::Clip, "lifesCountScreen", {"LifesCount"}},
+      {"GameControll", Need::AtLeast, "quotes", {}, 1},
       // The player: its camera, its look field and the camera clips of walking, catches and kills.
       {"PlayerController", Need::Set, "gameControll"},
       {"PlayerController", Need::Set, "inventory"},
@@ -88,6 +91,8 @@ const std::vector<Rule>& Rules() {
       {"HidePlace", Need::Set, "enterPlace"},
       {"HidePlace", Need::Set, "outPlace"},
       {"HidePlace", Need::ClipNamedBy, "hidePlaceAnimation", {"hidePlaceHideAnimationName", "hidePlaceUnhideAnimationName"}},
+      // The stalker pulls a hidden player out with the place's own camera clip.
+      {"HidePlace", Need::PlayerClip, "", {"cameraAnimationName"}, 0, "", "Enemy"},
       {"MainMenuManagerScript", Need::State, "_Main", {"OpenMain", "CloseMain"}},
       {"MainMenuManagerScript", Need::State, "_Chap", {"OpenSet", "CloseChap"}},
       {"MainMenuManagerScript", Need::State, "_Set", {"OpenSett", "CloseSett"}},
@@ -178,7 +183,7 @@ class Checker {
         Value v;
         if (!GetField(c, r.field, v)) return;
         if (v.IsArray()) {
-          if (v.size() == 0) Report(c, Field(r, r.field), "empty: the component needs at least one");
+          // How many it needs is the component's own check (or an AtLeast rule's).
           for (size_t i = 0; i < v.size(); ++i)
             if (IsUnset(v.AsArray()[i]))
               Report(c, Field(r, r.field) + "[" + std::to_string(i) + "]", "not set");
@@ -233,6 +238,20 @@ class Checker {
         }
         return;
       }
+      case Need::PlayerClip: {
+        ClipPlayer* p = PlayerCameraClips();
+        for (const char* n : r.names) {
+          Value v;
+          if (!GetField(c, n, v) || !v.IsString() || v.AsString().empty()) continue;
+          if (!p) {
+            Report(c, Field(r, n), "no player with a camera clip player to play \"" + v.AsString() + "\"");
+            return;
+          }
+          if (!p->HasClip(v.AsString()))
+            Report(c, Field(r, n), "no clip \"" + v.AsString() + "\" in the player's camera clip player");
+        }
+        return;
+      }
       case Need::Tag:
         for (const char* n : r.names)
           if (!HasTag(n)) Report(c, r.type, std::string("no object tagged \"") + n + "\" in the scene");
@@ -244,6 +263,20 @@ class Checker {
         return;
       }
     }
+  }
+
+  ClipPlayer* PlayerCameraClips() const {
+    for (const auto& o : scene_.objects()) {
+      if (o->tag() != "Player") continue;
+      for (const auto& c : o->components()) {
+        const TypeInfo* t = InfoOf(*c);
+        Value v;
+        if (t && t->name == "PlayerController" && GetField(*c, "cameraAnimation", v) &&
+            v.type() == Value::Type::ComponentRef)
+          return dynamic_cast<ClipPlayer*>(v.AsComponentRef().get());
+      }
+    }
+    return nullptr;
   }
 
   bool HasTag(const std::string& tag) const {

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,37 +29,64 @@ CheckRun RunCheck(const std::string& args) {
   return r;
 }
 
-TEST(Check, ReportsEachMissingPieceByObjectAndField) {
-  const std::string file = std::string(HORROR_TEST_FIXTURES) + "/check/bad_scene.json";
+struct Expected {
+  const char* object;
+  const char* field;
+  const char* what;
+};
+
+struct BadScene {
+  const char* file;
+  std::vector<Expected> lines;
+};
+
+class CheckReports : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(CheckReports, EachMissingPieceByObjectAndField) {
+  const std::string file = std::string(HORROR_TEST_FIXTURES) + "/check/" + GetParam().file;
   CheckRun r = RunCheck(file);
   EXPECT_EQ(r.status, 2);
-  const struct {
-    const char* object;
-    const char* field;
-    const char* what;
-  } cases[] = {
-      {"door", "Door.openNameB", "no clip \"OpenB\""},
-      {"bareDoor", "Door.animationDoor", "not set"},
-      {"stalker", "ChainsawManScript._anim", "no animator parameter \"SawPlayer\""},
-      {"stalker", "ChainsawManScript.Spawn_Point", "not set"},
-      {"stalker", "ChainsawManScript.Waypoints", "empty"},
-      {"exit", "TriggerEvents", "no object tagged \"Player\""},
-      {"eyes", "Interact.interactTag", "no object tagged \"Interact\""},
-      // The component's own check at start comes through as well.
-      {"stalker", "Agent", "no NavAgent"},
-  };
-  for (const auto& c : cases) {
+  for (const Expected& c : GetParam().lines) {
     const std::string head = file + ": object \"" + c.object + "\", field \"" + c.field + "\": ";
     size_t at = r.out.find(head);
     ASSERT_NE(at, std::string::npos) << head << "\n" << r.out;
     size_t end = r.out.find('\n', at);
     EXPECT_NE(r.out.substr(at, end - at).find(c.what), std::string::npos) << r.out.substr(at, end - at);
+    // Every problem once.
+    const std::string line = r.out.substr(at, end - at + 1);
+    EXPECT_EQ(r.out.find(line, end), std::string::npos) << line;
   }
-  // A clip the door holds and a parameter the animator has are not reported.
-  EXPECT_EQ(r.out.find("\"OpenA\""), std::string::npos);
-  EXPECT_EQ(r.out.find("\"Patrol\""), std::string::npos);
-  // Every problem once.
-  EXPECT_EQ(r.out.find("Door.openNameB"), r.out.rfind("Door.openNameB"));
+}
+
+void PrintTo(const BadScene& s, std::ostream* os) { *os << s.file; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, CheckReports,
+    ::testing::Values(
+        BadScene{"bad_scene.json",
+                 {{"door", "Door.openNameB", "no clip \"OpenB\""},
+                  {"bareDoor", "Door.animationDoor", "not set"},
+                  {"stalker", "ChainsawManScript._anim", "no animator parameter \"SawPlayer\""},
+                  {"stalker", "ChainsawManScript.Spawn_Point", "not set"},
+                  {"exit", "TriggerEvents", "no object tagged \"Player\""},
+                  {"eyes", "Interact.interactTag", "no object tagged \"Interact\""},
+                  // The components' own checks at start come through as well.
+                  {"stalker", "Agent", "no NavAgent"},
+                  {"stalker", "Waypoints", "fewer than the 4"}}},
+        BadScene{"bad_hide_place.json",
+                 {{"bed", "HidePlace.cameraAnimationName", "no clip \"BedGrab\" in the player's camera clip player"},
+                  {"stalker", "Enemy", "no Animator on the object"},
+                  {"player", "PlayerController.touchfield", "not set"},
+                  {"stalker", "wayPoints", "fewer than two waypoints"}}}),
+    [](const ::testing::TestParamInfo<BadScene>& i) { return i.index == 0 ? "Doors" : "HidePlace"; });
+
+TEST(Check, WhatTheSceneHasIsNotReported) {
+  CheckRun r = RunCheck(std::string(HORROR_TEST_FIXTURES) + "/check/bad_scene.json");
+  // A clip the door holds, a parameter the animator has.
+  EXPECT_EQ(r.out.find("\"OpenA\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"Patrol\""), std::string::npos) << r.out;
+  // Clips named by empty fields are none to look for.
+  EXPECT_EQ(r.out.find("Door.closeNameA"), std::string::npos) << r.out;
 }
 
 TEST(Check, AnUnknownSceneIsAnError) {
