@@ -92,7 +92,7 @@ class Writer:
     def pose(self):
         pos, rot, cam = self.probe([(self.r["player"], "position"), (self.r["player"], "rotation"),
                                     (self.r["camera"], "rotation")])
-        return pos, norm(rot[1]), norm(cam[0]), None
+        return pos, norm(rot[1]), norm(cam[0])
 
     def centre(self, target):
         (x, y, w, h), = self.probe([(target, "screenRect")])
@@ -116,7 +116,7 @@ class Writer:
 
     def face(self, yaw=None, pitch=None):
         for _ in range(3):
-            _, cyaw, cpitch, _ = self.pose()
+            _, cyaw, cpitch = self.pose()
             dyaw = norm(yaw - cyaw) if yaw is not None else 0
             dpitch = (pitch - cpitch) if pitch is not None else 0
             if abs(dyaw) < 0.5 and abs(dpitch) < 0.5:
@@ -126,7 +126,7 @@ class Writer:
     def walk(self, target):
         speed = self.r["speed"]
         for _ in range(4):
-            pos, yaw, pitch, _ = self.pose()
+            pos, yaw, _ = self.pose()
             dx, dz = target[0] - pos[0], target[1] - pos[2]
             dist = math.hypot(dx, dz)
             if dist < 0.12:
@@ -137,11 +137,10 @@ class Writer:
             frames = max(1, int(round(dist / speed / self.dt)))
             self.add({"axis": "Vertical", "value": 1}, frames)
             self.add({"axis": "Vertical", "value": 0}, 5)
-        pos, _, _, _ = self.pose()
+        pos, _, _ = self.pose()
         sys.exit("walk_route: cannot reach %s (stopped at %s): something is in the way" % (target, pos))
 
     def look(self, point):
-        pos, _, _, _ = self.pose()
         (cam,) = self.probe([(self.r["camera"], "position")])
         dx, dy, dz = point[0] - cam[0], point[1] - cam[1], point[2] - cam[2]
         yaw = math.degrees(math.atan2(dx, dz))
