@@ -128,4 +128,28 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// The route helper finds a button by the simulator's probe of its rectangle on the screen.
+TEST(WalkRoute, TheSimulatorProbesWhereAButtonIsOnTheScreen) {
+  const std::string fix = HORROR_TEST_FIXTURES;
+  const std::string trace = ::testing::TempDir() + "/screen_rect.jsonl";
+  const std::string sim = std::string(HORROR_BINARY) + " sim " + fix + "/sim/tiny.json --quiet --trace " + trace;
+  ASSERT_EQ(std::system((sim + " --script " + fix + "/walkthroughs/screen_rect_script.json").c_str()), 0);
+  std::string text, err;
+  ASSERT_TRUE(eng::Files::ReadText(trace, text, err)) << err;
+  eng::Value v;
+  const size_t at = text.find("{\"t\":0.1");
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_TRUE(eng::ParseJson(text.substr(at, text.find('\n', at) - at), v, err)) << err;
+  const eng::Value* rect = v.Find("value");
+  ASSERT_TRUE(rect && rect->IsArray() && rect->size() == 4) << text;
+  const double want[] = {640 - 100 / 3.0, 360 - 100 / 3.0, 200 / 3.0, 200 / 3.0};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect->AsArray()[i].AsFloat(), want[i], 1e-3) << i;
+
+  // An object without an interface rectangle has no place on the screen: a bad step.
+  const std::string bad = ::testing::TempDir() + "/screen_rect_bad.json";
+  ASSERT_TRUE(eng::Files::WriteTextAtomic(
+      bad, R"({"steps": [{"at": 0.1, "probe": "@lamp", "field": "screenRect"}]})", err));
+  EXPECT_NE(std::system((sim + " --script " + bad + " 2>/dev/null").c_str()), 0);
+}
+
 }  // namespace
