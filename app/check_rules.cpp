@@ -96,6 +96,14 @@ const std::vector<Rule>& Rules() {
       {"MainMenuManagerScript", Need::State, "_Main", {"OpenMain", "CloseMain"}},
       {"MainMenuManagerScript", Need::State, "_Chap", {"OpenSet", "CloseChap"}},
       {"MainMenuManagerScript", Need::State, "_Set", {"OpenSett", "CloseSett"}},
+      // Traps, cutscenes and puzzles and what they play.
+      {"SpiderKillScript", Need::Set, "_anim"},
+      {"SpiderKillScript", Need::Param, "_anim", {"Attack"}},
+      {"CutsceneScript", Need::Param, "_anim", {"Attack"}},
+      {"LionCheckScript", Need::State, "_anim", {"LionCheck"}},
+      {"CandlePuzzleScript", Need::Clip, "_anim", {"UnlockBible"}},
+      // A first-kind chapter's bad ending turns the figure's head with the object's own clip.
+      {"TurnJillScript", Need::Clip, "", {"TurnHeadJill"}, 0, "level1"},
       // Triggers that wait for the player or the stalker find it by its tag.
       {"TriggerEvents", Need::Tag, "", {"Player"}},
       {"CallEnemyScript", Need::Tag, "", {"Player"}},
@@ -231,7 +239,10 @@ class Checker {
             field = Field(r, n);
           }
           if (!p) {
-            if (!*r.field) Report(c, field, "no ClipPlayer on the object to play \"" + clip + "\"");
+            // The component that needs it names the want; a field naming the clip names it better.
+            if (!*r.field)
+              Report(c, r.need == Need::Clip ? std::string(r.type) : field,
+                     "no ClipPlayer on the object to play \"" + clip + "\"");
             return;
           }
           if (!p->HasClip(clip)) Report(c, field, "no clip \"" + clip + "\" in the clip player");

@@ -48,10 +48,14 @@ TEST_P(CheckReports, EachMissingPieceByObjectAndField) {
   EXPECT_EQ(r.status, 2);
   for (const Expected& c : GetParam().lines) {
     const std::string head = file + ": object \"" + c.object + "\", field \"" + c.field + "\": ";
-    size_t at = r.out.find(head);
-    ASSERT_NE(at, std::string::npos) << head << "\n" << r.out;
-    size_t end = r.out.find('\n', at);
-    EXPECT_NE(r.out.substr(at, end - at).find(c.what), std::string::npos) << r.out.substr(at, end - at);
+    // The line with that head that says what is wrong; several wants of one field are several lines.
+    size_t at = r.out.find(head), end = 0;
+    while (at != std::string::npos) {
+      end = r.out.find('\n', at);
+      if (r.out.substr(at, end - at).find(c.what) != std::string::npos) break;
+      at = r.out.find(head, end);
+    }
+    ASSERT_NE(at, std::string::npos) << head << c.what << "\n" << r.out;
     // Every problem once.
     const std::string line = r.out.substr(at, end - at + 1);
     EXPECT_EQ(r.out.find(line, end), std::string::npos) << line;
@@ -70,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"stalker", "ChainsawManScript.Spawn_Point", "not set"},
                   {"exit", "TriggerEvents", "no object tagged \"Player\""},
                   {"eyes", "Interact.interactTag", "no object tagged \"Interact\""},
+                  {"spider", "SpiderKillScript._anim", "not set"},
+                  {"cutscene", "CutsceneScript._anim", "no animator parameter \"Attack\""},
+                  {"ending", "TurnJillScript", "no ClipPlayer on the object to play \"TurnHeadJill\""},
                   // The components' own checks at start come through as well.
                   {"stalker", "Agent", "no NavAgent"},
                   {"stalker", "Waypoints", "fewer than the 4"}}},
