@@ -16,7 +16,8 @@ A route file:
    "player": "@player", "camera": "@camera", "lookField": "@look_field",
    "speed": 2.6, "turnRate": 0.8333,
    "route": [{"wait": 2}, {"click": "@playButton"}, {"walk": [-10, 0.4]},
-             {"face": 0, "pitch": 27}, {"look": [x, y, z]}, {"press": "Interact"}, ...]}
+             {"face": 0, "pitch": 27}, {"look": [x, y, z]}, {"press": "Interact"},
+             {"click": "@welcomeClose", "ifShown": true}, ...]}
 speed: the player's walk speed (m/s); turnRate: degrees a pixel of drag turns
 (the sensitivity / 60 on a 1280-pixel-wide screen).
 """
@@ -61,8 +62,9 @@ class Writer:
         out["steps"] = self.steps + list(extra)
         return out
 
-    def probe(self, probes):
-        """Runs the script so far and returns the probes' values at the next frame."""
+    def probe(self, probes, may_miss=False):
+        """Runs the script so far and returns the probes' values at the next frame
+        (None for each, with `may_miss`, when a probe's object is not there)."""
         at = self.at(self.frame)
         extra = [{"at": at, "probe": t, "field": f} for t, f in probes]
         with tempfile.TemporaryDirectory() as tmp:
@@ -74,7 +76,7 @@ class Writer:
                    "--seconds", str(at + 2 * self.dt)]
             if "content" in self.r:
                 cmd += ["--content", os.path.join(self.base, self.r["content"])]
-            subprocess.run(cmd, check=False)
+            subprocess.run(cmd, check=False, stderr=subprocess.DEVNULL if may_miss else None)
             values = {}
             scenes = []
             with open(tp) as f:
@@ -85,6 +87,8 @@ class Writer:
                     if ev.get("ev") == "scene":
                         scenes.append("%s at %.2f s" % (ev["name"], ev["t"]))
         missing = [p for p in probes if p not in values]
+        if missing and may_miss:
+            return [values.get(p) for p in probes]
         if missing:
             sys.exit("walk_route: no probe of %s at %.2f s; scenes: %s" % (missing, at, ", ".join(scenes)))
         return [values[p] for p in probes]
@@ -159,6 +163,9 @@ class Writer:
             elif "press" in leg:
                 self.add({"press": leg["press"]}, 3)
             elif "click" in leg:
+                # "ifShown": a message that may or may not be up (a first launch's welcome).
+                if leg.get("ifShown") and not self.probe([(leg["click"], "activeInHierarchy")], may_miss=True)[0]:
+                    continue
                 self.click(leg["click"])
             elif "walk" in leg:
                 self.walk(leg["walk"])
