@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/check.h"
 #include "app/options.h"
 #include "app/scene_fmt.h"
 #include "app/sim.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   const std::string verb = args.empty() ? "" : args[0];
   if (verb == "doc") return WriteComponentsDoc({args.begin() + 1, args.end()});
   if (verb == "fmt") return FormatFiles({args.begin() + 1, args.end()});
+  if (verb == "check") return eng::RunCheck({args.begin() + 1, args.end()});
 
   app::Options opt;
   std::string error;

@@ -145,6 +145,9 @@ std::string HelpText() {
       "       horror doc [FILE]               write the components doc (default: docs/components.md)\n"
       "       horror fmt [--plain] FILE...    rewrite scene files in the one layout (docs/scene-format.md);\n"
       "                                       --plain prints them as JSON without comments instead\n"
+      "       horror check [SCENE...] [--content DIR]\n"
+      "                                       report the configuration errors of the build list's\n"
+      "                                       scenes (or those named); exit 2 on any\n"
       "       horror --help                   this text\n"
       "\n"
       "options (w: the window, s: sim):\n";

@@ -60,14 +60,7 @@ eng::AudioClip LoadClip(eng::Component& owner, const std::string& file) {
 }
 
 void LogContentProblem(eng::Component& owner, std::string_view field, std::string_view message) {
-  std::string line = owner.scene().file();
-  line += ": object \"";
-  line += owner.gameObject().traceName();
-  line += "\", field \"";
-  line += field;
-  line += "\": ";
-  line += message;
-  owner.engine().log().Info(line);
+  owner.engine().log().Problem(owner.scene().file(), owner.gameObject().traceName(), field, message);
 }
 
 }  // namespace game

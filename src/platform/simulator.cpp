@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace eng {
 
@@ -247,8 +248,12 @@ void ScriptPlayer::ApplyDue(Engine& engine) {
           out = Value(obj->activeInHierarchy());
         } else if (field == "localPosition") {
           out = FieldTraits<Vec3>::Get(obj->transform().localPosition());
+        } else if (Rect r; field == "screenRect" && obj->GetComponent<UIRect>() &&
+                   obj->GetComponent<UIRect>()->ScreenRect(r)) {
+          out = Value(Value::Array{Value(r.x), Value(r.y), Value(r.width), Value(r.height)});
         } else {
-          stepError(s, "an object's probes are position, rotation, localPosition, active and activeInHierarchy");
+          stepError(s, "an object's probes are position, rotation, localPosition, active, activeInHierarchy "
+                       "and, for an interface rectangle on a canvas, screenRect");
           return;
         }
         engine.trace().Begin("probe").Str("target", ref).Str("field", field).Val("value", out).End();

@@ -123,6 +123,11 @@ void Log::Info(std::string_view text) {
 void Log::ConfigError(std::string_view file, std::string_view object, std::string_view field,
                       std::string_view message) {
   ++configErrors_;
+  Problem(file, object, field, message);
+}
+
+void Log::Problem(std::string_view file, std::string_view object, std::string_view field,
+                  std::string_view message) {
   std::string line;
   line += file.empty() ? "scene" : file;
   line += ": ";
@@ -143,6 +148,7 @@ void Log::ConfigError(std::string_view file, std::string_view object, std::strin
   }
   line += message;
   Info(line);
+  if (problemSink_) problemSink_(line);
 }
 
 }  // namespace eng

@@ -69,7 +69,13 @@ class Log {
   // A configuration error of a scene or content file: "file: object "x", field "y": message".
   void ConfigError(std::string_view file, std::string_view object, std::string_view field,
                    std::string_view message);
+  // A content problem a component finds while it runs (a missing reference, a
+  // list too short): the same line, but the scene still counts as loaded.
+  void Problem(std::string_view file, std::string_view object, std::string_view field,
+               std::string_view message);
   int configErrors() const { return configErrors_; }
+  // Also hands every configuration error's and problem's line to a callback (horror check).
+  void SetProblemSink(std::function<void(const std::string&)> sink) { problemSink_ = std::move(sink); }
   void SetQuiet(bool q) { quiet_ = q; }
   const std::string& lastLine() const { return last_; }
 
@@ -78,6 +84,7 @@ class Log {
   int configErrors_ = 0;
   bool quiet_ = false;
   std::string last_;
+  std::function<void(const std::string&)> problemSink_;
 };
 
 }  // namespace eng

@@ -1,0 +1,155 @@
+// Walkthroughs played as a player would (the stick, the look field, the
+// on-screen buttons; tools/walk_route.py writes them): each runs in the
+// simulator from the boot scene and its trace must show, in order, the lines
+// that prove the way through.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/value.h"
+
+namespace {
+
+struct Line {
+  const char* ev;
+  const char* key;    // the key that names it ("name" of a scene, "object" of a clip, ...)
+  const char* value;  // its value
+  const char* key2 = nullptr;  // and one more, where the kind alone says too little
+  const char* value2 = nullptr;
+};
+
+struct Walkthrough {
+  const char* script;
+  std::vector<Line> lines;
+};
+
+void PrintTo(const Walkthrough& w, std::ostream* os) { *os << w.script; }
+
+std::string Str(const eng::Value& line, const char* key) {
+  const eng::Value* v = line.Find(key);
+  if (!v) return "";
+  return v->IsString() ? v->AsString() : v->ToJson();
+}
+
+class Walk : public ::testing::TestWithParam<Walkthrough> {};
+
+TEST_P(Walk, ItsTraceShowsTheWayThrough) {
+  const Walkthrough& w = GetParam();
+  const std::string script = std::string(HORROR_TEST_FIXTURES) + "/walkthroughs/" + w.script;
+  const std::string trace = ::testing::TempDir() + "/walk_" + w.script + "l";
+  const std::string cmd = std::string(HORROR_BINARY) + " sim 0 --quiet --script " + script + " --trace " + trace;
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::string text, err;
+  ASSERT_TRUE(eng::Files::ReadText(trace, text, err)) << err;
+  size_t next = 0, start = 0;
+  while (start < text.size() && next < w.lines.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    eng::Value v;
+    std::string perr;
+    if (eng::ParseJson(text.substr(start, end - start), v, perr)) {
+      const Line& want = w.lines[next];
+      if (Str(v, "ev") == want.ev && Str(v, want.key) == want.value &&
+          (!want.key2 || Str(v, want.key2) == want.value2))
+        ++next;
+    }
+    start = end + 1;
+  }
+  ASSERT_EQ(next, w.lines.size()) << "the trace of " << w.script << " lacks, after the lines before it: "
+                                  << w.lines[next].ev << " " << w.lines[next].key << " " << w.lines[next].value;
+}
+
+const Line kMenu[] = {{"scene", "name", "Boot"}, {"scene", "name", "MainMenu"}};
+
+std::vector<Line> FromMenu(std::vector<Line> rest) {
+  std::vector<Line> out(std::begin(kMenu), std::end(kMenu));
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, Walk,
+    ::testing::Values(
+        // The ward key from the store room, the second ward, the padlock key, the boards, the exit.
+        Walkthrough{"hospital_win.json", FromMenu({{"scene", "name", "Game"},
+                                                   {"clip", "object", "door_n1"},
+                                                   {"destroy", "object", "key_ward"},
+                                                   {"clip", "object", "door_s2"},
+                                                   {"clip", "object", "barricade", "clip", "Fall"},
+                                                   {"clip", "object", "door_exit"},
+                                                   {"active", "object", "win_panel", "value", "true"}})},
+        // The key on the stump in the hunter's clearing opens the gate in the north fence.
+        Walkthrough{"woods_win.json", FromMenu({{"scene", "name", "Woods"},
+                                                {"clip", "object", "gate", "clip", "Open"},
+                                                {"active", "object", "win_panel", "value", "true"}})},
+        // The ward key taken and its door open, saved from the pause menu; back at the menu,
+        // continue: the door opens again as the chapter loads and the key is in the hand.
+        Walkthrough{"save_continue.json", FromMenu({{"scene", "name", "Game"},
+                                                    {"clip", "object", "door_n1"},
+                                                    {"text", "object", "message", "text", "Ward key"},
+                                                    {"prefs", "key", "HasSaveGame", "value", "1"},
+                                                    {"scene", "name", "MainMenu"},
+                                                    {"scene", "name", "Game"},
+                                                    {"clip", "object", "door_n1", "clip", "OpenA"},
+                                                    {"active", "object", "btn_drop", "value", "true"}})},
+        // Normal difficulty: the stalker catches the player three times; the last life lost
+        // leads to the chapter's bad cutscene, and that back to the menu.
+        Walkthrough{"hospital_game_over.json", FromMenu({{"scene", "name", "Game"},
+                                                         {"enemy", "object", "stalker", "mode", "catch"},
+                                                         {"text", "object", "lives_count", "text", "2"},
+                                                         {"enemy", "object", "stalker", "mode", "catch"},
+                                                         {"text", "object", "lives_count", "text", "1"},
+                                                         {"enemy", "object", "stalker", "mode", "catch"},
+                                                         {"scene", "name", "Prison"},
+                                                         {"scene", "name", "MainMenu"}})},
+        // The chainsaw stalker's path crosses the south path: three kills, then ending 6 and the menu.
+        Walkthrough{"woods_game_over.json", FromMenu({{"scene", "name", "Woods"},
+                                                      {"text", "object", "lives_count", "text", "2"},
+                                                      {"text", "object", "lives_count", "text", "1"},
+                                                      {"scene", "name", "Chapter2BadEnding"},
+                                                      {"scene", "name", "MainMenu"}})}),
+    [](const ::testing::TestParamInfo<Walkthrough>& i) {
+      // hospital_win.json: HospitalWin
+      std::string n;
+      bool up = true;
+      for (const char* c = i.param.script; *c && *c != '.'; ++c) {
+        if (*c == '_') {
+          up = true;
+          continue;
+        }
+        n += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        up = false;
+      }
+      return n;
+    });
+
+// The route helper finds a button by the simulator's probe of its rectangle on the screen.
+TEST(WalkRoute, TheSimulatorProbesWhereAButtonIsOnTheScreen) {
+  const std::string fix = HORROR_TEST_FIXTURES;
+  const std::string trace = ::testing::TempDir() + "/screen_rect.jsonl";
+  const std::string sim = std::string(HORROR_BINARY) + " sim " + fix + "/sim/tiny.json --quiet --trace " + trace;
+  ASSERT_EQ(std::system((sim + " --script " + fix + "/walkthroughs/screen_rect_script.json").c_str()), 0);
+  std::string text, err;
+  ASSERT_TRUE(eng::Files::ReadText(trace, text, err)) << err;
+  eng::Value v;
+  const size_t at = text.find("{\"t\":0.1");
+  ASSERT_NE(at, std::string::npos) << text;
+  ASSERT_TRUE(eng::ParseJson(text.substr(at, text.find('\n', at) - at), v, err)) << err;
+  const eng::Value* rect = v.Find("value");
+  ASSERT_TRUE(rect && rect->IsArray() && rect->size() == 4) << text;
+  const double want[] = {640 - 100 / 3.0, 360 - 100 / 3.0, 200 / 3.0, 200 / 3.0};
+  for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect->AsArray()[i].AsFloat(), want[i], 1e-3) << i;
+
+  // An object without an interface rectangle has no place on the screen: a bad step.
+  const std::string bad = ::testing::TempDir() + "/screen_rect_bad.json";
+  ASSERT_TRUE(eng::Files::WriteTextAtomic(
+      bad, R"({"steps": [{"at": 0.1, "probe": "@lamp", "field": "screenRect"}]})", err));
+  EXPECT_NE(std::system((sim + " --script " + bad + " 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
