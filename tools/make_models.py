@@ -468,6 +468,14 @@ def build_texture(wanted, name, jar, jar_props):
     }
 
 
+# Pictures the game makes of itself (not built here): game name, what, how, creator, licence.
+PICTURES = [
+    ("menu_background", "The hospital's corridor, behind the boot scene and the menu",
+     "rendered by the game (tools/make_menu_picture.py, ui/menu_background.jpg)", "the game's developers",
+     "as the models and textures it shows"),
+]
+
+
 def credits(entries):
     lines = ["# Credits", "",
              "The game's models and textures come from Debian's free art libraries, converted by",
@@ -482,6 +490,9 @@ def credits(entries):
     for name, e in entries.items():
         if not e["file"].endswith(".hmdl"):
             lines.append(f"| {name} | {e['title']} | Sweet Home 3D's default textures (package sweethome3d) | {e['creator']} | {e['licence']} |")
+    lines += ["", "## Pictures", "", "| game name | picture | source | creator | licence |", "|---|---|---|---|---|"]
+    for name, title, source, creator, licence in PICTURES:
+        lines.append(f"| {name} | {title} | {source} | {creator} | {licence} |")
     lines += ["", "## Catalogues", ""]
     for cat, lic in LICENCES.items():
         lines.append(f"- {cat}: © {OWNERS[cat]}, {lic}.")
