@@ -165,7 +165,8 @@ mesh("drip_pole", "cylinder", [-11.6, 0.9, -7.6], [0.03, 0.9, 0.03], [0.5, 0.5, 
 prop("wheelchair_s1", "wheelchair", [-14.2, 0.455, -8.6], rot=[0, 150, 0])
 prop("radiator_s1", "radiator", [-8, 0.6, -9.25])
 mesh("drip_bag", "box", [-11.6, 1.75, -7.6], [0.15, 0.25, 0.05], [0.6, 0.55, 0.5])
-box("curtain", [-10.2, 1.3, -6.5], [0.03, 2.2, 2.4], [0.35, 0.42, 0.4], solid=False)
+for i, z in enumerate((-7.1, -5.9)):
+    prop("curtain%d" % i, "curtain", [-10.2, 1.3, z], [1.2, 2.2, 0.05], rot=[0, 90, 0], color=[0.55, 0.65, 0.62])
 box("stain_s1", [-9.6, 0.004, -3.4], [1.2, 0.005, 0.7], [0.22, 0.02, 0.02], rot=[0, 25, 0], solid=False)
 # S2, the locked ward: a bed and a bedside table with the padlock key on it.
 o("bed_s2", prefab="prefabs/bed.json", position=[-2.5, 0, -6.5], rotation=[0, 180, 0])
