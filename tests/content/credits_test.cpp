@@ -98,6 +98,14 @@ TEST(CreditsPanel, TheMenuShowsEveryAssetOfTheCredits) {
   g.Seconds(0.1f);
   ASSERT_TRUE(g.Obj("creditsPanel")->activeInHierarchy());
   EXPECT_EQ(g.engine.log().configErrors(), 0) << g.engine.log().lastLine();
+  // The open pages take the touches meant for the menu's buttons below them.
+  g.engine.SetScreenSize(2340, 1080);
+  eng::Rect play;
+  ASSERT_TRUE(g.Get<eng::UIRect>("playButton")->ScreenRect(play));
+  auto* ui = g.engine.scene()->GetSystem<eng::UiSystem>();
+  const eng::GameObject* hit = ui->Raycast({play.x + play.width / 2, play.y + play.height / 2});
+  while (hit && hit != g.Obj("creditsPanel")) hit = hit->parent();
+  EXPECT_NE(hit, nullptr) << "a touch on the play button's place misses the credits";
 
   auto* page = g.Get<eng::Label>("creditsPage");
   auto* next = g.Get<eng::Button>("creditsNext");
@@ -107,7 +115,8 @@ TEST(CreditsPanel, TheMenuShowsEveryAssetOfTheCredits) {
   EXPECT_FALSE(previous->interactable);
   std::string shown;
   for (int i = 0; i < count; ++i) {
-    EXPECT_EQ(g.Get<eng::Label>("creditsPageNumber")->text(), std::to_string(i + 1) + " / " + std::to_string(count));
+    EXPECT_EQ(g.Get<eng::Label>("creditsPageNumber")->text(),
+              std::to_string(i + 1) + " / " + std::to_string(count));
     EXPECT_EQ(next->interactable, i + 1 < count);
     shown += page->text() + "\n";
     next->Click();
@@ -124,7 +133,8 @@ TEST(CreditsPanel, TheMenuShowsEveryAssetOfTheCredits) {
     const std::vector<std::string> cells = RowCells(text.substr(from, end - from));
     if (cells.size() < 5 || cells[0] == "game name") continue;
     ++assets;
-    for (size_t i = 1; i < cells.size(); ++i) EXPECT_NE(shown.find(cells[i]), std::string::npos) << cells[0] << ": " << cells[i];
+    for (size_t i = 1; i < cells.size(); ++i)
+      EXPECT_NE(shown.find(cells[i]), std::string::npos) << cells[0] << ": " << cells[i];
   }
   EXPECT_GE(assets, 40);
 
