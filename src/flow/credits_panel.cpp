@@ -83,6 +83,9 @@ std::vector<CreditsEntry> CreditsEntries(const std::string& markdown) {
     if (!text.empty()) out.push_back({Plain(text), false});
     text.clear();
   };
+  auto addRow = [&](const std::vector<std::string>& cells) {
+    if (std::string t = RowText(cells); !t.empty()) out.push_back({std::move(t), false});
+  };
   std::vector<std::string> header;  // a table's first row, until the next says what it was
   bool inTable = false;
   size_t from = 0;
@@ -93,7 +96,7 @@ std::vector<CreditsEntry> CreditsEntries(const std::string& markdown) {
     from = end + 1;
     const bool row = !line.empty() && line.front() == '|';
     if (!row && inTable) {
-      if (!header.empty()) out.push_back({RowText(header), false});
+      if (!header.empty()) addRow(header);
       header.clear();
       inTable = false;
     }
@@ -102,7 +105,9 @@ std::vector<CreditsEntry> CreditsEntries(const std::string& markdown) {
     } else if (line.front() == '#') {
       flush();
       if (line.rfind("# ", 0) == 0) continue;  // the file's title: the panel has its own
-      out.push_back({Plain(Trim(line.substr(line.find_first_not_of('#')))), true});
+      const size_t marks = line.find_first_not_of('#');
+      const std::string heading = marks == std::string::npos ? "" : Plain(Trim(line.substr(marks)));
+      if (!heading.empty()) out.push_back({heading, true});
     } else if (row) {
       flush();
       std::vector<std::string> cells = Cells(line);
@@ -111,12 +116,12 @@ std::vector<CreditsEntry> CreditsEntries(const std::string& markdown) {
         header = std::move(cells);
       } else if (!header.empty()) {
         if (!IsSeparator(cells)) {
-          out.push_back({RowText(header), false});
-          out.push_back({RowText(cells), false});
+          addRow(header);
+          addRow(cells);
         }
         header.clear();
       } else if (!IsSeparator(cells)) {
-        out.push_back({RowText(cells), false});
+        addRow(cells);
       }
     } else if (line.rfind("- ", 0) == 0 || line.rfind("* ", 0) == 0) {
       flush();
@@ -132,7 +137,9 @@ std::vector<CreditsEntry> CreditsEntries(const std::string& markdown) {
 std::vector<std::string> CreditsPages(const std::vector<CreditsEntry>& entries, int linesPerPage, int charsPerLine) {
   const size_t perPage = static_cast<size_t>(std::max(1, linesPerPage));
   const size_t perLine = static_cast<size_t>(std::max(1, charsPerLine));
-  auto linesOf = [&](const CreditsEntry& e) { return std::max<size_t>(1, (CodePoints(e.text) + perLine - 1) / perLine); };
+  auto linesOf = [&](const CreditsEntry& e) {
+    return std::max<size_t>(1, (CodePoints(e.text) + perLine - 1) / perLine);
+  };
   std::vector<std::string> pages;
   std::string page;
   size_t used = 0;

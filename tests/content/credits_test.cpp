@@ -52,6 +52,7 @@ TEST(CreditsText, MarkdownBecomesReadableEntries) {
       {"list items stand alone", "- one: a\n- two: b\n",
        {"\xE2\x80\xA2 one: a", "\xE2\x80\xA2 two: b"}},
       {"windows line ends", "## Fonts\r\nDejaVu\r\n", {"# Fonts", "DejaVu"}},
+      {"a bare heading mark or empty row is nothing", "###\n|\n||\ntext", {"text"}},
       {"nothing", "", {}},
   };
   for (const Case& c : cases) {
