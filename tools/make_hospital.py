@@ -149,11 +149,11 @@ for id, pos, inten, kind in LAMPS:
     d = o(id, prefab="prefabs/lamp.json", position=pos, components=comps)
 # The store room's switch turns its lamp off and on.
 o("switch_n1", tag="Interact", layer=8, position=[-13.9, 1.3, 1.63], components=[
-    {"type": "MeshRenderer", "primitive": "box", "color": [0.75, 0.72, 0.64], "isStatic": True},
     {"type": "BoxCollider", "size": [1, 1, 1]},
     {"type": "AudioSource", "clip": "sounds/lamp_click.wav", "spatialBlend": 1, "maxDistance": 6},
     {"type": "OnOffLightScript", "_Light": "@lamp_n1:Light", "On": True}])
 objs[-1]["scale"] = [0.12, 0.18, 0.05]
+prop("switch_n1_model", "wall_switch", [-13.9, 1.3, 1.606], [0.12, 0.12, 0.012])
 
 # ---------------------------------------------------------------------------------------------
 comment("Furniture and props.")
@@ -165,7 +165,8 @@ mesh("drip_pole", "cylinder", [-11.6, 0.9, -7.6], [0.03, 0.9, 0.03], [0.5, 0.5, 
 prop("wheelchair_s1", "wheelchair", [-14.2, 0.455, -8.6], rot=[0, 150, 0])
 prop("radiator_s1", "radiator", [-8, 0.6, -9.25])
 mesh("drip_bag", "box", [-11.6, 1.75, -7.6], [0.15, 0.25, 0.05], [0.6, 0.55, 0.5])
-box("curtain", [-10.2, 1.3, -6.5], [0.03, 2.2, 2.4], [0.35, 0.42, 0.4], solid=False)
+for i, z in enumerate((-7.1, -5.9)):
+    prop("curtain%d" % i, "curtain", [-10.2, 1.3, z], [1.2, 2.2, 0.05], rot=[0, 90, 0], color=[0.55, 0.65, 0.62])
 box("stain_s1", [-9.6, 0.004, -3.4], [1.2, 0.005, 0.7], [0.22, 0.02, 0.02], rot=[0, 25, 0], solid=False)
 # S2, the locked ward: a bed and a bedside table with the padlock key on it.
 o("bed_s2", prefab="prefabs/bed.json", position=[-2.5, 0, -6.5], rotation=[0, 180, 0])
@@ -204,7 +205,10 @@ prop("wheelchair", "wheelchair", [7.3, 0.455, 0.9], rot=[0, 145, 0])
 prop("extinguisher_c", "extinguisher", [-1.5, 0.5, 1.3], rot=[0, 180, 0])
 prop("radiator_c", "radiator", [2.5, 0.5, -1.3])
 box("stain_c", [1.5, 0.004, 0.3], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, 20, 0], solid=False)
-box("sign_exit", [14.85, 2.5, 0], [0.04, 0.25, 0.7], [0.1, 0.5, 0.15], solid=False, emission=[0.1, 0.7, 0.2])
+prop("sign_exit", "exit_sign", [14.85, 2.5, 0], [0.7, 0.25, 0.04], rot=[0, -90, 0], emission=[0.1, 0.7, 0.2])
+# The corridor's west end: the lift's closed doors, over a collider along the wall.
+box("elevator", [-14.79, 1.225, 0], [0.215, 2.45, 1.86], [0.4, 0.4, 0.4], visible=False)
+prop("elevator_model", "elevator_door", [-14.79, 1.225, 0], [1.86, 2.45, 0.215], rot=[0, 90, 0])
 
 # ---------------------------------------------------------------------------------------------
 comment("Items: the ward key (1) in the store room, the padlock key (2) in the locked ward.")

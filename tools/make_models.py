@@ -323,6 +323,17 @@ def convert_texture(src, dst):
     run(["convert", src, "-resize", f"{TEXTURE_SIZE}x{TEXTURE_SIZE}!", "-strip", "-quality", "85", "jpg:" + dst])
 
 
+def same_texture(texture, earlier):
+    """An earlier texture of the model with the same image in place of `texture` (removed then):
+    each file takes a layer of the renderer's texture array."""
+    data = open(os.path.join(CONTENT, texture), "rb").read()
+    for other in earlier:
+        if other and open(os.path.join(CONTENT, other), "rb").read() == data:
+            os.remove(os.path.join(CONTENT, texture))
+            return other
+    return texture
+
+
 def build_model(model, work, catalogues):
     sh3f = os.path.join(FURNITURE, model.catalogue + ".sh3f")
     if not os.path.exists(sh3f):
@@ -412,6 +423,7 @@ def build_model(model, work, catalogues):
             if src and os.path.exists(src):
                 texture = f"models/textures/{model.name}_{len(materials)}.jpg"
                 convert_texture(src, os.path.join(CONTENT, texture))
+                texture = same_texture(texture, [t for _, t in materials])
         # Display-space colour, as the scene files give theirs.
         color = [min(1.0, max(0.0, c)) ** (1 / 2.2) for c in color[:3]] + [1.0]
         by_index[mi] = len(materials)
@@ -468,6 +480,14 @@ def build_texture(wanted, name, jar, jar_props):
     }
 
 
+# Pictures the game makes of itself (not built here): game name, what, how, creator, licence.
+PICTURES = [
+    ("menu_background", "The hospital's corridor, behind the boot scene and the menu",
+     "rendered by the game (tools/make_menu_picture.py, ui/menu_background.jpg)", "the game's developers",
+     "as the models and textures it shows"),
+]
+
+
 def credits(entries):
     lines = ["# Credits", "",
              "The game's models and textures come from Debian's free art libraries, converted by",
@@ -482,6 +502,9 @@ def credits(entries):
     for name, e in entries.items():
         if not e["file"].endswith(".hmdl"):
             lines.append(f"| {name} | {e['title']} | Sweet Home 3D's default textures (package sweethome3d) | {e['creator']} | {e['licence']} |")
+    lines += ["", "## Pictures", "", "| game name | picture | source | creator | licence |", "|---|---|---|---|---|"]
+    for name, title, source, creator, licence in PICTURES:
+        lines.append(f"| {name} | {title} | {source} | {creator} | {licence} |")
     lines += ["", "## Catalogues", ""]
     for cat, lic in LICENCES.items():
         lines.append(f"- {cat}: © {OWNERS[cat]}, {lic}.")

@@ -189,10 +189,8 @@ o("gate", tag="Interact", layer=8, position=[-1.2, 0, GATE_Z], components=[
      "needItemName_pt": "O portão está trancado. Alguém tem a chave.",
      "needItemName_es": "La verja está cerrada. Alguien tiene la llave."},
     {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
-for i, y in enumerate([0.3, 1.0, 1.7]):
-    mesh("gate_bar%d" % i, "box", [1.2, y, 0], [2.4, 0.08, 0.06], [0.25, 0.24, 0.22], parent="gate", static=False)
-for i in range(6):
-    mesh("gate_rod%d" % i, "box", [0.2 + i * 0.4, 1.0, 0], [0.04, 1.9, 0.04], [0.25, 0.24, 0.22], parent="gate", static=False)
+# The gate's leaf is a panel of the fence's iron railing, turning with it.
+prop("gate_leaf", "fence", [1.2, 1.0, 0], [2.4, 1.9, 0.08], parent="gate", static=False, color=[0.5, 0.48, 0.45])
 mesh("gate_padlock", "box", [2.25, 1.0, -0.06], [0.1, 0.14, 0.06], [0.55, 0.5, 0.3], parent="gate", static=False,
      name="Padlock", emission=[0.08, 0.07, 0.04])
 comment("Beyond the gate: the track out of the woods and the trigger that ends the chapter.")
