@@ -32,6 +32,9 @@ bool IsDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The most frames one run steps (far beyond any test; keeps the count an integer).
+constexpr double kMaxFrames = 1e12;
+
 const std::vector<std::string>& KeysOf(const std::string& kind) {
   static const std::vector<std::string> press{"at", "press"}, axis{"at", "axis", "value"},
       pointer{"at", "pointer", "id", "pos"}, call{"at", "call", "op", "arg"},
@@ -46,6 +49,8 @@ const std::vector<std::string>& KeysOf(const std::string& kind) {
 }
 
 }  // namespace
+
+bool IsSeed(double d) { return d >= 0 && d <= kMaxSeed && d == std::floor(d); }
 
 bool ParseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -90,6 +95,10 @@ bool ParseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::st
     } else if (a == "--seed") {
       double d;
       if (!number(d)) return false;
+      if (!IsSeed(d)) {
+        error = "--seed must be a whole number from 0 to 2^53, got \"" + v + "\"";
+        return false;
+      }
       out.seed = static_cast<long long>(d);
     } else if (a == "--quiet") {
       out.quiet = true;
@@ -119,15 +128,7 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
   steps_.clear();
   next_ = 0;
   status_ = 0;
-  std::string text, err;
-  if (!Files::ReadText(file_, text, err)) {
-    error = err;
-    return false;
-  }
-  if (!ParseJson(text, root_, err)) {
-    error = file_ + ": " + err;
-    return false;
-  }
+  if (!Files::ReadJson(file_, root_, error, file_kinds::kScript)) return false;
   if (!root_.IsObject()) {
     error = file_ + ": a script is a JSON object with a \"steps\" list";
     return false;
@@ -137,6 +138,10 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
       error = file_ + ": unknown key \"" + k + "\"";
       return false;
     }
+  }
+  if (const Value* seed = root_.Find("seed"); seed && seed->IsNumber() && !IsSeed(seed->AsFloat())) {
+    error = file_ + ": \"seed\" must be a whole number from 0 to 2^53";
+    return false;
   }
   const Value* list = root_.Find("steps");
   if (list && !list->IsArray()) {
@@ -370,6 +375,14 @@ int RunSimulator(const SimOptions& opt) {
   }
   double seconds = opt.seconds;
   if (seconds < 0) seconds = player.lastStepTime() < 0 ? 10.0 : player.lastStepTime() + 1.0;
+  const double frameCount = std::ceil(seconds / dt - 1e-9);
+  if (!(frameCount <= kMaxFrames)) {
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "the run is too long: %g s at steps of %g s is more than %g frames", seconds, dt,
+                  kMaxFrames);
+    Fail(msg);
+    return 2;
+  }
 
   // ---- the data directory ----
   std::string dataDir = opt.dataDir;
@@ -402,6 +415,12 @@ int RunSimulator(const SimOptions& opt) {
   eo.headless = true;
   eo.quietLog = opt.quiet;
   if (const Value* scr = script.Find("screen"); scr && scr->IsArray() && scr->size() == 2) {
+    for (const Value& side : scr->AsArray()) {
+      if (!side.IsNumber() || !(side.AsFloat() >= 1 && side.AsFloat() <= 16384)) {
+        Fail(sfile + ": \"screen\" is [width, height] in pixels, each from 1 to 16384");
+        return 2;
+      }
+    }
     eo.screenWidth = static_cast<float>(scr->AsArray()[0].AsFloat());
     eo.screenHeight = static_cast<float>(scr->AsArray()[1].AsFloat());
   }
@@ -413,6 +432,7 @@ int RunSimulator(const SimOptions& opt) {
       return 2;
     }
   }
+  Files::RemoveInterruptedWrites(dataDir);
   engine.prefs().Open(dataDir + "/prefs.json");
   if (const Value* prefs = script.Find("prefs")) {
     if (!prefs->IsObject()) {
@@ -441,7 +461,7 @@ int RunSimulator(const SimOptions& opt) {
 
   // ---- the run ----
   player.Attach(engine);
-  const long long frames = static_cast<long long>(std::ceil(seconds / dt - 1e-9));
+  const long long frames = static_cast<long long>(frameCount);
   for (long long f = 0; f < frames && !engine.quitRequested() && player.status() == 0; ++f) {
     player.BeforeFrame(engine.time().realTime() + dt);
     engine.Frame(dt);

@@ -24,6 +24,11 @@ struct SimOptions {
 
 class Engine;
 
+// Seeds are read as numbers: whole ones from 0 to 2^53 are exact, and only
+// those are seeds (the command line's --seed and a script's "seed").
+inline constexpr double kMaxSeed = 9007199254740992.0;
+bool IsSeed(double d);
+
 // An input script (docs/sim.md) replayed on an engine, frame by frame: the
 // simulator's, and the windowed game's --script.
 class ScriptPlayer {

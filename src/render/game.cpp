@@ -107,6 +107,10 @@ bool ParseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::
         error = a + " needs a number from 0, got \"" + v + "\"";
         return false;
       }
+      if (a == "--seed" && !eng::IsSeed(d)) {
+        error = "--seed must be a whole number from 0 to 2^53, got \"" + v + "\"";
+        return false;
+      }
       if (a == "--seed") out.seed = static_cast<long long>(d);
       else out.at = d;
     } else {
@@ -183,6 +187,7 @@ int RunGame(const GameOptions& opt) {
     }
     std::string mkErr;
     eng::Files::MakeDirs(eo.dataDir, mkErr);
+    eng::Files::RemoveInterruptedWrites(eo.dataDir);
     engine.prefs().Open(eo.dataDir + "/prefs.json");
     if (const eng::Value* prefs = script.Find("prefs"); prefs && prefs->IsObject()) {
       for (const auto& [k, v] : prefs->AsObject()) {

@@ -372,6 +372,7 @@ TEST(MainMenuPanels, AnimatorStatesOfEachPanelMove) {
 
 TEST(MainMenuChapters, ChapterThreeThenPlayLoadsBuildIndexFive) {
   Menu m;
+  m.t.engine.files().SetContentDir(HORROR_CONTENT_DIR);  // the chapters are the game's own scenes
   ASSERT_TRUE(m.t.engine.scenes().LoadBuildList());
   m.menu()->OpenGamePanel();
   m.menu()->ChangeChapter(3);
@@ -388,6 +389,7 @@ namespace {
 
 TEST(ChapterLoad, TheCoverShowsWholePercentagesOfProgressOverPointNine) {
   Menu m;
+  m.t.engine.files().SetContentDir(HORROR_CONTENT_DIR);  // the chapters are the game's own scenes
   ASSERT_TRUE(m.t.engine.scenes().LoadBuildList());
   // Nine frames of loading report 0.1, 0.2, ... 0.9 of progress.
   m.t.engine.scenes().SetAsyncFrames(9);
