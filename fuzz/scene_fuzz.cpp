@@ -1,5 +1,6 @@
-// Scene files and the prefabs they name: the input is a scene, optionally
-// followed by a line "//@prefab" and the prefab "fuzz.json" it may name.
+// Scene files and the files they name: the input is a scene, optionally
+// followed by a line "//@prefab" and the file "fuzz.json" it may name (as a
+// prefab, an item file, clips or an animator).
 // The content folder holds copies of the shipped prefabs, clips and sounds.
 #include <filesystem>
 
