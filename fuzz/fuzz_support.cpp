@@ -1,6 +1,9 @@
 #include "fuzz_support.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +17,25 @@ namespace fuzz {
 
 namespace {
 
+// A crash ends the process without destructors, and long runs crash and
+// restart many times: the directories of processes that are gone are removed.
+void RemoveLeftovers(const std::string& base) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("horror-fuzz-", 0) != 0) continue;
+    const int pid = std::atoi(name.c_str() + 12);
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(e.path(), ec);
+  }
+}
+
 struct Dir {
   std::string path;
   Dir() {
     // In memory where there is such a file system: the store's writes flush.
-    std::string tmpl = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/horror-fuzz-XXXXXX" : "/tmp/horror-fuzz-XXXXXX";
+    const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    RemoveLeftovers(base);
+    std::string tmpl = base + "/horror-fuzz-" + std::to_string(::getpid()) + "-XXXXXX";
     if (!mkdtemp(tmpl.data())) {
       std::perror("mkdtemp");
       std::abort();
