@@ -22,6 +22,9 @@ void Prefs::Open(const std::string& path) {
   path_ = path;
   writable_ = true;
   values_.clear();
+  // The game opens its store once, at start: the moment to clear what writes
+  // a crash interrupted left in the data directory (the store's and the save's).
+  Files::RemoveInterruptedWrites(Files::DirName(path));
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return;  // no store yet
   // A file that cannot be read is left as it is: the store then lives in

@@ -20,7 +20,8 @@ class Prefs {
  public:
   Prefs(Log& log, Trace& trace) : log_(log), trace_(trace) {}
 
-  // Opens the store kept in `path` (an absent file is an empty store).
+  // Opens the store kept in `path` (an absent file is an empty store), first
+  // removing the temporaries of interrupted writes from its directory.
   void Open(const std::string& path);
   // Keeps values in memory only (no file).
   void OpenInMemory() { path_.clear(); values_.clear(); }

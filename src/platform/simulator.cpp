@@ -52,6 +52,19 @@ const std::vector<std::string>& KeysOf(const std::string& kind) {
 
 bool IsSeed(double d) { return d >= 0 && d <= kMaxSeed && d == std::floor(d); }
 
+bool FrameCount(double seconds, double dt, long long& frames, std::string& error) {
+  const double n = std::ceil(seconds / dt - 1e-9);
+  if (!(n <= kMaxFrames)) {
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "the run is too long: %g s at steps of %g s is more than %g frames", seconds, dt,
+                  kMaxFrames);
+    error = msg;
+    return false;
+  }
+  frames = n > 0 ? static_cast<long long>(n) : 0;
+  return true;
+}
+
 bool ParseSimArgs(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -142,6 +155,14 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
   if (const Value* seed = root_.Find("seed"); seed && seed->IsNumber() && !IsSeed(seed->AsFloat())) {
     error = file_ + ": \"seed\" must be a whole number from 0 to 2^53";
     return false;
+  }
+  if (const Value* scr = root_.Find("screen"); scr && scr->IsArray() && scr->size() == 2) {
+    for (const Value& side : scr->AsArray()) {
+      if (!side.IsNumber() || !(side.AsFloat() >= 1 && side.AsFloat() <= 16384)) {
+        error = file_ + ": \"screen\" is [width, height] in pixels, each from 1 to 16384";
+        return false;
+      }
+    }
   }
   const Value* list = root_.Find("steps");
   if (list && !list->IsArray()) {
@@ -375,12 +396,9 @@ int RunSimulator(const SimOptions& opt) {
   }
   double seconds = opt.seconds;
   if (seconds < 0) seconds = player.lastStepTime() < 0 ? 10.0 : player.lastStepTime() + 1.0;
-  const double frameCount = std::ceil(seconds / dt - 1e-9);
-  if (!(frameCount <= kMaxFrames)) {
-    char msg[160];
-    std::snprintf(msg, sizeof msg, "the run is too long: %g s at steps of %g s is more than %g frames", seconds, dt,
-                  kMaxFrames);
-    Fail(msg);
+  long long frames = 0;
+  if (std::string err; !FrameCount(seconds, dt, frames, err)) {
+    Fail(err);
     return 2;
   }
 
@@ -415,12 +433,6 @@ int RunSimulator(const SimOptions& opt) {
   eo.headless = true;
   eo.quietLog = opt.quiet;
   if (const Value* scr = script.Find("screen"); scr && scr->IsArray() && scr->size() == 2) {
-    for (const Value& side : scr->AsArray()) {
-      if (!side.IsNumber() || !(side.AsFloat() >= 1 && side.AsFloat() <= 16384)) {
-        Fail(sfile + ": \"screen\" is [width, height] in pixels, each from 1 to 16384");
-        return 2;
-      }
-    }
     eo.screenWidth = static_cast<float>(scr->AsArray()[0].AsFloat());
     eo.screenHeight = static_cast<float>(scr->AsArray()[1].AsFloat());
   }
@@ -432,7 +444,6 @@ int RunSimulator(const SimOptions& opt) {
       return 2;
     }
   }
-  Files::RemoveInterruptedWrites(dataDir);
   engine.prefs().Open(dataDir + "/prefs.json");
   if (const Value* prefs = script.Find("prefs")) {
     if (!prefs->IsObject()) {
@@ -461,7 +472,6 @@ int RunSimulator(const SimOptions& opt) {
 
   // ---- the run ----
   player.Attach(engine);
-  const long long frames = static_cast<long long>(frameCount);
   for (long long f = 0; f < frames && !engine.quitRequested() && player.status() == 0; ++f) {
     player.BeforeFrame(engine.time().realTime() + dt);
     engine.Frame(dt);

@@ -187,7 +187,6 @@ int RunGame(const GameOptions& opt) {
     }
     std::string mkErr;
     eng::Files::MakeDirs(eo.dataDir, mkErr);
-    eng::Files::RemoveInterruptedWrites(eo.dataDir);
     engine.prefs().Open(eo.dataDir + "/prefs.json");
     if (const eng::Value* prefs = script.Find("prefs"); prefs && prefs->IsObject()) {
       for (const auto& [k, v] : prefs->AsObject()) {

@@ -185,7 +185,7 @@ TEST(Trace, BytesThatAreNotUtf8AreReplacedSoEveryLineStaysJson) {
   }
 }
 
-TEST(InterruptedWrites, LeftoverTemporariesOfGoneWritersAreRemoved) {
+TEST(InterruptedWrites, LeftoverTemporariesOfGoneWritersAreRemovedAtStart) {
   std::string dir = FreshDir("leftovers");
   // Above any pid the system hands out: the writer is gone.
   const std::string gone = std::to_string(99999999);
@@ -193,7 +193,9 @@ TEST(InterruptedWrites, LeftoverTemporariesOfGoneWritersAreRemoved) {
   for (const std::string& name : std::vector<std::string>{"save.xml.tmp" + gone, "prefs.json.tmp" + gone, "save.xml.tmp" + mine,
                                   "save.xml", "notes.tmpx", "x.tmp"})
     std::ofstream(dir + "/" + name) << "x";  // not WriteTextAtomic: its own temporary is one of these names
-  EXPECT_EQ(eng::Files::RemoveInterruptedWrites(dir), 2);
+  // Opening the store is the game's start.
+  TestEngine t;
+  t.engine.prefs().Open(dir + "/prefs.json");
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename());
   std::sort(left.begin(), left.end());
