@@ -43,7 +43,8 @@ TEST(JsonDepth, NestingBeyondTheLimitIsANamedErrorNotACrash) {
   } cases[] = {
       {"at the limit", Nested(eng::kMaxJsonDepth), true},
       {"one past the limit", Nested(eng::kMaxJsonDepth + 1), false},
-      {"fifty thousand lists", std::string(50000, '['), false},
+      {"fifty thousand lists", Nested(50000), false},
+      {"unclosed too", std::string(50000, '['), false},
       {"objects count too", std::string(300, '{') , false},
       {"brackets in strings do not count", "[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", true},
       {"nor in comments", "// " + std::string(1000, '[') + "\n/* " + std::string(1000, '{') + " */ [1]", true},
@@ -133,7 +134,7 @@ TEST(ContentNames, ASceneNamingFilesOutsideItsFolderGetsNamedErrors) {
   std::string dir = FreshDir("scene_names");
   std::filesystem::create_directories(dir + "/prefabs");
   ASSERT_EQ(::mkfifo((dir + "/prefabs/pipe.json").c_str(), 0600), 0);
-  Write(dir + "/prefabs/deep.json", std::string(50000, '['));
+  Write(dir + "/prefabs/deep.json", std::string(50000, '[') + std::string(50000, ']'));
   eng::EngineOptions o = TestEngine::Defaults();
   o.contentDir = dir;
   struct Case {

@@ -79,7 +79,7 @@ TEST(Prefs, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     std::string dir = FreshDir(c.name);
     std::string path = dir + "/prefs.json";
     std::string err;
-    std::string text = c.text ? c.text : std::string(50000, '[');
+    std::string text = c.text ? c.text : std::string(50000, '[') + std::string(50000, ']');
     if (std::string(c.name) == "too_large") text = "{\"values\": {}}" + std::string(eng::file_kinds::kPrefs.maxBytes, ' ');
     ASSERT_TRUE(eng::Files::WriteTextAtomic(path, text, err));
     TestEngine t;
