@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "platform/simulator.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,10 @@ const std::vector<Option> kOptions = {
      [](Options& o, const std::string& v, std::string& e) {
        double d;
        if (!NumberFromZero("--seed", v, d, e)) return false;
+       if (!eng::IsSeed(d)) {
+         e = "--seed must be a whole number from 0 to 2^53, got \"" + v + "\"";
+         return false;
+       }
        o.game.seed = o.sim.seed = static_cast<long long>(d);
        return true;
      }},

@@ -47,6 +47,11 @@ int RunSimulator(const SimOptions& opt) {
   }
   double seconds = opt.seconds;
   if (seconds < 0) seconds = player.lastStepTime() < 0 ? 10.0 : player.lastStepTime() + 1.0;
+  long long frames = 0;
+  if (std::string err; !FrameCount(seconds, dt, frames, err)) {
+    Fail(err);
+    return 2;
+  }
 
   // ---- the data directory ----
   std::string dataDir = opt.dataDir;
@@ -118,7 +123,6 @@ int RunSimulator(const SimOptions& opt) {
 
   // ---- the run ----
   player.Attach(engine);
-  const long long frames = static_cast<long long>(std::ceil(seconds / dt - 1e-9));
   for (long long f = 0; f < frames && !engine.quitRequested() && player.status() == 0; ++f) {
     player.BeforeFrame(engine.time().realTime() + dt);
     engine.Frame(dt);

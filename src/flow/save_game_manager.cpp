@@ -110,7 +110,7 @@ void SaveGameManager::Load() {
     return;
   }
   std::string text, error;
-  if (!eng::Files::ReadText(path, text, error)) {
+  if (!eng::Files::ReadText(path, text, error, eng::file_kinds::kSave)) {
     engine().log().Info("Saved game not restored: " + error);
     return;
   }

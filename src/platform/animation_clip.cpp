@@ -557,17 +557,8 @@ bool ParseController(const Value& v, AnimatorControllerData& out, ClipLibrary& l
 // ---- the library -------------------------------------------------------------
 
 bool ClipLibrary::ReadJson(const std::string& file, Value& out, std::string& err) {
-  std::string path = engine_.files().ContentPath(file);
-  std::string text;
-  if (!Files::ReadText(path, text, err)) {
-    if (err.empty()) err = "cannot read " + path;
-    return false;
-  }
-  if (!ParseJson(text, out, err)) {
-    err = path + ": " + err;
-    return false;
-  }
-  return true;
+  std::string path;
+  return engine_.files().ContentFile(file, path, err) && Files::ReadJson(path, out, err, file_kinds::kClip);
 }
 
 bool ClipLibrary::LoadClips(const std::string& file, std::vector<ClipPtr>& out, std::string& err) {

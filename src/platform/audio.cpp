@@ -37,6 +37,11 @@ float AudioClip::length() const { return valid() ? data_->length : 0.0f; }
 
 namespace {
 
+// The most samples (frames times channels) a sound decodes to: 128 MiB of
+// 16-bit samples, over ten minutes of 48 kHz stereo. A header claiming more
+// is damage.
+constexpr sf_count_t kMaxSoundSamples = sf_count_t{64} << 20;
+
 // Decoded clips of one engine and the output device, when there is one.
 class AudioService : public EngineService {
  public:
@@ -58,15 +63,20 @@ class AudioService : public EngineService {
       Entry e;
       e.data = std::make_shared<AudioClipData>();
       e.data->name = file;
-      e.data->path = engine_.files().ContentPath(file);
       SF_INFO info{};
-      SNDFILE* f = sf_open(e.data->path.c_str(), SFM_READ, &info);
-      if (!f) {
+      SNDFILE* f = nullptr;
+      if (!engine_.files().ContentFile(file, e.data->path, e.error)) {
+        e.error = "sound " + e.error;
+      } else if (!Files::CheckReadable(e.data->path, file_kinds::kSound, e.error)) {
+        // not a regular file, or too large: said in the error
+      } else if (!(f = sf_open(e.data->path.c_str(), SFM_READ, &info))) {
         e.error = "cannot read sound " + e.data->path + ": " + sf_strerror(nullptr);
       } else {
         sf_close(f);
         if (info.samplerate <= 0 || info.channels <= 0 || info.frames < 0) {
           e.error = "sound " + e.data->path + " is damaged";
+        } else if (info.frames > kMaxSoundSamples / info.channels) {
+          e.error = "sound " + e.data->path + " is longer than a sound may be (damaged?)";
         } else {
           e.data->ok = true;
           e.data->channels = info.channels;
@@ -184,6 +194,11 @@ class AudioService : public EngineService {
     SF_INFO info{};
     SNDFILE* f = sf_open(d.path.c_str(), SFM_READ, &info);
     if (!f) return false;
+    // The file may have changed since it was measured at load.
+    if (info.channels <= 0 || info.frames < 0 || info.frames > kMaxSoundSamples / info.channels) {
+      sf_close(f);
+      return false;
+    }
     std::vector<short> pcm(static_cast<size_t>(info.frames) * info.channels);
     sf_count_t got = sf_readf_short(f, pcm.data(), info.frames);
     sf_close(f);

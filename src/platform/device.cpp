@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/trace.h"
 
@@ -74,9 +76,13 @@ bool Device::OpenURL(std::string_view url) {
     log_.Info("could not start xdg-open to open " + arg);
     return false;
   }
-  // Reap it without blocking the frame: the opener forks the browser and exits.
-  int status;
-  waitpid(pid, &status, WNOHANG);
+  // Reaped off the frame's thread as soon as it exits (the opener hands the
+  // address to the browser and returns), so no finished opener lingers.
+  std::thread([pid] {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
   return true;
 }
 

@@ -1,6 +1,8 @@
 // The one file that includes the JSON library: parses text into a Value.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+
 #include "platform/value.h"
 
 namespace eng {
@@ -13,7 +15,12 @@ Value Convert(const nlohmann::ordered_json& j) {
     case ordered_json::value_t::null: return Value();
     case ordered_json::value_t::boolean: return Value(j.get<bool>());
     case ordered_json::value_t::number_integer: return Value(j.get<int64_t>());
-    case ordered_json::value_t::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
+    case ordered_json::value_t::number_unsigned: {
+      // Above the integer range: kept as the number it is, never wrapped.
+      uint64_t u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(INT64_MAX)) return Value(static_cast<double>(u));
+      return Value(static_cast<int64_t>(u));
+    }
     case ordered_json::value_t::number_float: return Value(j.get<double>());
     case ordered_json::value_t::string: return Value(j.get<std::string>());
     case ordered_json::value_t::array: {
@@ -46,9 +53,40 @@ std::string Where(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// The offset of the first bracket that opens more than kMaxJsonDepth levels,
+// or npos. Strings and comments are skipped; anything malformed is left to
+// the parser to report.
+size_t TooDeepAt(std::string_view text) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 bool ParseJson(std::string_view text, Value& out, std::string& error) {
+  // The conversion (and everything that walks a Value) recurses: a limit on
+  // the nesting keeps a damaged or hostile file from exhausting the stack.
+  if (size_t at = TooDeepAt(text); at != std::string_view::npos) {
+    error = "not valid JSON at " + Where(text, at) + ": lists and objects nest deeper than " +
+            std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   try {
     auto j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr,
                                            /*allow_exceptions=*/true, /*ignore_comments=*/true);

@@ -70,10 +70,9 @@ struct Loader {
         Error(oid, "prefab", "prefabs nest deeper than 8 levels (a prefab that includes itself?)");
         continue;
       }
-      std::string path = files.ContentPath(prefab->AsString());
-      std::string text, err;
+      std::string path, err;
       Value p;
-      if (!Files::ReadText(path, text, err) || !ParseJson(text, p, err)) {
+      if (!files.ContentFile(prefab->AsString(), path, err) || !Files::ReadJson(path, p, err, file_kinds::kPrefab)) {
         Error(oid, "prefab", err);
         continue;
       }

@@ -1,8 +1,13 @@
 #include "platform/prefs.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files.h"
 #include "platform/trace.h"
@@ -15,20 +20,35 @@ namespace eng {
 
 void Prefs::Open(const std::string& path) {
   path_ = path;
+  writable_ = true;
   values_.clear();
-  if (!Files::Exists(path)) return;
-  std::string text, error;
+  // The game opens its store once, at start: the moment to clear what writes
+  // a crash interrupted left in the data directory (the store's and the save's).
+  Files::RemoveInterruptedWrites(Files::DirName(path));
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return;  // no store yet
+  // A file that cannot be read is left as it is: the store then lives in
+  // memory only, so nothing overwrites what the player may still want.
+  auto keep = [&](const std::string& why) {
+    values_.clear();
+    writable_ = false;
+    log_.Info("preferences: " + why + "; the store is kept in memory only and " + path + " is left as it is");
+  };
   auto damaged = [&](const std::string& why) {
     values_.clear();
     std::string backup = path + ".damaged";
-    std::rename(path.c_str(), backup.c_str());
+    if (std::rename(path.c_str(), backup.c_str()) != 0) {
+      keep(path + " is damaged (" + why + ") and cannot be set aside as " + backup + " (" + std::strerror(errno) + ")");
+      return;
+    }
     log_.Info("preferences: " + path + " is damaged (" + why + "); kept it as " + backup +
               " and started from an empty store");
   };
-  if (!Files::ReadText(path, text, error)) {
-    log_.Info("preferences: " + error + "; using an empty store");
-    return;
-  }
+  if (!S_ISREG(st.st_mode)) return keep(path + " is not a regular file");
+  if (static_cast<unsigned long long>(st.st_size) > file_kinds::kPrefs.maxBytes)
+    return damaged("larger than a preference store may be");
+  std::string text, error;
+  if (!Files::ReadText(path, text, error, file_kinds::kPrefs)) return keep(error);
   Value root;
   if (!ParseJson(text, root, error)) return damaged(error);
   const Value* vals = root.Find("values");
@@ -36,9 +56,9 @@ void Prefs::Open(const std::string& path) {
   for (const auto& [key, entry] : vals->AsObject()) {
     if (!entry.IsObject() || entry.size() != 1) return damaged("entry \"" + key + "\" is not {type: value}");
     const auto& [type, v] = entry.AsObject()[0];
-    if (type == "int" && v.IsInt()) {
+    if (type == "int" && v.IsInt() && v.AsInt() >= INT_MIN && v.AsInt() <= INT_MAX) {
       values_[key] = static_cast<int>(v.AsInt());
-    } else if (type == "float" && v.IsNumber()) {
+    } else if (type == "float" && v.IsNumber() && std::isfinite(static_cast<float>(v.AsFloat()))) {
       values_[key] = static_cast<float>(v.AsFloat());
     } else if (type == "string" && v.IsString()) {
       values_[key] = v.AsString();
@@ -102,7 +122,7 @@ void Prefs::Store(std::string_view key, Stored v) {
 }
 
 void Prefs::Save() {
-  if (path_.empty()) return;
+  if (path_.empty() || !writable_) return;
   std::string out = "{\"version\":1,\"values\":{";
   bool first = true;
   for (const auto& [key, v] : values_) {

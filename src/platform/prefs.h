@@ -2,6 +2,8 @@
 // values by key. Absent keys read 0, 0.0 and "". Every write is visible at
 // once and replaces the store's file atomically. A damaged file is reported in
 // the developer log, kept aside as "<file>.damaged", and the store starts empty.
+// A file that cannot be read or set aside is left untouched and the store
+// lives in memory only for the session.
 #pragma once
 
 #include <map>
@@ -18,10 +20,13 @@ class Prefs {
  public:
   Prefs(Log& log, Trace& trace) : log_(log), trace_(trace) {}
 
-  // Opens the store kept in `path` (an absent file is an empty store).
+  // Opens the store kept in `path` (an absent file is an empty store), first
+  // removing the temporaries of interrupted writes from its directory.
   void Open(const std::string& path);
   // Keeps values in memory only (no file).
   void OpenInMemory() { path_.clear(); values_.clear(); }
+  // False when the file is left untouched (see above): writes stay in memory.
+  bool writable() const { return writable_ && !path_.empty(); }
   const std::string& path() const { return path_; }
 
   int GetInt(std::string_view key, int fallback = 0) const;
@@ -45,6 +50,7 @@ class Prefs {
   Log& log_;
   Trace& trace_;
   std::string path_;
+  bool writable_ = true;
   std::map<std::string, Stored, std::less<>> values_;
 };
 

@@ -14,7 +14,7 @@ bool SceneManager::LoadBuildList() {
   const std::string path = engine_.files().ContentPath("build.json");
   std::string text, error;
   Log& log = engine_.log();
-  if (!Files::ReadText(path, text, error)) {
+  if (!Files::ReadText(path, text, error, file_kinds::kScene)) {
     log.ConfigError(path, "", "", error);
     return false;
   }
@@ -92,7 +92,7 @@ std::shared_ptr<AsyncLoad> SceneManager::StartAsync(const BuildEntry* entry, std
   op->entry_ = *entry;
   std::string text;
   const std::string path = engine_.files().ContentPath(entry->file);
-  op->parsedOk_ = Files::ReadText(path, text, op->parseError_) && ParseJson(text, op->parsed_, op->parseError_);
+  op->parsedOk_ = Files::ReadText(path, text, op->parseError_, file_kinds::kScene) && ParseJson(text, op->parsed_, op->parseError_);
   op->framesLeft_ = asyncFrames_ > 0 ? asyncFrames_ : 1;
   async_ = op;
   return op;
@@ -110,7 +110,7 @@ bool SceneManager::LoadNow(const BuildEntry& entry) {
   std::string text, error;
   Value parsed;
   const std::string path = engine_.files().ContentPath(entry.file);
-  bool ok = Files::ReadText(path, text, error) && ParseJson(text, parsed, error);
+  bool ok = Files::ReadText(path, text, error, file_kinds::kScene) && ParseJson(text, parsed, error);
   return Activate(entry, &parsed, error, ok);
 }
 

@@ -33,6 +33,9 @@ bool IsDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The most frames one run steps (far beyond any test; keeps the count an integer).
+constexpr double kMaxFrames = 1e12;
+
 const std::vector<std::string>& KeysOf(const std::string& kind) {
   static const std::vector<std::string> press{"at", "press"}, axis{"at", "axis", "value"},
       pointer{"at", "pointer", "id", "pos"}, call{"at", "call", "op", "arg"},
@@ -48,6 +51,21 @@ const std::vector<std::string>& KeysOf(const std::string& kind) {
 
 }  // namespace
 
+bool IsSeed(double d) { return d >= 0 && d <= kMaxSeed && d == std::floor(d); }
+
+bool FrameCount(double seconds, double dt, long long& frames, std::string& error) {
+  const double n = std::ceil(seconds / dt - 1e-9);
+  if (!(n <= kMaxFrames)) {
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "the run is too long: %g s at steps of %g s is more than %g frames", seconds, dt,
+                  kMaxFrames);
+    error = msg;
+    return false;
+  }
+  frames = n > 0 ? static_cast<long long>(n) : 0;
+  return true;
+}
+
 // ---- the input script ----------------------------------------------------------
 
 bool ScriptPlayer::Load(const std::string& file, std::string& error) {
@@ -56,15 +74,7 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
   steps_.clear();
   next_ = 0;
   status_ = 0;
-  std::string text, err;
-  if (!Files::ReadText(file_, text, err)) {
-    error = err;
-    return false;
-  }
-  if (!ParseJson(text, root_, err)) {
-    error = file_ + ": " + err;
-    return false;
-  }
+  if (!Files::ReadJson(file_, root_, error, file_kinds::kScript)) return false;
   if (!root_.IsObject()) {
     error = file_ + ": a script is a JSON object with a \"steps\" list";
     return false;
@@ -73,6 +83,18 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
     if (k != "dt" && k != "seed" && k != "lang" && k != "prefs" && k != "steps" && k != "screen") {
       error = file_ + ": unknown key \"" + k + "\"";
       return false;
+    }
+  }
+  if (const Value* seed = root_.Find("seed"); seed && seed->IsNumber() && !IsSeed(seed->AsFloat())) {
+    error = file_ + ": \"seed\" must be a whole number from 0 to 2^53";
+    return false;
+  }
+  if (const Value* scr = root_.Find("screen"); scr && scr->IsArray() && scr->size() == 2) {
+    for (const Value& side : scr->AsArray()) {
+      if (!side.IsNumber() || !(side.AsFloat() >= 1 && side.AsFloat() <= 16384)) {
+        error = file_ + ": \"screen\" is [width, height] in pixels, each from 1 to 16384";
+        return false;
+      }
     }
   }
   const Value* list = root_.Find("steps");

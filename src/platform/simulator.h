@@ -11,6 +11,14 @@ namespace eng {
 
 class Engine;
 
+// Seeds are read as numbers: whole ones from 0 to 2^53 are exact, and only
+// those are seeds (the command line's --seed and a script's "seed").
+inline constexpr double kMaxSeed = 9007199254740992.0;
+bool IsSeed(double d);
+// The frames a run of `seconds` at steps of `dt` takes; false, with `error`
+// set, for a run of more than 10^12 frames.
+bool FrameCount(double seconds, double dt, long long& frames, std::string& error);
+
 // An input script (docs/sim.md) replayed on an engine, frame by frame: the
 // simulator's, and the windowed game's --script.
 class ScriptPlayer {

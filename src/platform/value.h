@@ -87,8 +87,11 @@ void AppendJsonString(std::string& out, std::string_view s);
 // Appends a number in the shortest form that reads back the same double.
 void AppendJsonNumber(std::string& out, double d);
 
+// Lists and objects nest at most this deep in the JSON the game reads.
+inline constexpr int kMaxJsonDepth = 256;
 // Parses JSON (comments allowed). On failure returns false and sets `error`
-// to a message with the line and column.
+// to a message with the line and column. Deeper nesting than kMaxJsonDepth
+// is an error.
 bool ParseJson(std::string_view text, Value& out, std::string& error);
 
 }  // namespace eng

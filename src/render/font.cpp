@@ -70,13 +70,15 @@ FontFace* FontCache::Face(eng::Engine& engine, const std::string& file) {
   if (auto it = faces_.find(name); it != faces_.end()) return it->second.get();
   auto face = std::make_unique<FontFace>();
   std::string err;
-  bool ok = eng::Files::ReadText(engine.files().ContentPath(name), face->bytes, err) && !face->bytes.empty();
+  std::string path;
+  bool ok = engine.files().ContentFile(name, path, err) &&
+            eng::Files::ReadText(path, face->bytes, err, eng::file_kinds::kFont) && !face->bytes.empty();
   ok = ok && stbtt_InitFont(&face->info, reinterpret_cast<const unsigned char*>(face->bytes.data()),
                             stbtt_GetFontOffsetForIndex(reinterpret_cast<const unsigned char*>(face->bytes.data()), 0)) != 0;
   if (!ok) {
     FontFace* fallback = nullptr;
     if (name != kDefaultFont) {
-      engine.log().Info("font \"" + name + "\" cannot be read: labels use the default font");
+      engine.log().Info("font \"" + name + "\" cannot be read (" + err + "): labels use the default font");
       fallback = Face(engine, "");
     } else {
       engine.log().Info(std::string("default font \"") + kDefaultFont +

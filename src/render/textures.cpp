@@ -43,13 +43,17 @@ GLuint TextureCache::White() {
 GLuint TextureCache::Get(eng::Engine& engine, const std::string& file) {
   if (file.empty()) return White();
   if (auto it = byName_.find(file); it != byName_.end()) return it->second;
-  std::string path = engine.files().ContentPath(file);
+  std::string path, bytes, err;
   int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  unsigned char* data = nullptr;
+  if (engine.files().ContentFile(file, path, err) && eng::Files::ReadText(path, bytes, err, eng::file_kinds::kTexture)) {
+    data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                 &w, &h, &n, 4);
+    if (!data) err = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+  }
   GLuint t = 0;
   if (!data || w <= 0 || h <= 0) {
-    engine.log().Info("texture \"" + file + "\" cannot be read (" + (stbi_failure_reason() ? stbi_failure_reason() : "?") +
-                      "): drawn without a texture");
+    engine.log().Info("texture \"" + file + "\" cannot be read (" + err + "): drawn without a texture");
     t = White();
   } else {
     // Bottom row first, as GL's texture coordinates expect.

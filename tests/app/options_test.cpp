@@ -27,7 +27,7 @@ TEST(Options, TheHelpListsEveryOptionOfTheTable) {
       std::vector<std::string> args;
       if (verb == app::kSim) args.push_back("scene.json");
       args.push_back(o.name);
-      if (o.value) args.push_back(std::string(o.name) == "--size" ? "640x480" : "0.5");
+      if (o.value) args.push_back(std::string(o.name) == "--size" ? "640x480" : "1");
       app::Options out;
       std::string error;
       EXPECT_TRUE(app::ParseOptions(verb, args, out, error)) << error;

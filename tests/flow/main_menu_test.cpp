@@ -220,7 +220,7 @@ TEST(MainMenuRating, TheButtonHidesWithoutAPage) {
   const std::pair<const char*, bool> cases[] = {
       {"https://example.org/rate", true}, {"", false}, {"file:///etc/passwd", false}};
   for (const auto& [url, shown] : cases) {
-    testing_eng::TestEngine t;
+    testing_eng::TestEngine t(flow_test::Options());
     std::string text = flow_test::Fixture("menu.json");
     text.replace(text.find("https://example.org/rate"), std::string("https://example.org/rate").size(), url);
     text.replace(text.find(R"("_URL")"), 6, R"("rateButton": "@rate", "_URL")");
@@ -394,6 +394,7 @@ TEST(MainMenuPanels, AnimatorStatesOfEachPanelMove) {
 
 TEST(MainMenuChapters, ChapterThreeThenPlayLoadsBuildIndexFive) {
   Menu m;
+  m.t.engine.files().SetContentDir(HORROR_CONTENT_DIR);  // the chapters are the game's own scenes
   ASSERT_TRUE(m.t.engine.scenes().LoadBuildList());
   m.menu()->OpenGamePanel();
   m.menu()->ChangeChapter(3);
@@ -410,6 +411,7 @@ namespace {
 
 TEST(ChapterLoad, TheCoverShowsWholePercentagesOfProgressOverPointNine) {
   Menu m;
+  m.t.engine.files().SetContentDir(HORROR_CONTENT_DIR);  // the chapters are the game's own scenes
   ASSERT_TRUE(m.t.engine.scenes().LoadBuildList());
   // Nine frames of loading report 0.1, 0.2, ... 0.9 of progress.
   m.t.engine.scenes().SetAsyncFrames(9);

@@ -13,9 +13,14 @@ std::string Fixture(const std::string& name, const std::string& levelManagerType
   auto replace = [&text](const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
   };
-  replace("@FIX@", HORROR_TEST_FIXTURES);
   replace("@LM@", levelManagerType);
   return text;
+}
+
+eng::EngineOptions Options() {
+  eng::EngineOptions o = testing_eng::TestEngine::Defaults();
+  o.contentDir = std::string(HORROR_TEST_FIXTURES) + "/flow";
+  return o;
 }
 
 Menu::Menu(const std::string& language, std::vector<std::pair<std::string, Stored>> stored) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/value.h"
 #include "test_components.h"
 
 using namespace testing_eng;
@@ -68,13 +69,19 @@ TEST(Prefs, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
       {"no_values", "{\"version\": 1}"},
       {"bad_entry", "{\"values\": {\"Volume\": {\"float\": \"loud\"}}}"},
       {"binary", "\x01\x02\xff"},
+      {"nested_too_deep", nullptr},
+      {"int_out_of_range", "{\"values\": {\"Dificuldade\": {\"int\": 4294967298}}}"},
+      {"float_out_of_range", "{\"values\": {\"Volume\": {\"float\": 1e39}}}"},
+      {"too_large", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = FreshDir(c.name);
     std::string path = dir + "/prefs.json";
     std::string err;
-    ASSERT_TRUE(eng::Files::WriteTextAtomic(path, c.text, err));
+    std::string text = c.text ? c.text : std::string(50000, '[') + std::string(50000, ']');
+    if (std::string(c.name) == "too_large") text = "{\"values\": {}}" + std::string(eng::file_kinds::kPrefs.maxBytes, ' ');
+    ASSERT_TRUE(eng::Files::WriteTextAtomic(path, text, err));
     TestEngine t;
     t.engine.prefs().Open(path);
     EXPECT_EQ(t.engine.prefs().size(), 0u);
@@ -85,6 +92,52 @@ TEST(Prefs, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     TestEngine again;
     again.engine.prefs().Open(path);
     EXPECT_EQ(again.engine.prefs().GetInt("MY_FPS"), 1);
+  }
+}
+
+// A store that cannot be set aside or read is left exactly as it was, and
+// the log says so; the session keeps its values in memory.
+TEST(Prefs, AStoreThatCannotBeSetAsideOrReadIsNeverOverwritten) {
+  struct Case {
+    const char* name;
+    bool blockAside;  // a directory holding a file sits at "prefs.json.damaged"
+    bool directory;   // "prefs.json" itself is a directory
+    const char* log;
+  } cases[] = {
+      {"aside_blocked", true, false, "cannot be set aside as"},
+      {"not_a_file", false, true, "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = FreshDir(c.name);
+    std::string path = dir + "/prefs.json";
+    const std::string damaged = "{\"values\": {\"Dificuldade\": {\"int\": 4294967298}}}\xff";
+    std::string err, text;
+    if (c.directory) {
+      std::filesystem::create_directories(path + "/inside");
+    } else {
+      ASSERT_TRUE(eng::Files::WriteTextAtomic(path, damaged, err));
+    }
+    if (c.blockAside) ASSERT_TRUE(eng::Files::WriteTextAtomic(path + ".damaged/keep", "x", err));
+    TestEngine t;
+    t.engine.prefs().Open(path);
+    EXPECT_FALSE(t.engine.prefs().writable());
+    EXPECT_TRUE(t.TraceHas(c.log));
+    EXPECT_TRUE(t.TraceHas("is left as it is"));
+    EXPECT_FALSE(t.TraceHas("kept it as"));
+    t.engine.prefs().SetInt("MY_FPS", 1);
+    EXPECT_EQ(t.engine.prefs().GetInt("MY_FPS"), 1);
+    if (!c.directory) {
+      ASSERT_TRUE(eng::Files::ReadText(path, text, err));
+      EXPECT_EQ(text, damaged);
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+    }
+    // The damaged bytes reach the trace replaced, and every line stays JSON.
+    for (const auto& line : t.trace) {
+      eng::Value v;
+      EXPECT_TRUE(eng::ParseJson(line, v, err)) << line;
+    }
   }
 }
 

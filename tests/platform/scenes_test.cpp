@@ -1,6 +1,11 @@
 // Scene changes: the build list, loads at the end of the frame, asynchronous
 // progress, and the old scene's objects and routines going away.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/files.h"
 #include "test_components.h"
@@ -96,4 +101,32 @@ TEST(SceneChange, QuitAndWebAddresses) {
   d.Quit();
   EXPECT_TRUE(w.t.engine.quitRequested());
   EXPECT_TRUE(w.t.TraceHas(R"("ev":"quit")"));
+}
+
+// "Rate the game" starts the system's opener; once it exits it is reaped, so
+// no finished opener stays behind as a zombie while the game runs.
+TEST(SceneChange, TheWebAddressOpenerIsReapedWhenItExits) {
+  const std::string dir = ::testing::TempDir() + "/opener_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream opener(dir + "/xdg-open");
+    opener << "#!/bin/sh\necho $$ > " << dir << "/pid.tmp && mv " << dir << "/pid.tmp " << dir << "/pid\n";
+  }
+  std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  setenv("PATH", (dir + ":" + saved).c_str(), 1);
+  World w;
+  w.t.engine.device().SetOpensUrls(true);
+  EXPECT_TRUE(w.t.engine.device().OpenURL("https://example.org/rate"));
+  setenv("PATH", saved.c_str(), 1);
+  // The opener's own pid, once it has run; then wait (bounded) for it to go.
+  std::string pid, err;
+  for (int i = 0; i < 1000 && !eng::Files::ReadText(dir + "/pid", pid, err); ++i) usleep(10000);
+  ASSERT_FALSE(pid.empty()) << "the opener never ran";
+  pid.erase(pid.find_last_not_of("\n") + 1);
+  const std::string proc = "/proc/" + pid;
+  for (int i = 0; i < 1000 && std::filesystem::exists(proc); ++i) usleep(10000);
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "the opener " << pid << " is still there (a zombie?)";
+  std::filesystem::remove_all(dir);
 }

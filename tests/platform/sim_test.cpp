@@ -97,6 +97,22 @@ TEST(Simulator, BadInputExitsWithTwoAndOneClearLine) {
       {"unknown field", scene + " --script " + Quote(WriteTemp("s5.json", R"({"steps": [{"at": 0, "set": "@vol:Slider", "field": "nope", "value": 1}]})")),
        "Slider has no field \"nope\""},
       {"bad option", scene + " --dt zero", "--dt needs a number"},
+      {"seed out of range", scene + " --seed 1e300", "--seed must be a whole number from 0 to 2^53"},
+      {"seed not whole", scene + " --seed 2.5", "--seed must be a whole number"},
+      {"script seed out of range", scene + " --script " + Quote(WriteTemp("s6.json", R"({"seed": 1e300})")),
+       "s6.json: \"seed\" must be a whole number"},
+      {"step too late", scene + " --script " + Quote(WriteTemp("s7.json", R"({"steps": [{"at": 1e300, "press": "Jump"}]})")),
+       "the run is too long"},
+      {"run too long", scene + " --seconds 1e300", "the run is too long"},
+      {"screen out of range", scene + " --script " + Quote(WriteTemp("s8.json", R"({"screen": [1e300, 10]})")),
+       "\"screen\" is [width, height]"},
+      {"scene nested too deep", Quote(WriteTemp("deep_scene.json", std::string(50000, '[') + std::string(50000, ']'))),
+       "deep_scene.json: not valid JSON at line 1, column 257: lists and objects nest deeper than 256 levels"},
+      {"script nested too deep", scene + " --script " + Quote(WriteTemp("deep_script.json", std::string(50000, '[') + std::string(50000, ']'))),
+       "deep_script.json: not valid JSON"},
+      {"prefab outside the content", Quote(WriteTemp("escape.json", R"({"objects": [{"id": "p", "prefab": "../../../../etc/passwd"}]})")),
+       "field \"prefab\": \"../../../../etc/passwd\" leads out of the content folder"},
+      {"script is a device", scene + " --script /dev/zero", "/dev/zero: not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,13 +50,11 @@ bool FillItem(ItemScript& item, const eng::Value& v, eng::Resolver& r, std::stri
 ItemAsset LoadItemAsset(eng::Engine& engine, const std::string& file, std::string& error) {
   auto& cache = engine.service<ItemAssets>().byFile;
   if (auto it = cache.find(file); it != cache.end()) return it->second;
-  std::string text;
-  if (!eng::Files::ReadText(engine.files().ContentPath(file), text, error)) return nullptr;
+  std::string path;
   eng::Value root;
-  if (!eng::ParseJson(text, root, error)) {
-    error = file + ": " + error;
+  if (!engine.files().ContentFile(file, path, error) ||
+      !eng::Files::ReadJson(path, root, error, eng::file_kinds::kItem))
     return nullptr;
-  }
   auto item = std::make_shared<ItemScript>();
   NoResolver none;
   if (!FillItem(*item, root, none, error)) {

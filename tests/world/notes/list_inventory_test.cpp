@@ -14,7 +14,7 @@ using testing_eng::TestEngine;
 namespace {
 
 struct Pickups : ::testing::Test {
-  TestEngine t;
+  TestEngine t{flow_test::Options()};
   void SetUp() override { ASSERT_EQ(t.LoadText(Fixture("pickups.json")), 0); }
   InventoryScript* inv() { return t.Get<InventoryScript>("inv"); }
   void Use(const char* id) { t.Get<ItemPickUp>(id)->Interact(); }
@@ -102,7 +102,7 @@ TEST_F(Pickups, APickupWithNothingToGiveIsAContentFaultLoggedOnce) {
 }
 
 TEST(ListInventoryInstance, FollowsTheInventoriesThatExist) {
-  TestEngine t;
+  TestEngine t{flow_test::Options()};
   EXPECT_EQ(InventoryScript::instance(t.engine), nullptr);
   ASSERT_EQ(t.LoadText(R"({"objects": [
       {"id": "a", "components": [{"type": "InventoryScript"}]},
@@ -129,11 +129,10 @@ TEST(ListInventoryInstance, FollowsTheInventoriesThatExist) {
 }
 
 TEST(ListInventoryAssets, BadItemFilesAreLoggedNamingTheField) {
-  TestEngine t;
-  std::string fix = HORROR_TEST_FIXTURES;
+  TestEngine t{flow_test::Options()};
   int errors = t.LoadText(R"({"objects": [
-      {"id": "x", "components": [{"type": "ItemPickUp", "item": ")" + fix + R"(/flow/items/broken.json"}]},
-      {"id": "y", "components": [{"type": "ItemPickUp", "item": ")" + fix + R"(/flow/items/missing.json"}]}]})");
+      {"id": "x", "components": [{"type": "ItemPickUp", "item": "items/broken.json"}]},
+      {"id": "y", "components": [{"type": "ItemPickUp", "item": "items/missing.json"}]}]})");
   EXPECT_EQ(errors, 2);
   EXPECT_TRUE(t.TraceHas(R"(object \"x\", field \"ItemPickUp.item\")"));
   EXPECT_TRUE(t.TraceHas("weight"));

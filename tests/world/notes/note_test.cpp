@@ -23,7 +23,7 @@ TEST(Notes, ShowTheTextOfTheSystemLanguageAndPause) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);
-    TestEngine t;
+    TestEngine t(flow_test::Options());
     t.engine.device().SetLanguage(c.lang);
     ASSERT_EQ(t.LoadText(flow_test::Fixture("notes.json")), 0);
     t.Frames(1);
@@ -44,7 +44,7 @@ TEST(Notes, ShowTheTextOfTheSystemLanguageAndPause) {
 }
 
 TEST(Notes, ReadAgainAndAgain) {
-  TestEngine t;
+  TestEngine t(flow_test::Options());
   ASSERT_EQ(t.LoadText(flow_test::Fixture("notes.json")), 0);
   t.Frames(1);
   for (int i = 0; i < 3; ++i) {
@@ -57,7 +57,7 @@ TEST(Notes, ReadAgainAndAgain) {
 }
 
 TEST(Notes, ANoteWithoutAGameControllerIsAContentFault) {
-  TestEngine t;
+  TestEngine t(flow_test::Options());
   ASSERT_EQ(t.LoadText(flow_test::Fixture("notes.json")), 0);
   t.Frames(1);
   t.Get<NoteScript>("orphan")->ShowNote();
