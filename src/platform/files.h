@@ -25,6 +25,7 @@ inline constexpr FileKind kClip{"clip or animator file", 4 * kMiB};
 inline constexpr FileKind kItem{"item file", 1 * kMiB};
 inline constexpr FileKind kSound{"sound file", 64 * kMiB};
 inline constexpr FileKind kTexture{"texture", 32 * kMiB};
+inline constexpr FileKind kModel{"model file", 8 * kMiB};  // ModelLimits::kMaxFileBytes
 inline constexpr FileKind kFont{"font", 16 * kMiB};
 inline constexpr FileKind kPrefs{"preference store", 1 * kMiB};
 inline constexpr FileKind kSave{"saved game", 16 * kMiB};

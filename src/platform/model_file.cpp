@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace eng {
 
@@ -214,31 +213,19 @@ bool ParseModel(std::string_view bytes, ModelData& out, std::string& error) {
   return true;
 }
 
+static_assert(file_kinds::kModel.maxBytes == ModelLimits::kMaxFileBytes);
+
 std::shared_ptr<const ModelData> ModelCache::Get(const std::string& file, std::string& error) {
   if (auto it = byName_.find(file); it != byName_.end()) {
     error = it->second.error;
     return it->second.model;
   }
   Entry& e = byName_[file];
-  const std::string path = engine_.files().ContentPath(file);
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    e.error = "cannot read " + path;
-  } else {
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<size_t>(size) > ModelLimits::kMaxFileBytes) {
-      e.error = "file of " + std::to_string(size) + " bytes (at most " + std::to_string(ModelLimits::kMaxFileBytes) + ")";
-    } else {
-      std::string bytes(static_cast<size_t>(size), '\0');
-      in.seekg(0);
-      in.read(bytes.data(), size);
-      auto m = std::make_shared<ModelData>();
-      if (!in) {
-        e.error = "cannot read " + path;
-      } else if (ParseModel(bytes, *m, e.error)) {
-        e.model = std::move(m);
-      }
-    }
+  std::string path, bytes;
+  if (engine_.files().ContentFile(file, path, e.error) &&
+      Files::ReadText(path, bytes, e.error, file_kinds::kModel)) {
+    auto m = std::make_shared<ModelData>();
+    if (ParseModel(bytes, *m, e.error)) e.model = std::move(m);
   }
   error = e.error;
   return e.model;

@@ -63,7 +63,12 @@ int TextureArray::Layer(eng::Engine& engine, const std::string& file) {
     fullLogged_ = true;
     return 0;
   }
-  const std::string path = engine.files().ContentPath(file);
+  std::string path, error;
+  if (!engine.files().ContentFile(file, path, error) ||
+      !eng::Files::CheckReadable(path, eng::file_kinds::kTexture, error)) {
+    engine.log().Info("texture: " + error + ": drawn without a texture");
+    return 0;
+  }
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data || w <= 0 || h <= 0 || w > 8192 || h > 8192) {

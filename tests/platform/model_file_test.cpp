@@ -147,6 +147,7 @@ TEST(ModelFile, ScenesShareLoadedModelsAndNameTheFieldOfOneThatFails) {
   std::filesystem::create_directories(dir + "/models");
   std::ofstream(dir + "/models/good.hmdl", std::ios::binary) << Good();
   std::ofstream(dir + "/models/bad.hmdl", std::ios::binary) << Good().substr(0, 40);
+  std::filesystem::create_symlink("/dev/zero", dir + "/models/zero.hmdl");
   auto opts = TestEngine::Defaults();
   opts.contentDir = dir;
   TestEngine t(opts);
@@ -154,9 +155,14 @@ TEST(ModelFile, ScenesShareLoadedModelsAndNameTheFieldOfOneThatFails) {
     {"id": "a", "components": [{"type": "MeshRenderer", "model": "models/good.hmdl"}]},
     {"id": "b", "components": [{"type": "MeshRenderer", "model": "models/good.hmdl", "tiling": 2}]},
     {"id": "broken", "components": [{"type": "MeshRenderer", "model": "models/bad.hmdl"}]},
+    {"id": "outside", "components": [{"type": "MeshRenderer", "model": "../model_scene/models/good.hmdl"}]},
+    {"id": "absolute", "components": [{"type": "MeshRenderer", "model": "/etc/passwd"}]},
+    {"id": "device", "components": [{"type": "MeshRenderer", "model": "models/zero.hmdl"}]},
     {"id": "missing", "components": [{"type": "MeshRenderer", "model": "models/none.hmdl"}]}
   ]})");
-  EXPECT_EQ(errors, 2);
+  // A name that leaves the content folder, or a file that is no regular file, is refused like a bad one.
+  EXPECT_EQ(errors, 5);
+  for (const char* id : {"outside", "absolute", "device"}) EXPECT_EQ(t.Get<eng::MeshRenderer>(id)->mesh(), nullptr) << id;
   auto* a = t.Get<eng::MeshRenderer>("a");
   auto* b = t.Get<eng::MeshRenderer>("b");
   ASSERT_TRUE(a && b && a->mesh());
