@@ -325,10 +325,11 @@ def item(id, pos, iid, name, color, parent=None, active=None, size=[0.3, 0.12, 0
     return d
 
 
-# The salt: the jar is the item; its grains (tagged Sal) go with it in the hand and meet the ghost first.
+# The salt: the jar is the item; its spill (tagged Sal) wakes when it is dropped (a held item's volumes are
+# off), so salt dropped in the ghost's way meets it before the player does.
 item("salt", [-2.5, 0.9, 7.5], 1, tr("Salt", "Sal", "Sal"), [0.9, 0.9, 0.88], size=[0.2, 0.25, 0.2])
 o("salt_grains", tag="Sal", layer=2, parent="salt", position=[0, 0, 0], components=[
-    {"type": "SphereCollider", "isTrigger": True, "radius": 0.45}])
+    {"type": "RigidBody", "isKinematic": True}, {"type": "SphereCollider", "isTrigger": True, "radius": 0.8}])
 KEY = [0.7, 0.58, 0.3]
 
 # ---------------------------------------------------------------------------------------------
