@@ -601,6 +601,16 @@ o("upstairs_trigger", layer=2, position=[14.25, UP + 1, 1.5], components=[
     {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:LevelManagerScript", "call": "ActivateEnemy"}]},
     {"type": "ObjectSaveID", "objectID": 50, "objectType": "triggerEvent"}])
 
+comment("Where the house answers the player: the entity works the nearest door and lamp, the flashlight flickers.")
+for i, (pos, size) in enumerate([([2, 1, 0], [1, 2, 3]), ([-2, UP + 1, 0], [1, 2, 3]), ([8, 1, -3.5], [2, 2, 1]),
+                                 ([-8, UP + 1, -3], [2, 2, 1])]):
+    o("haunt_trigger%d" % i, layer=2, position=pos, components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": size},
+        {"type": "TriggerEvents", "interactEvent": [
+            {"target": "@entity:EntityControllerScript", "call": "CheckDoorsAndLightsNearby", "arg": [True, True]},
+            {"target": "@entity:EntityControllerScript", "call": "StartFlicker"}]},
+        {"type": "ObjectSaveID", "objectID": 51 + i, "objectType": "triggerEvent"}])
+
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right side to look.\n"
              "Read their notes. When the reader shrieks, it is coming: keep moving and stay out of its sight.",
