@@ -207,12 +207,12 @@ mesh("tripod", "cylinder", [-6, 0.7, 3], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
 mesh("camera_body", "box", [-6, 1.45, 3], [0.25, 0.18, 0.35], [0.05, 0.05, 0.05], emission=[0.05, 0, 0])
 # G2, the kitchen: shelves, a table, barrels.
 dressed("kitchen_shelf", "shelves", [-2.5, 0.395, 7.5], [0.79, 0.79, 0.39], WOOD, rot=[0, 180, 0])
-dressed("kitchen_table", "desk", [1, 0.36, 4.5], [1.4, 0.72, 0.81], WOOD)
+dressed("kitchen_table", "desk", [1.7, 0.36, 4.5], [1.4, 0.72, 0.81], WOOD)
 prop("kitchen_barrel", "barrel", [3.2, 0.45, 7.2])
 dressed("kitchen_drawers", "drawers", [-3.5, 0.445, 3], [0.6, 0.89, 0.61], WOOD, rot=[0, 90, 0])
 # G3, the chapel: the candles' altar (the puzzle below), benches.
 for i, z in enumerate((3.2, 5)):
-    dressed("pew%d" % i, "trestle_table", [7.5, 0.38, z], [1.6, 0.76, 0.66], WOOD)
+    dressed("pew%d" % i, "trestle_table", [5.9, 0.38, z], [1.6, 0.76, 0.66], WOOD)
 # G4, the archive: bookcases and filing cabinets.
 for i, x in enumerate((-11, -10)):
     dressed("archive_case%d" % i, "bookcase", [x, 1.105, -7.6], [0.9, 2.21, 0.35], WOOD)
@@ -249,7 +249,7 @@ NOTES = [
         "Equipo dentro: Marta (cámara), Davi (sonido), Inés (jefa), yo. Base en la sala delantera.\n"
         "El dueño dice que las puertas se mueven de noche y las luces se apagan solas. Pusimos nuestro propio teclado "
         "en la puerta principal para que nadie entre: 0413. Nadie sale antes del amanecer.")),
-    ("note_kitchen", [1.2, 0.73, 4.4], tr("Marta, on the fridge", "Marta, na geladeira", "Marta, en la nevera"),
+    ("note_kitchen", [1.9, 0.73, 4.4], tr("Marta, on the fridge", "Marta, na geladeira", "Marta, en la nevera"),
      tr("Davi laughed, but I put the salt from the pantry shelf by the door. My grandmother swore by it.\n"
         "Whatever flies in the library upstairs, it would not cross the salt.",
         "O Davi riu, mas deixei o sal da prateleira da despensa perto da porta. Minha avó jurava por ele.\n"
@@ -335,7 +335,7 @@ KEY = [0.7, 0.58, 0.3]
 # ---------------------------------------------------------------------------------------------
 comment("The chapel's candles: light the first and the last; the reliquary opens with the first lion key.")
 box("altar", [8, 0.45, 7.4], [2.4, 0.9, 0.8], [0.35, 0.32, 0.3], material=surface("wall_marble"))
-o("reliquary", position=[8, 0.9, 7.4], components=[
+o("reliquary", position=[9, 0.9, 7.4], components=[
     {"type": "AudioSource"},
     {"type": "ClipPlayer", "clips": [{"name": "UnlockBible", "length": 1.0, "tracks": [
         {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [-100, 0, 0]]]},
@@ -348,8 +348,8 @@ mesh("reliquary_lid", "box", [0, 0.25, -0.17], [0.5, 0.03, 0.35], [0.35, 0.24, 0
      name="Lid")
 item("key_lion_a", [0, 0.2, 0], 2, tr("Lion key (mane)", "Chave do leão (juba)", "Llave del león (melena)"), KEY,
      parent="reliquary", active=False, path="LionKeyA")
-for i, x in enumerate((7.2, 8, 8.8)):
-    o("candle%d" % i, tag="Interact", layer=8, position=[x if i != 1 else 8, 1.12, 7.0 if i == 1 else 7.1], components=[
+for i, x in enumerate((6.9, 7.5, 8.1)):
+    o("candle%d" % i, tag="Interact", layer=8, position=[x, 1.12, 7.1], components=[
         {"type": "BoxCollider", "size": [0.16, 0.44, 0.16]},
         {"type": "AudioSource", "clip": "sounds/lamp_click.wav", "spatialBlend": 1, "maxDistance": 6},
         {"type": "CandleScript", "CandlePuzzle": "@reliquary:CandlePuzzleScript", "index": i}])
