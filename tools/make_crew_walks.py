@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the crew's building walkthroughs (tests/fixtures/crew_walks/*.json): input scripts for
-`horror sim 4` made only of presses, the stick's axis and pointer drags and taps, as a player's
+`horror sim 0` (from the boot scene through the menu) made only of presses, the stick's axis and pointer drags and taps, as a player's
 hands would give them.
 
 A route is a list of moves from the spawn. The stick forward walks 2.6 m/s along the view, a drag
@@ -29,10 +29,35 @@ HORROR = os.environ.get("HORROR", os.path.join(HERE, "..", "build", "horror"))
 
 
 class Route:
-    def __init__(self, x, z, yaw, t=3.3, prefs=None):
-        self.x, self.z, self.yaw, self.pitch, self.t = x, z, yaw, 0.0, t
+    """A walk that starts at the boot scene: the menu's buttons choose the chapter, the difficulty
+    and ghost mode, then the player's moves from the spawn."""
+
+    def __init__(self, x, z, yaw, difficulty, ghost=False):
+        self.x, self.z, self.yaw, self.pitch, self.t = x, z, yaw, 0.0, 2.5
         self.steps = []
-        self.prefs = dict({"Sensitivity": 60.0}, **(prefs or {}))
+        self.prefs = {"Sensitivity": 60.0}
+        self.tap(0, -250, then=0.3)                       # the menu's message: close
+        self.tap(0, 180, then=0.6)                        # Play
+        self.tap(150, 250)                                # the third chapter
+        self.tap(-600 + 300 * difficulty, -60)            # easy, normal, hard
+        if ghost:
+            self.tap(450, -60)                            # ghost mode on
+        self.tap(300, -330)                               # Start
+        # The chapter's clock: its lives screen lifts 3 s after it has loaded.
+        self.t = self.loaded_at(4, self.t + 5) + 3.3
+
+    def loaded_at(self, index, until):
+        """The real time at which the scene of `index` loads, replaying the inputs so far."""
+        with tempfile.TemporaryDirectory() as tmp:
+            script, trace = os.path.join(tmp, "s.json"), os.path.join(tmp, "t.jsonl")
+            with open(script, "w") as f:
+                json.dump(self.doc(self.steps), f)
+            subprocess.run([HORROR, "sim", "0", "--script", script, "--trace", trace, "--quiet", "--seconds", str(until)],
+                           check=True)
+            return next(json.loads(l)["rt"] for l in open(trace) if '"ev":"scene","index":%d' % index in l)
+
+    def doc(self, steps):
+        return {"dt": DT, "seed": 1, "lang": "en", "prefs": self.prefs, "screen": list(SCREEN), "steps": steps}
 
     def ask(self, *probes):
         """Replays the inputs so far in the simulator and returns the probed values."""
@@ -40,9 +65,8 @@ class Route:
         with tempfile.TemporaryDirectory() as tmp:
             script, trace = os.path.join(tmp, "s.json"), os.path.join(tmp, "t.jsonl")
             with open(script, "w") as f:
-                json.dump({"dt": DT, "seed": 1, "lang": "en", "prefs": self.prefs, "screen": list(SCREEN),
-                           "steps": self.steps + probes}, f)
-            subprocess.run([HORROR, "sim", "4", "--script", script, "--trace", trace, "--quiet",
+                json.dump(self.doc(self.steps + probes), f)
+            subprocess.run([HORROR, "sim", "0", "--script", script, "--trace", trace, "--quiet",
                             "--seconds", str(round(self.t + 0.05, 2))], check=True)
             got = [json.loads(l) for l in open(trace) if '"ev":"probe"' in l][-len(probes):]
         return [g["value"] for g in got]
@@ -131,7 +155,7 @@ class Route:
     def write(self, path):
         self.step(axis="Vertical", value=0)  # the script's last moment: the run lasts until a second after it
         inputs = [st for st in self.steps if "probe" not in st]  # what the tool looked at stays out
-        doc = {"dt": DT, "seed": 1, "lang": "en", "prefs": self.prefs, "screen": list(SCREEN), "steps": inputs}
+        doc = self.doc(inputs)
         with open(path, "w", encoding="utf-8") as f:
             f.write("// Written by tools/make_crew_walks.py; edit that and re-run it.\n")
             f.write(json.dumps(doc, indent=None).replace(', {"at"', ',\n  {"at"').replace('[{"at"', '[\n  {"at"') + "\n")
@@ -164,7 +188,7 @@ def slot(k):
 
 
 def ending9():
-    r = Route(*SPAWN, prefs={"Dificuldade": 0, "GhostMode": 1})
+    r = Route(*SPAWN, difficulty=0, ghost=True)
     # The chapel: the first and the last candle; the reliquary's key.
     open_door(r, 8, 1)
     r.path((8, 3.0), (8, 6.2))
@@ -248,7 +272,7 @@ def ending9():
 
 
 def ending8():
-    r = Route(*SPAWN, prefs={"Dificuldade": 1})
+    r = Route(*SPAWN, difficulty=1)
     r.go(-11.1, 1.0)
     r.use_at(-11.85, 1.3, 1.0, then=0.5)
     r.keypad("0413")
@@ -262,7 +286,7 @@ def ending8():
 
 def game_over():
     """On hard the player walks into the hall and waits there; the entity takes all three lives."""
-    r = Route(*SPAWN, prefs={"Dificuldade": 2, "GhostMode": 0})
+    r = Route(*SPAWN, difficulty=2)
     r.go(-6, -0.3)
     r.wait(345.0)
     r.write(os.path.join(OUT, "crew_game_over.json"))

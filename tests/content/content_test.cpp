@@ -64,7 +64,7 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
     int chapter;  // the menu's chapter button
     const char* scene;
   };
-  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}}) {
+  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}, Case{2, "CrewFirstDay"}}) {
     SCOPED_TRACE(c.scene);
     Game g;
     ASSERT_TRUE(g.LoadIndex(0));

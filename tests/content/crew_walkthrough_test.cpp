@@ -1,6 +1,7 @@
-// The crew's building played through by input scripts alone (the stick, look drags, taps and the
-// Use and Drop buttons, written by tools/make_crew_walks.py) in the simulator: the book burned
-// for ending 9, the front door for ending 8, and three lives lost on hard back to the menu.
+// The crew's building started from the menu and played through by input scripts alone (the
+// stick, look drags, taps and the Use and Drop buttons, written by tools/make_crew_walks.py) in
+// the simulator: the book burned for ending 9, the front door for ending 8, and three lives lost
+// on hard back to the menu.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +14,7 @@ namespace {
 std::vector<std::string> RunWalk(const std::string& name) {
   const std::string script = std::string(HORROR_TEST_FIXTURES) + "/crew_walks/" + name + ".json";
   const std::string trace = ::testing::TempDir() + "crew_" + name + ".jsonl";
-  const std::string cmd = std::string(HORROR_BINARY) + " sim 4 --script " + script + " --trace " + trace + " --quiet";
+  const std::string cmd = std::string(HORROR_BINARY) + " sim 0 --script " + script + " --trace " + trace + " --quiet";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::vector<std::string> lines;
   std::ifstream in(trace);
@@ -46,6 +47,11 @@ TEST(CrewWalkthrough, InputsAloneFinishTheChapterBothWaysAndLoseIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     std::vector<std::string> lines = RunWalk(c.script);
+    ASSERT_EQ(Count(lines, R"("ev":"scene","index":4,"name":"CrewFirstDay")"), 1) << "started from the menu";
+    // What follows the chapter's start.
+    size_t start = 0;
+    while (start < lines.size() && lines[start].find(R"("ev":"scene","index":4)") == std::string::npos) ++start;
+    lines.erase(lines.begin(), lines.begin() + static_cast<long>(start));
     for (const char* f : c.seen) EXPECT_GE(Count(lines, f), 1) << f;
     EXPECT_EQ(Count(lines, c.last), 1);
     EXPECT_EQ(Count(lines, R"("ev":"scene","index":9)") + Count(lines, R"("ev":"scene","index":8)") +
