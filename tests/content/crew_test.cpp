@@ -1,7 +1,8 @@
 // The crew's building (build index 4): the entity wakes, works a door, whispers, hunts and
 // kills (not in ghost mode); salt thrown in its way destroys the library's ghost, which otherwise
-// kills; the lighter on the book ends the chapter with ending 9; leaving by the front door,
-// its keypad code typed, ends it with ending 8.
+// kills; the stalker upstairs wakes when the player first gets there; the lighter on the book
+// ends the chapter with ending 9; leaving by the front door, its keypad code typed, ends it with
+// ending 8.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +90,21 @@ TEST(Crew, SaltThrownInItsWayDestroysTheLibraryGhostWhichOtherwiseKills) {
     }
     EXPECT_TRUE(g.Clean("crew"));
   }
+}
+
+TEST(Crew, TheStalkerUpstairsWakesWhenThePlayerFirstClimbsThereAndCatchesHim) {
+  Crew g(1);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(10.0f);
+  EXPECT_FALSE(g.Obj("stalker")->activeSelf()) << "off while the player is downstairs";
+  g.Place({14.25f, kUp + 0.91f, 1.5f}, -90, 0);  // the top of the stairs
+  EXPECT_TRUE(g.Obj("stalker")->activeSelf());
+  // Standing in the upper corridor on its round, the player is caught and pays a life.
+  g.Place({-10, kUp + 0.91f, 0.5f}, 90, 0);
+  g.Seconds(40.0f);
+  EXPECT_GE(g.Count(R"("object":"stalker","mode":"catch")"), 1);
+  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+  EXPECT_TRUE(g.Clean("crew"));
 }
 
 TEST(Crew, TheLighterOnTheBookLoadsTheGoodEnding) {
