@@ -165,11 +165,15 @@ SPAWN = (-10.5, -0.3, 90)
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "crew_walks")
 
 
+DOOR_AT = {(-8, 1): 1, (0, 1): 2, (8, 1): 3, (-8, -1): 4, (0, -1): 5, (8, -1): 6}
+
+
 def open_door(r, x, side, floor=0.0, door=None):
     """From the corridor in front of the door at x on the north (+1) or south (-1) side; a door
     the house has already opened is left open."""
     r.go(x, side * 0.5)
-    if door and r.ask(("@%s:Door" % door, "state"))[0] != 0:
+    door = door or "door_%s%d" % ("u" if floor else "g", DOOR_AT[(x, side)])
+    if r.ask(("@%s:Door" % door, "state"))[0] != 0:
         return
     r.use_at(x, floor + 1.2, side * 1.5, floor, then=1.0)
 
@@ -188,7 +192,7 @@ def slot(k):
 
 
 def ending9():
-    r = Route(*SPAWN, difficulty=0, ghost=True)
+    r = Route(*SPAWN, difficulty=1, ghost=True)
     # The chapel: the first and the last candle; the reliquary's key.
     open_door(r, 8, 1)
     r.path((8, 3.0), (8, 6.2))
