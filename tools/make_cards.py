@@ -19,11 +19,6 @@ SCENES = os.path.join(HERE, "..", "content", "scenes")
 CARD_SECONDS = 12.0
 
 CARDS = [
-    ("crew_first_day.json", "The crew's first day",
-     tr("THE CREW'S FIRST DAY", "O PRIMEIRO DIA DA EQUIPE", "EL PRIMER DÍA DEL EQUIPO"),
-     tr("The building where the crew vanished is still sealed. This chapter is not open yet.",
-        "O prédio onde a equipe desapareceu continua lacrado. Este capítulo ainda não está aberto.",
-        "El edificio donde desapareció el equipo sigue sellado. Este capítulo aún no está abierto.")),
     ("prison.json", "The prison",
      tr("THE PRISON", "A PRISÃO", "LA PRISIÓN"),
      tr("You wake on a cold floor behind bars. The prison is not open yet.",

@@ -26,69 +26,13 @@
 #include "platform/ui.h"
 #include "world/doors/door.h"
 #include "world/doors/lock.h"
+#include "content/content_game.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-constexpr float kDt = 0.02f;
-
-eng::EngineOptions ContentOptions(uint64_t seed) {
-  eng::EngineOptions o;
-  o.quietLog = true;
-  o.language = "en";
-  o.dataDir = testsupport::ScratchSubdir("data");
-  o.seed = seed;
-  return o;
-}
-
-struct Game {
-  explicit Game(int difficulty = -1, uint64_t seed = 11) : engine(ContentOptions(seed)) {
-    engine.prefs().OpenInMemory();
-    if (difficulty >= 0) engine.prefs().SetInt("Dificuldade", difficulty);
-    engine.scenes().LoadBuildList();
-  }
-  ::testing::AssertionResult LoadIndex(int index) {
-    const eng::BuildEntry* entry = engine.scenes().FindByIndex(index);
-    if (!entry) return ::testing::AssertionFailure() << "no build index " << index;
-    if (!engine.scenes().LoadNow(*entry) || !engine.scene())
-      return ::testing::AssertionFailure() << entry->file << ": " << engine.log().lastLine();
-    return Clean(entry->file);
-  }
-  ::testing::AssertionResult Clean(std::string_view what) {
-    if (engine.log().configErrors() != 0)
-      return ::testing::AssertionFailure() << what << ": " << engine.log().lastLine();
-    return ::testing::AssertionSuccess();
-  }
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s / kDt + 0.5f); i < n; ++i) engine.Frame(kDt);
-  }
-  eng::GameObject* Obj(std::string_view id) { return engine.scene()->FindById(id); }
-  template <class T>
-  T* Get(std::string_view id) {
-    eng::GameObject* o = Obj(id);
-    return o ? o->GetComponent<T>() : nullptr;
-  }
-  // Stands the player at a point looking along yaw, the camera pitched (positive looks down).
-  void Place(eng::Vec3 at, float yaw, float pitch) {
-    Obj("player")->transform().SetPositionAndRotation(at, eng::Quat::Euler(eng::Vec3(0, yaw, 0)));
-    Obj("camera")->transform().SetLocalRotation(eng::Quat::Euler(eng::Vec3(pitch, 0, 0)));
-    Seconds(0.1f);
-  }
-  void Use() {
-    engine.input().PressButton("Interact");
-    engine.Frame(kDt);
-  }
-  // After a catch: one life less, the player free again at the spawn, and his flashlight,
-  // which the catch clip dimmed, bright again.
-  void ExpectRespawnedWithALifeLess(eng::Vec3 spawn) {
-    EXPECT_EQ(Get<GameControll>("gc")->lifeCount, 2);
-    EXPECT_FALSE(Get<PlayerController>("player")->locked);
-    EXPECT_LT(eng::Vec3::Distance(Obj("player")->transform().position(), spawn), 0.1f);
-    Seconds(0.5f);
-    EXPECT_GT(Get<eng::Light>("flashlight")->intensity, 3.0f);
-  }
-  eng::Engine engine;
-};
+using contenttest::Game;
+using contenttest::kDt;
 
 TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
   Game probe;
@@ -120,7 +64,7 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
     int chapter;  // the menu's chapter button
     const char* scene;
   };
-  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}}) {
+  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}, Case{2, "CrewFirstDay"}}) {
     SCOPED_TRACE(c.scene);
     Game g;
     ASSERT_TRUE(g.LoadIndex(0));
@@ -143,7 +87,7 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
 // menu, and a card left alone goes there by itself; the loading scene loads
 // what "SceneName" names behind a bar that fills.
 TEST(Content, EveryCardLeadsBackToTheMenu) {
-  for (int index : {4, 5, 6, 7, 8, 9}) {
+  for (int index : {5, 6, 7, 8, 9}) {
     SCOPED_TRACE(index);
     for (bool press : {true, false}) {
       Game g;
@@ -183,7 +127,8 @@ TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
     eng::Vec3 spawn;
     eng::Vec3 facing;  // the way the spawn looks: down the corridor, up the woods' path
   };
-  for (const Case& c : {Case{2, "Game", {-13, 0.91f, 0}, {1, 0, 0}}, Case{3, "Woods", {0, 0.91f, -26}, {0, 0, 1}}}) {
+  for (const Case& c : {Case{2, "Game", {-13, 0.91f, 0}, {1, 0, 0}}, Case{3, "Woods", {0, 0.91f, -26}, {0, 0, 1}},
+                        Case{4, "CrewFirstDay", {-10.5f, 0.91f, -0.3f}, {1, 0, 0}}}) {
     SCOPED_TRACE(c.name);
     Game g;
     ASSERT_TRUE(g.LoadIndex(c.index));

@@ -1,0 +1,654 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/crew_first_day.json, the crew's building (build index 4, "CrewFirstDay").
+
+A paranormal crew moved into an old house on a Friday and was never seen again. The player walks in
+after them: two storeys, a corridor on each with three rooms either side, a stairwell at the east end.
+
+Plan (metres; Y up, +X east, +Z north): the block x -12..12, z -8..8; corridors z -1.5..1.5; rooms
+8 x 6.5 (walls at x -4, 4); the ground floor at y 0, the upper floor at y 3.2 (its slab 3.0..3.2);
+the stairwell x 12..18, z -3..3, the stairs rising east along z -3..0 to a landing and a walkway back
+west along z 0..3 onto the upper corridor. The front door (a keypad) is in the west wall.
+
+Ground floor: north G1 the crew's base, G2 the kitchen (salt), G3 the chapel (candles);
+south G4 the archive, G5 the lion hall (statue with two locks), G6 the boiler room (the ice).
+Upper floor: north U1 the library (the ghost, the book), U2 the study (sliding blocks, keypad door),
+U3 the bedroom; south U4 the bathroom, U5 the nursery (where the stalker waits), U6 the dark room.
+
+The way to the good ending: the candles give the first lion key, the study's blocks the second; the
+statue steps aside for the lighter; the lighter melts the ice off the library key; salt sends the
+library's ghost away; the lighter burns the book. Leaving by the front door is the other ending.
+
+Layers: 0 walls, 2 the threats' volumes and trigger regions, 8 interactables, 9 the player,
+10 floors, 12 door sides, 13 what the entity works (doors' frames, lamps), 14 its spawn points.
+"""
+import os
+
+from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop,
+                       dressed, ui, at, label, button, FULL)
+
+UP = 3.2         # the upper floor's level
+SLAB = 0.2
+H = 3.0          # clear height of a storey
+TOP = UP + H     # the roof's underside
+T = 0.2
+DOOR_W = 1.2
+DOOR_H = 2.2
+ENTITY_LAYER = 13
+SPAWN_LAYER = 14
+DOOR_XS = [-8, 0, 8]
+
+WALL_PAPER = surface("wall_plaster", 0.7)
+WALL_BRICK = surface("wall_bricks")
+FLOORS = {"wood": surface("floor_wood", 1.2), "old": surface("floor_old_wood", 1.2), "tiles": surface("floor_tiles", 0.63),
+          "checker": surface("floor_checker", 1.4), "stone": surface("wall_stone", 1.5)}
+
+
+def shade(c, k=1.6):
+    return [round(min(1.0, v * k), 3) for v in c]
+
+
+n_wall = [0]
+
+
+def solid(x0, x1, y0, y1, z0, z1, color=[0.4, 0.38, 0.34], material=WALL_PAPER):
+    """A static wall piece filling the given bounds."""
+    n_wall[0] += 1
+    return box("w%d" % n_wall[0], [round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), round((z0 + z1) / 2, 3)],
+               [round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)], shade(color), material=material)
+
+
+def run(axis, at_, a0, a1, openings, y0, color=[0.4, 0.38, 0.34], material=WALL_PAPER):
+    """A storey-high wall along `axis` ("x" or "z") at `at_` from a0 to a1, with door openings
+    centred at `openings`, from the floor level y0; lintels over the openings."""
+    cuts = sorted(openings)
+    spans = []
+    start = a0
+    for c in cuts:
+        spans.append((start, c - DOOR_W / 2))
+        start = c + DOOR_W / 2
+    spans.append((start, a1))
+    pieces = [(s, e, y0, y0 + H) for s, e in spans if e - s > 0.01]
+    pieces += [(c - DOOR_W / 2, c + DOOR_W / 2, y0 + DOOR_H, y0 + H) for c in cuts]
+    for s, e, lo, hi in pieces:
+        if axis == "x":
+            solid(s, e, lo, hi, at_ - T / 2, at_ + T / 2, color, material)
+        else:
+            solid(at_ - T / 2, at_ + T / 2, lo, hi, s, e, color, material)
+
+
+def plane(id, x0, x1, z0, z1, y, color, material, down=False):
+    d = o(id, layer=10 if not down else None, position=[(x0 + x1) / 2, y, (z0 + z1) / 2], scale=[x1 - x0, 1, z1 - z0],
+          components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": shade(color), "isStatic": True}, **material)])
+    if down:
+        del d["layer"]
+        d["rotation"] = [180, 0, 0]
+    return d
+
+
+def collider(id, x0, x1, y0, y1, z0, z1, layer=10):
+    o(id, layer=layer, position=[round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), round((z0 + z1) / 2, 3)],
+      components=[{"type": "BoxCollider", "size": [round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)]}])
+
+
+# Rooms: name, floor level, x range, z range, floor surface, wall colour.
+ROOMS = [("g1", 0, (-12, -4), (1.5, 8), "old", [0.38, 0.36, 0.3]),
+         ("g2", 0, (-4, 4), (1.5, 8), "tiles", [0.42, 0.42, 0.38]),
+         ("g3", 0, (4, 12), (1.5, 8), "stone", [0.33, 0.3, 0.28]),
+         ("g4", 0, (-12, -4), (-8, -1.5), "wood", [0.36, 0.34, 0.3]),
+         ("g5", 0, (-4, 4), (-8, -1.5), "checker", [0.34, 0.3, 0.3]),
+         ("g6", 0, (4, 12), (-8, -1.5), "stone", [0.3, 0.3, 0.3]),
+         ("u1", UP, (-12, -4), (1.5, 8), "old", [0.36, 0.3, 0.24]),
+         ("u2", UP, (-4, 4), (1.5, 8), "wood", [0.38, 0.35, 0.3]),
+         ("u3", UP, (4, 12), (1.5, 8), "old", [0.4, 0.36, 0.34]),
+         ("u4", UP, (-12, -4), (-8, -1.5), "tiles", [0.42, 0.44, 0.42]),
+         ("u5", UP, (-4, 4), (-8, -1.5), "wood", [0.4, 0.34, 0.36]),
+         ("u6", UP, (4, 12), (-8, -1.5), "checker", [0.2, 0.2, 0.2])]
+
+# ---------------------------------------------------------------------------------------------
+comment("The house: floors and ceilings of both storeys, the slabs, the stairwell.")
+collider("ground_slab", -12.2, 18.2, -1, 0, -8.2, 8.2)
+collider("upper_slab", -12.2, 12, UP - SLAB, UP, -8.2, 8.2)
+collider("landing_slab", 16.5, 18, UP - SLAB, UP, -3, 3)
+collider("walkway_slab", 12, 16.5, UP - SLAB, UP, 0, 3)
+collider("roof_slab", -12.2, 18.2, TOP, TOP + 0.5, -8.2, 8.2, layer=0)
+for id, y, (x0, x1), (z0, z1), fl, _ in ROOMS:
+    plane("floor_" + id, x0, x1, z0, z1, y, [0.3, 0.28, 0.25], FLOORS[fl])
+    plane("ceiling_" + id, x0, x1, z0, z1, y + H, [0.22, 0.21, 0.2], surface("wall_plaster", 1.5), down=True)
+for id, y in (("g", 0), ("u", UP)):
+    plane("floor_corridor_" + id, -12, 12, -1.5, 1.5, y, [0.3, 0.27, 0.22], FLOORS["wood"])
+    plane("ceiling_corridor_" + id, -12, 12, -1.5, 1.5, y + H, [0.22, 0.21, 0.2], surface("wall_plaster", 1.5), down=True)
+plane("floor_stairwell", 12, 18, -3, 3, 0, [0.25, 0.25, 0.25], FLOORS["stone"])
+plane("floor_landing", 16.5, 18, -3, 3, UP, [0.3, 0.27, 0.22], FLOORS["wood"])
+plane("floor_walkway", 12, 16.5, 0, 3, UP, [0.3, 0.27, 0.22], FLOORS["wood"])
+plane("ceiling_stairwell", 12, 18, -3, 3, TOP, [0.2, 0.2, 0.2], surface("wall_plaster", 1.5), down=True)
+
+comment("Walls: outer walls in brick, the corridors' walls with their doorways, the stairwell.")
+for y in (0, UP):
+    # The front door's opening is in the ground floor's west wall.
+    run("z", -12, -8.1, 8.1, [0] if y == 0 else [], y, [0.4, 0.3, 0.26], WALL_BRICK)
+    run("x", 8, -12.1, 12.1, [], y, [0.4, 0.3, 0.26], WALL_BRICK)
+    run("x", -8, -12.1, 12.1, [], y, [0.4, 0.3, 0.26], WALL_BRICK)
+    run("x", 1.5, -12, 12, DOOR_XS, y)
+    run("x", -1.5, -12, 12, DOOR_XS, y)
+    for x in (-4, 4):
+        run("z", x, 1.6, 7.9, [], y)
+        run("z", x, -7.9, -1.6, [], y)
+    run("z", 12, 1.5, 8.1, [], y, [0.4, 0.3, 0.26], WALL_BRICK)
+    run("z", 12, -8.1, -1.5 if y == 0 else 0, [], y, [0.4, 0.3, 0.26], WALL_BRICK)
+# The upper corridor's end is open onto the walkway (z 0..1.5) only.
+run("x", -3, 12, 18.1, [], 0, [0.4, 0.3, 0.26], WALL_BRICK)
+run("x", -3, 12, 18.1, [], UP, [0.4, 0.3, 0.26], WALL_BRICK)
+run("x", 3, 12, 18.1, [], 0, [0.4, 0.3, 0.26], WALL_BRICK)
+run("x", 3, 12, 18.1, [], UP, [0.4, 0.3, 0.26], WALL_BRICK)
+run("z", 18, -3, 3, [], 0, [0.4, 0.3, 0.26], WALL_BRICK)
+run("z", 18, -3, 3, [], UP, [0.4, 0.3, 0.26], WALL_BRICK)
+solid(12, 12.1, UP - SLAB, UP, 1.5, 3)  # the slab's edge over the corridor's end
+
+comment("The stairs: sixteen steps of 0.2 m rising east, a rail along the walkway's edge.")
+STEPS = 16
+for i in range(STEPS):
+    x0 = 12 + 0.28 * i
+    box("step%d" % i, [round(x0 + 0.14, 3), round(0.1 * (i + 1), 3), -1.5], [0.28, round(0.2 * (i + 1), 3), 3],
+        shade([0.3, 0.24, 0.18]), material=FLOORS["old"], layer=10)
+box("rail_walkway", [14.25, UP + 0.5, 0.05], [4.5, 1.0, 0.08], [0.25, 0.18, 0.12])
+box("rail_landing", [16.5, UP + 0.5, -1.5], [0.08, 1.0, 3.0], [0.25, 0.18, 0.12], solid=False)
+
+# ---------------------------------------------------------------------------------------------
+comment("Doors: every room has one; the entity works the unlocked ones (their frames on layer 13).")
+DOORS = []
+for fl, y in (("g", 0), ("u", UP)):
+    for n, x in enumerate(DOOR_XS):
+        DOORS.append(("door_%s%d" % (fl, n + 1), x, y, 1.5, 0))
+        DOORS.append(("door_%s%d" % (fl, n + 4), x, y, -1.5, 180))
+LOCKED = {"door_u1": {"locked": True, "keyID": 5},          # the library: the key in the ice
+          "door_u2": {"locked": True, "keyID": 99}}         # the study: its keypad
+for n, (id, x, z_y, z, yaw) in enumerate([(d[0], d[1], d[2], d[3], d[4]) for d in DOORS]):
+    comps = [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.1, 0], "size": [1.2, 2.2, 0.1]},
+             {"type": "ObjectSaveID", "objectID": n + 1, "objectType": "door"}]
+    if id in LOCKED:
+        comps.insert(0, dict({"type": "Door"}, **LOCKED[id]))
+    o(id, prefab="prefabs/door.json", layer=ENTITY_LAYER, position=[x, z_y, z], rotation=[0, yaw, 0], components=comps)
+
+comment("The front door: a keypad the crew set; beyond it the porch and the way out (the other ending).")
+o("door_front", prefab="prefabs/door.json", position=[-12, 0, 0], rotation=[0, 90, 0], components=[
+    {"type": "Door", "locked": True, "keyID": 98},
+    {"type": "ObjectSaveID", "objectID": 20, "objectType": "door"}])
+collider("porch_slab", -16, -12.2, -1, 0, -2, 2)
+plane("floor_porch", -16, -12.2, -2, 2, 0.002, [0.3, 0.3, 0.3], surface("paving"))
+for z in (-2, 2):
+    box("porch_wall%s" % ("s" if z < 0 else "n"), [-14.1, 1.5, z], [3.8, 3, 0.2], [0.1, 0.1, 0.1], visible=False)
+box("porch_end", [-16.1, 1.5, 0], [0.2, 3, 4], [0.02, 0.02, 0.03], visible=False)
+
+# ---------------------------------------------------------------------------------------------
+comment("Lamps: each is one the entity can put out (tag Light, its switch script on it).")
+LAMPS = [("lamp_cg1", [-9, 2.75, 0], 0.9), ("lamp_cg2", [3, 2.75, 0], 0.7), ("lamp_g1", [-8, 2.75, 4.7], 1.0),
+         ("lamp_g2", [0, 2.75, 4.7], 0.8), ("lamp_g3", [8, 2.75, 4.7], 0.6), ("lamp_g5", [0, 2.75, -4.7], 0.8),
+         ("lamp_stair", [15, TOP - 0.25, 0], 0.9), ("lamp_cu1", [-6, UP + 2.75, 0], 0.8),
+         ("lamp_cu2", [6, UP + 2.75, 0], 0.6), ("lamp_u1", [-8, UP + 2.75, 4.7], 0.9),
+         ("lamp_u2", [0, UP + 2.75, 4.7], 0.9), ("lamp_u3", [8, UP + 2.75, 4.7], 0.6)]
+for id, pos, inten in LAMPS:
+    o(id, prefab="prefabs/lamp.json", tag="Light", layer=ENTITY_LAYER, position=pos, components=[
+        {"type": "Light", "intensity": inten},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.3, 0.5]},
+        {"type": "AudioSource", "clip": "sounds/lamp_click.wav", "spatialBlend": 1, "maxDistance": 6},
+        {"type": "OnOffLightScript", "_Light": "@%s:Light" % id, "On": True}])
+
+# ---------------------------------------------------------------------------------------------
+comment("The crew's traces: cases, a camera on its tripod, lamps, sleeping bags; their notes and recordings.")
+WOOD = [0.33, 0.24, 0.16]
+# G1, the base: a trestle table of equipment, cases, a camping lamp.
+dressed("base_table", "trestle_table", [-8, 0.38, 6.9], [1.6, 0.76, 0.66], WOOD)
+prop("base_lamp", "camping_lamp", [-7.4, 0.76 + 0.185, 6.9], emission=[0.3, 0.22, 0.1])
+prop("base_torch", "flashlight", [-8.5, 0.78, 6.8], rot=[0, 30, 0])
+dressed("base_case1", "trunk", [-11, 0.17, 4], [1.0, 0.34, 0.51], [0.1, 0.1, 0.1], rot=[0, 80, 0])
+dressed("base_case2", "crate", [-10.8, 0.3, 6.9], [0.6, 0.59, 0.59], WOOD)
+dressed("base_chair", "chair", [-8.3, 0.44, 6.2], [0.42, 0.88, 0.47], WOOD, rot=[0, 170, 0])
+mesh("tripod", "cylinder", [-6, 0.7, 3], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
+mesh("camera_body", "box", [-6, 1.45, 3], [0.25, 0.18, 0.35], [0.05, 0.05, 0.05], emission=[0.05, 0, 0])
+# G2, the kitchen: shelves, a table, barrels.
+dressed("kitchen_shelf", "shelves", [-2.5, 0.395, 7.5], [0.79, 0.79, 0.39], WOOD, rot=[0, 180, 0])
+dressed("kitchen_table", "desk", [1.7, 0.36, 4.5], [1.4, 0.72, 0.81], WOOD)
+prop("kitchen_barrel", "barrel", [3.2, 0.45, 7.2])
+dressed("kitchen_drawers", "drawers", [-3.5, 0.445, 3], [0.6, 0.89, 0.61], WOOD, rot=[0, 90, 0])
+# G3, the chapel: the candles' altar (the puzzle below), benches.
+for i, z in enumerate((3.2, 5)):
+    dressed("pew%d" % i, "trestle_table", [5.9, 0.38, z], [1.6, 0.76, 0.66], WOOD)
+# G4, the archive: bookcases and filing cabinets.
+for i, x in enumerate((-11, -10)):
+    dressed("archive_case%d" % i, "bookcase", [x, 1.105, -7.6], [0.9, 2.21, 0.35], WOOD)
+for i, x in enumerate((-7, -6.4)):
+    dressed("archive_files%d" % i, "filing_cabinet", [x, 0.3, -7.5], [0.39, 0.6, 0.53], [0.3, 0.32, 0.32])
+dressed("archive_desk", "desk", [-8, 0.36, -3.5], [1.4, 0.72, 0.81], WOOD)
+# G6, the boiler room: a radiator, barrels, a crate.
+prop("boiler_radiator", "radiator", [11.7, 0.365, -5], rot=[0, 90, 0])
+prop("boiler_barrel1", "barrel", [5, 0.45, -7.2])
+prop("boiler_barrel2", "barrel", [6, 0.45, -7.3])
+# U3, the bedroom: sleeping bags, an iron bed, a wardrobe.
+dressed("bed_u3", "iron_bed", [10.5, UP + 0.58, 5], [1.32, 1.16, 2.15], [0.2, 0.2, 0.2])
+for i, (x, z) in enumerate([(6, 6.5), (6.2, 4.2), (8, 7)]):
+    box("sleeping_bag%d" % i, [x, UP + 0.06, z], [0.8, 0.12, 2.0], [0.12, 0.2, 0.3], rot=[0, 10 * i, 0], solid=False)
+prop("wardrobe_u3", "wardrobe", [5, UP + 1.0, 7.5])
+# U4, the bathroom; U5, the nursery; U6, the dark room.
+prop("bath_radiator", "radiator", [-11.7, UP + 0.365, -5], rot=[0, 90, 0])
+dressed("nursery_bed", "hospital_bed", [0, UP + 0.45, -6], [1.0, 0.9, 2.1], [0.3, 0.3, 0.3])
+prop("nursery_chair", "wheelchair", [2.8, UP + 0.455, -3], rot=[0, 40, 0])
+dressed("dark_chest", "chest", [8, UP + 0.41, -7.4], [1.44, 0.82, 0.54], WOOD)
+mesh("dark_tripod", "cylinder", [6, UP + 0.7, -4], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
+prop("dark_lantern", "lantern", [10, UP + 0.4, -3.5])
+box("stain_u6", [8, UP + 0.004, -5], [2.0, 0.005, 1.4], [0.2, 0.01, 0.01], rot=[0, 20, 0], solid=False)
+box("stain_cu", [4, UP + 0.004, 0.3], [1.1, 0.005, 0.6], [0.2, 0.01, 0.01], rot=[0, -20, 0], solid=False)
+
+NOTES = [
+    ("note_day1", [-8.3, 0.77, 7.0], tr("Day one, 18:40", "Dia um, 18:40", "Día uno, 18:40"),
+     tr("Crew in: Marta (camera), Davi (sound), Inés (lead), me. Base in the front room.\n"
+        "The owner says the doors move at night and the lamps go out by themselves. We set our own keypad "
+        "on the front door so nobody wanders in: 0413. Nobody leaves before dawn.",
+        "Equipe dentro: Marta (câmera), Davi (som), Inés (chefe), eu. Base na sala da frente.\n"
+        "O dono diz que as portas se mexem à noite e as luzes apagam sozinhas. Pusemos nosso próprio teclado "
+        "na porta da frente para ninguém entrar: 0413. Ninguém sai antes do amanhecer.",
+        "Equipo dentro: Marta (cámara), Davi (sonido), Inés (jefa), yo. Base en la sala delantera.\n"
+        "El dueño dice que las puertas se mueven de noche y las luces se apagan solas. Pusimos nuestro propio teclado "
+        "en la puerta principal para que nadie entre: 0413. Nadie sale antes del amanecer.")),
+    ("note_kitchen", [1.9, 0.73, 4.4], tr("Marta, on the fridge", "Marta, na geladeira", "Marta, en la nevera"),
+     tr("Davi laughed, but I put the salt from the pantry shelf by the door. My grandmother swore by it.\n"
+        "Whatever flies in the library upstairs, it would not cross the salt.",
+        "O Davi riu, mas deixei o sal da prateleira da despensa perto da porta. Minha avó jurava por ele.\n"
+        "O que quer que voe na biblioteca lá em cima, não atravessava o sal.",
+        "Davi se rió, pero dejé la sal del estante de la despensa junto a la puerta. Mi abuela lo juraba.\n"
+        "Lo que sea que vuela en la biblioteca de arriba, no cruzaba la sal.")),
+    ("note_archive", [-8, 0.73, -3.6], tr("The house's papers", "Os papéis da casa", "Los papeles de la casa"),
+     tr("1931: the family's daughter kept a book of names. The priest burned nothing; he locked it in the library.\n"
+        "The chapel's candles were lit in a pattern every night: the first and the last, never the middle.\n"
+        "The stone lion in the hall was made to hold two keys.",
+        "1931: a filha da família guardava um livro de nomes. O padre não queimou nada; trancou-o na biblioteca.\n"
+        "As velas da capela eram acesas num padrão todas as noites: a primeira e a última, nunca a do meio.\n"
+        "O leão de pedra do salão foi feito para guardar duas chaves.",
+        "1931: la hija de la familia guardaba un libro de nombres. El cura no quemó nada; lo encerró en la biblioteca.\n"
+        "Las velas de la capilla se encendían en un orden cada noche: la primera y la última, nunca la del medio.\n"
+        "El león de piedra del salón se hizo para guardar dos llaves.")),
+    ("note_rec1", [7.2, UP + 0.13, 6.0], tr("Recorder, track 3 (Davi)", "Gravador, faixa 3 (Davi)", "Grabadora, pista 3 (Davi)"),
+     tr("[static] ...Inés locked the study with its keypad, two-nine-zero-six, and won't say what's on the desk. "
+        "Something whispered my name at the door. The EMF reader screamed, then the lights went, one by one. "
+        "If it shows itself, run and don't look back. [footsteps]",
+        "[chiado] ...A Inés trancou o escritório com o teclado, dois-nove-zero-seis, e não diz o que há na mesa. "
+        "Algo sussurrou meu nome na porta. O medidor EMF gritou, depois as luzes foram apagando uma a uma. "
+        "Se aparecer, corra e não olhe para trás. [passos]",
+        "[estática] ...Inés cerró el estudio con su teclado, dos-nueve-cero-seis, y no dice qué hay en la mesa. "
+        "Algo susurró mi nombre en la puerta. El medidor EMF chilló, luego las luces se apagaron una a una. "
+        "Si se muestra, corre y no mires atrás. [pasos]")),
+    ("note_bath", [-9, UP + 0.9, -7.85], tr("Scratched on the mirror", "Riscado no espelho", "Rayado en el espejo"),
+     tr("IT WAS NEVER THE HOUSE. IT IS THE BOOK.", "NUNCA FOI A CASA. É O LIVRO.", "NUNCA FUE LA CASA. ES EL LIBRO.")),
+    ("note_rec2", [6.2, UP + 0.12, -4.2], tr("Recorder, last track (Inés)", "Gravador, última faixa (Inés)",
+                                             "Grabadora, última pista (Inés)"),
+     tr("[breathing] Marta is gone. Davi is gone. The lion gave me the lighter and the lighter freed the key in the boiler "
+        "room's ice. If you find this: salt for the thing in the library, fire for the book. Do not just walk out of the "
+        "front door. It follows whoever leaves it unburned. [a door opens]",
+        "[respiração] A Marta sumiu. O Davi sumiu. O leão me deu o isqueiro e o isqueiro soltou a chave no gelo da sala "
+        "da caldeira. Se achar isto: sal para a coisa da biblioteca, fogo para o livro. Não saia simplesmente pela porta "
+        "da frente. Ele segue quem o deixa sem queimar. [uma porta se abre]",
+        "[respiración] Marta no está. Davi no está. El león me dio el mechero y el mechero liberó la llave en el hielo del "
+        "cuarto de la caldera. Si encuentras esto: sal para la cosa de la biblioteca, fuego para el libro. No salgas sin "
+        "más por la puerta principal. Sigue a quien lo deja sin quemar. [se abre una puerta]"))]
+comment("Notes and recordings of the crew.")
+for id, pos, title, text in NOTES:
+    o(id, tag="Interact", layer=8, position=pos, rotation=[0, 15, 0], scale=[0.3, 0.01, 0.4], components=[
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.08, 0.08, 0.06], "isStatic": True},
+        {"type": "BoxCollider", "size": [1, 20, 1]},
+        {"type": "AudioSource"},
+        {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
+         "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
+         "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2]}])
+    if id == "note_bath":
+        objs[-1]["rotation"] = [90, 0, 0]
+
+# ---------------------------------------------------------------------------------------------
+comment("Items: salt (1), the lion's keys (2, 3), the lighter (4), the library key (5).")
+o("items", components=[{"type": "ItemsDatabase", "Items": [
+    {"name": "Salt", "id": 1, "handPosID": 0}, {"name": "LionKeyA", "id": 2, "handPosID": 0},
+    {"name": "LionKeyB", "id": 3, "handPosID": 0}, {"name": "Lighter", "id": 4, "handPosID": 0},
+    {"name": "LibraryKey", "id": 5, "handPosID": 0}]}])
+
+
+def item(id, pos, iid, name, color, parent=None, active=None, size=[0.3, 0.12, 0.3], path=None):
+    d = o(id, tag="Interact", layer=8, position=pos, components=[
+        {"type": "BoxCollider", "size": size}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
+        {"type": "Item", "itemID": iid, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
+         "pickupSound": "sounds/key_pickup.wav"},
+        {"type": "ObjectSaveID", "objectID": 40 + iid, "objectType": "item"}])
+    if parent:
+        d["parent"] = parent
+    if active is not None:
+        d["active"] = active
+    if path:
+        d["name"] = path
+    mesh(id + "_bit", "box", [0, 0, 0], [0.18, 0.03, 0.05], color, parent=id, static=False, emission=[c * 0.15 for c in color])
+    return d
+
+
+# The salt: the jar is the item; its spill (tagged Sal) wakes when it is dropped (a held item's volumes are
+# off), so salt dropped in the ghost's way meets it before the player does.
+item("salt", [-2.5, 0.9, 7.5], 1, tr("Salt", "Sal", "Sal"), [0.9, 0.9, 0.88], size=[0.2, 0.25, 0.2])
+o("salt_grains", tag="Sal", layer=2, parent="salt", position=[0, 0, 0], components=[
+    {"type": "RigidBody", "isKinematic": True}, {"type": "SphereCollider", "isTrigger": True, "radius": 0.8}])
+KEY = [0.7, 0.58, 0.3]
+
+# ---------------------------------------------------------------------------------------------
+comment("The chapel's candles: light the first and the last; the reliquary opens with the first lion key.")
+box("altar", [8, 0.45, 7.4], [2.4, 0.9, 0.8], [0.35, 0.32, 0.3], material=surface("wall_marble"))
+o("reliquary", position=[9, 0.9, 7.4], components=[
+    {"type": "AudioSource"},
+    {"type": "ClipPlayer", "clips": [{"name": "UnlockBible", "length": 1.0, "tracks": [
+        {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [-100, 0, 0]]]},
+        {"path": "LionKeyA", "property": "active", "keys": [[0, 0], [0.5, 1]]}]}]},
+    {"type": "CandlePuzzleScript", "candles_index": [0, 0, 0], "Correct_Sequence": [1, 0, 1],
+     "Candle_Flames": ["@flame0", "@flame1", "@flame2"], "Unlock_sound": "sounds/unlock.wav",
+     "_audio": "@reliquary:AudioSource", "_anim": "@reliquary:ClipPlayer"}])
+mesh("reliquary_box", "box", [0, 0.12, 0], [0.5, 0.24, 0.35], [0.3, 0.2, 0.12], parent="reliquary", static=False)
+mesh("reliquary_lid", "box", [0, 0.25, -0.17], [0.5, 0.03, 0.35], [0.35, 0.24, 0.14], parent="reliquary", static=False,
+     name="Lid")
+item("key_lion_a", [0, 0.2, 0], 2, tr("Lion key (mane)", "Chave do leão (juba)", "Llave del león (melena)"), KEY,
+     parent="reliquary", active=False, path="LionKeyA")
+for i, x in enumerate((6.9, 7.5, 8.1)):
+    o("candle%d" % i, tag="Interact", layer=8, position=[x, 1.12, 7.1], components=[
+        {"type": "BoxCollider", "size": [0.16, 0.44, 0.16]},
+        {"type": "AudioSource", "clip": "sounds/lamp_click.wav", "spatialBlend": 1, "maxDistance": 6},
+        {"type": "CandleScript", "CandlePuzzle": "@reliquary:CandlePuzzleScript", "index": i}])
+    prop("candle%d_model" % i, "candle", [0, 0, 0], parent="candle%d" % i)
+    o("flame%d" % i, parent="candle%d" % i, active=False, position=[0, 0.3, 0], components=[
+        {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.25], "intensity": 0.6, "range": 3},
+        {"type": "MeshRenderer", "primitive": "sphere", "color": [1, 0.7, 0.3], "emission": [1, 0.6, 0.2], "isStatic": False}])
+    objs[-1]["scale"] = [0.04, 0.07, 0.04]
+
+# ---------------------------------------------------------------------------------------------
+comment("The study's sliding blocks (a 3 x 3 tray): put them in order and the wall safe opens on the second key.")
+# Slot k sits at column k % 3, row k // 3 (0.3 m apart); block k belongs in slot k, the gap in slot 8. The tray
+# starts from a fixed shuffle (the gap walked from its home by these moves), so it never starts solved.
+SLOT = lambda k: [round((k % 3 - 1) * 0.3, 2), round((1 - k // 3) * 0.3, 2), 0]
+at_slot = list(range(9))          # at_slot[s]: the piece in slot s (8 is the gap)
+gap = 8
+for step in (-3, -1, -3, +1, +3, -1, -1, -3):
+    at_slot[gap], at_slot[gap + step] = at_slot[gap + step], at_slot[gap]
+    gap += step
+assert at_slot != list(range(9))
+o("tray", position=[0, UP + 1.25, 7.6], components=[
+    {"type": "AudioSource", "clip": "sounds/creak.wav"},
+    {"type": "Puzzle", "emptyPuzzle": "@tray_gap", "blocks": ["@tray_b%d" % k for k in range(8)], "randomize": False,
+     "SolvedEvent": [{"target": "@safe:ClipPlayer", "call": "Play", "arg": "Open"}]}])
+for slot, piece in enumerate(at_slot):
+    bid = "tray_b%d" % piece if piece < 8 else "tray_gap"
+    comps = [{"type": "PuzzleBlock", "puzzle": "@tray:Puzzle", "ID": slot}]
+    if piece < 8:
+        shade_k = 0.25 + 0.08 * piece
+        comps = [{"type": "MeshRenderer", "primitive": "box", "color": [shade_k, 0.2, 0.12], "emission": [0.05, 0.05, 0.05],
+                  "isStatic": False},
+                 {"type": "BoxCollider", "size": [1, 1, 1]},
+                 {"type": "InteractCallEvent", "interactEvent": [{"target": "@%s:PuzzleBlock" % bid, "call": "PuzzleMoveBlock"},
+                                                                 {"target": "@tray:Puzzle", "call": "PlaySound"}]}] + comps
+    d = o(bid, parent="tray", position=SLOT(slot), components=comps)
+    if piece < 8:
+        d.update(tag="Interact", layer=8, scale=[0.28, 0.28, 0.05])
+        # The block's number, painted on its face.
+        mesh(bid + "_mark", "box", [0, 0, -0.6], [0.1 + 0.08 * (piece % 3), 0.1 + 0.25 * (piece // 3), 0.2], [0.9, 0.85, 0.7],
+             parent=bid, static=False, emission=[0.2, 0.2, 0.15])
+box("tray_back", [0, UP + 1.25, 7.68], [1.0, 1.0, 0.04], [0.2, 0.15, 0.1], solid=False)
+dressed("study_desk", "desk", [2, UP + 0.36, 4.5], [1.4, 0.72, 0.81], WOOD)
+prop("study_case", "bookcase", [-3.6, UP + 1.105, 5], rot=[0, 90, 0])
+o("safe", position=[2.8, UP + 1.2, 7.75], components=[
+    {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 1.0, "tracks": [
+        {"path": "SafeDoor", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [0, -100, 0]]]},
+        {"path": "LionKeyB", "property": "active", "keys": [[0, 0], [0.5, 1]]}]}]}])
+box("safe_box", [2.8, UP + 1.2, 7.85], [0.6, 0.6, 0.3], [0.2, 0.2, 0.22], solid=False)
+o("safe_hinge", name="SafeDoor", parent="safe", position=[-0.3, 0, -0.17])
+mesh("safe_door", "box", [0.3, 0, 0], [0.6, 0.6, 0.04], [0.25, 0.25, 0.27], parent="safe_hinge", static=False)
+item("key_lion_b", [0, -0.2, 0.05], 3, tr("Lion key (paw)", "Chave do leão (pata)", "Llave del león (garra)"), KEY,
+     parent="safe", active=False, path="LionKeyB")
+
+# ---------------------------------------------------------------------------------------------
+comment("The lion hall: the statue holds two locks; both keys turned, it slides aside from the alcove with the lighter.")
+o("lion", position=[0, 0, -7.0], components=[
+    {"type": "Animator", "controller": {
+        "parameters": [],
+        "clips": [{"name": "still", "length": 1, "loop": True, "tracks": []},
+                  {"name": "aside", "length": 2.5, "tracks": [
+                      {"path": "", "property": "position", "keys": [[0, [0, 0, -7.0]], [2.5, [-1.8, 0, -7.0]]]}]}],
+        "states": [{"name": "Closed", "clip": "still"}, {"name": "LionCheck", "clip": "aside"}],
+        "default": "Closed"}},
+    {"type": "AudioSource", "clip": "sounds/creak.wav"},
+    {"type": "LionCheckScript", "locks": 2, "_anim": "@lion:Animator"}])
+box("lion_plinth", [0, 0.5, 0], [1.6, 1.0, 1.0], [0.5, 0.48, 0.45], static=False, parent="lion", material=surface("wall_marble"))
+mesh("lion_body", "capsule", [0, 1.35, 0], [0.6, 0.45, 0.9], [0.5, 0.48, 0.45], parent="lion", static=False, rot=[90, 0, 0])
+mesh("lion_head", "sphere", [0, 1.75, 0.5], [0.5, 0.55, 0.5], [0.52, 0.5, 0.46], parent="lion", static=False)
+for side, x, iid, name in (("a", -0.55, 2, tr("The mane's lock.", "A fechadura da juba.", "La cerradura de la melena.")),
+                           ("b", 0.55, 3, tr("The paw's lock.", "A fechadura da pata.", "La cerradura de la garra."))):
+    o("lion_lock_" + side, tag="Interact", layer=8, parent="lion", position=[x, 0.7, 0.52], components=[
+        {"type": "BoxCollider", "size": [0.3, 0.3, 0.1]},
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.6, 0.5, 0.25], "emission": [0.1, 0.08, 0.03], "isStatic": False},
+        {"type": "ClipPlayer", "clips": [{"name": "Turn", "length": 0.3, "tracks": [
+            {"path": "", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [0, 0, 90]]]}],
+            "events": [{"time": 0.3, "call": "GetFunction"}]}]},
+        {"type": "Lock", "needItem": iid, "removeAfterOpen": True, "unlockAnim": "Turn", "No_Rigidbody": True,
+         "unlockSound": "sounds/unlock.wav", "needItemName": name[0] + " It needs its key.",
+         "needItemName_pt": name[1] + " Precisa da sua chave.", "needItemName_es": name[2] + " Necesita su llave."},
+        {"type": "LionCheckScript", "Lion": "@lion"},
+        {"type": "ObjectSaveID", "objectID": 30 + iid, "objectType": "locks"}])
+box("alcove_back", [0, 1.2, -7.85], [1.4, 2.4, 0.1], [0.1, 0.08, 0.07], solid=False)
+item("lighter", [0, 1.1, -7.75], 4, tr("Lighter", "Isqueiro", "Mechero"), [0.75, 0.2, 0.1], size=[0.12, 0.2, 0.12])
+
+# ---------------------------------------------------------------------------------------------
+comment("The boiler room's ice: the lighter melts it (its lock) and the library key inside drops free.")
+o("ice", tag="Interact", layer=8, position=[9, 0.6, -6.5], scale=[0.9, 1.2, 0.9], components=[
+    {"type": "MeshRenderer", "primitive": "box", "color": [0.6, 0.8, 0.95], "emission": [0.05, 0.1, 0.15], "isStatic": False},
+    {"type": "BoxCollider", "size": [1, 1, 1]},
+    {"type": "ClipPlayer", "clips": [{"name": "Melt", "length": 1.5, "tracks": [
+        {"path": "", "property": "scale", "keys": [[0, [0.9, 1.2, 0.9]], [1.5, [0.9, 0.05, 0.9]]]}],
+        "events": [{"time": 1.5, "call": "DeactivateSec"}]}]},
+    {"type": "Lock", "needItem": 4, "removeAfterOpen": False, "unlockAnim": "Melt", "No_Rigidbody": True,
+     "unlockSound": "sounds/hide.wav", "needItemName": "A key frozen in a block of ice. Fire would free it.",
+     "needItemName_pt": "Uma chave congelada num bloco de gelo. Fogo a libertaria.",
+     "needItemName_es": "Una llave congelada en un bloque de hielo. El fuego la liberaría."},
+    {"type": "HandleFireAndIceScript", "IceNKey": "@ice"},
+    {"type": "ObjectSaveID", "objectID": 35, "objectType": "locks"}])
+item("key_library", [9, 0.15, -6.5], 5, tr("Library key", "Chave da biblioteca", "Llave de la biblioteca"), KEY)
+
+# ---------------------------------------------------------------------------------------------
+comment("Keypads: the front door (0413) and the study (2906).")
+
+
+def keypad(id, door, code, where):
+    """A keypad on the wall at `where` and its panel on the canvas (filled in after the canvas)."""
+    o(id, tag="Interact", layer=8, position=where, scale=[0.2, 0.3, 0.05], components=[
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.15, 0.15, 0.16], "emission": [0.02, 0.08, 0.02], "isStatic": True},
+        {"type": "BoxCollider", "size": [1, 1, 1]},
+        {"type": "AudioSource"},
+        {"type": "CodeLockScript", "This_Code_System": "@%s_panel" % id, "Letras": ["@%s_key%d" % (id, k) for k in range(10)],
+         "_Codigo_Updated": "@%s_typed:Label" % id, "_code": " " * len(code), "Door_To_Unlock": "@%s:Door" % door,
+         "Bip": ["sounds/door_locked.wav", "sounds/unlock.wav"], "_audio": "@%s:AudioSource" % id, "_game": "@gc:GameControll",
+         "ESCOLHER_CODIGO": code, "_Num_To_Char": "0123456789", "anim_name": "", "safe_door": False}])
+
+
+KEYPADS = [("keypad_front", "door_front", "0413", [-11.85, 1.3, 1.0]), ("keypad_study", "door_u2", "2906", [1.0, UP + 1.3, 1.38])]
+for kp in KEYPADS:
+    keypad(*kp)
+
+# ---------------------------------------------------------------------------------------------
+comment("The library: bookcases, its ghost's waking zone, return volumes at its door, the book to burn.")
+for i, z in enumerate((2.5, 3.5, 4.5, 5.5, 6.5)):
+    dressed("library_case%d" % i, "bookcase", [-11.7, UP + 1.105, z], [0.35, 2.21, 0.9], WOOD, rot=[0, 90, 0],
+            model_size=None)
+for i, x in enumerate((-10.5, -9.5, -8.5, -7.5, -6.5, -5.5)):
+    dressed("library_back%d" % i, "bookcase", [x, UP + 1.105, 7.7], [0.9, 2.21, 0.35], WOOD)
+dressed("lectern", "bedside_table", [-8, UP + 0.45, 5.8], [0.49, 0.9, 0.48], WOOD)
+o("wake_zone", layer=2, position=[-8, UP + 1, 3.2], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 2]},
+    {"type": "SpawnLibraryGhostScript", "LibraryGhost": "@library_ghost"}])
+o("library_ghost_spawn", position=[-10.5, UP + 1.4, 6.5])
+o("library_ghost_fx", active=False, position=[-10.5, UP + 1.4, 6.5], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.6, 0.8, 1], "intensity": 1.5, "range": 4}])
+o("library_ghost", active=False, layer=2, position=[-10.5, UP + 1.4, 6.5], components=[
+    {"type": "RigidBody", "isKinematic": True},
+    {"type": "SphereCollider", "isTrigger": True, "radius": 0.5},
+    {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 12},
+    {"type": "FollowPlayerGhostScript", "Player": "@player", "Spawn": "@library_ghost_spawn", "speed": 2.2,
+     "spawnghost": "@wake_zone:SpawnLibraryGhostScript", "_audio": "@library_ghost:AudioSource", "CLIP": "sounds/hide.wav",
+     "kill_player_audioclip": "sounds/scream.wav", "Player_controller": "@player:PlayerController", "GC": "@gc:GameControll",
+     "Entity_Controller": "@entity:EntityControllerScript", "Death_Particles": "@library_ghost_fx"}])
+mesh("library_ghost_veil", "sphere", [0, 0, 0], [0.6, 1.1, 0.5], [0.7, 0.8, 0.9], parent="library_ghost", static=False,
+     emission=[0.35, 0.4, 0.5])
+o("library_ghost_light", parent="library_ghost", components=[
+    {"type": "Light", "lightType": "Point", "color": [0.6, 0.75, 1], "intensity": 0.8, "range": 4}])
+for i, (x, z) in enumerate([(-8, 1.3), (-4.2, 4.7)]):
+    o("library_return%d" % i, tag="BackToTransform", layer=2, position=[x, UP + 1.2, z], components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 2.4, 0.3] if i == 0 else [0.3, 2.4, 6.2]}])
+o("ending", position=[-14.5, 1, 0], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [1.5, 2, 3.6]},
+    {"type": "AudioSource", "clip": "sounds/scream.wav"},
+    {"type": "TurnJillScript", "_audio": "@ending:AudioSource", "BlackPanel": "@black_panel", "level1": False,
+     "level3": True, "LevelManager": "@gc:LevelManagerScript"}])
+o("book", tag="Interact", layer=8, position=[-8, UP + 0.95, 5.8], scale=[0.35, 0.08, 0.25], components=[
+    {"type": "MeshRenderer", "primitive": "box", "color": [0.25, 0.05, 0.04], "emission": [0.06, 0, 0], "isStatic": False},
+    {"type": "BoxCollider", "size": [1, 1, 1]},
+    {"type": "Lock", "needItem": 4, "is_book": True, "No_Rigidbody": True, "removeAfterOpen": False,
+     "unlockSound": "sounds/scream.wav", "Control_Ending": "@ending:TurnJillScript", "FlamingBook_Particles": "@book_fire",
+     "Entitys": ["@entity_body", "@library_ghost"],
+     "needItemName": "The book of names. Its pages are warm.", "needItemName_pt": "O livro de nomes. As páginas estão mornas.",
+     "needItemName_es": "El libro de nombres. Sus páginas están tibias."}])
+o("book_fire", active=False, position=[-8, UP + 1.1, 5.8], components=[
+    {"type": "Light", "lightType": "Point", "color": [1, 0.5, 0.15], "intensity": 2.5, "range": 6},
+    {"type": "LightFlickerScript"}])
+
+# ---------------------------------------------------------------------------------------------
+comment("Sounds: the house's hum, the warning (the entity's reader), the chase music, a creaking board upstairs.")
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.35}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
+o("library_whispers", position=[-8, UP + 1.5, 5], components=[
+    {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.6,
+     "spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "rolloff": "Linear"}])
+
+# ---------------------------------------------------------------------------------------------
+comment("Spawn points of the entity, at a standing player's height on both floors (tag Spawns, layer 14).")
+SPAWNS = [(-10, 0, 5), (0, 0, 6), (10, 0, 5), (-10, 0, -5), (10, 0, -5), (-10, 0, 0), (15, 0, 1.5),
+          (-10, UP, 6), (1, UP, 5), (10, UP, 5), (-10, UP, -5), (0, UP, -4), (10, UP, -5), (10, UP, 0), (17, UP, 0)]
+for i, (x, y, z) in enumerate(SPAWNS):
+    o("spawn_point%d" % i, tag="Spawns", layer=SPAWN_LAYER, position=[x, round(y + 0.91, 2), z], components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.5, 0.5]}])
+o("spawn", position=[-10.5, 0.91, -0.3], rotation=[0, 90, 0])
+o("stalker_spawn", position=[0, UP, -5], rotation=[0, 0, 0])
+STALKER_WPS = [[0, UP, -5], [-9, UP, 0], [9, UP, 0], [8, UP, 5], [-8, UP, -5], [15, UP, 1.5], [0, UP, 0.5]]
+for i, p in enumerate(STALKER_WPS):
+    o("wp%d" % i, position=[p[0], round(p[1] + 0.1, 2), p[2]])
+
+player([-10.5, 0.91, -0.3], 90, far_clip=30, extra_clips=[
+    {"name": "Spirit", "length": 2.0, "tracks": [
+        {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, 40, 30]], [2, [-40, 60, 50]]]},
+        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.2, 0.3], [0.4, 2.4], [2, 0]]}]}],
+       controller={"CameraSpirit": "Spirit"})
+
+# ---------------------------------------------------------------------------------------------
+comment("The entity: its controller (warning source, whispers on the player), the hunting body inactive at start.")
+o("difficulty", components=[
+    {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
+     "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6}])
+o("entity", layer=2, components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [1, 1, 1], "enabled": False},
+    {"type": "AudioSource", "clip": "sounds/heartbeat.wav", "loop": True, "playOnAwake": True, "volume": 0},
+    {"type": "EntityControllerScript", "Ghost": "@entity_body", "Player": "@player", "Player_Light": "@flashlight:Light",
+     "mask": 1 << ENTITY_LAYER, "SpawnMask": 1 << SPAWN_LAYER, "Dificuldade": "@difficulty:DifficultyScript",
+     "_audiosource": "@player:AudioSource", "Scary_sounds": ["sounds/whispers.wav", "sounds/creak.wav"],
+     "activity": 0, "maximum_activity": 9, "EMF_SOUND": "@entity:AudioSource", "flashlightON": True}])
+o("entity_body", active=False, layer=2, position=[15, 0.91, 1.5], components=[
+    {"type": "RigidBody", "isKinematic": True},
+    {"type": "BoxCollider", "size": [0.7, 1.9, 0.7]},
+    {"type": "NavAgent", "speed": 4, "radius": 0.35, "height": 1.9, "acceleration": 30, "angularSpeed": 540},
+    {"type": "AudioSource", "clip": "sounds/catch.wav"},
+    {"type": "EntityEnemyScript", "Entity_Controller": "@entity:EntityControllerScript", "GC": "@gc:GameControll",
+     "Player": "@player", "_audio": "@entity_body:AudioSource", "Kill_Distance": 1.4}])
+mesh("entity_shroud", "capsule", [0, 0, 0], [0.55, 0.95, 0.45], [0.03, 0.03, 0.035], parent="entity_body", static=False)
+mesh("entity_face", "sphere", [0, 0.75, 0.16], [0.26, 0.32, 0.2], [0.7, 0.68, 0.64], parent="entity_body", static=False,
+     emission=[0.15, 0.14, 0.13])
+for side, x in (("l", -0.06), ("r", 0.06)):
+    mesh("entity_eye_" + side, "sphere", [x, 0.78, 0.25], [0.05, 0.04, 0.02], [0, 0, 0], parent="entity_body", static=False)
+
+comment("The stalker upstairs: switched on when the player first reaches the upper floor (the level manager).")
+o("stalker", tag="Enemy", layer=2, position=[0, UP, -5], components=[
+    {"type": "CapsuleCollider", "radius": 0.35, "height": 2.0, "center": [0, 1, 0]},
+    {"type": "RigidBody", "isKinematic": True},
+    {"type": "NavAgent", "speed": 1.2, "stoppingDistance": 0.3, "acceleration": 20, "angularSpeed": 360, "radius": 0.35, "height": 2.0},
+    {"type": "Animator", "controller": "anim/stalker_animator.json"},
+    {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 14},
+    {"type": "Enemy", "player": "@player:PlayerController", "head": "@stalker_head", "Scream": "@stalker_scream:AudioSource",
+     "doorsLayer": 4096, "seeDistance": 14, "enemyFOV": [0, 55], "closeDistance": 3, "lostTime": 4, "patrolTime": 3,
+     "walkSpeed": 1.2, "footSteps": ["", "sounds/stalker_step1.wav", "sounds/stalker_step2.wav"],
+     "catchSound": "sounds/catch.wav", "hitSound": "sounds/hit.wav",
+     "wayPoints": ["@wp%d" % i for i in range(len(STALKER_WPS))], "wayPointWaitTime": 3, "playerLookSpeed": 240,
+     "catchDistance": 1.3, "Dificuldade": "@difficulty:DifficultyScript"},
+    {"type": "IKControl"}])
+o("stalker_body", name="Body", parent="stalker", layer=2, position=[0, 0, 0])
+mesh("stalker_torso", "capsule", [0, 1.17, 0], [0.42, 0.47, 0.3], [0.12, 0.1, 0.09], parent="stalker_body", static=False)
+o("stalker_headbone", name="Head", parent="stalker_body", layer=2, position=[0, 1.78, 0])
+mesh("stalker_skull", "sphere", [0, 0, 0], [0.3, 0.36, 0.3], [0.5, 0.45, 0.4], parent="stalker_headbone", static=False)
+for side, x in (("L", -0.1), ("R", 0.1)):
+    mesh("stalker_leg" + side, "capsule", [x, 0.45, 0], [0.12, 0.45, 0.12], [0.1, 0.1, 0.1], parent="stalker_body", static=False)
+for side, x in (("L", -0.27), ("R", 0.27)):
+    o("stalker_arm" + side, name="Arm" + side, parent="stalker_body", layer=2, position=[x, 1.5, 0])
+    mesh("stalker_arm%s_mesh" % side, "capsule", [0, -0.45, 0], [0.1, 0.45, 0.1], [0.12, 0.1, 0.09],
+         parent="stalker_arm" + side, static=False)
+o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
+o("stalker_scream", parent="stalker", components=[
+    {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
+o("upstairs_trigger", layer=2, position=[14.25, UP + 1, 1.5], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [1, 2, 3]},
+    {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:LevelManagerScript", "call": "ActivateEnemy"}]},
+    {"type": "ObjectSaveID", "objectID": 50, "objectType": "triggerEvent"}])
+
+comment("Where the house answers the player: the entity works the nearest door and lamp, the flashlight flickers.")
+for i, (pos, size) in enumerate([([2, 1, 0], [1, 2, 3]), ([-2, UP + 1, 0], [1, 2, 3]), ([8, 1, -3.5], [2, 2, 1]),
+                                 ([-8, UP + 1, -3], [2, 2, 1])]):
+    o("haunt_trigger%d" % i, layer=2, position=pos, components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": size},
+        {"type": "TriggerEvents", "interactEvent": [
+            {"target": "@entity:EntityControllerScript", "call": "CheckDoorsAndLightsNearby", "arg": [True, True]},
+            {"target": "@entity:EntityControllerScript", "call": "StartFlicker"}]},
+        {"type": "ObjectSaveID", "objectID": 51 + i, "objectType": "triggerEvent"}])
+
+# ---------------------------------------------------------------------------------------------
+interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right side to look.\n"
+             "Read their notes. When the reader shrieks, it is coming: keep moving and stay out of its sight.",
+             "Descubra o que houve com a equipe.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
+             "Leia as notas deles. Quando o medidor guinchar, ele está vindo: continue andando e fique fora da vista dele.",
+             "Descubre qué le pasó al equipo.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
+             "Lee sus notas. Cuando el medidor chille, viene: sigue moviéndote y no dejes que te vea."),
+          tr("The book is ash.\nThe house is quiet at last.", "O livro virou cinza.\nA casa enfim está quieta.",
+             "El libro es ceniza.\nLa casa por fin está en silencio."))
+ui("black_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
+for id, _door, code, _where in KEYPADS:
+    ui(id + "_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.7]}, active=False)
+    ui(id + "_typed", id + "_panel", at(0.5, 0.5, 0, 330, 600, 110), label(" " * len(code), 80, color=[0.4, 1, 0.5, 1]))
+    for k in range(10):
+        col, row = (k - 1) % 3, (k - 1) // 3
+        px, py = (0, -330) if k == 0 else ((col - 1) * 170, 170 - row * 170)
+        button("%s_key%d" % (id, k), id + "_panel", at(0.5, 0.5, px, py, 150, 150), str(k),
+               [{"target": "@%s:CodeLockScript" % id, "call": "RecebeLetraNumero", "arg": k}], 60)
+    button(id + "_close", id + "_panel", at(0.5, 0.5, 360, -330, 220, 110), tr("Close", "Fechar", "Cerrar"),
+           [{"target": "@gc:GameControll", "call": "HideCodeLock", "arg": ["@" + id + "_panel", "@" + id]}])
+
+# ---------------------------------------------------------------------------------------------
+game_controller("The game controller: a chapter of the third kind (level3); a game over goes back to the menu.",
+                [tr("It knows every door in this house.", "Ele conhece todas as portas desta casa.",
+                    "Conoce todas las puertas de esta casa."),
+                 tr("When the reader shrieks, it is already looking for you.",
+                    "Quando o medidor guincha, ele já está te procurando.",
+                    "Cuando el medidor chilla, ya te está buscando."),
+                 tr("Salt for what flies. Fire for what was written.", "Sal para o que voa. Fogo para o que foi escrito.",
+                    "Sal para lo que vuela. Fuego para lo que se escribió."),
+                 tr("Four went in. Nobody came out.", "Quatro entraram. Ninguém saiu.", "Entraron cuatro. No salió nadie.")],
+                {"level1": False, "level3": True},
+                {"enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@stalker_spawn",
+                 "dangerAmbient": "@chase_music:AudioSource"},
+                stalker="@stalker", level=4)
+
+dump(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "crew_first_day.json"), "CrewFirstDay",
+     ["The crew's building (build index 4, \"CrewFirstDay\"): two storeys, twelve rooms, the entity, the library ghost.",
+      "Written by tools/make_crew.py; edit that and re-run it."],
+     '{"enabled": true, "color": [0.01, 0.01, 0.014], "density": 0.08, "ambient": [0.03, 0.03, 0.036]}',
+     '{"agentRadius": 0.35, "agentHeight": 1.9, "agentClimb": 0.3, "cellSize": 0.15, "cellHeight": 0.1}')
