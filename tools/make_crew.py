@@ -619,7 +619,14 @@ interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right 
              "Descubre qué le pasó al equipo.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
              "Lee sus notas. Cuando el medidor chille, viene: sigue moviéndote y no dejes que te vea."),
           tr("The book is ash.\nThe house is quiet at last.", "O livro virou cinza.\nA casa enfim está quieta.",
-             "El libro es ceniza.\nLa casa por fin está en silencio."))
+             "El libro es ceniza.\nLa casa por fin está en silencio."),
+          tr("Find out what happened to the crew.\n"
+             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. If the meter shrieks, run.",
+             "Descubra o que houve com a equipe.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados. Se o medidor guinchar, corra.",
+             "Descubre qué le pasó al equipo.\n"
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados. Si el medidor chilla, corre."),
+          "ShownGoal_CrewFirstDay")
 ui("black_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 for id, _door, code, _where in KEYPADS:
     ui(id + "_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.7]}, active=False)

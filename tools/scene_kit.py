@@ -267,10 +267,10 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None):
         # The first-minute goal: top left, beside the view rather than over it, once per chapter.
         ui("goal", "hud", FULL, {"type": "ChapterGoal", "key": goal_key, "panel": "@goal_panel",
                                  "player": "@player:PlayerController", "seconds": 8})
-        ui("goal_panel", "goal", at(0, 1, 40, -40, 640, 230, pivot=[0, 1]),
+        ui("goal_panel", "goal", at(0, 1, 40, -40, 720, 290, pivot=[0, 1]),
            {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
         ui("goal_text", "goal_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -30]},
-           label(goal_text, 32, align=0, color=[0.92, 0.9, 0.84, 1]))
+           label(goal_text, 30, align=0, color=[0.92, 0.9, 0.84, 1]))
 
     # Captions of the sounds that matter, at the top of the view, large and backed for a phone.
     ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",
