@@ -26,69 +26,12 @@
 #include "platform/ui.h"
 #include "world/doors/door.h"
 #include "world/doors/lock.h"
-#include "support/scratch_dir.h"
+#include "content/content_game.h"
 
 namespace {
 
-constexpr float kDt = 0.02f;
-
-eng::EngineOptions ContentOptions(uint64_t seed) {
-  eng::EngineOptions o;
-  o.quietLog = true;
-  o.language = "en";
-  o.dataDir = testsupport::ScratchSubdir("data");
-  o.seed = seed;
-  return o;
-}
-
-struct Game {
-  explicit Game(int difficulty = -1, uint64_t seed = 11) : engine(ContentOptions(seed)) {
-    engine.prefs().OpenInMemory();
-    if (difficulty >= 0) engine.prefs().SetInt("Dificuldade", difficulty);
-    engine.scenes().LoadBuildList();
-  }
-  ::testing::AssertionResult LoadIndex(int index) {
-    const eng::BuildEntry* entry = engine.scenes().FindByIndex(index);
-    if (!entry) return ::testing::AssertionFailure() << "no build index " << index;
-    if (!engine.scenes().LoadNow(*entry) || !engine.scene())
-      return ::testing::AssertionFailure() << entry->file << ": " << engine.log().lastLine();
-    return Clean(entry->file);
-  }
-  ::testing::AssertionResult Clean(std::string_view what) {
-    if (engine.log().configErrors() != 0)
-      return ::testing::AssertionFailure() << what << ": " << engine.log().lastLine();
-    return ::testing::AssertionSuccess();
-  }
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s / kDt + 0.5f); i < n; ++i) engine.Frame(kDt);
-  }
-  eng::GameObject* Obj(std::string_view id) { return engine.scene()->FindById(id); }
-  template <class T>
-  T* Get(std::string_view id) {
-    eng::GameObject* o = Obj(id);
-    return o ? o->GetComponent<T>() : nullptr;
-  }
-  // Stands the player at a point looking along yaw, the camera pitched (positive looks down).
-  void Place(eng::Vec3 at, float yaw, float pitch) {
-    Obj("player")->transform().SetPositionAndRotation(at, eng::Quat::Euler(eng::Vec3(0, yaw, 0)));
-    Obj("camera")->transform().SetLocalRotation(eng::Quat::Euler(eng::Vec3(pitch, 0, 0)));
-    Seconds(0.1f);
-  }
-  void Use() {
-    engine.input().PressButton("Interact");
-    engine.Frame(kDt);
-  }
-  // After a catch: one life less, the player free again at the spawn, and his flashlight,
-  // which the catch clip dimmed, bright again.
-  void ExpectRespawnedWithALifeLess(eng::Vec3 spawn) {
-    EXPECT_EQ(Get<GameControll>("gc")->lifeCount, 2);
-    EXPECT_FALSE(Get<PlayerController>("player")->locked);
-    EXPECT_LT(eng::Vec3::Distance(Obj("player")->transform().position(), spawn), 0.1f);
-    Seconds(0.5f);
-    EXPECT_GT(Get<eng::Light>("flashlight")->intensity, 3.0f);
-  }
-  eng::Engine engine;
-};
+using contenttest::Game;
+using contenttest::kDt;
 
 TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
   Game probe;
@@ -120,7 +63,7 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
     int chapter;  // the menu's chapter button
     const char* scene;
   };
-  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}}) {
+  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}, Case{3, "Prison"}}) {
     SCOPED_TRACE(c.scene);
     Game g;
     ASSERT_TRUE(g.LoadIndex(0));
@@ -143,7 +86,7 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
 // menu, and a card left alone goes there by itself; the loading scene loads
 // what "SceneName" names behind a bar that fills.
 TEST(Content, EveryCardLeadsBackToTheMenu) {
-  for (int index : {4, 5, 6, 7, 8, 9}) {
+  for (int index : {4, 6, 7, 8, 9, 11}) {
     SCOPED_TRACE(index);
     for (bool press : {true, false}) {
       Game g;
@@ -203,9 +146,7 @@ TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
     EXPECT_LT(eng::Vec3::Distance(start, c.spawn), 0.1f);
 
     // A second and a half of the stick forward walks a few metres straight on.
-    g.engine.input().SetAxis("Vertical", 1.0f);
-    g.Seconds(1.5f);
-    g.engine.input().SetAxis("Vertical", 0.0f);
+    g.Walk(1.5f);
     g.Seconds(0.2f);
     eng::Vec3 moved = g.Obj("player")->transform().position() - start;
     EXPECT_GT(eng::Vec3::Dot(moved, c.facing), 2.5f);
@@ -259,9 +200,7 @@ TEST(Hospital, KeysDoorsPadlockAndExitWinTheChapter) {
   g.Use();
   g.Seconds(1.0f);
   EXPECT_NE(g.Get<Door>("door_exit")->state, 0);
-  g.engine.input().SetAxis("Vertical", 1.0f);
-  g.Seconds(2.0f);
-  g.engine.input().SetAxis("Vertical", 0.0f);
+  g.Walk(2.0f);
   EXPECT_GT(g.Obj("player")->transform().position().x, 15.5f);
   EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
   EXPECT_TRUE(g.Clean("hospital"));
@@ -532,9 +471,7 @@ TEST(Woods, TheKeyFromTheStumpOpensTheGateAndTheTrackBeyondWins) {
   EXPECT_EQ(inv->CurrentItemID, -1);
   g.Seconds(2.0f);
   EXPECT_FALSE(g.Obj("win_panel")->activeInHierarchy());
-  g.engine.input().SetAxis("Vertical", 1.0f);
-  g.Seconds(3.0f);
-  g.engine.input().SetAxis("Vertical", 0.0f);
+  g.Walk(3.0f);
   EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
   EXPECT_FALSE(g.Obj("hud")->activeInHierarchy());
   EXPECT_TRUE(g.Clean("woods"));

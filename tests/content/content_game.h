@@ -1,0 +1,93 @@
+// The shipped game as the content tests drive it: an engine over the build's content with a
+// fresh data directory and an in-memory preference store, fixed frames, and the moves a test
+// makes with the player (stand somewhere looking somewhere, press Use).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "flow/game_controll.h"
+#include "platform/engine.h"
+#include "platform/lights.h"
+#include "platform/scene.h"
+#include "platform/scenes.h"
+#include "player/player_controller.h"
+#include "support/scratch_dir.h"
+
+namespace contenttest {
+
+inline constexpr float kDt = 0.02f;
+
+inline eng::EngineOptions ContentOptions(uint64_t seed) {
+  eng::EngineOptions o;
+  o.quietLog = true;
+  o.language = "en";
+  o.dataDir = testsupport::ScratchSubdir("data");
+  o.seed = seed;
+  return o;
+}
+
+struct Game {
+  explicit Game(int difficulty = -1, uint64_t seed = 11) : engine(ContentOptions(seed)) {
+    engine.prefs().OpenInMemory();
+    if (difficulty >= 0) engine.prefs().SetInt("Dificuldade", difficulty);
+    engine.scenes().LoadBuildList();
+  }
+  ::testing::AssertionResult LoadIndex(int index) {
+    const eng::BuildEntry* entry = engine.scenes().FindByIndex(index);
+    if (!entry) return ::testing::AssertionFailure() << "no build index " << index;
+    if (!engine.scenes().LoadNow(*entry) || !engine.scene())
+      return ::testing::AssertionFailure() << entry->file << ": " << engine.log().lastLine();
+    return Clean(entry->file);
+  }
+  ::testing::AssertionResult Clean(std::string_view what) {
+    if (engine.log().configErrors() != 0)
+      return ::testing::AssertionFailure() << what << ": " << engine.log().lastLine();
+    return ::testing::AssertionSuccess();
+  }
+  void Seconds(float s) {
+    for (int i = 0, n = static_cast<int>(s / kDt + 0.5f); i < n; ++i) engine.Frame(kDt);
+  }
+  eng::GameObject* Obj(std::string_view id) { return engine.scene()->FindById(id); }
+  template <class T>
+  T* Get(std::string_view id) {
+    eng::GameObject* o = Obj(id);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  // Stands the player at a point looking along yaw, the camera pitched (positive looks down).
+  void Place(eng::Vec3 at, float yaw, float pitch) {
+    Obj("player")->transform().SetPositionAndRotation(at, eng::Quat::Euler(eng::Vec3(0, yaw, 0)));
+    Obj("camera")->transform().SetLocalRotation(eng::Quat::Euler(eng::Vec3(pitch, 0, 0)));
+    Seconds(0.1f);
+  }
+  // Uses a door from where the player stands and waits for its swing.
+  void UseDoorFrom(eng::Vec3 at, float yaw) {
+    Place(at, yaw, 0);
+    Use();
+    Seconds(1.0f);
+  }
+  // The stick held forward for `s` seconds, then let go.
+  void Walk(float s) {
+    engine.input().SetAxis("Vertical", 1.0f);
+    Seconds(s);
+    engine.input().SetAxis("Vertical", 0.0f);
+  }
+  void Use() {
+    engine.input().PressButton("Interact");
+    engine.Frame(kDt);
+  }
+  // After a catch: one life less, the player free again at the spawn, and his flashlight,
+  // which the catch clip dimmed, bright again.
+  void ExpectRespawnedWithALifeLess(eng::Vec3 spawn) {
+    EXPECT_EQ(Get<GameControll>("gc")->lifeCount, 2);
+    EXPECT_FALSE(Get<PlayerController>("player")->locked);
+    EXPECT_LT(eng::Vec3::Distance(Obj("player")->transform().position(), spawn), 0.1f);
+    Seconds(0.5f);
+    EXPECT_GT(Get<eng::Light>("flashlight")->intensity, 3.0f);
+  }
+  eng::Engine engine;
+};
+
+}  // namespace contenttest
