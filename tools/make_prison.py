@@ -40,8 +40,10 @@ WALL_GREEN = [0.5, 0.6, 0.52]
 n_wall = [0]
 
 
-def wall(x0, x1, z0, z1, y0, y1, color=WALL_GREY, material=PAINT):
+def wall(x0, x1, z0, z1, y0, y1, color=WALL_GREY, material=PAINT, bars=False):
     n_wall[0] += 1
+    if bars:
+        return bar_wall("w%d" % n_wall[0], x0, x1, z0, z1, y0, y1)
     d = o("w%d" % n_wall[0], prefab="prefabs/wall.json",
           position=[round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), round((z0 + z1) / 2, 3)],
           scale=[round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)])
@@ -130,13 +132,22 @@ def key(id, pos, item, name, save_id, color):
     mesh(id + "_ring", "cylinder", [-0.1, 0, 0], [0.07, 0.015, 0.07], color, parent=id, static=False, emission=glow)
 
 
-def bars(id, x0, x1, z, base):
-    """Iron bars across a cell's front on either side of its door (drawn only: the wall behind
-    them is the collider's)."""
-    n = int((x1 - x0) / 0.25)
+IRON = [0.16, 0.16, 0.17]
+
+
+def bar_wall(id, x0, x1, z0, z1, y0, y1):
+    """A run of iron bars along X: rods every 0.2 m and rails, over an invisible collider of the
+    wall's size (the player and the warden's eyes do not pass, the flashlight's light does)."""
+    box(id, [round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), round((z0 + z1) / 2, 3)],
+        [round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)], IRON, visible=False)
+    n = max(1, int(round((x1 - x0) / 0.2)))
     for i in range(n + 1):
-        mesh("%s_%d" % (id, i), "box", [round(x0 + i * (x1 - x0) / n, 3), base + 1.1, z - 0.14],
-             [0.04, 2.2, 0.04], [0.2, 0.2, 0.21])
+        mesh("%s_rod%d" % (id, i), "cylinder", [round(x0 + i * (x1 - x0) / n, 3), (y0 + y1) / 2, (z0 + z1) / 2],
+             [0.035, (y1 - y0) / 2, 0.035], IRON)
+    for k, y in enumerate((y0 + 0.08, y0 + 1.1, y1 - 0.08)):
+        if y0 < y < y1:
+            box("%s_rail%d" % (id, k), [round((x0 + x1) / 2, 3), round(y, 3), (z0 + z1) / 2], [round(x1 - x0, 3), 0.06, 0.08],
+                IRON, solid=False)
 
 
 def bed(id, x, z, base=0.0):
@@ -169,15 +180,13 @@ run("z", -14, -7.9, 6.4, [], 0, material=CONCRETE)                     # outer w
 run("z", 14, -7.9, -2.1, [], 0, material=CONCRETE)                     # outer east, south part
 run("z", 14, 2.1, 6.4, [], 0, material=CONCRETE)                       # outer east, north part
 run("z", 14, -2.1, 2.1, [0], 0, color=[0.4, 0.4, 0.4], material=CONCRETE)  # the yard gate's frame
-run("x", 2, -14, 14, CELLS + [LIFT_DOOR], 0)                           # the hall, north side
+run("x", 2, -14, 6, CELLS, 0, bars=True)                               # the cells' fronts
+run("x", 2, 6, 14, [LIFT_DOOR], 0)                                     # the lift room's front
 run("x", -2, -14, 14, [GUARD_DOOR, MESS_DOOR, SHOWER_DOOR], 0, color=WALL_GREEN)  # the hall, south side
 for x in (-9, -4, 1, 6):
     run("z", x, 2.1, 6.4, [], 0, material=BRICK, color=[0.7, 0.66, 0.62])
 for x in (-4, 6):
     run("z", x, -7.9, -2.1, [], 0, color=WALL_GREEN)
-for n, x in enumerate(CELLS):
-    bars("bars_c%d" % (n + 1), x - 2.35, x - 0.7, 2, 0)
-    bars("bars_c%d_e" % (n + 1), x + 0.7, x + 2.35, 2, 0)
 # Upper floor.
 run("x", 6.5, -4.1, 14.1, [], UP, material=CONCRETE)
 run("x", -8, -4.1, 14.1, [], UP, material=CONCRETE)
@@ -216,7 +225,8 @@ for id, pos, inten, flicker in HALL_LAMPS:
 RED = [1, 0.15, 0.1]
 for id, pos in (("red_h1", [-7, 3.0, 0]), ("red_h2", [7, 3.0, 0]), ("red_lift", [10, 3.0, 4.5])):
     lamp(id, pos, 0.7, color=RED, active=False)
-lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.5, flicker=True)
+lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.7)
+lamp("lamp_c3", [CELLS[2], 3.0, 4.5], 0.5, flicker=True)
 lamp("lamp_guard", [-9, 3.0, -5], 0.9)
 lamp("lamp_mess", [1, 3.0, -5], 0.6)
 lamp("lamp_gallery", [5, UP + 3.0, 0], 0.7, flicker=True)
