@@ -4,6 +4,9 @@
     tests/fixtures/prison/win_script.json    from cell 1 to the yard, every puzzle on the way
     tests/fixtures/prison/lose_script.json   on normal, out into the hall until the warden has
                                              taken every life
+    tests/fixtures/prison/lost_run_script.json  the hospital on normal (run it on build index 2),
+                                             walked into its stalker until the last life is
+                                             gone: the patient wakes in the prison
 
 A route is a list of moves turned into the steps a player's hands make: the stick ("Vertical"
 axis) for walking, drags on the look area for turning and looking up or down, taps on the screen's
@@ -203,7 +206,15 @@ def lose():
     return r.write("lose_script.json", prefs={"Dificuldade": 1})
 
 
+def lost_run():
+    # The hospital's corridor with the stick held forward: the stalker takes each life in turn.
+    r = Route((-13, 0), 90)
+    r.step(axis="Vertical", value=1)
+    return r.write("lost_run_script.json", prefs={"Dificuldade": 1})
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     print("win: %.1f s" % win())
     print("lose: %.1f s" % lose())
+    print("lost run: %.1f s" % lost_run())

@@ -1,8 +1,9 @@
 // The prison played by input alone through the simulator: the stick, drags on the look area,
 // taps on the screen's buttons and "Interact" take the prisoner from cell 1 through the keypad,
 // the breaker, the lift and both keys into the yard; held out in the hall on normal, he loses
-// every life to the warden and the game over shows the prison's card. The scripts are written
-// by tools/prison_walk.py.
+// every life to the warden and the game over shows the prison's card; a hospital run lost the
+// same way wakes in the prison with the line that says so. The scripts are written by
+// tools/prison_walk.py.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,20 @@ TEST(PrisonWalk, HeldInTheHallOnNormalHeLosesEveryLifeToTheWardenAndSeesThePriso
   }
   EXPECT_EQ(lives, (std::vector<std::string>{"2", "1"}));
   EXPECT_EQ(ended, "PrisonBadEnding");
+}
+
+TEST(PrisonWalk, AHospitalRunLostByInputAloneWakesInThePrisonWithTheStoryLine) {
+  const std::string trace = ::testing::TempDir() + "prison_lost_run.jsonl";
+  ASSERT_EQ(testsupport::RunSim("2 --script " + Script("lost_run_script.json") + " --seconds 60", trace), 0);
+  std::vector<std::string> scenes;
+  std::string line;  // the quote's last text in the prison
+  for (const eng::Value& v : testsupport::ReadTrace(trace)) {
+    if (Is(v, "ev", "scene")) scenes.push_back(v.Find("name")->AsString());
+    if (Is(v, "ev", "text") && Is(v, "object", "quote") && !scenes.empty() && scenes.back() == "Prison")
+      line = v.Find("text")->AsString();
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Game", "Prison"}));
+  EXPECT_EQ(line, "The patient from the east wing wakes on a cell's cot. Someone carried him here.");
 }
 
 }  // namespace
