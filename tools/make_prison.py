@@ -20,8 +20,11 @@ Layers as in the hospital: 0 walls and ceilings, 2 the warden's own volumes and 
 
     python3 tools/make_prison.py
 """
+import json
 import os
+import re
 
+import scene_kit
 from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop,
                        dressed, ui, label, button, at, FULL, stalker, stalker_voice_and_difficulty)
 
@@ -79,8 +82,8 @@ def plane(id, x0, x1, z0, z1, y, color, material, down=False, layer=None):
         d["layer"] = layer
 
 
-def door(id, x, z, base, yaw, save_id, locked_by=None, hint=None):
-    d = o(id, prefab="prefabs/door.json", position=[x, base, z], rotation=[0, yaw, 0],
+def door(id, x, z, base, yaw, save_id, locked_by=None, prefab="prefabs/door.json"):
+    d = o(id, prefab=prefab, position=[x, base, z], rotation=[0, yaw, 0],
           components=[{"type": "ObjectSaveID", "objectID": save_id, "objectType": "door"}])
     if locked_by is not None:
         d["components"].insert(0, {"type": "Door", "locked": True, "keyID": locked_by})
@@ -160,6 +163,34 @@ def locker(id, x, z, yaw, base=0.0):
     o(id, prefab="prefabs/chest.json", position=[x, base, z], rotation=[0, yaw, 0])
 
 
+def cell_door_prefab():
+    """prefabs/cell_door.json: the door prefab with a leaf of iron bars in place of its panel's
+    model (the same hinge, clips, sides and solid panel, so it works as every other door)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "content", "prefabs", "door.json"), encoding="utf-8") as f:
+        door = json.loads("\n".join(l for l in f.read().split("\n") if not re.match(r"\s*//", l)))
+    objects = []
+    for d in door["objects"]:
+        if d["id"] != "model":
+            objects.append(d)
+            continue
+        objects.append({"id": "model", "name": "Model", "parent": "leaf", "position": [0.6, 1.1, 0]})
+        for i in range(7):
+            objects.append({"id": "rod%d" % i, "parent": "model", "position": [round(-0.54 + i * 0.18, 3), 0, 0],
+                            "scale": [0.035, 1.09, 0.035],
+                            "components": [{"type": "MeshRenderer", "primitive": "cylinder", "color": IRON}]})
+        for k, y in enumerate((-1.02, -0.1, 1.02)):
+            objects.append({"id": "rail%d" % k, "parent": "model", "position": [0, y, 0], "scale": [1.18, 0.07, 0.07],
+                            "components": [{"type": "MeshRenderer", "primitive": "box", "color": IRON}]})
+    text = ("// A cell door: the door prefab (prefabs/door.json) with a leaf of iron bars; the same hinge,\n"
+            "// clips and sides. Written by tools/make_prison.py from door.json; re-run it when that changes.\n"
+            + scene_kit.layout({"format": scene_kit.SCENE_FORMAT, "objects": objects}) + "\n")
+    with open(os.path.join(here, "..", "content", "prefabs", "cell_door.json"), "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+cell_door_prefab()
+
 # ---------------------------------------------------------------------------------------------
 comment("The building: floors, the slab between the storeys, ceilings, walls with their door openings.")
 plane("floor_ground", -14, 14, -8, 6.5, 0, [0.55, 0.55, 0.52], surface("floor_tiles", 0.9), layer=10)
@@ -203,18 +234,19 @@ run("x", -4, 14, 22.1, [], 0, material=CONCRETE, color=[0.45, 0.45, 0.45])
 run("z", 22, -3.9, 3.9, [], 0, material=CONCRETE, color=[0.45, 0.45, 0.45])
 
 # ---------------------------------------------------------------------------------------------
+CELL_DOOR = "prefabs/cell_door.json"
 comment("Doors. Saved objects: doors 1-12, keys 21-22, the yard gate 31, the exit 41.")
-door("door_c1", CELLS[0], 2, 0, 0, 1)
-door("door_c2", CELLS[1], 2, 0, 0, 2)
-door("door_c3", CELLS[2], 2, 0, 0, 3)
-door("door_c4", CELLS[3], 2, 0, 0, 4)
+door("door_c1", CELLS[0], 2, 0, 0, 1, prefab=CELL_DOOR)
+door("door_c2", CELLS[1], 2, 0, 0, 2, prefab=CELL_DOOR)
+door("door_c3", CELLS[2], 2, 0, 0, 3, prefab=CELL_DOOR)
+door("door_c4", CELLS[3], 2, 0, 0, 4, prefab=CELL_DOOR)
 door("door_lift", LIFT_DOOR, 2, 0, 0, 5, locked_by=98)       # a magnetic lock: the blackout lets it go
 door("door_guard", GUARD_DOOR, -2, 0, 180, 6, locked_by=99)  # the keypad opens it
 door("door_mess", MESS_DOOR, -2, 0, 180, 7)
 door("door_showers", SHOWER_DOOR, -2, 0, 180, 8)
 door("door_office", MESS_DOOR, 2, UP, 0, 9, locked_by=1)     # the cell block key
-door("door_iso1", MESS_DOOR, -2, UP, 180, 10)
-door("door_iso2", LIFT_DOOR, -2, UP, 180, 11)
+door("door_iso1", MESS_DOOR, -2, UP, 180, 10, prefab=CELL_DOOR)
+door("door_iso2", LIFT_DOOR, -2, UP, 180, 11, prefab=CELL_DOOR)
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: the hall's (the breaker puts them out), red emergency lamps lit by the blackout, rooms.")
