@@ -13,8 +13,8 @@ cell block key) and the upper lift room (x 6..14); south two isolation cells.
 
 The way out: the code scratched in cell C3 opens the guard room's keypad; there the cell block
 key and the breaker, whose blackout lets go of the lift room's magnetic lock; the lift up, the
-cell block key opens the warden's office and its desk holds the yard key; the lift down, and the
-yard key opens the padlocked gate.
+cell block key opens the warden's office, where his safe holds the yard key (its code is
+scratched in isolation cell 2); the lift down, and the yard key opens the padlocked gate.
 Layers as in the hospital: 0 walls and ceilings, 2 the warden's own volumes and triggers,
 8 interactables, 9 the player, 10 floors, 12 door sides.
 
@@ -235,6 +235,7 @@ run("z", 22, -3.9, 3.9, [], 0, material=CONCRETE, color=[0.45, 0.45, 0.45])
 
 # ---------------------------------------------------------------------------------------------
 CELL_DOOR = "prefabs/cell_door.json"
+SAFE = [-1.5, UP + 1.2, 6.15]   # the inside of the warden's wall safe, in the office's north wall
 comment("Doors. Saved objects: doors 1-12, keys 21-22, the yard gate 31, the exit 41.")
 door("door_c1", CELLS[0], 2, 0, 0, 1, prefab=CELL_DOOR)
 door("door_c2", CELLS[1], 2, 0, 0, 2, prefab=CELL_DOOR)
@@ -303,25 +304,65 @@ box("wardrobe_office_collider", [-3.5, UP + 1.0, 4.5], [0.65, 2.0, 0.9], [0.3, 0
 prop("bookcase_office", "bookcase", [5.6, UP + 1.1, 4.0], [0.9, 2.2, 0.35], rot=[0, -90, 0])
 locker("locker_office", 4.3, 6.0, 0, UP)
 bed("bed_iso1", -3.3, -5, UP)
+dressed("crate_iso2", "crate", [8.5, UP + 0.3, -5.5], [0.6, 0.6, 0.6], [0.36, 0.27, 0.17], rot=[0, 10, 0])
 dressed("frame_iso2", "iron_bed", [11, UP + 0.3, -6], [1.0, 0.6, 2.1], [0.25, 0.25, 0.26], rot=[0, 70, 0])
 
 # ---------------------------------------------------------------------------------------------
-comment("Items: the cell block key (1) in the guard room, the yard key (2) on the warden's desk.")
+comment("Items: the cell block key (1) in the guard room, the yard key (2) in the warden's safe.")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
     {"name": "CellBlockKey", "id": 1, "handPosID": 0}, {"name": "YardKey", "id": 2, "handPosID": 0}]}])
 key("key_block", [-11.3, 0.78, -6.8], 1, tr("Cell block key", "Chave do bloco", "Llave del bloque"), 21,
     [0.75, 0.6, 0.25])
-key("key_yard", [1.3, UP + 0.78, 5.6], 2, tr("Yard key", "Chave do pátio", "Llave del patio"), 22,
+key("key_yard", [SAFE[0], SAFE[1] - 0.17, SAFE[2]], 2, tr("Yard key", "Chave do pátio", "Llave del patio"), 22,
     [0.6, 0.62, 0.66])
 
-comment("The guard room's keypad (the code is scratched in cell C3) and its panel.")
-interactable("keypad", [GUARD_DOOR + 1.2, 1.3, -1.87], [0.22, 0.3, 0.06], [0.3, 0.32, 0.3],
-             {"type": "AudioSource"},
-             {"type": "CodeLockScript", "This_Code_System": "@keypad_panel", "Letras": ["@key%d:Button" % i for i in range(10)],
-              "_Codigo_Updated": "@keypad_typed:Label", "_code": "    ", "Door_To_Unlock": "@door_guard:Door",
-              "Bip": ["sounds/door_locked.wav", "sounds/unlock.wav"], "_audio": "@keypad:AudioSource",
-              "_game": "@gc:GameControll", "ESCOLHER_CODIGO": "3071", "_Num_To_Char": "0123456789"},
-             emission=[0.02, 0.08, 0.03])
+def keypad(id, pos, panel, key_prefix, door, code, anim=None):
+    """A keypad on a wall (`CodeLockScript`): the right `code` on its panel's keys unlocks `door`,
+    and with `anim` swings it by that clip of the door's clip player (a safe)."""
+    lock = {"type": "CodeLockScript", "This_Code_System": "@" + panel,
+            "Letras": ["@%s%d:Button" % (key_prefix, i) for i in range(10)],
+            "_Codigo_Updated": "@%s_typed:Label" % panel, "_code": " " * len(code), "Door_To_Unlock": "@%s:Door" % door,
+            "Bip": ["sounds/door_locked.wav", "sounds/unlock.wav"], "_audio": "@%s:AudioSource" % id,
+            "_game": "@gc:GameControll", "ESCOLHER_CODIGO": code, "_Num_To_Char": "0123456789"}
+    if anim:
+        lock.update({"anim_name": anim, "safe_door": True})
+    interactable(id, pos, [0.22, 0.3, 0.06], [0.3, 0.32, 0.3], {"type": "AudioSource"}, lock, emission=[0.02, 0.08, 0.03])
+
+
+def keypad_panel(panel, key_prefix, lock):
+    """The keypad's panel over the interface: what was typed, the keys 1-9 in rows and 0 below,
+    Close."""
+    ui(panel, "canvas", at(0.5, 0.5, 0, 0, 560, 760), {"type": "Panel", "color": [0.08, 0.09, 0.08, 0.95]}, active=False)
+    ui(panel + "_typed", panel, at(0.5, 1, 0, -70, 440, 90), label("", 64, color=[0.4, 1, 0.5, 1]))
+    for i in range(10):
+        col, row = (1, 3) if i == 0 else ((i - 1) % 3, (i - 1) // 3)
+        button("%s%d" % (key_prefix, i), panel, at(0.5, 1, -150 + col * 150, -190 - row * 130, 130, 110), str(i),
+               [{"target": "@%s:CodeLockScript" % lock, "call": "RecebeLetraNumero", "arg": i}], 52)
+    button(panel + "_close", panel, at(0.5, 0, 0, 40, 260, 70), tr("Close", "Fechar", "Cerrar"),
+           [{"target": "@%s:CodeLockScript" % lock, "call": "CloseLockSystem"}])
+
+
+comment("The guard room's keypad: the code is scratched in cell C3.")
+keypad("keypad", [GUARD_DOOR + 1.2, 1.3, -1.87], "keypad_panel", "key", "door_guard", "3071")
+
+comment("The warden's wall safe, with the yard key inside: its code is scratched in isolation cell 2.")
+for id, pos, size in (("safe_back", [SAFE[0], SAFE[1], 6.37], [0.56, 0.56, 0.04]),
+                      ("safe_left", [SAFE[0] - 0.26, SAFE[1], SAFE[2]], [0.04, 0.56, 0.46]),
+                      ("safe_right", [SAFE[0] + 0.26, SAFE[1], SAFE[2]], [0.04, 0.56, 0.46]),
+                      ("safe_top", [SAFE[0], SAFE[1] + 0.26, SAFE[2]], [0.56, 0.04, 0.46]),
+                      ("safe_bottom", [SAFE[0], SAFE[1] - 0.26, SAFE[2]], [0.56, 0.04, 0.46])):
+    box(id, pos, size, [0.22, 0.24, 0.23])
+# Its door hangs on its west edge and swings out into the room by "SafeOpen".
+o("safe_door", position=[SAFE[0] - 0.28, SAFE[1], 5.91], components=[
+    {"type": "ClipPlayer", "clips": [{"name": "SafeOpen", "length": 1.0, "tracks": [
+        {"path": "", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.0, [0, 95, 0]]]}]}]},
+    {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 8},
+    {"type": "Door", "animationDoor": "@safe_door:ClipPlayer", "locked": True, "keyID": 97},
+    {"type": "ObjectSaveID", "objectID": 12, "objectType": "door"}])
+box("safe_door_panel", [0.28, 0, 0], [0.56, 0.56, 0.04], [0.3, 0.32, 0.31], parent="safe_door", static=False)
+mesh("safe_dial", "cylinder", [0.4, 0, -0.03], [0.1, 0.01, 0.1], [0.6, 0.55, 0.4], rot=[90, 0, 0], parent="safe_door",
+     static=False)
+keypad("safe_keypad", [SAFE[0] + 0.6, UP + 1.3, 6.37], "safe_panel", "safe_key", "safe_door", "5286", anim="SafeOpen")
 
 comment("The breaker in the guard room: a blackout, and the lift room's magnetic lock lets go.")
 interactable("breaker", [-13.85, 1.4, -4.5], [0.08, 0.5, 0.4], [0.35, 0.33, 0.25],
@@ -369,7 +410,8 @@ o("exit_trigger", layer=2, position=[18, 1, 0], components=[
     {"type": "ObjectSaveID", "objectID": 41, "objectType": "triggerEvent"}])
 
 # ---------------------------------------------------------------------------------------------
-comment("Notes: under the player's cot, the code in cell C3, the guard's log, the transfer order upstairs.")
+comment("Notes: under the player's cot, the code in cell C3, the guard's log; upstairs the safe's code in "
+        "isolation cell 2 and the transfer order on the warden's desk.")
 note("note_cell", [CELLS[0] - 0.6, 0.01, 4.2], 20,
      tr("Scratched under the cot", "Riscado debaixo do catre", "Rayado bajo el catre"),
      tr("Day 212. The warden walks the block while the lamps are lit. When you hear his keys, get under a cot "
@@ -389,11 +431,19 @@ note("note_code", [CELLS[2] - 1.6, 0.77, 5.6], -10,
 note("note_guard", [-10.5, 0.73, -6.9], 10,
      tr("Guard's log", "Diário da guarda", "Registro de la guardia"),
      tr("The lift's magnetic lock holds only while the block has power: in a blackout it lets go. Safety rule.\n"
-        "The cell block key hangs here. The yard key never leaves the warden's desk upstairs.",
+        "The cell block key hangs here. The yard key never leaves the warden's safe upstairs.",
         "A trava magnética do elevador só segura enquanto o bloco tem energia: num apagão ela solta. Norma de segurança.\n"
-        "A chave do bloco fica aqui. A chave do pátio nunca sai da mesa do diretor, lá em cima.",
+        "A chave do bloco fica aqui. A chave do pátio nunca sai do cofre do diretor, lá em cima.",
         "El cierre magnético del ascensor solo aguanta mientras el bloque tiene corriente: en un apagón se suelta. "
-        "Norma de seguridad.\nLa llave del bloque cuelga aquí. La llave del patio nunca sale de la mesa del alcaide, arriba."))
+        "Norma de seguridad.\nLa llave del bloque cuelga aquí. La llave del patio nunca sale de la caja fuerte del alcaide, arriba."))
+note("note_iso", [8.5, UP + 0.61, -5.5], 5,
+     tr("Scratched on the crate", "Riscado no caixote", "Rayado en la caja"),
+     tr("Isolation, day 40. Through the wall I hear him open his safe every night, and he says the numbers "
+        "to himself: five, two, eight, six.\nThe key to the yard sleeps in there.",
+        "Isolamento, dia 40. Pela parede ouço ele abrir o cofre toda noite, e ele diz os números para si: "
+        "cinco, dois, oito, seis.\nA chave do pátio dorme lá dentro.",
+        "Aislamiento, día 40. A través de la pared le oigo abrir su caja fuerte cada noche, y se dice los números: "
+        "cinco, dos, ocho, seis.\nLa llave del patio duerme ahí dentro."))
 note("note_warden", [0.5, UP + 0.73, 5.5], -15,
      tr("Transfer order", "Ordem de transferência", "Orden de traslado"),
      tr("Received tonight from the east wing of the hospital: one patient, found in a corridor, unconscious.\n"
@@ -479,15 +529,9 @@ interface(tr("Get out of the prison.\nLeft stick walks, drag the right side to l
              "O portão do pátio se fecha atrás de você.\nO ar da noite cheira a chuva.",
              "La verja del patio se cierra tras de ti.\nEl aire de la noche huele a lluvia."))
 
-comment("The keypad's panel and the lift's dark: over the interface.")
-ui("keypad_panel", "canvas", at(0.5, 0.5, 0, 0, 560, 760), {"type": "Panel", "color": [0.08, 0.09, 0.08, 0.95]}, active=False)
-ui("keypad_typed", "keypad_panel", at(0.5, 1, 0, -70, 440, 90), label("", 64, color=[0.4, 1, 0.5, 1]))
-for i in range(10):
-    col, row = (1, 3) if i == 0 else ((i - 1) % 3, (i - 1) // 3)
-    button("key%d" % i, "keypad_panel", at(0.5, 1, -150 + col * 150, -190 - row * 130, 130, 110), str(i),
-           [{"target": "@keypad:CodeLockScript", "call": "RecebeLetraNumero", "arg": i}], 52)
-button("keypad_close", "keypad_panel", at(0.5, 0, 0, 40, 260, 70), tr("Close", "Fechar", "Cerrar"),
-       [{"target": "@keypad:CodeLockScript", "call": "CloseLockSystem"}])
+comment("The keypads' panels and the lift's dark: over the interface.")
+keypad_panel("keypad_panel", "key", "keypad")
+keypad_panel("safe_panel", "safe_key", "safe_keypad")
 ui("lift_black", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 
 # ---------------------------------------------------------------------------------------------

@@ -178,12 +178,33 @@ def win():
     r.ride_lift()                    # up
     r.probe("@player", "position")
     r.to(10, 0)
+    r.to(10, -0.9)
+    r.use_at(180, 0, 1.0)            # isolation cell 2
+    r.to(10, -3.2)
+    r.to(8.5, -4.3)
+    r.face(180)
+    r.look(40)
+    r.use(0.5)                       # the safe's code, scratched on the crate
+    r.probe("@note_system", "activeInHierarchy")
+    r.tap(NOTE_CLOSE)
+    r.look(-40)
+    r.to(10, -3.2)
+    r.to(10, 0)
     r.to(1, 0)
     r.use_at(0, 0, 0.5)              # the office door takes the cell block key
     r.use(1.0)
     r.to(1, 3.0)
-    r.to(1.3, 4.4)
-    r.use_at(0, 35)                  # the yard key
+    r.to(-0.9, 5.2)
+    r.face(0)
+    r.look(15)
+    r.use(0.3)                       # the safe's keypad
+    for d in (5, 2, 8, 6):
+        r.tap(key_point(d))
+    r.wait(1.6)                      # it swings open
+    r.probe("@safe_door:Door", "locked")
+    r.look(-15)
+    r.to(-1.5, 4.9)
+    r.use_at(0, 23)                  # the yard key
     r.probe("@player:Inventory", "CurrentItemID")
     r.to(1, 3.0)
     r.to(1, 0)

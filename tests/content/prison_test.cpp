@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/content_game.h"
 #include "enemies/enemy.h"
@@ -26,8 +27,9 @@ constexpr int kPrison = 5;
 const eng::Vec3 kCell{-11.5f, 0.91f, 4.2f};  // the spawn, on cell 1's floor
 constexpr float kUp = 3.5f;                  // the upper floor's level
 
-void TypeOnKeypad(Game& g, const std::string& digits) {
-  for (char c : digits) g.Get<eng::Button>(std::string("key") + c)->Click();
+// Presses the keys of a keypad's panel ("key3", "safe_key3", ...).
+void TypeOnKeypad(Game& g, const char* keys, const std::string& digits) {
+  for (char c : digits) g.Get<eng::Button>(keys + std::string(1, c))->Click();
 }
 
 TEST(Prison, ThePrisonerWakesInHisCellAndItsDoorOpensOntoTheHall) {
@@ -47,17 +49,35 @@ TEST(Prison, ThePrisonerWakesInHisCellAndItsDoorOpensOntoTheHall) {
   EXPECT_TRUE(g.Clean("prison"));
 }
 
-// The page in cell 3 gives the keypad's code, in each language.
-TEST(Prison, TheNoteInCellThreeGivesTheKeypadsCode) {
+// The page in cell 3 gives the guard room keypad's code, the crate in isolation cell 2 the
+// safe's (in words), in each language.
+TEST(Prison, EachCodeIsWrittenInItsNote) {
+  struct Case {
+    const char* lock;
+    const char* note;
+    bool inWords;  // "five, two, ..." rather than "5 2 ..."
+  };
+  const char* words[][10] = {
+      {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"},
+      {"zero", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"},
+      {"cero", "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"}};
   Game g;
   ASSERT_TRUE(g.LoadIndex(kPrison));
-  const std::string code = g.Get<CodeLockScript>("keypad")->ESCOLHER_CODIGO;
-  ASSERT_EQ(code.size(), 4u);
-  std::string spaced;
-  for (char c : code) spaced += std::string(spaced.empty() ? "" : " ") + c;
-  auto* note = g.Get<NoteScript>("note_code");
-  for (const std::string* text : {&note->Note_Text, &note->Note_Text_pt, &note->Note_Text_es})
-    EXPECT_NE(text->find(spaced), std::string::npos) << *text;
+  for (const Case& c : {Case{"keypad", "note_code", false}, Case{"safe_keypad", "note_iso", true}}) {
+    SCOPED_TRACE(c.lock);
+    const std::string code = g.Get<CodeLockScript>(c.lock)->ESCOLHER_CODIGO;
+    ASSERT_EQ(code.size(), 4u);
+    auto* note = g.Get<NoteScript>(c.note);
+    const std::string* texts[] = {&note->Note_Text, &note->Note_Text_pt, &note->Note_Text_es};
+    for (int lang = 0; lang < 3; ++lang) {
+      std::string spelt;
+      for (char d : code) {
+        if (!spelt.empty()) spelt += c.inWords ? ", " : " ";
+        spelt += c.inWords ? words[lang][d - '0'] : std::string(1, d);
+      }
+      EXPECT_NE(texts[lang]->find(spelt), std::string::npos) << spelt << " in " << *texts[lang];
+    }
+  }
 }
 
 TEST(Prison, KeypadBreakerLiftAndKeysLeadThroughTheYardGate) {
@@ -78,10 +98,10 @@ TEST(Prison, KeypadBreakerLiftAndKeysLeadThroughTheYardGate) {
   g.Place({-7.8f, 0.91f, -0.9f}, 180, 18);
   g.Use();
   ASSERT_TRUE(g.Obj("keypad_panel")->activeInHierarchy());
-  TypeOnKeypad(g, "1234");
+  TypeOnKeypad(g, "key", "1234");
   g.Seconds(0.2f);
   EXPECT_TRUE(guard->locked);
-  TypeOnKeypad(g, "3071");
+  TypeOnKeypad(g, "key", "3071");
   EXPECT_FALSE(guard->locked);
   g.Seconds(1.0f);
   EXPECT_FALSE(g.Obj("keypad_panel")->activeInHierarchy());
@@ -107,7 +127,8 @@ TEST(Prison, KeypadBreakerLiftAndKeysLeadThroughTheYardGate) {
   EXPECT_NEAR(g.Obj("player")->transform().position().y, kUp + 0.91f, 0.1f);
   EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
 
-  // The cell block key opens the warden's office; the yard key lies on his desk.
+  // The cell block key opens the warden's office; the code from isolation cell 2 opens his safe,
+  // where the yard key lies.
   g.Place({1, kUp + 0.91f, 0.9f}, 0, 0);
   g.Use();
   EXPECT_FALSE(g.Get<Door>("door_office")->locked);
@@ -115,7 +136,13 @@ TEST(Prison, KeypadBreakerLiftAndKeysLeadThroughTheYardGate) {
   g.Use();
   g.Seconds(1.0f);
   EXPECT_NE(g.Get<Door>("door_office")->state, 0);
-  g.Place({1.3f, kUp + 0.91f, 4.4f}, 0, 35);
+  g.Place({-0.9f, kUp + 0.91f, 5.2f}, 0, 15);
+  g.Use();
+  ASSERT_TRUE(g.Obj("safe_panel")->activeInHierarchy());
+  TypeOnKeypad(g, "safe_key", "5286");
+  g.Seconds(1.6f);
+  EXPECT_FALSE(g.Get<Door>("safe_door")->locked);
+  g.Place({-1.5f, kUp + 0.91f, 4.9f}, 0, 23);
   g.Use();
   EXPECT_EQ(inv->CurrentItemID, 2);
 

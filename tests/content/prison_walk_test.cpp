@@ -1,6 +1,6 @@
 // The prison played by input alone through the simulator: the stick, drags on the look area,
 // taps on the screen's buttons and "Interact" take the prisoner from cell 1 through the keypad,
-// the breaker, the lift and both keys into the yard; held out in the hall on normal, he loses
+// the breaker, the lift, the warden's safe and both keys into the yard; held out in the hall on normal, he loses
 // every life to the warden and the game over shows the prison's card; a hospital run lost the
 // same way wakes in the prison with the line that says so. The scripts are written by
 // tools/prison_walk.py.
@@ -30,13 +30,15 @@ TEST(PrisonWalk, InputAloneLeadsFromTheCellThroughEveryPuzzleToTheYard) {
     if (Is(v, "ev", "active") && Is(v, "object", "win_panel") && v.Find("value")->AsBool()) won = true;
     EXPECT_FALSE(Is(v, "ev", "scene") && !Is(v, "name", "Prison")) << "left the prison";
   }
-  ASSERT_EQ(probed.size(), 6u);
-  EXPECT_EQ(probed[0], "@note_system true") << "the page with the code was read";
+  ASSERT_EQ(probed.size(), 8u);
+  EXPECT_EQ(probed[0], "@note_system true") << "the page with the keypad's code was read";
   EXPECT_EQ(probed[1], "@door_guard:Door false") << "the keypad took the code";
   EXPECT_EQ(probed[2], "@player:Inventory 1") << "the cell block key in the hand";
   EXPECT_NE(probed[3].find("@player [10,4.4"), std::string::npos) << probed[3] << ": upstairs";
-  EXPECT_EQ(probed[4], "@player:Inventory 2") << "the yard key in the hand";
-  EXPECT_EQ(probed[5], "@win_panel true");
+  EXPECT_EQ(probed[4], "@note_system true") << "the safe's code was read";
+  EXPECT_EQ(probed[5], "@safe_door:Door false") << "the safe took its code";
+  EXPECT_EQ(probed[6], "@player:Inventory 2") << "the yard key in the hand";
+  EXPECT_EQ(probed[7], "@win_panel true");
   EXPECT_TRUE(won);
 }
 
