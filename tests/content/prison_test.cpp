@@ -10,6 +10,7 @@
 
 #include "content/content_game.h"
 #include "enemies/enemy.h"
+#include "flow/save_game_manager.h"
 #include "player/inventory.h"
 #include "platform/navigation.h"
 #include "platform/ui.h"
@@ -158,6 +159,34 @@ TEST(Prison, KeypadBreakerLiftAndKeysLeadThroughTheYardGate) {
   g.Walk(2.5f);
   EXPECT_GT(g.Obj("player")->transform().position().x, 16.5f);
   EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
+  EXPECT_TRUE(g.Clean("prison"));
+}
+
+// Saved halfway (the guard room open, the lift room let go, the cell block key in the hand, a
+// life lost) and continued: all of it is back.
+TEST(Prison, ASavedGameBringsBackTheOpenedLocksTheKeyInTheHandAndTheLives) {
+  std::string saved;
+  {
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(kPrison));
+    g.Seconds(3.2f);
+    g.Get<Door>("door_guard")->locked = false;
+    g.Get<Door>("door_lift")->UnlockDoor();
+    g.Get<Inventory>("player")->AddItem(1, g.Obj("key_block"));
+    g.Get<GameControll>("gc")->lifeCount = 2;
+    g.Seconds(0.5f);
+    saved = g.Get<SaveGameManager>("gc")->SaveText();
+  }
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(kPrison));
+  ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+  g.Seconds(1.0f);
+  EXPECT_FALSE(g.Get<Door>("door_guard")->locked);
+  EXPECT_FALSE(g.Get<Door>("door_lift")->locked);
+  EXPECT_TRUE(g.Get<Door>("door_office")->locked);
+  EXPECT_TRUE(g.Get<Door>("safe_door")->locked);
+  EXPECT_EQ(g.Get<Inventory>("player")->CurrentItemID, 1);
+  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
   EXPECT_TRUE(g.Clean("prison"));
 }
 
