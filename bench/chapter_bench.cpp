@@ -3,6 +3,8 @@
 // stepped 10,000 frames at a 60 Hz fixed step. Prints the microseconds and
 // heap allocations per frame of the game's logic, physics and navigation.
 // Goals: the hospital at most 5 us, the woods at most 8 us, no allocation.
+// Then each chapter's load as a player waits for it: the scene file read and built and its
+// navigation mesh baked (cold: a fresh data directory) or read back from the cache (warm).
 #include <benchmark/benchmark.h>
 
 #include "support/alloc_counter.h"
@@ -90,6 +92,48 @@ BENCHMARK(BM_HospitalChapter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WoodsChapter(benchmark::State& state) { Chapter(state, "woods.json"); }
 BENCHMARK(BM_WoodsChapter)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PrisonChapter(benchmark::State& state) { Chapter(state, "prison.json"); }
+BENCHMARK(BM_PrisonChapter)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void Load(benchmark::State& state, const char* file, bool cold) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / "horror_chapter_load_bench";
+  const std::string path = std::string(HORROR_CONTENT_DIR) + "/scenes/" + file;
+  fs::remove_all(data);
+  std::unique_ptr<eng::Engine> e;
+  auto fresh = [&] {
+    e.reset();  // the last engine's teardown is not the load's
+    if (cold) fs::remove_all(data);
+    fs::create_directories(data);
+    eng::EngineOptions o;
+    o.quietLog = true;
+    o.dataDir = data.string();
+    e = std::make_unique<eng::Engine>(o);
+    e->prefs().OpenInMemory();
+  };
+  if (!cold) {
+    fresh();
+    if (!e->scenes().LoadFileNow(path)) return state.SkipWithError("the chapter did not load");  // fills the cache
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fresh();
+    state.ResumeTiming();
+    if (!e->scenes().LoadFileNow(path)) return state.SkipWithError("the chapter did not load");
+  }
+  e.reset();
+  fs::remove_all(data);
+}
+
+void BM_LoadCold(benchmark::State& state, const char* file) { Load(state, file, true); }
+void BM_LoadWarm(benchmark::State& state, const char* file) { Load(state, file, false); }
+BENCHMARK_CAPTURE(BM_LoadCold, hospital, "hospital.json")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadCold, woods, "woods.json")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadCold, prison, "prison.json")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadWarm, hospital, "hospital.json")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadWarm, woods, "woods.json")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadWarm, prison, "prison.json")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -19,11 +19,6 @@ SCENES = os.path.join(HERE, "..", "content", "scenes")
 CARD_SECONDS = 12.0
 
 CARDS = [
-    ("prison.json", "The prison",
-     tr("THE PRISON", "A PRISÃO", "LA PRISIÓN"),
-     tr("You wake on a cold floor behind bars. The prison is not open yet.",
-        "Você acorda num chão frio atrás das grades. A prisão ainda não está aberta.",
-        "Despiertas en un suelo frío tras los barrotes. La prisión aún no está abierta.")),
     ("chapter2_bad_ending.json", "The woods keep you",
      tr("THE WOODS KEEP YOU", "A FLORESTA FICA COM VOCÊ", "EL BOSQUE SE QUEDA CONTIGO"),
      tr("The wrong grave was opened. Nobody leaves these woods.",
@@ -44,6 +39,11 @@ CARDS = [
      tr("The book is closed, and the building falls silent at last.",
         "O livro está fechado, e o prédio enfim se cala.",
         "El libro está cerrado y el edificio por fin calla.")),
+    ("prison_bad_ending.json", "The count is right",
+     tr("THE COUNT IS RIGHT", "A CONTAGEM ESTÁ CERTA", "EL RECUENTO CUADRA"),
+     tr("You wake in cell 1 again. The warden ticks a name off his list.",
+        "Você acorda de novo na cela 1. O diretor risca um nome da lista.",
+        "Despiertas otra vez en la celda 1. El alcaide tacha un nombre de su lista.")),
 ]
 
 MENU = tr("MENU", "MENU", "MENÚ")

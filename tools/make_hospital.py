@@ -13,7 +13,8 @@ Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the
 """
 import os
 
-from scene_kit import objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed
+from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed,
+                       stalker, stalker_voice_and_difficulty)
 
 H = 3.0          # storey height
 T = 0.2          # wall thickness
@@ -291,19 +292,7 @@ player([-13, 0.91, 0], 90)
 
 # ---------------------------------------------------------------------------------------------
 comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream; a tall thin figure.")
-o("stalker", tag="Enemy", layer=2, position=[11, 0, -6], rotation=[0, -90, 0], components=[
-    {"type": "CapsuleCollider", "radius": 0.35, "height": 2.0, "center": [0, 1, 0]},
-    {"type": "RigidBody", "isKinematic": True},
-    {"type": "NavAgent", "speed": 1.2, "stoppingDistance": 0.3, "acceleration": 20, "angularSpeed": 360, "radius": 0.35, "height": 2.0},
-    {"type": "Animator", "controller": "anim/stalker_animator.json"},
-    {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 14},
-    {"type": "Enemy", "player": "@player:PlayerController", "head": "@stalker_head", "Scream": "@stalker_scream:AudioSource",
-     "doorsLayer": 4096, "seeDistance": 15, "enemyFOV": [0, 55], "closeDistance": 3, "lostTime": 4, "patrolTime": 3,
-     "walkSpeed": 1.2, "footSteps": ["", "sounds/stalker_step1.wav", "sounds/stalker_step2.wav"],
-     "catchSound": "sounds/catch.wav", "hitSound": "sounds/hit.wav",
-     "wayPoints": ["@" + w for w, _ in WPS], "wayPointWaitTime": 3, "playerLookSpeed": 240, "catchDistance": 1.3,
-     "Dificuldade": "@difficulty:DifficultyScript"},
-    {"type": "IKControl"}])
+stalker([11, 0, -6], -90, [w for w, _ in WPS])
 o("stalker_body", name="Body", parent="stalker", layer=2, position=[0, 0, 0])
 mesh("stalker_torso", "capsule", [0, 1.17, 0], [0.42, 0.47, 0.3], [0.07, 0.065, 0.06], parent="stalker_body", static=False)
 o("stalker_headbone", name="Head", parent="stalker_body", layer=2, position=[0, 1.78, 0])
@@ -316,14 +305,7 @@ for side, x in (("L", -0.27), ("R", 0.27)):
     o("stalker_arm" + side, name="Arm" + side, parent="stalker_body", layer=2, position=[x, 1.5, 0])
     mesh("stalker_arm%s_mesh" % side, "capsule", [0, -0.45, 0], [0.1, 0.45, 0.1], [0.08, 0.07, 0.065],
          parent="stalker_arm" + side, static=False)
-o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
-o("stalker_scream", parent="stalker", components=[
-    {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
-
-o("difficulty", components=[
-    {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
-     "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
-     "Squeaks": ["@creak_board"]}])
+stalker_voice_and_difficulty(["creak_board"])
 
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right side to look.\n"

@@ -419,3 +419,34 @@ def dump(path, name, header, fog, navigation):
     lines += ["  ]", "}"]
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def stalker(pos, yaw, waypoints, look_radius=15):
+    """The stalker "stalker" (tag "Enemy", layer 2): capsule, agent, the stalker animator, its
+    footsteps, `Enemy` walking `waypoints` (ids), `IKControl`. The caller adds its body (children
+    of "stalker"), then calls stalker_voice_and_difficulty()."""
+    o("stalker", tag="Enemy", layer=2, position=pos, rotation=[0, yaw, 0], components=[
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 2.0, "center": [0, 1, 0]},
+        {"type": "RigidBody", "isKinematic": True},
+        {"type": "NavAgent", "speed": 1.2, "stoppingDistance": 0.3, "acceleration": 20, "angularSpeed": 360, "radius": 0.35, "height": 2.0},
+        {"type": "Animator", "controller": "anim/stalker_animator.json"},
+        {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 14},
+        {"type": "Enemy", "player": "@player:PlayerController", "head": "@stalker_head", "Scream": "@stalker_scream:AudioSource",
+         "doorsLayer": 4096, "seeDistance": look_radius, "enemyFOV": [0, 55], "closeDistance": 3, "lostTime": 4, "patrolTime": 3,
+         "walkSpeed": 1.2, "footSteps": ["", "sounds/stalker_step1.wav", "sounds/stalker_step2.wav"],
+         "catchSound": "sounds/catch.wav", "hitSound": "sounds/hit.wav",
+         "wayPoints": ["@" + w for w in waypoints], "wayPointWaitTime": 3, "playerLookSpeed": 240, "catchDistance": 1.3,
+         "Dificuldade": "@difficulty:DifficultyScript"},
+        {"type": "IKControl"}])
+
+
+def stalker_voice_and_difficulty(squeaks):
+    """The stalker's look point and scream, and the "difficulty" object (`DifficultyScript`) that
+    sets its speeds and switches the squeaky floors `squeaks` (ids)."""
+    o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
+    o("stalker_scream", parent="stalker", components=[
+        {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
+    o("difficulty", components=[
+        {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
+         "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
+         "Squeaks": ["@" + s for s in squeaks]}])

@@ -39,6 +39,7 @@ inline constexpr IntKey kShownDevMessage{"ShownDevMessage2", 0};
 inline constexpr IntKey kHasSaveGame{"HasSaveGame", 0};  // 1: the menu may continue a saved game
 inline constexpr IntKey kLoadGame{"LoadGame", 0};        // 1: the next gameplay scene restores the save
 inline constexpr StringKey kSceneName{"SceneName"};      // what the loading scene loads next
+inline constexpr IntKey kWokeAfterLostRun{"WokeAfterLostRun", 0};  // 1: a lost run's game over led to this scene
 
 // Settings of the pause menu (absent until the player applies them).
 inline constexpr FloatKey kVolume{"Volume", 1.0f};         // master volume, 0 to 1

@@ -49,7 +49,11 @@ void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
       .field("level2", &GameControll::level2)
       .field("level3", &GameControll::level3)
       .field("dont_reset_enemy", &GameControll::dont_reset_enemy)
-      .field("chaseMusic", &GameControll::chaseMusic).state();
+      .field("chaseMusic", &GameControll::chaseMusic).state()
+      .field("gameOverScene", &GameControll::gameOverScene)
+      .field("lostRunQuote", &GameControll::lostRunQuote)
+      .field("lostRunQuote_pt", &GameControll::lostRunQuote_pt)
+      .field("lostRunQuote_es", &GameControll::lostRunQuote_es);
   t.op("ScreenFade", &GameControll::ScreenFade)
       .op("ScreenBlood", &GameControll::ScreenBlood)
       .op("BypassFadeInAnim", &GameControll::BypassFadeInAnim)
@@ -86,6 +90,12 @@ void GameControll::Start() {
   if (pausePanel) pausePanel->SetActive(false);
   PlayOn(fadeScreen.get(), "Fade");
   ShowLivesScreen(true);
+  // A lost run's game over led here: the line that says so stands in for the quote, once.
+  if (game::keys::Get(e.prefs(), game::keys::kWokeAfterLostRun) == 1) {
+    game::keys::Set(e.prefs(), game::keys::kWokeAfterLostRun, 0);
+    if (Quotes_Text && !lostRunQuote.empty())
+      Quotes_Text->SetText(game::LocalizedText(e, lostRunQuote, lostRunQuote_pt, lostRunQuote_es));
+  }
   StartRoutine(WaitRestart());
 
   float volume = game::keys::Get(e.prefs(), game::keys::kVolume);
@@ -230,7 +240,14 @@ void GameControll::Respawn() {
 void GameControll::GameOver() {
   game::keys::Set(engine().prefs(), game::keys::kHasSaveGame, 0);
   if (!LM) return;
-  if (level1) LM->LoadBadCutscene();
+  if (gameOverScene >= 0) {
+    LM->LoadLevelEndings(gameOverScene);
+    return;
+  }
+  if (level1) {
+    game::keys::Set(engine().prefs(), game::keys::kWokeAfterLostRun, 1);
+    LM->LoadBadCutscene();
+  }
   if (level2) LM->LoadLevelEndings(6);
   if (level3) LM->GoMenu();
 }

@@ -68,6 +68,12 @@ class GameControll : public GameScreen {
   bool level3 = false;
   bool dont_reset_enemy = false;
   int chaseMusic = 0;
+  // The build index the game over loads instead of the one the chapter's kind leads to (-1: none).
+  int gameOverScene = -1;
+  // The lives screen's line when the scene opens after a lost run led here (instead of a quote).
+  std::string lostRunQuote;
+  std::string lostRunQuote_pt;
+  std::string lostRunQuote_es;
 
   void Start() override;
   void Update() override;

@@ -61,6 +61,18 @@ struct Game {
     Obj("camera")->transform().SetLocalRotation(eng::Quat::Euler(eng::Vec3(pitch, 0, 0)));
     Seconds(0.1f);
   }
+  // Uses a door from where the player stands and waits for its swing.
+  void UseDoorFrom(eng::Vec3 at, float yaw) {
+    Place(at, yaw, 0);
+    Use();
+    Seconds(1.0f);
+  }
+  // The stick held forward for `s` seconds, then let go.
+  void Walk(float s) {
+    engine.input().SetAxis("Vertical", 1.0f);
+    Seconds(s);
+    engine.input().SetAxis("Vertical", 0.0f);
+  }
   void Use() {
     engine.input().PressButton("Interact");
     engine.Frame(kDt);

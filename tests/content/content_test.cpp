@@ -27,7 +27,6 @@
 #include "world/doors/door.h"
 #include "world/doors/lock.h"
 #include "content/content_game.h"
-#include "support/scratch_dir.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
     int chapter;  // the menu's chapter button
     const char* scene;
   };
-  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}, Case{2, "CrewFirstDay"}}) {
+  for (const Case& c : {Case{0, "Game"}, Case{1, "Woods"}, Case{2, "CrewFirstDay"}, Case{3, "Prison"}}) {
     SCOPED_TRACE(c.scene);
     Game g;
     ASSERT_TRUE(g.LoadIndex(0));
@@ -87,7 +86,7 @@ TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
 // menu, and a card left alone goes there by itself; the loading scene loads
 // what "SceneName" names behind a bar that fills.
 TEST(Content, EveryCardLeadsBackToTheMenu) {
-  for (int index : {5, 6, 7, 8, 9}) {
+  for (int index : {6, 7, 8, 9, 11}) {
     SCOPED_TRACE(index);
     for (bool press : {true, false}) {
       Game g;
@@ -148,9 +147,7 @@ TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
     EXPECT_LT(eng::Vec3::Distance(start, c.spawn), 0.1f);
 
     // A second and a half of the stick forward walks a few metres straight on.
-    g.engine.input().SetAxis("Vertical", 1.0f);
-    g.Seconds(1.5f);
-    g.engine.input().SetAxis("Vertical", 0.0f);
+    g.Walk(1.5f);
     g.Seconds(0.2f);
     eng::Vec3 moved = g.Obj("player")->transform().position() - start;
     EXPECT_GT(eng::Vec3::Dot(moved, c.facing), 2.5f);
@@ -204,9 +201,7 @@ TEST(Hospital, KeysDoorsPadlockAndExitWinTheChapter) {
   g.Use();
   g.Seconds(1.0f);
   EXPECT_NE(g.Get<Door>("door_exit")->state, 0);
-  g.engine.input().SetAxis("Vertical", 1.0f);
-  g.Seconds(2.0f);
-  g.engine.input().SetAxis("Vertical", 0.0f);
+  g.Walk(2.0f);
   EXPECT_GT(g.Obj("player")->transform().position().x, 15.5f);
   EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
   EXPECT_TRUE(g.Clean("hospital"));
@@ -477,9 +472,7 @@ TEST(Woods, TheKeyFromTheStumpOpensTheGateAndTheTrackBeyondWins) {
   EXPECT_EQ(inv->CurrentItemID, -1);
   g.Seconds(2.0f);
   EXPECT_FALSE(g.Obj("win_panel")->activeInHierarchy());
-  g.engine.input().SetAxis("Vertical", 1.0f);
-  g.Seconds(3.0f);
-  g.engine.input().SetAxis("Vertical", 0.0f);
+  g.Walk(3.0f);
   EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
   EXPECT_FALSE(g.Obj("hud")->activeInHierarchy());
   EXPECT_TRUE(g.Clean("woods"));

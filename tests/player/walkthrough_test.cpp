@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/value.h"
+#include "support/trace.h"
 
 namespace {
 
@@ -17,16 +17,7 @@ struct Probe {
   eng::Value value;
 };
 
-std::vector<eng::Value> ReadTrace(const std::string& path) {
-  std::vector<eng::Value> out;
-  std::ifstream in(path);
-  std::string line, err;
-  while (std::getline(in, line)) {
-    eng::Value v;
-    if (eng::ParseJson(line, v, err)) out.push_back(v);
-  }
-  return out;
-}
+using testsupport::ReadTrace;
 
 TEST(Walkthrough, KeyDoorBedCatchAndRespawnInTheSimulator) {
   const std::string dir = std::string(HORROR_TEST_FIXTURES) + "/player/";

@@ -98,15 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                                                     {"clip", "object", "door_n1", "clip", "OpenA"},
                                                     {"active", "object", "btn_drop", "value", "true"}})},
         // Normal difficulty: the stalker catches the player three times; the last life lost
-        // leads to the chapter's bad cutscene, and that back to the menu.
+        // wakes the patient in the prison.
         Walkthrough{"hospital_game_over.json", FromMenu({{"scene", "name", "Game"},
                                                          {"enemy", "object", "stalker", "mode", "catch"},
                                                          {"text", "object", "lives_count", "text", "2"},
                                                          {"enemy", "object", "stalker", "mode", "catch"},
                                                          {"text", "object", "lives_count", "text", "1"},
                                                          {"enemy", "object", "stalker", "mode", "catch"},
+                                                         // The patient wakes in the prison, and its lives screen says so.
                                                          {"scene", "name", "Prison"},
-                                                         {"scene", "name", "MainMenu"}})},
+                                                         {"text", "object", "quote", "text",
+                                                          "The patient from the east wing wakes on a cell's cot. Someone carried him here."}})},
         // The chainsaw stalker's path crosses the south path: three kills, then ending 6 and the menu.
         Walkthrough{"woods_game_over.json", FromMenu({{"scene", "name", "Woods"},
                                                       {"text", "object", "lives_count", "text", "2"},

@@ -1,0 +1,72 @@
+// The prison played by input alone through the simulator: the stick, drags on the look area,
+// taps on the screen's buttons and "Interact" take the prisoner from cell 1 through the keypad,
+// the breaker, the lift, the warden's safe and both keys into the yard; held out in the hall on normal, he loses
+// every life to the warden and the game over shows the prison's card; a hospital run lost the
+// same way wakes in the prison with the line that says so. The scripts are written by
+// tools/prison_walk.py.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/trace.h"
+
+namespace {
+
+std::string Script(const char* name) { return std::string(HORROR_TEST_FIXTURES) + "/prison/" + name; }
+
+bool Is(const eng::Value& v, const char* key, const std::string& want) {
+  const eng::Value* f = v.Find(key);
+  return f && f->IsString() && f->AsString() == want;
+}
+
+TEST(PrisonWalk, InputAloneLeadsFromTheCellThroughEveryPuzzleToTheYard) {
+  const std::string trace = ::testing::TempDir() + "prison_win.jsonl";
+  ASSERT_EQ(testsupport::RunSim("5 --script " + Script("win_script.json"), trace), 0);
+  std::vector<std::string> probed;
+  bool won = false;
+  for (const eng::Value& v : testsupport::ReadTrace(trace)) {
+    if (Is(v, "ev", "probe")) probed.push_back(v.Find("target")->AsString() + " " + v.Find("value")->ToJson());
+    if (Is(v, "ev", "active") && Is(v, "object", "win_panel") && v.Find("value")->AsBool()) won = true;
+    EXPECT_FALSE(Is(v, "ev", "scene") && !Is(v, "name", "Prison")) << "left the prison";
+  }
+  ASSERT_EQ(probed.size(), 8u);
+  EXPECT_EQ(probed[0], "@note_system true") << "the page with the keypad's code was read";
+  EXPECT_EQ(probed[1], "@door_guard:Door false") << "the keypad took the code";
+  EXPECT_EQ(probed[2], "@player:Inventory 1") << "the cell block key in the hand";
+  EXPECT_NE(probed[3].find("@player [10,4.4"), std::string::npos) << probed[3] << ": upstairs";
+  EXPECT_EQ(probed[4], "@note_system true") << "the safe's code was read";
+  EXPECT_EQ(probed[5], "@safe_door:Door false") << "the safe took its code";
+  EXPECT_EQ(probed[6], "@player:Inventory 2") << "the yard key in the hand";
+  EXPECT_EQ(probed[7], "@win_panel true");
+  EXPECT_TRUE(won);
+}
+
+TEST(PrisonWalk, HeldInTheHallOnNormalHeLosesEveryLifeToTheWardenAndSeesThePrisonsCard) {
+  const std::string trace = ::testing::TempDir() + "prison_lose.jsonl";
+  ASSERT_EQ(testsupport::RunSim("5 --script " + Script("lose_script.json") + " --seconds 135", trace), 0);
+  std::vector<std::string> lives;
+  std::string ended;
+  for (const eng::Value& v : testsupport::ReadTrace(trace)) {
+    if (Is(v, "ev", "text") && Is(v, "object", "lives_count")) lives.push_back(v.Find("text")->AsString());
+    if (Is(v, "ev", "scene") && !Is(v, "name", "Prison") && ended.empty()) ended = v.Find("name")->AsString();
+  }
+  EXPECT_EQ(lives, (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(ended, "PrisonBadEnding");
+}
+
+TEST(PrisonWalk, AHospitalRunLostByInputAloneWakesInThePrisonWithTheStoryLine) {
+  const std::string trace = ::testing::TempDir() + "prison_lost_run.jsonl";
+  ASSERT_EQ(testsupport::RunSim("2 --script " + Script("lost_run_script.json") + " --seconds 60", trace), 0);
+  std::vector<std::string> scenes;
+  std::string line;  // the quote's last text in the prison
+  for (const eng::Value& v : testsupport::ReadTrace(trace)) {
+    if (Is(v, "ev", "scene")) scenes.push_back(v.Find("name")->AsString());
+    if (Is(v, "ev", "text") && Is(v, "object", "quote") && !scenes.empty() && scenes.back() == "Prison")
+      line = v.Find("text")->AsString();
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Game", "Prison"}));
+  EXPECT_EQ(line, "The patient from the east wing wakes on a cell's cot. Someone carried him here.");
+}
+
+}  // namespace
