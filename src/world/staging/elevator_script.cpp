@@ -10,7 +10,9 @@ void ElevatorScript::Reflect(eng::TypeBuilder<ElevatorScript>& t) {
       .field("_player", &ElevatorScript::_player)
       .field("Point_To_Teleport", &ElevatorScript::Point_To_Teleport)
       .field("Black_Panel", &ElevatorScript::Black_Panel);
-  t.op("StartElevator", &ElevatorScript::StartElevator);
+  // Scene events start the ride by StartElevator, the interaction ray by
+  // StartElevatorRoutine: the same ride.
+  t.op("StartElevator", &ElevatorScript::StartElevator).op("StartElevatorRoutine", &ElevatorScript::StartElevator);
 }
 ENG_REGISTER_COMPONENT(ElevatorScript);
 

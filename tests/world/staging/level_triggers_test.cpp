@@ -2,6 +2,8 @@
 // warning regions, impact noises, the blackout, the elevator and footsteps.
 #include <gtest/gtest.h>
 
+#include "common/script_calls.h"
+
 #include "tests/enemies/level_fixture.h"
 #include "enemies/call_enemy_script.h"
 #include "enemies/enemy_call.h"
@@ -154,8 +156,8 @@ TEST(Elevator, LocksThePlayerForTheRideAndMovesItBehindTheBlackScreen) {
   l.PlacePlayer({-20, 1, 5}, 90);
   l.Frames(1);
   eng::Quat facing = l.pc->transform().rotation();
-  auto* lift = l.Get<ElevatorScript>("elevator");
-  lift->StartElevator();
+  // The interaction ray starts the ride by the name it dispatches to.
+  ASSERT_TRUE(game::CallOperationOn(*l.Obj("elevator"), "ElevatorScript", "StartElevatorRoutine"));
   double start = l.Now();
   EXPECT_TRUE(l.pc->locked);
   EXPECT_EQ(l.Count("ding.wav"), 1);
