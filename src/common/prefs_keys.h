@@ -39,6 +39,9 @@ inline constexpr IntKey kShownDevMessage{"ShownDevMessage2", 0};
 inline constexpr IntKey kHasSaveGame{"HasSaveGame", 0};  // 1: the menu may continue a saved game
 inline constexpr IntKey kLoadGame{"LoadGame", 0};        // 1: the next gameplay scene restores the save
 inline constexpr StringKey kSceneName{"SceneName"};      // what the loading scene loads next
+// The scene the saved game was written in, so that continuing opens that chapter
+// and not always the one named "Game" (absent: "Game", as saves made before it).
+inline constexpr StringKey kSavedScene{"SavedScene"};
 inline constexpr IntKey kWokeAfterLostRun{"WokeAfterLostRun", 0};  // 1: a lost run's game over led to this scene
 
 // Settings of the pause menu (absent until the player applies them).

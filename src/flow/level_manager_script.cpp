@@ -55,9 +55,13 @@ void LevelManagerScript::LoadBadCutscene() { engine().scenes().LoadScene(5); }
 void LevelManagerScript::LoadLevelEndings(int x) { engine().scenes().LoadScene(x); }
 
 void LevelManagerScript::ContinueGame() {
-  game::keys::Set(engine().prefs(), game::keys::kSceneName, "Game");
+  // The chapter the game was saved in; "Game" for a save that does not say or
+  // names no scene of the build.
+  std::string name = game::keys::Get(engine().prefs(), game::keys::kSavedScene);
+  if (name.empty() || !engine().scenes().FindByName(name)) name = "Game";
+  game::keys::Set(engine().prefs(), game::keys::kSceneName, name);
   game::keys::Set(engine().prefs(), game::keys::kLoadGame, 1);
-  engine().scenes().LoadScene("Game");
+  engine().scenes().LoadScene(name);
 }
 
 void LevelManagerScript::StartNewGame() {

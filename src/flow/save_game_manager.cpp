@@ -101,6 +101,7 @@ void SaveGameManager::Save() {
     engine().log().Info("The game was not saved: " + error);
     return;
   }
+  if (eng::Scene* scene = engine().scene()) game::keys::Set(engine().prefs(), game::keys::kSavedScene, scene->name());
   if (gameControll) gameControll->MainMenuExit(1);
 }
 

@@ -13,6 +13,7 @@
 #include "enemies/chainsaw_man_script.h"
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
+#include "flow/level_manager_script.h"
 #include "flow/main_menu_manager_script.h"
 #include "flow/save_game_manager.h"
 #include "player/inventory.h"
@@ -104,6 +105,34 @@ TEST(Content, EveryCardLeadsBackToTheMenu) {
       EXPECT_EQ(g.engine.scene()->name(), "MainMenu");
     }
   }
+}
+
+// Saved in a chapter, the game continues in that chapter (a saved woods run
+// used to continue in the hospital, with the woods' objects applied to it).
+TEST(Content, ContinuingOpensTheChapterTheGameWasSavedIn) {
+  for (int index : {2, 3, 4, 5}) {
+    SCOPED_TRACE(index);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(index));
+    const std::string chapter = g.engine.scene()->name();
+    g.Seconds(3.5f);
+    g.Get<SaveGameManager>("gc")->Save();
+    g.Seconds(0.1f);
+    ASSERT_EQ(g.engine.scene()->name(), "MainMenu");
+    EXPECT_EQ(g.engine.prefs().GetInt("HasSaveGame"), 1);
+    g.Get<LevelManagerScript>("menu")->ContinueGame();
+    g.Seconds(0.1f);
+    EXPECT_EQ(g.engine.scene()->name(), chapter);
+    EXPECT_EQ(g.engine.prefs().GetString("SceneName"), chapter);
+    EXPECT_TRUE(g.Clean(chapter));
+  }
+  // A save that names no chapter (made before the key existed) continues in "Game".
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(1));
+  g.engine.prefs().SetString("SavedScene", "NoSuchScene");
+  g.Get<LevelManagerScript>("menu")->ContinueGame();
+  g.Seconds(0.1f);
+  EXPECT_EQ(g.engine.scene()->name(), "Game");
 }
 
 TEST(Content, TheLoadingSceneLoadsTheStoredSceneBehindAFillingBar) {
