@@ -250,20 +250,16 @@ int RunGame(const GameOptions& opt) {
       }
       presenter.Draw(engine, dw, dh);
 
-      if (shooting) {
-        // Scene time stands still while paused: give up waiting after a while.
-        bool due = engine.time().time() >= opt.at - 1e-9;
-        bool stuck = engine.time().realTime() > opt.at + 30.0;
-        if (due || stuck) {
-          if (!due) engine.log().Info("horror: scene time stopped before --at; screenshot taken now");
-          glFinish();
-          std::vector<unsigned char> px = window.ReadPixels(dw, dh);
-          if (!WritePng(opt.screenshot, dw, dh, px, err)) {
-            Fail(err);
-            status = 1;
-          }
-          break;
+      // --at counts real seconds (frames x the fixed step), like a script's
+      // step times: a paused game's scene time stands still.
+      if (shooting && engine.time().realTime() >= opt.at - 1e-9) {
+        glFinish();
+        std::vector<unsigned char> px = window.ReadPixels(dw, dh);
+        if (!WritePng(opt.screenshot, dw, dh, px, err)) {
+          Fail(err);
+          status = 1;
         }
+        break;
       }
       window.Swap();
       window.ApplyCursor(engine.device().cursorVisible(), engine.device().cursorLocked());

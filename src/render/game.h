@@ -43,7 +43,7 @@ struct GameOptions {
   long long seed = -1;     // -1: the script's, else from the clock
   std::string script;      // input script replayed in the window
   std::string tracePath;   // "" for none, "-" for standard output
-  std::string screenshot;  // PNG written at `at` seconds of scene time, then exit
+  std::string screenshot;  // PNG written at `at` real seconds (frames x step), then exit
   double at = 0;
   int width = 1280, height = 720;
   bool fullscreen = false;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,33 @@ TEST(Cli, ScriptReplaysInTheWindowWithTrace) {
                    status);
   EXPECT_EQ(status, 2) << out;
   EXPECT_NE(out.find("no object \"nobody\" in the scene"), std::string::npos) << out;
+}
+
+// --at counts real seconds: a game paused before it is still shot, on time.
+TEST(Cli, ScreenshotWhilePaused) {
+  const std::string fx = std::string(HORROR_TEST_FIXTURES) + "/render/";
+  std::string trace = ::testing::TempDir() + "/cli_paused.jsonl";
+  std::string png = ::testing::TempDir() + "/cli_paused.png";
+  std::remove(png.c_str());
+  int status = -1;
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) + " --scene " + fx +
+                                   "paused.json --script " + fx + "pause_script.json --trace " + trace +
+                                   " --size 160x90 --screenshot " + png + " --at 1 --data-dir " + ::testing::TempDir(),
+                               status);
+  ASSERT_EQ(status, 0) << out;
+  FILE* f = std::fopen(trace.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::string> probes;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f))
+    if (std::strstr(buf, "\"ev\":\"probe\"")) probes.emplace_back(buf);
+  std::fclose(f);
+  // The probe before the shot ran with scene time frozen at the pause; the one after it never did.
+  ASSERT_EQ(probes.size(), 1u);
+  EXPECT_EQ(probes[0].rfind("{\"t\":0.1,", 0), 0u) << probes[0];
+  f = std::fopen(png.c_str(), "rb");
+  EXPECT_NE(f, nullptr);
+  if (f) std::fclose(f);
 }
 
 // Meshes, cameras and the interface are plain data to the headless simulator.
