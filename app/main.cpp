@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
     std::puts("usage: horror [--scene S] [--lang L] [--data-dir D] [--seed N] [--script FILE] [--trace FILE]\n"
-              "              [--size WxH] [--fullscreen] [--screenshot FILE.png --at SECONDS]\n"
+              "              [--size WxH] [--fullscreen] [--stats] [--screenshot FILE.png --at SECONDS]\n"
               "                  start the game in a window (S: a build index, a scene name or a scene file)\n"
               "       horror sim SCENE [--script FILE] [--seconds S] [--trace FILE]\n"
               "                  [--data-dir D] [--lang L] [--seed N] [--dt SECONDS]\n"

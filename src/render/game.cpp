@@ -65,6 +65,41 @@ bool HasDisplay() {
 
 }  // namespace
 
+void FrameMeter::Add(double frameSeconds, double workSeconds, const FrameStats& stats) {
+  ++frames_;
+  seconds_ += frameSeconds;
+  work_ += workSeconds;
+  longest_ = std::max(longest_, frameSeconds);
+  drawCalls_ += stats.drawCalls;
+  shadedLights_ += stats.shadedLights;
+  shadedDraws_ += stats.staticBatches + stats.dynamicMeshes;
+  renderScale_ = stats.renderScale;
+}
+
+void FrameMeter::Report(eng::Engine& engine) {
+  if (frames_ == 0 || seconds_ <= 0) return;
+  const double fps = frames_ / seconds_, frameMs = 1000 * seconds_ / frames_, workMs = 1000 * work_ / frames_;
+  const double draws = static_cast<double>(drawCalls_) / frames_;
+  const double lights = shadedDraws_ ? static_cast<double>(shadedLights_) / static_cast<double>(shadedDraws_) : 0.0;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "stats: %.1f fps, %.1f ms a frame (work %.1f ms, longest %.1f ms), %.0f draw calls, "
+                "%.1f lights a draw, render scale %d %%",
+                fps, frameMs, workMs, 1000 * longest_, draws, lights, renderScale_);
+  engine.log().Info(line);
+  engine.trace()
+      .Begin("stats")
+      .Num("fps", std::round(fps * 10) / 10)
+      .Num("frameMs", std::round(frameMs * 100) / 100)
+      .Num("workMs", std::round(workMs * 100) / 100)
+      .Num("longestMs", std::round(longest_ * 1e5) / 100)
+      .Num("drawCalls", std::round(draws * 10) / 10)
+      .Num("lightsPerDraw", std::round(lights * 100) / 100)
+      .Int("renderScale", renderScale_)
+      .End();
+  *this = FrameMeter();
+}
+
 bool ParseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -93,6 +128,8 @@ bool ParseGameArgs(const std::vector<std::string>& args, GameOptions& out, std::
       if (!next(out.contentDir)) return false;
     } else if (a == "--fullscreen") {
       out.fullscreen = true;
+    } else if (a == "--stats") {
+      out.stats = true;
     } else if (a == "--size") {
       if (!next(v)) return false;
       if (!ParseSize(v, out.width, out.height)) {
@@ -217,8 +254,16 @@ int RunGame(const GameOptions& opt) {
     auto last = Clock::now();
     const double scriptDt = scriptNum("dt", 0);
     bool running = true;
+    FrameMeter meter;
+    FrameStats lastDrawn;
+    double work = -1;  // the last frame's working time, -1 before the first
+    auto lastStart = last;
     while (running) {
       const auto frameStart = Clock::now();
+      if (opt.stats && work >= 0) {
+        meter.Add(std::chrono::duration<double>(frameStart - lastStart).count(), work, lastDrawn);
+        if (meter.Due()) meter.Report(engine);
+      }
       const int fps = engine.time().targetFrameRate();
       int ww = 0, wh = 0;
       window.WindowSize(ww, wh);
@@ -248,7 +293,7 @@ int RunGame(const GameOptions& opt) {
         status = player.status();
         break;
       }
-      presenter.Draw(engine, dw, dh);
+      const FrameStats drawn = presenter.Draw(engine, dw, dh);
 
       // --at counts real seconds (frames x the fixed step), like a script's
       // step times: a paused game's scene time stands still.
@@ -264,6 +309,12 @@ int RunGame(const GameOptions& opt) {
       window.Swap();
       window.ApplyCursor(engine.device().cursorVisible(), engine.device().cursorLocked());
       if (engine.quitRequested()) break;
+      // A frame's length runs from its start to the next one's (below, at the loop's top).
+      if (opt.stats) {
+        work = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        lastDrawn = drawn;
+        lastStart = frameStart;
+      }
       if (!shooting && fps > 0) {
         // Pace to the target: sleep most of the rest, then wait out the last bit.
         const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -271,6 +322,11 @@ int RunGame(const GameOptions& opt) {
         if (left > std::chrono::milliseconds(2)) std::this_thread::sleep_for(left - std::chrono::milliseconds(1));
         while (Clock::now() < due) std::this_thread::yield();
       }
+    }
+    // The frames since the last report (a short run has only these).
+    if (opt.stats && work >= 0) {
+      meter.Add(std::chrono::duration<double>(Clock::now() - lastStart).count(), work, lastDrawn);
+      meter.Report(engine);
     }
     player.Detach();
     presenter.Release();

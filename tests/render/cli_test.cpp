@@ -127,6 +127,29 @@ TEST(Cli, ScreenshotWhilePaused) {
   if (f) std::fclose(f);
 }
 
+TEST(Cli, StatsReportFrameTimeAndDrawCalls) {
+  std::string trace = ::testing::TempDir() + "/cli_stats.jsonl";
+  std::string png = ::testing::TempDir() + "/cli_stats.png";
+  int status = -1;
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) + " --scene " + kScene +
+                                   " --stats --trace " + trace + " --size 160x90 --screenshot " + png +
+                                   " --at 0.2 --data-dir " + ::testing::TempDir(),
+                               status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("stats: "), std::string::npos) << out;
+  EXPECT_NE(out.find(" draw calls, "), std::string::npos) << out;
+  EXPECT_NE(out.find("render scale 75 %"), std::string::npos) << out;
+  FILE* f = std::fopen(trace.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string stats;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f))
+    if (std::strstr(buf, "\"ev\":\"stats\"")) stats = buf;
+  std::fclose(f);
+  for (const char* key : {"\"fps\":", "\"frameMs\":", "\"drawCalls\":", "\"renderScale\":75"})
+    EXPECT_NE(stats.find(key), std::string::npos) << key << " in " << stats;
+}
+
 // Meshes, cameras and the interface are plain data to the headless simulator.
 TEST(Cli, SimulatorLoadsTheSceneHeadless) {
   int status = -1;

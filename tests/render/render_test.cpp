@@ -217,6 +217,48 @@ TEST_F(Shot, PanelAlphaAndFillAmountShow) {
   }
 }
 
+TEST_F(Shot, EachDrawShadesTheFlashlightAndTheFourStrongestLamps) {
+  Load("many_lamps.json");
+  Capture();
+  EXPECT_EQ(stats_.lights, 8);
+  const int draws = stats_.staticBatches + stats_.dynamicMeshes;
+  ASSERT_GT(draws, 0);
+  EXPECT_LE(stats_.shadedLights, draws * render::SceneRenderer::kMaxDrawLights);
+  // The strong red lamp is among the picked ones, whatever its place in the scene.
+  Pixel floor = At(kW / 2, kH / 2);
+  EXPECT_GT(floor.r, floor.g + 60) << floor.r << " " << floor.g;
+}
+
+// The 3D view drawn at a share of the screen and enlarged pixel for pixel;
+// the interface stays at the full resolution.
+TEST_F(Shot, RenderScaleDrawsASmallerViewAndEnlargesItSharply) {
+  Load("lit_box.json");
+  struct Case {
+    int stored, used;
+  };
+  const Case cases[] = {{100, 100}, {50, 50}, {75, 75}, {20, 50}};
+  double full = 0;
+  for (const Case& c : cases) {
+    engine_->prefs().SetInt("RenderScale", c.stored);
+    Capture(1);
+    EXPECT_EQ(stats_.renderScale, c.used) << c.stored;
+    double mean = MeanBrightness(0, 0, kW, kH * 2 / 3);
+    if (c.used == 100) full = mean;
+    EXPECT_NEAR(mean, full, 3.0) << c.stored;
+    // The green label keeps its full-resolution glyphs.
+    EXPECT_GT(Count(RectOf("label"), IsLabelGreen), 200) << c.stored;
+    if (c.used != 50) continue;
+    // At half the size every source pixel covers a 2 x 2 block of the screen.
+    int mismatched = 0;
+    for (int y = 0; y < kH * 2 / 3; y += 2)
+      for (int x = 0; x < kW; x += 2) {
+        Pixel a = At(x, y), b = At(x + 1, y), d = At(x, y + 1);
+        mismatched += a.r != b.r || a.g != b.g || a.r != d.r || a.b != d.b;
+      }
+    EXPECT_EQ(mismatched, 0);
+  }
+}
+
 TEST(Utf8, DecodesAndReplacesBrokenBytes) {
   struct Case {
     std::string text;
