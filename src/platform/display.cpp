@@ -21,6 +21,11 @@ float Number(const Prefs& prefs, const char* key, float fallback) {
 
 }  // namespace
 
+float DisplaySettings::Display(float linear) const {
+  const float v = std::pow(std::max(linear * exposure, 0.0f), 0.5f / gamma);
+  return std::min(v, 1.0f);
+}
+
 DisplaySettings DisplaySettings::FromPrefs(const Prefs& prefs) {
   DisplaySettings s;
   s.renderScale = static_cast<int>(std::lround(std::clamp(

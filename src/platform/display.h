@@ -30,6 +30,12 @@ struct DisplaySettings {
   float exposure = kDefaultExposure;
   float gamma = kDefaultGamma;
 
+  // The display value (0 to 1) of a linear light level, as the renderer
+  // shows it: exposure, then a curve of 1 / (2 x gamma).
+  float Display(float linear) const;
+  // The linear light level of a display-space colour channel (gamma 2).
+  static float Linear(float display) { return display * display; }
+
   // The stored values, clamped to their ranges (a slider may store either
   // number type); missing or non-finite keys take the defaults. Allocates
   // nothing: the window reads it every frame.

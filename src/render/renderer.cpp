@@ -486,14 +486,11 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   stats.prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepStart).count();
 
   // The camera's background goes through the same brightness as the scene.
-  auto toneChannel = [&](float c) {
-    float lin = std::max(c * c * display.exposure, 0.0f);
-    return std::pow(lin, 0.5f / display.gamma);
-  };
   const eng::Color bg = cam.backgroundColor;
+  using D = eng::DisplaySettings;
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  glClearColor(toneChannel(bg.r), toneChannel(bg.g), toneChannel(bg.b), 1);
+  glClearColor(display.Display(D::Linear(bg.r)), display.Display(D::Linear(bg.g)), display.Display(D::Linear(bg.b)), 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
