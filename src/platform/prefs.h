@@ -4,6 +4,7 @@
 // the developer log, kept aside as "<file>.damaged", and the store starts empty.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class Prefs {
   // Writes without tracing or saving (the simulator's initial values).
   void Seed(std::string_view key, std::variant<int, float, std::string> value);
   size_t size() const { return values_.size(); }
+  // Changes with every write and open: readers that derive state from the
+  // store (the window's key bindings) rebuild it only when this moves.
+  uint64_t revision() const { return revision_; }
 
  private:
   using Stored = std::variant<int, float, std::string>;
@@ -46,6 +50,7 @@ class Prefs {
   Trace& trace_;
   std::string path_;
   std::map<std::string, Stored, std::less<>> values_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace eng

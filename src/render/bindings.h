@@ -1,0 +1,63 @@
+// Which keys and pad buttons raise the five virtual buttons and drive the two
+// axes, kept in the preference store. Keys are SDL scancodes: positions on
+// the keyboard, not letters, so W A S D stays a cluster on any layout. The
+// stored text uses SDL's names ("E", "Left Ctrl", "Return"; pad "a",
+// "start", "leftx"), readable and editable by hand:
+//
+//   "Keys.Interact"   = "E, F, Return"        "Pad.Interact"   = "a"
+//   "Keys.Horizontal" = "A, Left / D, Right"  "Pad.Horizontal" = "leftx"
+//
+// (an axis lists its negative keys, a slash, its positive keys).
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class Prefs;
+}
+
+namespace render {
+
+struct Bindings {
+  static constexpr int kButtons = 5, kAxes = 2, kMaxKeys = 4;
+  static const char* const kButtonNames[kButtons];  // "Interact", "Crouch", "Drop", "Unhide", "Pause"
+  static const char* const kAxisNames[kAxes];       // "Horizontal", "Vertical"
+
+  struct Keys {
+    SDL_Scancode key[kMaxKeys] = {};
+    int count = 0;
+    bool Has(SDL_Scancode k) const;
+    bool operator==(const Keys& o) const;
+  };
+  Keys buttonKeys[kButtons];
+  int buttonPad[kButtons] = {};  // SDL_GameControllerButton, or SDL_CONTROLLER_BUTTON_INVALID for none
+  Keys axisKeys[kAxes][2];       // [axis][0 negative, 1 positive]
+  int axisPad[kAxes] = {};       // a stick axis (SDL_CONTROLLER_AXIS_LEFTX .. RIGHTY)
+
+  // The README's controls table.
+  static Bindings Defaults();
+  // The stored bindings over the defaults: a missing entry keeps its
+  // default; one that does not parse keeps it too and adds a line to
+  // `problems`.
+  static Bindings FromPrefs(const eng::Prefs& prefs, std::vector<std::string>* problems);
+  // Writes every entry.
+  void Store(eng::Prefs& prefs) const;
+
+  // Index of the button or axis of that name, or -1.
+  static int ButtonIndex(std::string_view name);
+  static int AxisIndex(std::string_view name);
+  // Makes `key` the only key of a button (taking it from any other binding).
+  void BindButtonKey(int button, SDL_Scancode key);
+
+  static std::string KeysText(const Keys& keys);
+  static bool ParseKeys(std::string_view text, Keys& out);
+  static std::string AxisKeysText(const Keys (&keys)[2]);
+  static bool ParseAxisKeys(std::string_view text, Keys (&out)[2]);
+};
+
+}  // namespace render
