@@ -1,5 +1,5 @@
 // Which keys and pad buttons raise the five virtual buttons and drive the two
-// axes, kept in the preference store. Keys are SDL scancodes: positions on
+// axes, read from their text in the preference store (platform/input_bindings.h). Keys are SDL scancodes: positions on
 // the keyboard, not letters, so W A S D stays a cluster on any layout. The
 // stored text uses SDL's names ("E", "Left Ctrl", "Return"; pad "a",
 // "start", "leftx"), readable and editable by hand:
@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_bindings.h"
+
 namespace eng {
 class Prefs;
 }
@@ -24,9 +26,10 @@ class Prefs;
 namespace render {
 
 struct Bindings {
-  static constexpr int kButtons = 5, kAxes = 2, kMaxKeys = 4;
-  static const char* const kButtonNames[kButtons];  // "Interact", "Crouch", "Drop", "Unhide", "Pause"
-  static const char* const kAxisNames[kAxes];       // "Horizontal", "Vertical"
+  using Names = eng::InputBindings;
+  static constexpr int kButtons = Names::kButtons, kAxes = Names::kAxes, kMaxKeys = Names::kMaxKeys;
+  static constexpr const char* const* kButtonNames = Names::kButtonNames;
+  static constexpr const char* const* kAxisNames = Names::kAxisNames;
 
   struct Keys {
     SDL_Scancode key[kMaxKeys] = {};
@@ -39,7 +42,7 @@ struct Bindings {
   Keys axisKeys[kAxes][2];       // [axis][0 negative, 1 positive]
   int axisPad[kAxes] = {};       // a stick axis (SDL_CONTROLLER_AXIS_LEFTX .. RIGHTY)
 
-  // The README's controls table.
+  // The README's controls table (eng::InputBindings's default texts).
   static Bindings Defaults();
   // The stored bindings over the defaults: a missing entry keeps its
   // default; one that does not parse keeps it too and adds a line to
@@ -48,11 +51,6 @@ struct Bindings {
   // Writes every entry.
   void Store(eng::Prefs& prefs) const;
 
-  // Index of the button or axis of that name, or -1.
-  static int ButtonIndex(std::string_view name);
-  static int AxisIndex(std::string_view name);
-  // Makes `key` the only key of a button (taking it from any other binding).
-  void BindButtonKey(int button, SDL_Scancode key);
 
   static std::string KeysText(const Keys& keys);
   static bool ParseKeys(std::string_view text, Keys& out);

@@ -102,6 +102,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
       const bool down = e.type == SDL_KEYDOWN;
       held_[sc] = down;
       if (down && !e.key.repeat) {
+        in.NoteKeyPress(SDL_GetScancodeName(sc));
         SyncBindings(engine);
         for (int i = 0; i < Bindings::kButtons; ++i)
           if (bindings_.buttonKeys[i].Has(sc)) in.PressButton(Bindings::kButtonNames[i]);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "render/input_devices.h"
@@ -259,6 +260,57 @@ TEST_F(Devices, StoredBindingsReplaceTheDefaults) {
   std::remove(store.c_str());
 }
 
+// The settings' controls screen: a row waits for a key, the key becomes the
+// action's, and the window's devices use it from the next press on.
+TEST_F(Devices, ControlsScreenRebindsWithTheNextKeyPress) {
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
+  Frame();
+  eng::Component* panel = engine_->scene()->FindById("controls")->GetComponentByType("KeyBindingPanel");
+  ASSERT_NE(panel, nullptr);
+  auto call = [&](const char* op, eng::Value arg = {}) { panel->typeInfo()->FindOp(op)->call(panel, arg); };
+  auto keysShown = [&](int row) {
+    std::string id = "controlsRow" + std::to_string(row) + "Keys";
+    return engine_->scene()->FindById(id)->GetComponent<eng::Label>()->text();
+  };
+  call("Open");
+  Frame();
+  EXPECT_EQ(keysShown(0), "E, F, Return");
+  call("Listen", eng::Value(0));
+  Frame();
+  EXPECT_EQ(keysShown(0), "...");
+  Key(SDL_KEYDOWN, SDL_SCANCODE_H);
+  Frame();
+  Key(SDL_KEYUP, SDL_SCANCODE_H);
+  EXPECT_EQ(engine_->prefs().GetString("Keys.Interact"), "H, E, F, Return");
+  EXPECT_EQ(keysShown(0), "H, E, F, Return");
+  // Forward takes E away from Interact; Escape leaves a row as it was.
+  call("Listen", eng::Value(5));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  Frame();
+  Key(SDL_KEYUP, SDL_SCANCODE_E);
+  EXPECT_EQ(keysShown(5), "E, W, Up");
+  EXPECT_EQ(keysShown(0), "H, F, Return");
+  call("Listen", eng::Value(1));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  Frame();
+  Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(keysShown(1), "C, Left Ctrl");
+  // The devices follow the store at once.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_H);
+  Frame();
+  EXPECT_TRUE(engine_->input().GetButtonDown("Interact"));
+  Key(SDL_KEYUP, SDL_SCANCODE_H);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  Frame();
+  EXPECT_FALSE(engine_->input().GetButtonDown("Interact"));
+  EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 1.0f);
+  Key(SDL_KEYUP, SDL_SCANCODE_E);
+  call("ResetDefaults");
+  Frame();
+  EXPECT_EQ(keysShown(0), "E, F, Return");
+  EXPECT_EQ(keysShown(5), "W, Up");
+}
+
 TEST(Bindings, TextRoundTripAndBadEntries) {
   using render::Bindings;
   // Every default survives being written as text and read back.
@@ -291,12 +343,6 @@ TEST(Bindings, TextRoundTripAndBadEntries) {
   EXPECT_FALSE(Bindings::ParseAxisKeys("A, D", axis));
   EXPECT_FALSE(Bindings::ParseAxisKeys("A / D / W", axis));
 
-  // Binding a key takes it from wherever it was.
-  Bindings b = Bindings::Defaults();
-  b.BindButtonKey(Bindings::ButtonIndex("Pause"), SDL_SCANCODE_W);
-  EXPECT_EQ(Bindings::KeysText(b.buttonKeys[4]), "W");
-  EXPECT_FALSE(b.axisKeys[1][1].Has(SDL_SCANCODE_W));
-  EXPECT_TRUE(b.axisKeys[1][1].Has(SDL_SCANCODE_UP));
 }
 
 }  // namespace
