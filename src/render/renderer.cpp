@@ -114,6 +114,9 @@ bool SceneRenderer::Init(std::string& error) {
   uUpTex_ = glGetUniformLocation(upscaleProgram_, "uTex");
   uUpInvScale_ = glGetUniformLocation(upscaleProgram_, "uInvScale");
   glGenVertexArrays(1, &emptyVao_);
+  // ES 3.0 and GL 4.3 have glInvalidateFramebuffer; an older desktop context does without.
+  canInvalidate_ = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
+                   epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
   for (int i = 0; i < 5; ++i) {
     Mesh m = MakePrimitive(static_cast<eng::Primitive>(i));
     PrimitiveMesh& pm = primitives_[i];
@@ -341,7 +344,7 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   DrawScene(engine, *scene, *cam, display, sw, sh, stats);
   // A depth buffer drawn at another size means nothing on the screen: drop it.
   const GLenum depth = GL_DEPTH_ATTACHMENT;
-  glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+  if (canInvalidate_) glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);

@@ -106,6 +106,7 @@ class SceneRenderer {
   GLint uUpTex_ = -1, uUpInvScale_ = -1;
   GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
   int targetW_ = 0, targetH_ = 0;
+  bool canInvalidate_ = false;
   PrimitiveMesh primitives_[5];
   std::vector<Batch> batches_;
   std::vector<StaticEntry> staticSet_;
