@@ -123,6 +123,9 @@ void BM_SubmitCpu(benchmark::State& state) {
     state.SkipWithError("no GL context");
     return;
   }
+  // At full scale: a scaled view waits for the scene's pixels before it
+  // enlarges them, which would count the rasteriser's time as submission.
+  rig.engine->prefs().SetInt("RenderScale", 100);
   for (int i = 0; i < 3; ++i) rig.presenter.Draw(*rig.engine, kW, kH);
   glFinish();
   long long allocs = 0;
