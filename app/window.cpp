@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,41 @@ bool HasDisplay() {
 }
 
 }  // namespace
+
+void FrameMeter::Add(double frameSeconds, double workSeconds, const FrameStats& stats) {
+  ++frames_;
+  seconds_ += frameSeconds;
+  work_ += workSeconds;
+  longest_ = std::max(longest_, frameSeconds);
+  drawCalls_ += stats.drawCalls;
+  shadedLights_ += stats.shadedLights;
+  shadedDraws_ += stats.staticBatches + stats.dynamicMeshes;
+  renderScale_ = stats.renderScale;
+}
+
+void FrameMeter::Report(eng::Engine& engine) {
+  if (frames_ == 0 || seconds_ <= 0) return;
+  const double fps = frames_ / seconds_, frameMs = 1000 * seconds_ / frames_, workMs = 1000 * work_ / frames_;
+  const double draws = static_cast<double>(drawCalls_) / frames_;
+  const double lights = shadedDraws_ ? static_cast<double>(shadedLights_) / static_cast<double>(shadedDraws_) : 0.0;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "stats: %.1f fps, %.1f ms a frame (work %.1f ms, longest %.1f ms), %.0f draw calls, "
+                "%.1f lights a draw, render scale %d %%",
+                fps, frameMs, workMs, 1000 * longest_, draws, lights, renderScale_);
+  engine.log().Info(line);
+  engine.trace()
+      .Begin("stats")
+      .Num("fps", std::round(fps * 10) / 10)
+      .Num("frameMs", std::round(frameMs * 100) / 100)
+      .Num("workMs", std::round(workMs * 100) / 100)
+      .Num("longestMs", std::round(longest_ * 1e5) / 100)
+      .Num("drawCalls", std::round(draws * 10) / 10)
+      .Num("lightsPerDraw", std::round(lights * 100) / 100)
+      .Int("renderScale", renderScale_)
+      .End();
+  *this = FrameMeter();
+}
 
 int RunGame(const GameOptions& opt) {
   // ---- the input script ----
@@ -129,8 +165,16 @@ int RunGame(const GameOptions& opt) {
     auto last = Clock::now();
     const double scriptDt = scriptNum("dt", 0);
     bool running = true;
+    FrameMeter meter;
+    FrameStats lastDrawn;
+    double work = -1;  // the last frame's working time, -1 before the first
+    auto lastStart = last;
     while (running) {
       const auto frameStart = Clock::now();
+      if (opt.stats && work >= 0) {
+        meter.Add(std::chrono::duration<double>(frameStart - lastStart).count(), work, lastDrawn);
+        if (meter.Due()) meter.Report(engine);
+      }
       const int fps = engine.time().targetFrameRate();
       int ww = 0, wh = 0;
       window.WindowSize(ww, wh);
@@ -161,26 +205,28 @@ int RunGame(const GameOptions& opt) {
         status = player.status();
         break;
       }
-      presenter.Draw(engine, dw, dh);
+      const FrameStats drawn = presenter.Draw(engine, dw, dh);
 
-      if (shooting) {
-        // Scene time stands still while paused: give up waiting after a while.
-        bool due = engine.time().time() >= opt.at - 1e-9;
-        bool stuck = engine.time().realTime() > opt.at + 30.0;
-        if (due || stuck) {
-          if (!due) engine.log().Info("horror: scene time stopped before --at; screenshot taken now");
-          glFinish();
-          std::vector<unsigned char> px = window.ReadPixels(dw, dh);
-          if (!WritePng(opt.screenshot, dw, dh, px, err)) {
-            Fail(err);
-            status = 1;
-          }
-          break;
+      // --at counts real seconds (frames x the fixed step), like a script's
+      // step times: a paused game's scene time stands still.
+      if (shooting && engine.time().realTime() >= opt.at - 1e-9) {
+        glFinish();
+        std::vector<unsigned char> px = window.ReadPixels(dw, dh);
+        if (!WritePng(opt.screenshot, dw, dh, px, err)) {
+          Fail(err);
+          status = 1;
         }
+        break;
       }
       window.Swap();
       window.ApplyCursor(engine.device().cursorVisible(), engine.device().cursorLocked());
       if (engine.quitRequested()) break;
+      // A frame's length runs from its start to the next one's (below, at the loop's top).
+      if (opt.stats) {
+        work = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        lastDrawn = drawn;
+        lastStart = frameStart;
+      }
       if (!shooting && fps > 0) {
         // Pace to the target: sleep most of the rest, then wait out the last bit.
         const auto due = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
@@ -188,6 +234,11 @@ int RunGame(const GameOptions& opt) {
         if (left > std::chrono::milliseconds(2)) std::this_thread::sleep_for(left - std::chrono::milliseconds(1));
         while (Clock::now() < due) std::this_thread::yield();
       }
+    }
+    // The frames since the last report (a short run has only these).
+    if (opt.stats && work >= 0) {
+      meter.Add(std::chrono::duration<double>(Clock::now() - lastStart).count(), work, lastDrawn);
+      meter.Report(engine);
     }
     player.Detach();
     presenter.Release();

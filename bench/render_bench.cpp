@@ -1,6 +1,7 @@
 // Frame cost of the windowed game's renderer under Mesa: a level of 500
 // boxes, 8 point lights and the camera's flashlight at 1280 × 720, batched
-// and unbatched; CPU time to submit a frame; heap allocations per frame.
+// (at full and at three-quarter render scale) and unbatched; CPU time to
+// submit a frame; heap allocations per frame.
 // Runs headless through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
@@ -85,12 +86,14 @@ struct Rig {
   ~Rig() { presenter.Release(); }
 };
 
+// state.range(0): the render scale in percent.
 void Frames(benchmark::State& state, bool batched) {
   Rig rig(batched);
   if (!rig.ok) {
     state.SkipWithError("no GL context");
     return;
   }
+  rig.engine->prefs().SetInt("RenderScale", static_cast<int>(state.range(0)));
   render::FrameStats stats;
   for (int i = 0; i < 3; ++i) stats = rig.presenter.Draw(*rig.engine, kW, kH);  // warm: batches, glyphs
   glFinish();
@@ -116,6 +119,9 @@ void BM_SubmitCpu(benchmark::State& state) {
     state.SkipWithError("no GL context");
     return;
   }
+  // At full scale: a scaled view waits for the scene's pixels before it
+  // enlarges them, which would count the rasteriser's time as submission.
+  rig.engine->prefs().SetInt("RenderScale", 100);
   for (int i = 0; i < 3; ++i) rig.presenter.Draw(*rig.engine, kW, kH);
   glFinish();
   long long allocs = 0;
@@ -135,8 +141,8 @@ void BM_SubmitCpu(benchmark::State& state) {
   state.counters["prepare_us"] = 1e6 * prepare / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_Frame_Batched)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_Frame_Unbatched)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Frame_Batched)->Arg(100)->Arg(75)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Frame_Unbatched)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SubmitCpu)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

@@ -35,7 +35,7 @@ class Route:
     def __init__(self, x, z, yaw, difficulty, ghost=False):
         self.x, self.z, self.yaw, self.pitch, self.t = x, z, yaw, 0.0, 2.5
         self.steps = []
-        self.prefs = {"Sensitivity": 60.0}
+        self.prefs = {"Sensitivity": 60.0, "BrightnessCalibrated": 1}  # the brightness screen seen
         self.tap(0, -250, then=0.3)                       # the menu's message: close
         self.tap(0, 180, then=0.6)                        # Play
         self.tap(150, 250)                                # the third chapter

@@ -10,10 +10,12 @@ a seeded generator, so the layout is the same on every run.
 Layers: 0 trunks, rocks, fence and walls (the chainsaw stalker's sight is blocked by them),
 2 the stalker's kill volume and trigger regions, 8 interactables, 9 the player, 10 the ground.
 """
+import json
 import math
 import os
 import random
 
+import scene_kit
 from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed
 
 rng = random.Random(7)
@@ -30,6 +32,9 @@ PATHS = [[(0, -28), (0, -14), (0, 0)],                  # south edge to the clea
          [(0, 0), (14, -10), (20, -20)]]                # and one south-east
 CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5)]
 PATH_HALF_WIDTH = 2.2
+# The night: moonlight, and the mist and ambient light the trunks stand out against.
+MOONLIGHT = 0.55
+FOG = '{"enabled": true, "color": [0.075, 0.085, 0.11], "density": 0.075, "ambient": [0.08, 0.085, 0.1]}'
 
 
 def dist_to_segment(px, pz, a, b):
@@ -83,9 +88,10 @@ for id, pos, size in [("edge_s", [0, 2, -HALF - 0.5], [2 * HALF + 2, 4, 1]),
                       ("edge_nw", [-3.5, 2, GATE_Z + 3.5], [1, 4, 7]),
                       ("edge_ne", [3.5, 2, GATE_Z + 3.5], [1, 4, 7])]:
     o(id, position=pos, components=[{"type": "BoxCollider", "size": size}])
-# A thin moon through the canopy: enough for the nearest trunks' outlines, no more.
+# A thin moon through the canopy: enough to read the trunks against the mist and the worn paths
+# between them, no more.
 o("moon", rotation=[50, 30, 0], components=[
-    {"type": "Light", "lightType": "Directional", "color": [0.55, 0.62, 0.9], "intensity": 0.12}])
+    {"type": "Light", "lightType": "Directional", "color": [0.55, 0.62, 0.9], "intensity": MOONLIGHT}])
 # Leaf litter and dead grass patches: flat boxes for some texture in the flashlight.
 for i in range(40):
     x, z = rng.uniform(-28, 28), rng.uniform(-28, GATE_Z)
@@ -267,6 +273,17 @@ mesh("saw_bar", "box", [0, -0.72, 0.6], [0.04, 0.1, 0.8], [0.5, 0.5, 0.52], pare
      emission=[0.05, 0.05, 0.05])
 
 # ---------------------------------------------------------------------------------------------
+comment("Worn paths: bare earth a shade lighter than the forest floor, along each path the player walks.")
+n_worn = 0
+for path in PATHS:
+    for (ax, az), (bx, bz) in zip(path, path[1:]):
+        n_worn += 1
+        length = math.hypot(bx - ax, bz - az)
+        mesh("worn_path%d" % n_worn, "plane", [round((ax + bx) / 2, 2), 0.012, round((az + bz) / 2, 2)],
+             [round(PATH_HALF_WIDTH * 1.3, 2), 1, round(length + PATH_HALF_WIDTH, 2)], [0.36, 0.32, 0.23],
+             rot=[0, round(math.degrees(math.atan2(bx - ax, bz - az)), 1), 0])
+
+# ---------------------------------------------------------------------------------------------
 interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right side to look.\n"
              "The gate in the north fence is locked. Listen for the saw and keep the trees between you.",
              "Encontre a saída do bosque.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
@@ -296,8 +313,14 @@ game_controller("The game controller: a chapter of the second kind (level2), the
                     "Nadie sale de este bosque dos veces.")],
                 {"level1": False, "level2": True}, {"playerSpawnPoint": "@spawn"})
 
+# The sky behind the far plane is the mist itself, so that the trunks stand against it.
+for d in scene_kit.objs:
+    for c in d.get("components", []):
+        if c.get("type") == "Camera":
+            c["backgroundColor"] = json.loads(FOG)["color"] + [1]
+
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "woods.json"), "Woods",
      ["The cursed woods (build index 3, \"Woods\"): paths between the trunks to a locked gate, the chainsaw stalker.",
       "Written by tools/make_woods.py; edit that and re-run it."],
-     '{"enabled": true, "color": [0.01, 0.012, 0.014], "density": 0.075, "ambient": [0.03, 0.033, 0.04]}',
+     FOG,
      '{"agentRadius": 0.45, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.2, "cellHeight": 0.1}')

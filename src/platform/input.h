@@ -3,6 +3,7 @@
 // bottom-left corner and y growing upward.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,17 @@ class Input {
   Vec2 lookDelta() const { return lookDelta_; }
   void AddLookDelta(Vec2 d) { pendingLook_ += d; }
 
+  // ---- raw keys (for rebinding) ----
+  // The window notes every key press (not repeats) by the name of its place
+  // on the keyboard ("E", "Left Ctrl"); a rebinding screen waits for the
+  // count to move and takes the name.
+  void NoteKeyPress(std::string_view keyName) {
+    lastKeyName_.assign(keyName);
+    ++keyPresses_;
+  }
+  uint64_t keyPresses() const { return keyPresses_; }
+  const std::string& lastKeyName() const { return lastKeyName_; }
+
   // Device side: the engine feeds pointers here. Ids >= 0 are fingers,
   // negative ids the mouse.
   void PointerDown(int id, Vec2 pos);
@@ -94,6 +106,8 @@ class Input {
   Vec2 mousePosition_;
   bool mouseDown_ = false;
   Vec2 lookDelta_, pendingLook_;
+  std::string lastKeyName_;
+  uint64_t keyPresses_ = 0;
 };
 
 }  // namespace eng

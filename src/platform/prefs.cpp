@@ -19,6 +19,7 @@ namespace eng {
 // "key3": {"string": "Game"}}}.
 
 void Prefs::Open(const std::string& path) {
+  ++revision_;
   path_ = path;
   writable_ = true;
   values_.clear();
@@ -107,11 +108,13 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 }
 
 void Prefs::Seed(std::string_view key, std::variant<int, float, std::string> value) {
+  ++revision_;
   values_[std::string(key)] = std::move(value);
   Save();
 }
 
 void Prefs::Store(std::string_view key, Stored v) {
+  ++revision_;
   auto it = values_.find(key);
   if (it == values_.end()) {
     values_.emplace(std::string(key), std::move(v));

@@ -6,6 +6,7 @@
 // lives in memory only for the session.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class Prefs {
   // Writes without tracing or saving (the simulator's initial values).
   void Seed(std::string_view key, std::variant<int, float, std::string> value);
   size_t size() const { return values_.size(); }
+  // Changes with every write and open: readers that derive state from the
+  // store (the window's key bindings) rebuild it only when this moves.
+  uint64_t revision() const { return revision_; }
 
  private:
   using Stored = std::variant<int, float, std::string>;
@@ -52,6 +56,7 @@ class Prefs {
   std::string path_;
   bool writable_ = true;
   std::map<std::string, Stored, std::less<>> values_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -20,33 +22,6 @@ float Stick(Sint16 raw) {
 }
 
 }  // namespace
-
-const char* ButtonForKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_e:
-    case SDLK_f:
-    case SDLK_RETURN: return "Interact";
-    case SDLK_c:
-    case SDLK_LCTRL: return "Crouch";
-    case SDLK_q:
-    case SDLK_g: return "Drop";
-    case SDLK_SPACE: return "Unhide";
-    case SDLK_ESCAPE:
-    case SDLK_p: return "Pause";
-    default: return nullptr;
-  }
-}
-
-const char* ButtonForPad(int b) {
-  switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: return "Interact";
-    case SDL_CONTROLLER_BUTTON_B: return "Crouch";
-    case SDL_CONTROLLER_BUTTON_Y: return "Drop";
-    case SDL_CONTROLLER_BUTTON_X: return "Unhide";
-    case SDL_CONTROLLER_BUTTON_START: return "Pause";
-    default: return nullptr;
-  }
-}
 
 InputDevices::~InputDevices() {
   for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
@@ -121,20 +96,17 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      bool down = e.type == SDL_KEYDOWN;
-      switch (e.key.keysym.sym) {
-        case SDLK_a:
-        case SDLK_LEFT: left_ = down; break;
-        case SDLK_d:
-        case SDLK_RIGHT: right_ = down; break;
-        case SDLK_w:
-        case SDLK_UP: up_ = down; break;
-        case SDLK_s:
-        case SDLK_DOWN: down_ = down; break;
-        default: break;
+      // By position: the scancode, whatever letter the layout puts there.
+      const SDL_Scancode sc = e.key.keysym.scancode;
+      if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      held_[sc] = down;
+      if (down && !e.key.repeat) {
+        in.NoteKeyPress(SDL_GetScancodeName(sc));
+        SyncBindings(engine);
+        for (int i = 0; i < Bindings::kButtons; ++i)
+          if (bindings_.buttonKeys[i].Has(sc)) in.PressButton(Bindings::kButtonNames[i]);
       }
-      if (down && !e.key.repeat)
-        if (const char* b = ButtonForKey(e.key.keysym.sym)) in.PressButton(b);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED: {
@@ -158,7 +130,9 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
-      if (const char* b = ButtonForPad(e.cbutton.button)) in.PressButton(b);
+      SyncBindings(engine);
+      for (int i = 0; i < Bindings::kButtons; ++i)
+        if (bindings_.buttonPad[i] == e.cbutton.button) in.PressButton(Bindings::kButtonNames[i]);
       break;
     }
     default: break;
@@ -173,16 +147,39 @@ void InputDevices::Axis(eng::Engine& engine, int which, float value) {
   engine.input().SetAxis(which == 0 ? "Horizontal" : "Vertical", value);
 }
 
+void InputDevices::SyncBindings(eng::Engine& engine) {
+  const eng::Prefs& prefs = engine.prefs();
+  if (prefs.revision() == prefsRevision_) return;
+  prefsRevision_ = prefs.revision();
+  std::vector<std::string> problems;
+  Bindings b = Bindings::FromPrefs(prefs, &problems);
+  for (const std::string& p : problems) engine.log().Info("input: the binding " + p + " is not understood; kept the default");
+  bindings_ = b;
+}
+
+bool InputDevices::Held(const Bindings::Keys& keys) const {
+  for (int i = 0; i < keys.count; ++i)
+    if (held_[keys.key[i]]) return true;
+  return false;
+}
+
 void InputDevices::Update(eng::Engine& engine, float dt) {
-  float h = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
-  float v = (up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f);
-  if (stick_[0] != 0 || stick_[1] != 0) {
-    h = stick_[0];
-    v = -stick_[1];
+  SyncBindings(engine);
+  float axis[Bindings::kAxes];
+  for (int a = 0; a < Bindings::kAxes; ++a)
+    axis[a] = (Held(bindings_.axisKeys[a][1]) ? 1.0f : 0.0f) - (Held(bindings_.axisKeys[a][0]) ? 1.0f : 0.0f);
+  // The stick bound to movement; the other one looks. SDL's stick y points down.
+  const int moveX = bindings_.axisPad[0], moveY = bindings_.axisPad[1];
+  const float sx = stick_[moveX], sy = stick_[moveY];
+  if (sx != 0 || sy != 0) {
+    axis[0] = moveX == SDL_CONTROLLER_AXIS_LEFTY || moveX == SDL_CONTROLLER_AXIS_RIGHTY ? -sx : sx;
+    axis[1] = moveY == SDL_CONTROLLER_AXIS_LEFTY || moveY == SDL_CONTROLLER_AXIS_RIGHTY ? -sy : sy;
   }
-  Axis(engine, 0, eng::Clamp(h, -1.0f, 1.0f));
-  Axis(engine, 1, eng::Clamp(v, -1.0f, 1.0f));
-  if (stick_[2] != 0 || stick_[3] != 0) engine.input().AddLookDelta({stick_[2] * kStickLook * dt, -stick_[3] * kStickLook * dt});
+  Axis(engine, 0, eng::Clamp(axis[0], -1.0f, 1.0f));
+  Axis(engine, 1, eng::Clamp(axis[1], -1.0f, 1.0f));
+  const bool moveOnRight = moveX >= SDL_CONTROLLER_AXIS_RIGHTX || moveY >= SDL_CONTROLLER_AXIS_RIGHTX;
+  const float lx = stick_[moveOnRight ? 0 : 2], ly = stick_[moveOnRight ? 1 : 3];
+  if (lx != 0 || ly != 0) engine.input().AddLookDelta({lx * kStickLook * dt, -ly * kStickLook * dt});
 }
 
 }  // namespace render

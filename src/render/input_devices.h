@@ -1,7 +1,8 @@
 // Turns SDL's input events into the engine's virtual input: fingers and the
 // mouse become UI pointer events (fingers with small ids from 0, the mouse
 // id -1), the keyboard and a gamepad feed the "Horizontal"/"Vertical" axes,
-// the look delta and the virtual buttons. The bindings are in the README.
+// the look delta and the virtual buttons, through the player's bindings
+// (render/bindings.h, kept in the preference store; defaults in the README).
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "render/bindings.h"
 
 namespace eng {
 class Engine;
@@ -32,8 +34,10 @@ class InputDevices {
   // button interacts, instead of pointing at the interface.
   void SetPointerLocked(bool locked) { locked_ = locked; }
   void Handle(const SDL_Event& e, eng::Engine& engine);
-  // Once a frame, before the engine's frame: axes and stick look.
+  // Once a frame, before the engine's frame: the stored bindings when they
+  // changed, the axes and the stick look.
   void Update(eng::Engine& engine, float dt);
+  const Bindings& bindings() const { return bindings_; }
 
  private:
   eng::Vec2 MousePoint(int x, int y) const;
@@ -45,15 +49,17 @@ class InputDevices {
   bool mouseDown_ = false;
   std::vector<SDL_FingerID> fingers_;  // index = the engine's finger id; 0 marks a free slot's id
   std::vector<bool> fingerUsed_;
-  // Held keys for the movement axes.
-  bool left_ = false, right_ = false, up_ = false, down_ = false;
+  // Reads the bindings when the store changed since the last look.
+  void SyncBindings(eng::Engine& engine);
+  bool Held(const Bindings::Keys& keys) const;
+
+  Bindings bindings_ = Bindings::Defaults();
+  uint64_t prefsRevision_ = ~0ull;
+  bool held_[SDL_NUM_SCANCODES] = {};
   float stick_[4] = {0, 0, 0, 0};  // left x, left y, right x, right y (-1..1, y down)
   float sent_[2] = {0, 0};         // last Horizontal, Vertical we set
   std::vector<SDL_GameController*> pads_;
 };
 
-// The virtual button a key or a pad button raises, or nullptr.
-const char* ButtonForKey(SDL_Keycode key);
-const char* ButtonForPad(int sdlControllerButton);
 
 }  // namespace render

@@ -8,129 +8,19 @@
 #include <tuple>
 
 #include "platform/camera.h"
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
 #include "platform/model_file.h"
-#include "render/model_mesh.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
+#include "render/model_mesh.h"
 
 namespace render {
 
 using eng::Vec3;
 
 namespace {
-
-const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec3 aEmission;
-layout(location = 5) in float aLayer;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vEmission;
-flat out float vLayer;  // one texture per triangle
-invariant gl_Position;
-void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMat * aNormal;
-  vUv = aUv;
-  vColor = aColor;
-  vEmission = aEmission;
-  vLayer = aLayer;
-  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
-}
-)";
-
-const char* kDepthVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-invariant gl_Position;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
-)";
-
-const char* kDepthFragment = R"(#version 300 es
-precision mediump float;
-out vec4 fragColor;
-void main() { fragColor = vec4(0.0); }
-)";
-
-// Colours are authored in display space; lighting adds in (roughly) linear
-// space and the result goes back with a gamma of 2, which keeps dark scenes
-// readable without washing out the flashlight's pool.
-const char* kFragment = R"(#version 300 es
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vEmission;
-flat in float vLayer;
-uniform mediump sampler2DArray uTex;  // the scene's textures, one layer each
-uniform vec3 uCamPos;
-uniform vec3 uAmbient;  // linear
-uniform vec4 uFog;      // linear rgb, density (0: no fog)
-uniform int uLightCount;
-uniform vec4 uLightPos[16];    // position, range
-uniform vec4 uLightColor[16];  // linear colour x intensity, type (0 point, 1 spot, 2 directional)
-uniform vec4 uLightDir[16];    // direction, cosine of the half cone
-out vec4 fragColor;
-vec3 lin(vec3 c) { return c * c; }
-void main() {
-  vec4 tex = texture(uTex, vec3(vUv, vLayer));
-  vec3 albedo = lin(vColor.rgb * tex.rgb);
-  vec3 n = normalize(vNormal);
-  vec3 toEye = uCamPos - vWorld;
-  float dist = length(toEye);
-  vec3 v = toEye / max(dist, 1e-4);
-  vec3 diffuse = uAmbient;
-  vec3 highlight = vec3(0.0);
-  // A constant bound lets the compiler unroll the loop, so that the light
-  // arrays are read at constant indices (software rasterisers gather otherwise).
-  for (int i = 0; i < 16; ++i) {
-    if (i >= uLightCount) break;
-    vec4 c = uLightColor[i];
-    vec3 l;
-    float att = 1.0;
-    if (c.w > 1.5) {
-      l = -uLightDir[i].xyz;
-    } else {
-      vec3 d = uLightPos[i].xyz - vWorld;
-      float len = length(d);
-      if (len >= uLightPos[i].w) continue;
-      l = d / max(len, 1e-4);
-      float x = clamp(len / max(uLightPos[i].w, 1e-3), 0.0, 1.0);
-      att = (1.0 - x * x);
-      att = att * att / (1.0 + 8.0 * x * x);
-      if (c.w > 0.5) {
-        float cosOuter = uLightDir[i].w;
-        float cosInner = mix(cosOuter, 1.0, 0.3);
-        att *= smoothstep(cosOuter, cosInner, dot(-l, uLightDir[i].xyz));
-      }
-    }
-    float ndl = max(dot(n, l), 0.0);
-    vec3 radiance = c.rgb * att;
-    diffuse += radiance * ndl;
-    // A faint wet sheen: Blinn-Phong with exponent 32, by squaring (pow is
-    // dear on software rasterisers).
-    float s = max(dot(n, normalize(l + v)), 0.0);
-    s *= s; s *= s; s *= s; s *= s; s *= s;
-    highlight += radiance * (ndl > 0.0 ? s * 0.12 : 0.0);
-  }
-  vec3 color = albedo * diffuse + highlight + lin(vEmission);
-  float fog = uFog.w > 0.0 ? exp(-uFog.w * dist) : 1.0;
-  color = mix(uFog.rgb, color, fog);
-  fragColor = vec4(sqrt(max(color, vec3(0.0))), 1.0);
-}
-)";
 
 void Model(const Vec3& p, const eng::Quat& q, const Vec3& s, float* m) {
   Vec3 x = q * Vec3::Right() * s.x, y = q * Vec3::Up() * s.y, z = q * Vec3::Forward() * s.z;
@@ -169,9 +59,9 @@ struct Frustum {
   }
 };
 
-// Static meshes are grouped by texture and by cells of this size, so that
-// the camera's frustum skips the far parts of a level.
-constexpr float kCell = 12.0f;
+// Static meshes are grouped by cells of this size, so that the camera's
+// frustum skips the far parts of a level and each part gets the lamps near it.
+constexpr float kCell = 6.0f;
 
 void SetupAttributes(bool batched) {
   GLsizei stride = batched ? sizeof(BatchVertex) : sizeof(Vertex);
@@ -211,23 +101,26 @@ void UploadMesh(const std::vector<V>& vertices, const std::vector<uint32_t>& ind
 }  // namespace
 
 bool SceneRenderer::Init(std::string& error) {
-  program_ = BuildProgram(kVertex, kFragment, error);
-  if (!program_) return false;
-  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uNormalMat_ = glGetUniformLocation(program_, "uNormalMat");
-  uCamPos_ = glGetUniformLocation(program_, "uCamPos");
-  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-  uFog_ = glGetUniformLocation(program_, "uFog");
-  uLightCount_ = glGetUniformLocation(program_, "uLightCount");
-  uLightPos_ = glGetUniformLocation(program_, "uLightPos");
-  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
-  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
-  uTex_ = glGetUniformLocation(program_, "uTex");
-  depthProgram_ = BuildProgram(kDepthVertex, kDepthFragment, error);
+  // The common variants up front, so that a broken driver fails here and
+  // the first frames do not stall on compiles.
+  for (int lights : {0, 1, 2, 3}) {
+    SceneShaderKey k;
+    k.lights = lights;
+    k.sheen = lights > 0;
+    if (!BuildSceneProgram(k, programs_[k.Index()], error)) return false;
+  }
+  depthProgram_ = BuildProgram(kDepthVertexSource, kDepthFragmentSource, error);
   if (!depthProgram_) return false;
   uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
   uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
+  upscaleProgram_ = BuildProgram(kUpscaleVertexSource, kUpscaleFragmentSource, error);
+  if (!upscaleProgram_) return false;
+  uUpTex_ = glGetUniformLocation(upscaleProgram_, "uTex");
+  uUpInvScale_ = glGetUniformLocation(upscaleProgram_, "uInvScale");
+  glGenVertexArrays(1, &emptyVao_);
+  // ES 3.0 and GL 4.3 have glInvalidateFramebuffer; an older desktop context does without.
+  canInvalidate_ = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
+                   epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
   for (int i = 0; i < 5; ++i) {
     Mesh m = MakePrimitive(static_cast<eng::Primitive>(i));
     PrimitiveMesh& pm = primitives_[i];
@@ -266,9 +159,16 @@ void SceneRenderer::Release() {
     glDeleteBuffers(1, &pm.ibo);
     pm = {};
   }
-  if (program_) glDeleteProgram(program_);
+  for (SceneProgram& p : programs_) {
+    if (p.id) glDeleteProgram(p.id);
+    p = {};
+  }
+  std::fill(std::begin(programFailed_), std::end(programFailed_), false);
   if (depthProgram_) glDeleteProgram(depthProgram_);
-  program_ = depthProgram_ = 0;
+  if (upscaleProgram_) glDeleteProgram(upscaleProgram_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  depthProgram_ = upscaleProgram_ = emptyVao_ = 0;
+  FreeTarget();
   staticSet_.clear();
   staticScene_ = nullptr;
 }
@@ -289,9 +189,13 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
     const eng::Transform& t = mr->transform();
     const Vec3 p = t.position(), scale = t.lossyScale();
     const eng::Quat q = t.rotation();
-    auto cell = [&](Vec3 at) { return Key{static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))}; };
+    auto cell = [&](Vec3 at) {
+      return Key{static_cast<int>(std::floor(at.x / kCell)), static_cast<int>(std::floor(at.z / kCell))};
+    };
     if (!mr->model.empty()) {
-      if (mr->mesh()) AppendModelToBatch(groups[cell(p)], *mr->mesh(), p, q, scale, mr->color, mr->emission, ModelLayers(engine, *mr->mesh()));
+      if (mr->mesh())
+        AppendModelToBatch(groups[cell(p)], *mr->mesh(), p, q, scale, mr->color, mr->emission,
+                           ModelLayers(engine, *mr->mesh()));
       continue;
     }
     const auto layer = static_cast<float>(layers_.Layer(engine, mr->texture));
@@ -329,6 +233,7 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
     for (const BatchVertex& v : mesh.vertices) {
       b.min = {std::min(b.min.x, v.pos[0]), std::min(b.min.y, v.pos[1]), std::min(b.min.z, v.pos[2])};
       b.max = {std::max(b.max.x, v.pos[0]), std::max(b.max.y, v.pos[1]), std::max(b.max.z, v.pos[2])};
+      b.textured = b.textured || v.layer != 0;
     }
     UploadMesh(mesh.vertices, mesh.indices, true, b.vao, b.vbo, b.ibo);
     b.count = static_cast<GLsizei>(mesh.indices.size());
@@ -337,30 +242,158 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
   glBindVertexArray(0);
 }
 
+bool SceneRenderer::LightSet::operator==(const LightSet& o) const {
+  return count == o.count && sheen == o.sheen && cones == o.cones && std::equal(index, index + count, o.index);
+}
+
+const SceneProgram* SceneRenderer::Program(const SceneShaderKey& key) {
+  const int i = key.Index();
+  if (programs_[i].id) return &programs_[i];
+  if (programFailed_[i]) return nullptr;
+  std::string error;
+  if (!BuildSceneProgram(key, programs_[i], error)) {
+    programFailed_[i] = true;
+    return nullptr;
+  }
+  return &programs_[i];
+}
+
+bool SceneRenderer::EnsureTarget(int w, int h) {
+  if (targetFbo_ && targetW_ == w && targetH_ == h) return true;
+  FreeTarget();
+  glGenTextures(1, &targetColor_);
+  glBindTexture(GL_TEXTURE_2D, targetColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &targetDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &targetFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!ok) FreeTarget();
+  targetW_ = w;
+  targetH_ = h;
+  return ok;
+}
+
+void SceneRenderer::FreeTarget() {
+  if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+  if (targetColor_) glDeleteTextures(1, &targetColor_);
+  if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+  targetFbo_ = targetColor_ = targetDepth_ = 0;
+  targetW_ = targetH_ = 0;
+}
+
+SceneRenderer::LightSet SceneRenderer::LightsFor(Vec3 mn, Vec3 mx) const {
+  // The camera's light (sorted first) when it reaches, then the four others
+  // that light the bounds most: a lamp's weight fades as its falloff does.
+  LightSet set;
+  constexpr int kOthers = kMaxDrawLights - 1;
+  float best[kOthers];
+  uint8_t bestIndex[kOthers];
+  int others = 0;
+  for (size_t i = 0; i < lights_.size(); ++i) {
+    const LightPick& l = lights_[i];
+    float strength = l.weight;
+    if (!l.directional) {
+      float dx = std::max({mn.x - l.position.x, 0.0f, l.position.x - mx.x});
+      float dy = std::max({mn.y - l.position.y, 0.0f, l.position.y - mx.y});
+      float dz = std::max({mn.z - l.position.z, 0.0f, l.position.z - mx.z});
+      float x2 = (dx * dx + dy * dy + dz * dz) / (l.range * l.range);
+      if (x2 >= 1) continue;
+      strength *= (1 - x2) * (1 - x2) / (1 + 8 * x2);
+    }
+    if (l.onCamera) {
+      if (set.count == 0) {
+        set.index[set.count++] = static_cast<uint8_t>(i);
+        set.sheen = true;
+      }
+      continue;
+    }
+    // Keep the strongest `kOthers`, weakest last.
+    int at = others < kOthers ? others++ : kOthers;
+    if (at == kOthers && !(strength > best[kOthers - 1])) continue;
+    if (at == kOthers) at = kOthers - 1;
+    while (at > 0 && best[at - 1] < strength) {
+      best[at] = best[at - 1];
+      bestIndex[at] = bestIndex[at - 1];
+      --at;
+    }
+    best[at] = strength;
+    bestIndex[at] = static_cast<uint8_t>(i);
+  }
+  // In lights_'s order, so that neighbouring draws with the same lights share one upload.
+  for (int k = 1; k < others; ++k)
+    for (int j = k; j > 0 && bestIndex[j - 1] > bestIndex[j]; --j) std::swap(bestIndex[j - 1], bestIndex[j]);
+  for (int k = 0; k < others; ++k) {
+    set.cones = set.cones || lights_[bestIndex[k]].spot;
+    set.index[set.count++] = bestIndex[k];
+  }
+  return set;
+}
+
 void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStats& stats) {
   eng::Scene* scene = engine.scene();
   eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
-  eng::Color bg = cam ? cam->backgroundColor : eng::Color::Black();
-  auto clear = [&] {
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  };
+  const eng::DisplaySettings display = eng::DisplaySettings::FromPrefs(engine.prefs());
+  if (!scene) staticScene_ = nullptr;
   if (!scene || !cam || width <= 0 || height <= 0) {
-    if (!scene) staticScene_ = nullptr;
-    clear();
+    glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  stats.renderScale = 100;
+  const int sw = std::max(1, (width * display.renderScale + 50) / 100);
+  const int sh = std::max(1, (height * display.renderScale + 50) / 100);
+  GLint screenFbo = 0;
+  if (display.renderScale < 100) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
+  if (display.renderScale >= 100 || !EnsureTarget(sw, sh)) {
+    DrawScene(engine, *scene, *cam, display, width, height, stats);
+    return;
+  }
+  stats.renderScale = display.renderScale;
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+  DrawScene(engine, *scene, *cam, display, sw, sh, stats);
+  // A depth buffer drawn at another size means nothing on the screen: drop it.
+  const GLenum depth = GL_DEPTH_ATTACHMENT;
+  if (canInvalidate_) glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(upscaleProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, targetColor_);
+  glUniform1i(uUpTex_, 0);
+  glUniform2f(uUpInvScale_, static_cast<float>(sw) / static_cast<float>(width),
+              static_cast<float>(sh) / static_cast<float>(height));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam,
+                              const eng::DisplaySettings& display, int width, int height, FrameStats& stats) {
   const auto prepStart = std::chrono::steady_clock::now();
 
   // ---- what the scene holds ----
   statics_.clear();
   dynamics_.clear();
   lights_.clear();
-  const eng::Transform& ct = cam->transform();
+  const eng::Transform& ct = cam.transform();
   const Vec3 camPos = ct.position();
-  for (eng::Component* c : scene->components()) {
+  for (eng::Component* c : scene.components()) {
     if (!c || !c->isActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<eng::MeshRenderer*>(c)) {
       (mr->isStatic ? statics_ : dynamics_).push_back(mr);
@@ -368,41 +401,53 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
       if (!(l->intensity > 0)) continue;
       LightPick p{};
       Vec3 pos = l->transform().position(), dir = l->transform().forward();
-      float type = l->type == eng::LightType::Point ? 0.f : l->type == eng::LightType::Spot ? 1.f : 2.f;
+      p.directional = l->type == eng::LightType::Directional;
+      p.spot = l->type == eng::LightType::Spot;
       // The flashlight rides on the camera: it always gets a slot.
-      bool onCamera = false;
       for (const eng::GameObject* o = &l->gameObject(); o; o = o->parent())
-        if (o == &cam->gameObject()) onCamera = true;
-      p.score = type == 2.f ? -2e9f : onCamera ? -1e9f : Vec3::Distance(pos, camPos) - l->range;
+        if (o == &cam.gameObject()) p.onCamera = true;
+      p.score = p.onCamera ? -3e9f : p.directional ? -2e9f : Vec3::Distance(pos, camPos) - l->range;
+      p.position = pos;
+      p.range = std::max(l->range, 1e-3f);
       const float k = l->intensity;
-      float pos4[4] = {pos.x, pos.y, pos.z, l->range};
-      float col4[4] = {l->color.r * l->color.r * k, l->color.g * l->color.g * k, l->color.b * l->color.b * k, type};
-      float dir4[4] = {dir.x, dir.y, dir.z, std::cos(eng::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad)};
+      const eng::Color lc = l->color;
+      p.weight = (0.3f * lc.r * lc.r + 0.6f * lc.g * lc.g + 0.1f * lc.b * lc.b) * k;
+      // A directional light shines from very far along its reverse direction, with no falloff.
+      Vec3 at = p.directional ? camPos - dir * 1e6f : pos;
+      float cone = 0, bias = 1;  // no cone: the factor is 1 everywhere
+      if (l->type == eng::LightType::Spot) {
+        // A soft edge over the outer 30 % of the cone.
+        const float cosOuter = std::cos(eng::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad);
+        const float cosInner = cosOuter + (1 - cosOuter) * 0.3f;
+        cone = -1 / (cosInner - cosOuter);
+        bias = -cosOuter / (cosInner - cosOuter);
+      }
+      const float pos4[4] = {at.x, at.y, at.z, bias};
+      const float col4[4] = {lc.r * lc.r * k, lc.g * lc.g * k, lc.b * lc.b * k,
+                             p.directional ? 0.0f : 1 / (p.range * p.range)};
+      const float dir4[4] = {dir.x, dir.y, dir.z, cone};
       std::copy(pos4, pos4 + 4, p.pos);
       std::copy(col4, col4 + 4, p.color);
       std::copy(dir4, dir4 + 4, p.dir);
       lights_.push_back(p);
     }
   }
-  if (lights_.size() > kMaxLights) {
-    std::partial_sort(lights_.begin(), lights_.begin() + kMaxLights, lights_.end(),
-                      [](const LightPick& a, const LightPick& b) { return a.score < b.score; });
-    lights_.resize(kMaxLights);
-  }
+  std::sort(lights_.begin(), lights_.end(), [](const LightPick& a, const LightPick& b) { return a.score < b.score; });
+  if (lights_.size() > kMaxLights) lights_.resize(kMaxLights);
 
   // ---- static batches, rebuilt when the set changes ----
-  bool same = staticScene_ == scene && staticSet_.size() == statics_.size();
+  bool same = staticScene_ == &scene && staticSet_.size() == statics_.size();
   for (size_t i = 0; same && i < statics_.size(); ++i) same = staticSet_[i].renderer.get() == statics_[i];
   if (!same) {
     RebuildStatic(engine, statics_);
-    staticScene_ = scene;
+    staticScene_ = &scene;
   }
 
   // ---- frame constants ----
   float aspect = static_cast<float>(width) / static_cast<float>(height);
-  float nearZ = std::max(cam->nearClipPlane, 0.001f);
-  float farZ = std::max(cam->farClipPlane, nearZ + 0.01f);
-  Mat4 proj = Mat4::Perspective(eng::Clamp(cam->fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
+  float nearZ = std::max(cam.nearClipPlane, 0.001f);
+  float farZ = std::max(cam.farClipPlane, nearZ + 0.01f);
+  Mat4 proj = Mat4::Perspective(eng::Clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
   eng::Quat inv = ct.rotation().Inverse();
   Mat4 view;
   Model({0, 0, 0}, inv, Vec3::One(), view.m);
@@ -415,68 +460,28 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
 
   eng::Color ambient{0.05f, 0.05f, 0.06f, 1}, fogColor{0, 0, 0, 1};
   float fogDensity = 0;
-  if (auto* lighting = scene->GetSystem<eng::SceneLighting>()) {
+  if (auto* lighting = scene.GetSystem<eng::SceneLighting>()) {
     ambient = lighting->ambient;
     fogColor = lighting->fogColor;
     fogDensity = lighting->fogEnabled ? std::max(lighting->fogDensity, 0.0f) : 0.0f;
   }
+  stats.lights = static_cast<int>(lights_.size());
 
-  const auto n = static_cast<GLsizei>(lights_.size());
-  // Each draw gets only the lights that reach its bounds: the per-pixel
-  // lighting is most of a frame's cost on a software rasteriser.
-  uint32_t uploaded = ~0u;
-  auto useLights = [&](uint32_t mask) {
-    if (mask == uploaded) return;
-    uploaded = mask;
-    float pos[kMaxLights * 4], col[kMaxLights * 4], dir[kMaxLights * 4];
-    GLsizei k = 0;
-    for (GLsizei i = 0; i < n; ++i) {
-      if (!(mask & (1u << i))) continue;
-      std::copy(lights_[i].pos, lights_[i].pos + 4, pos + k * 4);
-      std::copy(lights_[i].color, lights_[i].color + 4, col + k * 4);
-      std::copy(lights_[i].dir, lights_[i].dir + 4, dir + k * 4);
-      ++k;
-    }
-    glUniform1i(uLightCount_, k);
-    if (k == 0) return;
-    glUniform4fv(uLightPos_, k, pos);
-    glUniform4fv(uLightColor_, k, col);
-    glUniform4fv(uLightDir_, k, dir);
-  };
-  auto lightsForBox = [&](Vec3 mn, Vec3 mx) {
-    uint32_t mask = 0;
-    for (GLsizei i = 0; i < n; ++i) {
-      const LightPick& l = lights_[i];
-      if (l.color[3] > 1.5f) {  // directional: everywhere
-        mask |= 1u << i;
-        continue;
-      }
-      float dx = std::max({mn.x - l.pos[0], 0.0f, l.pos[0] - mx.x});
-      float dy = std::max({mn.y - l.pos[1], 0.0f, l.pos[1] - mx.y});
-      float dz = std::max({mn.z - l.pos[2], 0.0f, l.pos[2] - mx.z});
-      if (dx * dx + dy * dy + dz * dz < l.pos[3] * l.pos[3]) mask |= 1u << i;
-    }
-    return mask;
-  };
-  stats.lights = n;
-
-  const Mat4 identity;
-  const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   // Nearest first, so that the depth test rejects hidden pixels early.
   order_.clear();
   for (size_t i = 0; i < batches_.size(); ++i) {
-    const Batch& b = batches_[i];
+    Batch& b = batches_[i];
     if (!frustum.Box(b.min, b.max)) {
       ++stats.culled;
       continue;
     }
     Vec3 c = (b.min + b.max) * 0.5f;
     order_.push_back({Vec3::Distance(c, camPos), i});
-    batches_[i].lights = lightsForBox(b.min, b.max);
+    b.lights = LightsFor(b.min, b.max);
   }
   std::sort(order_.begin(), order_.end());
 
-  // Moving meshes one by one, grouped by texture and shape to spare state changes.
+  // Moving meshes one by one, grouped by model and shape to spare state changes.
   std::sort(dynamics_.begin(), dynamics_.end(), [](const eng::MeshRenderer* a, const eng::MeshRenderer* b) {
     return std::make_tuple(a->mesh().get(), a->primitive) < std::make_tuple(b->mesh().get(), b->primitive);
   });
@@ -504,13 +509,20 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
     it.mirrored = s.x * s.y * s.z < 0;  // a mirroring scale turns the winding inside out
     it.gpuModel = gm;
     it.layer = gm ? 0.0f : static_cast<float>(layers_.Layer(engine, mr->texture));
+    it.textured = gm ? gm->textured : it.layer != 0;
     const float r = radius * scaleMax;
-    it.lights = lightsForBox(p - Vec3{r, r, r}, p + Vec3{r, r, r});
+    it.lights = LightsFor(p - Vec3{r, r, r}, p + Vec3{r, r, r});
   }
 
   stats.prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepStart).count();
 
-  clear();
+  // The camera's background goes through the same brightness as the scene.
+  const eng::Color bg = cam.backgroundColor;
+  using D = eng::DisplaySettings;
+  glViewport(0, 0, width, height);
+  glDepthMask(GL_TRUE);
+  glClearColor(display.Display(D::Linear(bg.r)), display.Display(D::Linear(bg.g)), display.Display(D::Linear(bg.b)), 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -518,69 +530,130 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   // Outward triangles face away from a +Z-forward viewer in counter-clockwise order.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.m);
-  glUniform3f(uCamPos_, camPos.x, camPos.y, camPos.z);
-  glUniform3f(uAmbient_, ambient.r * ambient.r, ambient.g * ambient.g, ambient.b * ambient.b);
-  glUniform4f(uFog_, fogColor.r * fogColor.r, fogColor.g * fogColor.g, fogColor.b * fogColor.b, fogDensity);
-  glUniform1i(uTex_, 0);
   glActiveTexture(GL_TEXTURE0);
   layers_.Bind();
+
   // Two passes: depth only, then shading with the depth already settled, so
   // every pixel runs the lighting once however the meshes overlap.
-  auto pass = [&](bool depthOnly) {
-    const GLint uModel = depthOnly ? uDepthModel_ : uModel_;
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, identity.m);
-    if (!depthOnly) glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, identity3);
-    for (const auto& [dist, index] : order_) {
-      const Batch& b = batches_[index];
-      if (!depthOnly) useLights(b.lights);
-      glBindVertexArray(b.vao);
-      glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-      if (!depthOnly) ++stats.staticBatches;
-    }
-    int boundShape = -1;
-    for (const DrawItem& it : items_) {
-      const eng::MeshRenderer* mr = it.renderer;
-      const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
-      glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model);
-      if (!depthOnly) {
-        glUniformMatrix3fv(uNormalMat_, 1, GL_FALSE, it.normal);
-        useLights(it.lights);
-        glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
-        glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
-        glVertexAttrib1f(5, it.layer);
-      }
-      if (it.mirrored) glFrontFace(GL_CCW);
-      if (it.gpuModel) {
-        DrawModel(*it.gpuModel, *mr, depthOnly, stats);
-        boundShape = -1;
-      } else {
-        if (static_cast<int>(mr->primitive) != boundShape) {
-          boundShape = static_cast<int>(mr->primitive);
-          glBindVertexArray(pm.vao);
-        }
-        glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        if (!depthOnly) ++stats.dynamicMeshes;
-      }
-      if (it.mirrored) glFrontFace(GL_CW);
-    }
-  };
+  const Mat4 identity;
+  const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int boundShape = -1;
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, viewProj.m);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  pass(true);
+  glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, identity.m);
+  for (const auto& [dist, index] : order_) {
+    const Batch& b = batches_[index];
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+  }
+  for (const DrawItem& it : items_) {
+    const int shape = static_cast<int>(it.renderer->primitive);
+    glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, it.model);
+    if (it.mirrored) glFrontFace(GL_CCW);
+    if (it.gpuModel) {
+      DrawModel(*it.gpuModel, *it.renderer, true, stats);
+      boundShape = -1;
+    } else {
+      if (shape != boundShape) glBindVertexArray(primitives_[boundShape = shape].vao);
+      glDrawElements(GL_TRIANGLES, primitives_[shape].count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    if (it.mirrored) glFrontFace(GL_CW);
+  }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_FALSE);
-  glUseProgram(program_);
-  pass(false);
+
+  // ---- shading: each draw takes the variant for its lights and material ----
+  const bool gammaCurve = std::fabs(display.gamma - eng::DisplaySettings::kDefaultGamma) > 1e-3f;
+  const SceneProgram* current = nullptr;
+  LightSet uploaded;
+  bool uploadedValid = false;
+  uint32_t prepared[(SceneShaderKey::kCount + 31) / 32] = {};
+  auto use = [&](const LightSet& lights, bool textured) -> const SceneProgram* {
+    SceneShaderKey key;
+    key.lights = lights.count;
+    key.sheen = lights.sheen;
+    key.cones = lights.cones;
+    key.textured = textured;
+    key.gammaCurve = gammaCurve;
+    const SceneProgram* p = Program(key);
+    if (!p) return nullptr;
+    if (p != current) {
+      current = p;
+      uploadedValid = false;
+      glUseProgram(p->id);
+      const int k = key.Index();
+      if (!(prepared[k / 32] & (1u << (k % 32)))) {
+        prepared[k / 32] |= 1u << (k % 32);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(p->camPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(p->ambient, ambient.r * ambient.r, ambient.g * ambient.g, ambient.b * ambient.b);
+        glUniform4f(p->fog, fogColor.r * fogColor.r, fogColor.g * fogColor.g, fogColor.b * fogColor.b, fogDensity);
+        glUniform2f(p->tone, display.exposure, 0.5f / display.gamma);
+        glUniform1i(p->tex, 0);
+      }
+    }
+    if (!uploadedValid || !(lights == uploaded)) {
+      uploaded = lights;
+      uploadedValid = true;
+      float pos[kMaxDrawLights * 4], col[kMaxDrawLights * 4], dir[kMaxDrawLights * 4];
+      for (int i = 0; i < lights.count; ++i) {
+        const LightPick& l = lights_[lights.index[i]];
+        std::copy(l.pos, l.pos + 4, pos + i * 4);
+        std::copy(l.color, l.color + 4, col + i * 4);
+        std::copy(l.dir, l.dir + 4, dir + i * 4);
+      }
+      if (lights.count > 0) {
+        glUniform4fv(p->lightPos, lights.count, pos);
+        glUniform4fv(p->lightColor, lights.count, col);
+        glUniform4fv(p->lightDir, lights.count, dir);
+      }
+    }
+    stats.shadedLights += lights.count;
+    return p;
+  };
+  for (const auto& [dist, index] : order_) {
+    const Batch& b = batches_[index];
+    const SceneProgram* p = use(b.lights, b.textured);
+    if (!p) continue;
+    glUniformMatrix4fv(p->model, 1, GL_FALSE, identity.m);
+    glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, identity3);
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.staticBatches;
+  }
+  boundShape = -1;
+  for (const DrawItem& it : items_) {
+    const eng::MeshRenderer* mr = it.renderer;
+    const SceneProgram* p = use(it.lights, it.textured);
+    if (!p) continue;
+    const int shape = static_cast<int>(mr->primitive);
+    glUniformMatrix4fv(p->model, 1, GL_FALSE, it.model);
+    glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, it.normal);
+    glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
+    glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
+    glVertexAttrib1f(5, it.layer);
+    if (it.mirrored) glFrontFace(GL_CCW);
+    if (it.gpuModel) {
+      DrawModel(*it.gpuModel, *mr, false, stats);
+      boundShape = -1;
+    } else {
+      if (shape != boundShape) glBindVertexArray(primitives_[boundShape = shape].vao);
+      glDrawElements(GL_TRIANGLES, primitives_[shape].count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+      ++stats.dynamicMeshes;
+    }
+    if (it.mirrored) glFrontFace(GL_CW);
+  }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 
-const SceneRenderer::GpuModel& SceneRenderer::Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model) {
+const SceneRenderer::GpuModel& SceneRenderer::Upload(eng::Engine& engine,
+                                                      const std::shared_ptr<const eng::ModelData>& model) {
   auto it = gpuModels_.find(model.get());
   if (it != gpuModels_.end()) return it->second;
   GpuModel& gm = gpuModels_[model.get()];
@@ -590,6 +663,7 @@ const SceneRenderer::GpuModel& SceneRenderer::Upload(eng::Engine& engine, const 
   glBindVertexArray(0);
   gm.radius = model->radius;
   gm.layers = ModelLayers(engine, *model);
+  gm.textured = std::any_of(gm.layers.begin(), gm.layers.end(), [](float l) { return l != 0; });
   return gm;
 }
 

@@ -1,7 +1,9 @@
 // The scene renderer: draws the current scene's MeshRenderers from its main
 // camera with per-pixel point, spot and directional lights, exponential fog
-// and emission. Static meshes are merged into world-space batches per texture
-// and grid cell, rebuilt only when the set of static meshes changes.
+// and emission. Every scene texture is a layer of one array texture, so static
+// meshes of any material are merged into world-space batches per grid cell,
+// rebuilt only when the set of static meshes changes. Models are uploaded on
+// first use and drawn a part at a time.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -18,12 +20,15 @@
 #include "render/geometry.h"
 #include "render/gl.h"
 #include "render/model_mesh.h"
+#include "render/scene_shaders.h"
 #include "render/texture_array.h"
 #include "render/textures.h"
 
 namespace eng {
+class Camera;
 class Engine;
 class Scene;
+struct DisplaySettings;
 }  // namespace eng
 
 namespace render {
@@ -32,14 +37,19 @@ struct FrameStats {
   int drawCalls = 0;      // 3D and interface together
   int staticBatches = 0;  // batches drawn this frame
   int dynamicMeshes = 0;
-  int lights = 0;
+  int lights = 0;         // lights picked for the frame
+  int shadedLights = 0;   // lights summed over the shaded draws (each draw gets at most kMaxDrawLights)
   int culled = 0;
+  int renderScale = 100;  // percent of the screen's width and height the 3D view was drawn at
   double prepareSeconds = 0;  // CPU time to gather, cull, sort and pick lights (no GL once batches exist)
 };
 
 class SceneRenderer {
  public:
+  // Lights picked for a frame, and per draw: the flashlight (a light on the
+  // camera) and the four others that light the draw's bounds most.
   static constexpr int kMaxLights = 16;
+  static constexpr int kMaxDrawLights = SceneShaderKey::kMaxLights;
 
   SceneRenderer(TextureCache& textures) : textures_(textures) {}
   SceneRenderer(const SceneRenderer&) = delete;
@@ -50,15 +60,26 @@ class SceneRenderer {
   void Release();
 
   // Clears to the camera's background colour (black without a camera) and
-  // draws the scene into the bound framebuffer of `width` × `height` pixels.
+  // draws the scene into the bound framebuffer of `width` × `height` pixels,
+  // at the stored render scale (eng::DisplaySettings) and brightness.
   void Render(eng::Engine& engine, int width, int height, FrameStats& stats);
 
  private:
+  // The lights of one draw, as indices into lights_: the camera's light
+  // first when it reaches, then the others in lights_'s order.
+  struct LightSet {
+    uint8_t count = 0;
+    bool sheen = false;  // the first is the camera's light
+    bool cones = false;  // a light after the camera's is a spot
+    uint8_t index[kMaxDrawLights] = {};
+    bool operator==(const LightSet& o) const;
+  };
   struct Batch {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    bool textured = false;  // a vertex samples a layer other than plain white
     eng::Vec3 min, max;
-    uint32_t lights = 0;  // this frame's lights that reach it (bits of lights_)
+    LightSet lights;  // this frame's
   };
   struct PrimitiveMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -75,21 +96,38 @@ class SceneRenderer {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<PartRange> parts;
     std::vector<float> layers;  // per material
+    bool textured = false;      // a material has a layer other than plain white
     float radius = 1;
   };
   void RebuildStatic(eng::Engine& engine, const std::vector<eng::MeshRenderer*>& statics);
   const GpuModel& Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model);
   std::vector<float> ModelLayers(eng::Engine& engine, const eng::ModelData& model);
+  // Draws each part of a model (its material's colour and layer unless `depthOnly`).
   void DrawModel(const GpuModel& gm, const eng::MeshRenderer& mr, bool depthOnly, FrameStats& stats);
   void FreeBatches();
+
+  void DrawScene(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam, const eng::DisplaySettings& display,
+                 int width, int height, FrameStats& stats);
+  LightSet LightsFor(eng::Vec3 min, eng::Vec3 max) const;
+  // The variant for a draw, built on first use (false when it fails to build).
+  const SceneProgram* Program(const SceneShaderKey& key);
+  // Draws the scene into a framebuffer of a share of the screen, then
+  // enlarges it onto the bound one.
+  bool EnsureTarget(int w, int h);
+  void FreeTarget();
 
   TextureCache& textures_;
   TextureArray layers_;
   std::unordered_map<const eng::ModelData*, GpuModel> gpuModels_;
-  GLuint program_ = 0, depthProgram_ = 0;
+  GLuint depthProgram_ = 0;
   GLint uDepthViewProj_ = -1, uDepthModel_ = -1;
-  GLint uViewProj_ = -1, uModel_ = -1, uNormalMat_ = -1, uCamPos_ = -1, uAmbient_ = -1, uFog_ = -1,
-        uLightCount_ = -1, uLightPos_ = -1, uLightColor_ = -1, uLightDir_ = -1, uTex_ = -1;
+  SceneProgram programs_[SceneShaderKey::kCount];
+  bool programFailed_[SceneShaderKey::kCount] = {};
+  GLuint upscaleProgram_ = 0, emptyVao_ = 0;
+  GLint uUpTex_ = -1, uUpInvScale_ = -1;
+  GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+  int targetW_ = 0, targetH_ = 0;
+  bool canInvalidate_ = false;
   PrimitiveMesh primitives_[5];
   std::vector<Batch> batches_;
   std::vector<StaticEntry> staticSet_;
@@ -97,8 +135,11 @@ class SceneRenderer {
   // Reused every frame so that drawing allocates nothing once warm.
   std::vector<eng::MeshRenderer*> statics_, dynamics_;
   struct LightPick {
-    float score;
-    float pos[4], color[4], dir[4];
+    float score;           // lower first: the camera's light, directional ones, then by distance
+    bool onCamera, directional, spot;
+    eng::Vec3 position;
+    float range, weight;   // weight: the light's brightness (luminance x intensity)
+    float pos[4], color[4], dir[4];  // as the shader takes them (scene_shaders.h)
   };
   std::vector<LightPick> lights_;
   std::vector<std::pair<float, size_t>> order_;
@@ -108,8 +149,9 @@ class SceneRenderer {
     float normal[9];
     bool mirrored;
     const GpuModel* gpuModel;  // null for a primitive
-    float layer;
-    uint32_t lights;
+    float layer;               // a primitive's
+    bool textured;
+    LightSet lights;
   };
   std::vector<DrawItem> items_;
 };

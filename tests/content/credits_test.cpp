@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/credits_panel.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "shipped_game.h"
@@ -90,6 +91,8 @@ TEST(CreditsText, PagesHoldWholeEntriesAndNoHeadingEndsAPage) {
 // the end and back, and the panel closes.
 TEST(CreditsPanel, TheMenuShowsEveryAssetOfTheCredits) {
   shipped::Game g;
+  // Past the first launch's brightness screen, which lies over everything.
+  g.engine.prefs().SetInt(eng::DisplaySettings::kCalibratedKey, 1);
   g.Load(1);
   g.Seconds(0.5f);
   auto* credits = g.Get<CreditsPanel>("credits");

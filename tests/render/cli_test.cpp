@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,90 @@ TEST(Cli, ScriptReplaysInTheWindowWithTrace) {
                    status);
   EXPECT_EQ(status, 2) << out;
   EXPECT_NE(out.find("no object \"nobody\" in the scene"), std::string::npos) << out;
+}
+
+// --at counts real seconds: a game paused before it is still shot, on time.
+TEST(Cli, ScreenshotWhilePaused) {
+  const std::string fx = std::string(HORROR_TEST_FIXTURES) + "/render/";
+  std::string trace = ::testing::TempDir() + "/cli_paused.jsonl";
+  std::string png = ::testing::TempDir() + "/cli_paused.png";
+  std::remove(png.c_str());
+  int status = -1;
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) + " --scene " + fx +
+                                   "paused.json --script " + fx + "pause_script.json --trace " + trace +
+                                   " --size 160x90 --screenshot " + png + " --at 1 --data-dir " + ::testing::TempDir(),
+                               status);
+  ASSERT_EQ(status, 0) << out;
+  FILE* f = std::fopen(trace.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::vector<std::string> probes;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f))
+    if (std::strstr(buf, "\"ev\":\"probe\"")) probes.emplace_back(buf);
+  std::fclose(f);
+  // The probe before the shot ran with scene time frozen at the pause; the one after it never did.
+  ASSERT_EQ(probes.size(), 1u);
+  EXPECT_EQ(probes[0].rfind("{\"t\":0.1,", 0), 0u) << probes[0];
+  f = std::fopen(png.c_str(), "rb");
+  EXPECT_NE(f, nullptr);
+  if (f) std::fclose(f);
+}
+
+TEST(Cli, StatsReportFrameTimeAndDrawCalls) {
+  std::string trace = ::testing::TempDir() + "/cli_stats.jsonl";
+  std::string png = ::testing::TempDir() + "/cli_stats.png";
+  int status = -1;
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) + " --scene " + kScene +
+                                   " --stats --trace " + trace + " --size 160x90 --screenshot " + png +
+                                   " --at 0.2 --data-dir " + ::testing::TempDir(),
+                               status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("stats: "), std::string::npos) << out;
+  EXPECT_NE(out.find(" draw calls, "), std::string::npos) << out;
+  EXPECT_NE(out.find("render scale 75 %"), std::string::npos) << out;
+  FILE* f = std::fopen(trace.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string stats;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, f))
+    if (std::strstr(buf, "\"ev\":\"stats\"")) stats = buf;
+  std::fclose(f);
+  for (const char* key : {"\"fps\":", "\"frameMs\":", "\"drawCalls\":", "\"renderScale\":75"})
+    EXPECT_NE(stats.find(key), std::string::npos) << key << " in " << stats;
+}
+
+// The woods at the default brightness: a night, but the worn path reads
+// against the forest floor and the trunks against the mist.
+TEST(Cli, WoodsAtTheDefaultBrightnessShowTheirPath) {
+  std::string png = ::testing::TempDir() + "/cli_woods.png";
+  std::string data = ::testing::TempDir() + "/cli_woods_data";
+  int status = -1;
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) +
+                                   " --scene 3 --size 480x270 --screenshot " + png + " --at 4 --data-dir " + data,
+                               status);
+  ASSERT_EQ(status, 0) << out;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  auto luma = [&](int x, int y) {
+    const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+    return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+  };
+  auto mean = [&](int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) sum += luma(x, y);
+    return sum / ((x1 - x0) * (y1 - y0));
+  };
+  int dark = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) dark += luma(x, y) < 16;
+  EXPECT_GT(mean(0, 0, w, h), 16.0);
+  EXPECT_LT(static_cast<double>(dark) / (w * h), 0.25);
+  // The path ahead (bottom centre) against the floor beside it (bottom right, clear of the buttons).
+  EXPECT_GT(mean(w * 47 / 100, h * 88 / 100, w * 53 / 100, h * 96 / 100),
+            mean(w * 91 / 100, h * 90 / 100, w * 99 / 100, h * 98 / 100) + 6);
+  stbi_image_free(px);
 }
 
 // Meshes, cameras and the interface are plain data to the headless simulator.

@@ -3,10 +3,12 @@
 // Events are made by hand, so no window is needed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "render/input_devices.h"
@@ -67,10 +69,12 @@ class Devices : public ::testing::Test {
     }
     devices_.Handle(e, *engine_);
   }
-  void Key(Uint32 type, SDL_Keycode k, bool repeat = false) {
+  // A key by its position; the letter the layout prints on it does not matter.
+  void Key(Uint32 type, SDL_Scancode k, bool repeat = false) {
     SDL_Event e{};
     e.type = type;
-    e.key.keysym.sym = k;
+    e.key.keysym.scancode = k;
+    e.key.keysym.sym = SDLK_UNKNOWN;
     e.key.repeat = repeat ? 1 : 0;
     devices_.Handle(e, *engine_);
   }
@@ -154,11 +158,11 @@ TEST_F(Devices, MouseIsPointerMinusOneUnlessLocked) {
 
 TEST_F(Devices, KeyRaisesItsButtonForOneFrame) {
   struct Case {
-    SDL_Keycode key;
+    SDL_Scancode key;
     const char* button;
   };
-  const Case cases[] = {{SDLK_e, "Interact"}, {SDLK_c, "Crouch"}, {SDLK_q, "Drop"},
-                        {SDLK_SPACE, "Unhide"}, {SDLK_ESCAPE, "Pause"}};
+  const Case cases[] = {{SDL_SCANCODE_E, "Interact"}, {SDL_SCANCODE_C, "Crouch"}, {SDL_SCANCODE_Q, "Drop"},
+                        {SDL_SCANCODE_SPACE, "Unhide"}, {SDL_SCANCODE_ESCAPE, "Pause"}};
   for (const Case& c : cases) {
     Key(SDL_KEYDOWN, c.key);
     Frame();
@@ -175,13 +179,13 @@ TEST_F(Devices, KeyRaisesItsButtonForOneFrame) {
 TEST_F(Devices, KeysDriveTheAxesWithoutFightingTheOnScreenStick) {
   eng::VirtualAxis horizontal("Horizontal");
   ASSERT_TRUE(engine_->input().RegisterAxis(&horizontal));
-  Key(SDL_KEYDOWN, SDLK_w);
-  Key(SDL_KEYDOWN, SDLK_LEFT);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
   Frame();
   EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 1.0f);
   EXPECT_FLOAT_EQ(horizontal.value(), -1.0f);
-  Key(SDL_KEYUP, SDLK_w);
-  Key(SDL_KEYUP, SDLK_LEFT);
+  Key(SDL_KEYUP, SDL_SCANCODE_W);
+  Key(SDL_KEYUP, SDL_SCANCODE_LEFT);
   Frame();
   EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 0.0f);
   EXPECT_FLOAT_EQ(horizontal.value(), 0.0f);
@@ -193,10 +197,153 @@ TEST_F(Devices, KeysDriveTheAxesWithoutFightingTheOnScreenStick) {
   engine_->input().UnregisterAxis("Horizontal");
 }
 
-TEST(Bindings, PadButtons) {
-  EXPECT_STREQ(render::ButtonForPad(SDL_CONTROLLER_BUTTON_A), "Interact");
-  EXPECT_STREQ(render::ButtonForPad(SDL_CONTROLLER_BUTTON_START), "Pause");
-  EXPECT_EQ(render::ButtonForPad(SDL_CONTROLLER_BUTTON_DPAD_UP), nullptr);
+TEST_F(Devices, PadButtonsRaiseTheirButtons) {
+  struct Case {
+    SDL_GameControllerButton pad;
+    const char* button;
+  };
+  const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, "Interact"}, {SDL_CONTROLLER_BUTTON_B, "Crouch"},
+                        {SDL_CONTROLLER_BUTTON_Y, "Drop"}, {SDL_CONTROLLER_BUTTON_X, "Unhide"},
+                        {SDL_CONTROLLER_BUTTON_START, "Pause"}};
+  for (const Case& c : cases) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(c.pad);
+    devices_.Handle(e, *engine_);
+    Frame();
+    EXPECT_TRUE(engine_->input().GetButtonDown(c.button)) << c.button;
+  }
+}
+
+// Stored bindings replace the defaults as soon as they are written, and
+// survive a restart of the store; a broken entry keeps its default.
+TEST_F(Devices, StoredBindingsReplaceTheDefaults) {
+  const std::string store = ::testing::TempDir() + "/bindings_prefs.json";
+  std::remove(store.c_str());
+  eng::Prefs& prefs = engine_->prefs();
+  prefs.Open(store);
+  prefs.SetString("Keys.Interact", "Left Shift, H");
+  prefs.SetString("Keys.Vertical", "K / I");
+  prefs.SetString("Pad.Crouch", "leftshoulder");
+  prefs.SetString("Keys.Drop", "No Such Key");
+  Key(SDL_KEYDOWN, SDL_SCANCODE_H);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_I);
+  Frame();
+  EXPECT_TRUE(engine_->input().GetButtonDown("Interact"));
+  EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 1.0f);
+  Key(SDL_KEYUP, SDL_SCANCODE_H);
+  Key(SDL_KEYUP, SDL_SCANCODE_I);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);  // no longer Interact
+  Key(SDL_KEYDOWN, SDL_SCANCODE_W);  // no longer forward
+  Key(SDL_KEYDOWN, SDL_SCANCODE_Q);  // Drop kept its default
+  Frame();
+  EXPECT_FALSE(engine_->input().GetButtonDown("Interact"));
+  EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 0.0f);
+  EXPECT_TRUE(engine_->input().GetButtonDown("Drop"));
+  EXPECT_NE(engine_->log().lastLine().find("\"Keys.Drop\""), std::string::npos) << engine_->log().lastLine();
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+  devices_.Handle(pad, *engine_);
+  Frame();
+  EXPECT_TRUE(engine_->input().GetButtonDown("Crouch"));
+
+  // A later launch reads the same bindings from the file.
+  eng::EngineOptions eo;
+  eo.quietLog = true;
+  eo.dataDir = ::testing::TempDir();
+  eng::Engine next(eo);
+  next.prefs().Open(store);
+  render::Bindings b = render::Bindings::FromPrefs(next.prefs(), nullptr);
+  EXPECT_EQ(render::Bindings::KeysText(b.buttonKeys[0]), "Left Shift, H");
+  EXPECT_EQ(b.buttonPad[1], SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  std::remove(store.c_str());
+}
+
+// The settings' controls screen: a row waits for a key, the key becomes the
+// action's, and the window's devices use it from the next press on.
+TEST_F(Devices, ControlsScreenRebindsWithTheNextKeyPress) {
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
+  Frame();
+  eng::Component* panel = engine_->scene()->FindById("controls")->GetComponentByType("KeyBindingPanel");
+  ASSERT_NE(panel, nullptr);
+  auto call = [&](const char* op, eng::Value arg = {}) { panel->typeInfo()->FindOp(op)->call(panel, arg); };
+  auto keysShown = [&](int row) {
+    std::string id = "controlsRow" + std::to_string(row) + "Keys";
+    return engine_->scene()->FindById(id)->GetComponent<eng::Label>()->text();
+  };
+  call("Open");
+  Frame();
+  EXPECT_EQ(keysShown(0), "E, F, Return");
+  call("Listen", eng::Value(0));
+  Frame();
+  EXPECT_EQ(keysShown(0), "...");
+  Key(SDL_KEYDOWN, SDL_SCANCODE_H);
+  Frame();
+  Key(SDL_KEYUP, SDL_SCANCODE_H);
+  EXPECT_EQ(engine_->prefs().GetString("Keys.Interact"), "H, E, F, Return");
+  EXPECT_EQ(keysShown(0), "H, E, F, Return");
+  // Forward takes E away from Interact; Escape leaves a row as it was.
+  call("Listen", eng::Value(5));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  Frame();
+  Key(SDL_KEYUP, SDL_SCANCODE_E);
+  EXPECT_EQ(keysShown(5), "E, W, Up");
+  EXPECT_EQ(keysShown(0), "H, F, Return");
+  call("Listen", eng::Value(1));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  Frame();
+  Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(keysShown(1), "C, Left Ctrl");
+  // The devices follow the store at once.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_H);
+  Frame();
+  EXPECT_TRUE(engine_->input().GetButtonDown("Interact"));
+  Key(SDL_KEYUP, SDL_SCANCODE_H);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  Frame();
+  EXPECT_FALSE(engine_->input().GetButtonDown("Interact"));
+  EXPECT_FLOAT_EQ(engine_->input().GetAxis("Vertical"), 1.0f);
+  Key(SDL_KEYUP, SDL_SCANCODE_E);
+  call("ResetDefaults");
+  Frame();
+  EXPECT_EQ(keysShown(0), "E, F, Return");
+  EXPECT_EQ(keysShown(5), "W, Up");
+}
+
+TEST(Bindings, TextRoundTripAndBadEntries) {
+  using render::Bindings;
+  // Every default survives being written as text and read back.
+  const Bindings d = Bindings::Defaults();
+  for (int i = 0; i < Bindings::kButtons; ++i) {
+    Bindings::Keys k;
+    ASSERT_TRUE(Bindings::ParseKeys(Bindings::KeysText(d.buttonKeys[i]), k)) << Bindings::KeysText(d.buttonKeys[i]);
+    EXPECT_TRUE(k == d.buttonKeys[i]);
+  }
+  for (int a = 0; a < Bindings::kAxes; ++a) {
+    Bindings::Keys k[2];
+    ASSERT_TRUE(Bindings::ParseAxisKeys(Bindings::AxisKeysText(d.axisKeys[a]), k));
+    EXPECT_TRUE(k[0] == d.axisKeys[a][0] && k[1] == d.axisKeys[a][1]);
+  }
+  EXPECT_EQ(Bindings::KeysText(d.buttonKeys[1]), "C, Left Ctrl");
+  EXPECT_EQ(Bindings::AxisKeysText(d.axisKeys[0]), "A, Left / D, Right");
+  struct Case {
+    const char* text;
+    bool ok;
+    int count;
+  };
+  const Case keys[] = {{"E", true, 1},      {" e ,  return ", true, 2}, {"E, E", true, 1}, {"", true, 0},
+                       {"E,,F", false, 0}, {"Nope", false, 0},         {"A, B, C, D, E", false, 0}};
+  for (const Case& c : keys) {
+    Bindings::Keys k;
+    EXPECT_EQ(Bindings::ParseKeys(c.text, k), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(k.count, c.count) << c.text;
+    }
+  }
+  Bindings::Keys axis[2];
+  EXPECT_FALSE(Bindings::ParseAxisKeys("A, D", axis));
+  EXPECT_FALSE(Bindings::ParseAxisKeys("A / D / W", axis));
 }
 
 }  // namespace

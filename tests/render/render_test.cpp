@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
 #include "platform/meshes.h"
@@ -222,6 +223,7 @@ TEST_F(Shot, PanelAlphaAndFillAmountShow) {
 
 // The menu's loading cover: its bar shows the progress it is given, not a full bar.
 TEST_F(Shot, LoadingBarShowsItsProgress) {
+  engine_->prefs().SetInt(eng::DisplaySettings::kCalibratedKey, 1);  // no brightness screen over it
   ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
   engine_->scene()->FindById("cover")->SetActive(true);
   auto* bar = engine_->scene()->FindById("coverBar")->GetComponent<eng::Slider>();
@@ -238,6 +240,121 @@ TEST_F(Shot, LoadingBarShowsItsProgress) {
     }
     EXPECT_NEAR(red / r.width, progress, 0.04) << progress;
   }
+}
+
+TEST_F(Shot, EachDrawShadesTheFlashlightAndTheFourStrongestLamps) {
+  Load("many_lamps.json");
+  Capture();
+  EXPECT_EQ(stats_.lights, 8);
+  const int draws = stats_.staticBatches + stats_.dynamicMeshes;
+  ASSERT_GT(draws, 0);
+  EXPECT_LE(stats_.shadedLights, draws * render::SceneRenderer::kMaxDrawLights);
+  // The strong red lamp is among the picked ones, whatever its place in the scene.
+  Pixel floor = At(kW / 2, kH / 2);
+  EXPECT_GT(floor.r, floor.g + 60) << floor.r << " " << floor.g;
+}
+
+// The 3D view drawn at a share of the screen and enlarged pixel for pixel;
+// the interface stays at the full resolution.
+TEST_F(Shot, RenderScaleDrawsASmallerViewAndEnlargesItSharply) {
+  Load("lit_box.json");
+  struct Case {
+    int stored, used;
+  };
+  const Case cases[] = {{100, 100}, {50, 50}, {75, 75}, {20, 50}};
+  double full = 0;
+  for (const Case& c : cases) {
+    engine_->prefs().SetInt("RenderScale", c.stored);
+    Capture(1);
+    EXPECT_EQ(stats_.renderScale, c.used) << c.stored;
+    double mean = MeanBrightness(0, 0, kW, kH * 2 / 3);
+    if (c.used == 100) full = mean;
+    EXPECT_NEAR(mean, full, 3.0) << c.stored;
+    // The green label keeps its full-resolution glyphs.
+    EXPECT_GT(Count(RectOf("label"), IsLabelGreen), 200) << c.stored;
+    if (c.used != 50) continue;
+    // At half the size every source pixel covers a 2 x 2 block of the screen.
+    int mismatched = 0;
+    for (int y = 0; y < kH * 2 / 3; y += 2)
+      for (int x = 0; x < kW; x += 2) {
+        Pixel a = At(x, y), b = At(x + 1, y), d = At(x, y + 1);
+        mismatched += a.r != b.r || a.g != b.g || a.r != d.r || a.b != d.b;
+      }
+    EXPECT_EQ(mismatched, 0);
+  }
+}
+
+// The player's exposure and gamma change the picture (and the camera's
+// background with it), not the interface.
+TEST_F(Shot, ExposureAndGammaBrightenThePictureOnly) {
+  Load("lit_box.json");
+  struct Case {
+    float exposure, gamma;
+  };
+  const Case cases[] = {{1, 1}, {2, 1}, {1, 1.8f}, {0.5f, 1}};
+  double scene[4], background[4];
+  int labelPixels[4];
+  for (int i = 0; i < 4; ++i) {
+    engine_->prefs().SetFloat("Exposure", cases[i].exposure);
+    engine_->prefs().SetFloat("Gamma", cases[i].gamma);
+    Capture(1);
+    scene[i] = MeanBrightness(0, 0, kW, kH * 2 / 3);
+    Pixel bg = At(kW - 3, kH - 3);  // the far background, above the floor's horizon
+    background[i] = (bg.r + bg.g + bg.b) / 3.0;
+    // Glyph pixels fully inside the letters keep the label's own green.
+    labelPixels[i] = Count(RectOf("label"), [](Pixel p) { return p.g >= 250 && p.r < 40; });
+  }
+  EXPECT_GT(scene[1], scene[0] * 1.25);
+  EXPECT_GT(scene[2], scene[0] * 1.25);
+  EXPECT_LT(scene[3], scene[0] * 0.85);
+  EXPECT_GT(background[2], background[0] + 5);
+  EXPECT_GT(labelPixels[0], 100);
+  for (int i = 1; i < 4; ++i) EXPECT_NEAR(labelPixels[i], labelPixels[0], labelPixels[0] / 50 + 1) << i;
+}
+
+// The brightness screen on a first launch, its slider, its OK and the
+// settings button that opens it again.
+TEST_F(Shot, BrightnessScreenOpensOnceAndItsMarkFollowsTheSlider) {
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
+  Capture();
+  auto* screen = engine_->scene()->FindById("brightnessScreen");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->activeInHierarchy());
+  auto markGrey = [&] {
+    eng::Rect r = RectOf("brightnessMark");
+    Pixel p = At(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+    return (p.r + p.g + p.b) / 3;
+  };
+  // Barely visible on black at the neutral gamma: the darkest shadows the game draws.
+  const int neutral = markGrey();
+  EXPECT_GE(neutral, 6);
+  EXPECT_LE(neutral, 16);
+  EXPECT_EQ(At(5, kH / 2).r, 0);
+  EXPECT_GT(Count(RectOf("brightnessPrompt"), [](Pixel p) { return p.r > 150; }), 200);
+
+  engine_->scene()->FindById("brightnessSlider")->GetComponent<eng::Slider>()->SetValue(2.0f);
+  Capture(1);
+  EXPECT_FLOAT_EQ(engine_->prefs().GetFloat("Gamma"), 2.0f);
+  EXPECT_GT(markGrey(), neutral + 25);
+  EXPECT_FALSE(engine_->prefs().HasKey("BrightnessCalibrated"));
+
+  engine_->scene()->FindById("brightnessDone")->GetComponent<eng::Button>()->Click();
+  Capture(1);
+  EXPECT_FALSE(screen->activeInHierarchy());
+  EXPECT_EQ(engine_->prefs().GetInt("BrightnessCalibrated"), 1);
+
+  // The next launch goes straight to the menu; the settings' button opens the screen again.
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
+  Capture();
+  screen = engine_->scene()->FindById("brightnessScreen");
+  EXPECT_FALSE(screen->activeInHierarchy());
+  engine_->scene()->FindById("settingsButton")->GetComponent<eng::Button>()->Click();
+  Capture(2);
+  engine_->scene()->FindById("brightnessButton")->GetComponent<eng::Button>()->Click();
+  Capture(1);
+  EXPECT_TRUE(screen->activeInHierarchy());
+  EXPECT_FLOAT_EQ(engine_->scene()->FindById("brightnessSlider")->GetComponent<eng::Slider>()->value(), 2.0f);
+  EXPECT_GT(markGrey(), neutral + 25);
 }
 
 TEST(Utf8, DecodesAndReplacesBrokenBytes) {

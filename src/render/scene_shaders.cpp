@@ -1,0 +1,191 @@
+#include "render/scene_shaders.h"
+
+#include "render/gl.h"
+
+namespace render {
+
+namespace {
+
+const char* kVertexBody = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec3 aEmission;
+layout(location = 5) in float aLayer;  // of the scene's texture array
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+#if TEXTURED
+out vec2 vUv;
+flat out float vLayer;  // one texture per triangle
+#endif
+out vec3 vAlbedo;    // linear
+out vec3 vEmission;  // linear
+invariant gl_Position;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+#if TEXTURED
+  vUv = aUv;
+  vLayer = aLayer;
+#endif
+  // A mesh's colour is the same at all its vertices: squaring here is the
+  // same as squaring per pixel.
+  vAlbedo = aColor.rgb * aColor.rgb;
+  vEmission = aEmission * aEmission;
+  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+}
+)";
+
+// Colours are authored in display space; lighting adds in (roughly) linear
+// space and the result goes back with a gamma of 2 (sqrt), which keeps dark
+// scenes readable without washing out the flashlight's pool. The player's
+// exposure scales the light; their gamma bends the curve.
+const char* kFragmentBody = R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+#if TEXTURED
+in vec2 vUv;
+flat in float vLayer;
+uniform mediump sampler2DArray uTex;  // the scene's textures, one layer each
+#endif
+in vec3 vAlbedo;
+in vec3 vEmission;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;  // linear
+uniform vec4 uFog;      // linear rgb, density (0: no fog)
+uniform vec2 uTone;     // exposure, 0.5 / gamma
+#if LIGHTS > 0
+uniform vec4 uLightPos[LIGHTS];
+uniform vec4 uLightColor[LIGHTS];
+uniform vec4 uLightDir[LIGHTS];
+#endif
+out vec4 fragColor;
+#if LIGHTS > 0
+// A spot's soft edge (a smoothstep over the outer 30 % of its cone).
+float Cone(int i, vec3 l) {
+  float t = clamp(dot(l, uLightDir[i].xyz) * uLightDir[i].w + uLightPos[i].w, 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+#endif
+void main() {
+  vec3 albedo = vAlbedo;
+#if TEXTURED
+  vec3 t = texture(uTex, vec3(vUv, vLayer)).rgb;
+  albedo *= t * t;
+#endif
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uCamPos - vWorld;
+  float dist2 = dot(toEye, toEye);
+  vec3 diffuse = uAmbient;
+  vec3 highlight = vec3(0.0);
+#if LIGHTS > 0
+  // A constant count: the compiler unrolls the loop and reads the arrays at
+  // constant indices. Every kind of light takes the same path.
+  for (int i = 0; i < LIGHTS; ++i) {
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float len2 = max(dot(d, d), 1e-8);
+    vec3 l = d * inversesqrt(len2);
+    vec4 c = uLightColor[i];
+    float x2 = min(len2 * c.w, 1.0);
+    float a = 1.0 - x2;
+    float att = a * a / (1.0 + 8.0 * x2);
+#if CONES
+    att *= Cone(i, l);
+#elif SHEEN
+    if (i == 0) att *= Cone(i, l);
+#endif
+    float ndl = max(dot(n, l), 0.0);
+    diffuse += c.rgb * (att * ndl);
+#if SHEEN
+    if (i == 0) {
+      // A faint wet sheen in the flashlight: Blinn-Phong with exponent 32,
+      // by squaring (pow is dear on software rasterisers).
+      vec3 v = toEye * inversesqrt(max(dist2, 1e-8));
+      float s = max(dot(n, normalize(l + v)), 0.0);
+      s *= s; s *= s; s *= s; s *= s; s *= s;
+      highlight += c.rgb * (att * (ndl > 0.0 ? s * 0.12 : 0.0));
+    }
+#endif
+  }
+#endif
+  vec3 color = albedo * diffuse + highlight + vEmission;
+  color = mix(uFog.rgb, color, exp(-uFog.w * sqrt(dist2)));
+  color = max(color * uTone.x, vec3(0.0));
+#if GAMMA_CURVE
+  fragColor = vec4(pow(color, vec3(uTone.y)), 1.0);
+#else
+  fragColor = vec4(sqrt(color), 1.0);
+#endif
+}
+)";
+
+std::string WithDefines(const SceneShaderKey& k, const char* body) {
+  std::string s = "#version 300 es\n";
+  s += "#define LIGHTS " + std::to_string(k.lights) + "\n";
+  s += std::string("#define SHEEN ") + (k.sheen ? "1" : "0") + "\n";
+  s += std::string("#define CONES ") + (k.cones ? "1" : "0") + "\n";
+  s += std::string("#define TEXTURED ") + (k.textured ? "1" : "0") + "\n";
+  s += std::string("#define GAMMA_CURVE ") + (k.gammaCurve ? "1" : "0") + "\n";
+  return s + body;
+}
+
+}  // namespace
+
+std::string SceneVertexSource(const SceneShaderKey& key) { return WithDefines(key, kVertexBody); }
+std::string SceneFragmentSource(const SceneShaderKey& key) { return WithDefines(key, kFragmentBody); }
+
+bool BuildSceneProgram(const SceneShaderKey& key, SceneProgram& p, std::string& error) {
+  p.id = BuildProgram(SceneVertexSource(key).c_str(), SceneFragmentSource(key).c_str(), error);
+  if (!p.id) return false;
+  auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.viewProj = at("uViewProj");
+  p.model = at("uModel");
+  p.normalMat = at("uNormalMat");
+  p.camPos = at("uCamPos");
+  p.ambient = at("uAmbient");
+  p.fog = at("uFog");
+  p.tone = at("uTone");
+  p.tex = at("uTex");
+  p.lightPos = at("uLightPos");
+  p.lightColor = at("uLightColor");
+  p.lightDir = at("uLightDir");
+  return true;
+}
+
+const char* const kDepthVertexSource = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+invariant gl_Position;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* const kDepthFragmentSource = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
+// One triangle over the whole screen.
+const char* const kUpscaleVertexSource = R"(#version 300 es
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragmentSource = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+uniform vec2 uInvScale;  // source pixels per screen pixel (<= 1)
+out vec4 fragColor;
+void main() { fragColor = vec4(texelFetch(uTex, ivec2(gl_FragCoord.xy * uInvScale), 0).rgb, 1.0); }
+)";
+
+}  // namespace render
