@@ -4,8 +4,11 @@
 Plan (metres; Y up, +X east, +Z north): a 60 x 60 m patch of forest, x -30..30, z -30..30, closed
 by a ring of trunks and invisible walls. The player starts at the south edge; a path runs north to
 the central clearing, west to the hunter's clearing where the gate key lies on a stump, and back
-north-east to the locked gate in the north fence. Behind the gate a short track leads out of the
-woods to the win trigger. Trunks (cylinders) and rocks are scattered everywhere off the paths, by
+north-east to the locked gate in the north fence. The hunter's stump holds a shovel; the graveyard
+at the end of the east path holds two graves, and the gate key is buried in each. The shovel digs
+one grave only: the right one (the cross with the flower, as the hunter's note says) leads to the
+normal ending, the wrong one (the nameless stone) to the bad one. Behind the gate a short track
+leads out of the woods to the trigger that loads the ending scene. Trunks (cylinders) and rocks are scattered everywhere off the paths, by
 a seeded generator, so the layout is the same on every run.
 Layers: 0 trunks, rocks, fence and walls (the chainsaw stalker's sight is blocked by them),
 2 the stalker's kill volume and trigger regions, 8 interactables, 9 the player, 10 the ground.
@@ -26,9 +29,10 @@ KEY_AT = [-19, 0, 9]
 PATHS = [[(0, -28), (0, -14), (0, 0)],                  # south edge to the clearing
          [(0, 0), (-9, 3), (-19, 9)],                   # to the hunter's clearing
          [(-19, 9), (-12, 17), (-4, 22), (0, GATE_Z)],  # on to the gate
-         [(0, 0), (12, 8), (16, 20)],                   # a dead end east
+         [(0, 0), (12, 8), (16, 20)],                   # the graveyard east
          [(0, 0), (14, -10), (20, -20)]]                # and one south-east
-CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5)]
+GRAVEYARD = (16, 20)
+CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5), (GRAVEYARD, 5.5)]
 PATH_HALF_WIDTH = 2.2
 
 
@@ -83,9 +87,18 @@ for id, pos, size in [("edge_s", [0, 2, -HALF - 0.5], [2 * HALF + 2, 4, 1]),
                       ("edge_nw", [-3.5, 2, GATE_Z + 3.5], [1, 4, 7]),
                       ("edge_ne", [3.5, 2, GATE_Z + 3.5], [1, 4, 7])]:
     o(id, position=pos, components=[{"type": "BoxCollider", "size": size}])
-# A thin moon through the canopy: enough for the nearest trunks' outlines, no more.
+# The moon through the canopy: the trunks' outlines and the pale paths between them can be seen.
 o("moon", rotation=[50, 30, 0], components=[
-    {"type": "Light", "lightType": "Directional", "color": [0.55, 0.62, 0.9], "intensity": 0.12}])
+    {"type": "Light", "lightType": "Directional", "color": [0.55, 0.62, 0.9], "intensity": 0.4}])
+# The paths: worn, pale earth along each leg, a little wider than a person, catching the moonlight.
+n_path = 0
+for path in PATHS:
+    for (ax, az), (bx, bz) in zip(path, path[1:]):
+        n_path += 1
+        length = math.hypot(bx - ax, bz - az) + 1.6
+        yaw = round(math.degrees(math.atan2(bx - ax, bz - az)), 2)
+        box("path%d" % n_path, [round((ax + bx) / 2, 3), 0.006, round((az + bz) / 2, 3)], [2.2, 0.005, round(length, 3)],
+            [0.5, 0.45, 0.36], rot=[0, yaw, 0], solid=False, material=surface("pebbles", 1.2))
 # Leaf litter and dead grass patches: flat boxes for some texture in the flashlight.
 for i in range(40):
     x, z = rng.uniform(-28, 28), rng.uniform(-28, GATE_Z)
@@ -112,7 +125,7 @@ for i in range(150):
                  lean=[rng.uniform(-4, 4), 0, rng.uniform(-4, 4)] if rng.random() < 0.3 else None)
             break
 # A few trunks by the paths, so the way is never quite clear.
-for (x, z) in [(2.6, -20), (-2.7, -9), (-6, 5.5), (-14.5, 4.2), (-10, 14.5), (-2.3, 19.6), (8, 2.5), (10, -9.5)]:
+for (x, z) in [(2.6, -20), (-2.7, -9), (-6, 5.5), (-14.5, 4.2), (-10, 14.5), (-2.3, 19.6), (8, 2.5), (8.2, -3.2)]:
     tree(x, z, 0.3)
 
 comment("Rocks on the ground between the trunks.")
@@ -145,16 +158,107 @@ o("lantern", position=[-20.2, 0.75, 9.3], components=[
     {"type": "LightFlickerScript"}])
 prop("lantern_glass", "camping_lamp", [0, 0, 0], parent="lantern", emission=[0.5, 0.3, 0.1])
 
-o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0}]}])
-o("key_gate", tag="Interact", layer=8, position=[KEY_AT[0], 0.76, KEY_AT[2]], components=[
-    {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
-    {"type": "Item", "itemID": 1, "itemName": "Gate key", "itemName_pt": "Chave do portão", "itemName_es": "Llave de la verja",
+o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0},
+                                                           {"name": "Shovel", "id": 2, "handPosID": 0}]}])
+WOOD_COLOR = [0.42, 0.3, 0.18]
+o("shovel", tag="Interact", layer=8, position=[KEY_AT[0], 0.74, KEY_AT[2]], rotation=[0, 30, 0], components=[
+    {"type": "BoxCollider", "size": [0.3, 0.1, 1.1]}, {"type": "RigidBody", "mass": 1.5, "isKinematic": True},
+    {"type": "Item", "itemID": 2, "itemName": "Shovel", "itemName_pt": "Pá", "itemName_es": "Pala",
      "pickupSound": "sounds/key_pickup.wav"},
-    {"type": "ObjectSaveID", "objectID": 11, "objectType": "item"}])
+    {"type": "ObjectSaveID", "objectID": 13, "objectType": "item"}])
+mesh("shovel_handle", "cylinder", [0, 0, 0.1], [0.04, 0.42, 0.04], WOOD_COLOR, rot=[90, 0, 0], parent="shovel", static=False)
+mesh("shovel_blade", "box", [0, 0, -0.42], [0.22, 0.02, 0.28], [0.4, 0.4, 0.42], parent="shovel", static=False,
+     emission=[0.06, 0.06, 0.06])
+
+# A note on the hunter's table: which grave is his daughter's.
+o("note_hunter", tag="Interact", layer=8, position=[-22.6, 1.02, 11.3], rotation=[0, 20, 0], scale=[0.3, 0.01, 0.4],
+  components=[
+    {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.1, 0.1, 0.08], "isStatic": True},
+    {"type": "BoxCollider", "size": [1, 20, 1]},
+    {"type": "AudioSource"},
+    {"type": "NoteScript", "_audio": "@note_hunter:AudioSource", "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
+     "Note_Title": "The hunter's last page", "Note_Title_pt": "A última página do caçador",
+     "Note_Title_es": "La última página del cazador",
+     "Note_Text": "I buried the gate key with her, east of the clearing, so nobody would leave as she could not.\n"
+                  "She lies under the wooden cross where I leave the white flower. The grey stone with no name is "
+                  "not hers: what lies there is hungry. One dig, one grave. The earth will not let you try twice.",
+     "Note_Text_pt": "Enterrei a chave do portão com ela, a leste da clareira, para que ninguém saísse como ela não pôde.\n"
+                     "Ela está sob a cruz de madeira onde deixo a flor branca. A pedra cinza sem nome não é dela: "
+                     "o que jaz ali tem fome. Uma escavação, uma cova. A terra não deixa tentar duas vezes.",
+     "Note_Text_es": "Enterré la llave de la verja con ella, al este del claro, para que nadie saliera como ella no pudo.\n"
+                     "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
+                     "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."}])
+
+# ---------------------------------------------------------------------------------------------
+comment("The graveyard at the end of the east path: two graves, the gate key buried in each. The shovel digs one.")
 KEY_COLOR = [0.62, 0.5, 0.3]
-mesh("key_gate_bit", "box", [0, 0, 0], [0.2, 0.03, 0.05], KEY_COLOR, parent="key_gate", static=False, emission=[0.12, 0.1, 0.06])
-mesh("key_gate_ring", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY_COLOR, parent="key_gate", static=False,
-     emission=[0.12, 0.1, 0.06])
+EARTH = [0.2, 0.15, 0.1]
+
+
+def grave(id, x, z, right, key_id, save_key, save_grave):
+    """A mound with its marker; digging it (the shovel, used up) sinks the mound and uncovers the key."""
+    o(id, tag="Interact", layer=8, position=[x, 0, z], components=[
+        {"type": "BoxCollider", "center": [0, 0.125, 0], "size": [1.1, 0.25, 2.0]},
+        {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 10},
+        {"type": "ClipPlayer", "clips": [{"name": "Dig", "length": 1.2, "tracks": [
+            {"path": "Mound", "property": "position", "keys": [[0, [0, 0.18, 0]], [1.2, [0, -0.12, 0]]]},
+            {"path": "Pit", "property": "active", "keys": [[0, 0], [0.4, 1]]},
+            {"path": "Key", "property": "active", "keys": [[0, 0], [1.0, 1]]}]}]},
+        {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Dig", "No_Rigidbody": True,
+         "is_grave": True, "is_right_grave": right, "Control_Ending": "@exit_trigger:TurnJillScript",
+         "Grave_ParticleSystem": "@%s_glow" % id, "unlockSound": "sounds/dig.wav",
+         "needItemName": "Hard, cold earth. You need something to dig with.",
+         "needItemName_pt": "Terra dura e fria. Você precisa de algo para cavar.",
+         "needItemName_es": "Tierra dura y fría. Necesitas algo con que cavar."},
+        {"type": "ObjectSaveID", "objectID": save_grave, "objectType": "locks"}])
+    mesh(id + "_mound", "sphere", [0, 0.18, 0], [1.0, 0.36, 1.9], lighter(EARTH), parent=id, static=False, name="Mound")
+    pit = box(id + "_pit", [0, 0.01, 0], [0.9, 0.02, 1.7], [0.05, 0.04, 0.03], parent=id, solid=False, static=False)
+    pit.update(name="Pit", active=False)
+    key = o(key_id, tag="Interact", layer=8, parent=id, position=[0, 0.3, 0.2], active=False, name="Key", components=[
+        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
+        {"type": "Item", "itemID": 1, "itemName": "Gate key", "itemName_pt": "Chave do portão",
+         "itemName_es": "Llave de la verja", "pickupSound": "sounds/key_pickup.wav"},
+        {"type": "ObjectSaveID", "objectID": save_key, "objectType": "item"}])
+    mesh(key_id + "_bit", "box", [0, 0, 0], [0.2, 0.03, 0.05], KEY_COLOR, parent=key_id, static=False,
+         emission=[0.15, 0.12, 0.07])
+    mesh(key_id + "_ring", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY_COLOR, parent=key_id, static=False,
+         emission=[0.15, 0.12, 0.07])
+    # What rises from the open grave: a pale glow from the right one, a red one from the other.
+    o(id + "_glow", position=[x, 0.6, z], active=False, components=[
+        {"type": "Light", "lightType": "Point", "color": [0.8, 0.85, 1] if right else [1, 0.15, 0.1],
+         "intensity": 1.2, "range": 5}])
+
+
+grave("grave_right", GRAVEYARD[0] - 1.6, GRAVEYARD[1] + 1.0, True, "key_gate", 11, 22)
+grave("grave_wrong", GRAVEYARD[0] + 1.6, GRAVEYARD[1] + 1.0, False, "key_gate_wrong", 12, 23)
+gx, gz = GRAVEYARD[0] - 1.6, GRAVEYARD[1] + 2.2
+box("cross_post", [gx, 0.6, gz], [0.1, 1.2, 0.1], lighter([0.3, 0.22, 0.14]), material=WOOD)
+box("cross_arm", [gx, 0.9, gz], [0.6, 0.09, 0.09], lighter([0.3, 0.22, 0.14]), solid=False, material=WOOD)
+o("flower", position=[gx + 0.15, 0.05, gz - 0.35], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.9, 0.95, 1], "intensity": 0.5, "range": 1.6}])
+mesh("flower_head", "sphere", [0, 0.05, 0], [0.16, 0.08, 0.16], [0.95, 0.95, 0.9], parent="flower", static=False,
+     emission=[0.5, 0.5, 0.48])
+mesh("flower_stem", "cylinder", [0, -0.02, 0], [0.02, 0.05, 0.02], [0.2, 0.4, 0.15], parent="flower", static=False)
+dressed("stone", "rock", [GRAVEYARD[0] + 1.6, 0.55, GRAVEYARD[1] + 2.2], [0.8, 1.1, 0.25], [0.35, 0.35, 0.36])
+for i, (dx, dz, r) in enumerate([(-4.6, -1, 0), (4.4, -2, 10), (-3.8, 3.4, -6), (3.9, 3.8, 4)]):
+    box("gy_fence%d" % i, [GRAVEYARD[0] + dx, 0.45, GRAVEYARD[1] + dz], [0.08, 0.9, 1.6], [0.22, 0.17, 0.12],
+        rot=[r, 0, 8], material=WOOD)
+# A cold light over the graves, so their markers can be told apart from the path.
+o("graveyard_light", position=[GRAVEYARD[0], 3.5, GRAVEYARD[1] + 1], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.7, "range": 8}])
+
+# Stepping among the graves wakes what waits there: a shape crawling by the stone, another at the trees.
+PALE = [0.72, 0.7, 0.66]
+o("jill_crawl", position=[GRAVEYARD[0] + 3.2, 0, GRAVEYARD[1] + 0.2], rotation=[0, -100, 0], active=False)
+mesh("jill_crawl_body", "capsule", [0, 0.22, 0], [0.35, 0.6, 0.3], PALE, rot=[90, 0, 0], parent="jill_crawl", static=False)
+mesh("jill_crawl_head", "sphere", [0, 0.3, 0.7], [0.26, 0.26, 0.26], PALE, parent="jill_crawl", static=False)
+mesh("jill_crawl_hair", "sphere", [0, 0.36, 0.66], [0.3, 0.22, 0.3], [0.04, 0.03, 0.03], parent="jill_crawl", static=False)
+o("jill_end", position=[GRAVEYARD[0] + 1.5, 0, GRAVEYARD[1] + 5.6], rotation=[0, 180, 0], active=False)
+mesh("jill_end_body", "capsule", [0, 0.85, 0], [0.38, 0.8, 0.3], PALE, parent="jill_end", static=False)
+mesh("jill_end_hair", "sphere", [0, 1.62, 0.02], [0.3, 0.34, 0.3], [0.04, 0.03, 0.03], parent="jill_end", static=False)
+o("graveyard_trigger", layer=2, position=[GRAVEYARD[0] - 1.5, 1, GRAVEYARD[1] - 3.5], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [5, 2, 1.2]},
+    {"type": "ActivateModelsScript", "Jill_Crawl": "@jill_crawl", "Jill_End": "@jill_end"}])
 
 # ---------------------------------------------------------------------------------------------
 def fence_panels(side, x0, x1):
@@ -183,19 +287,25 @@ o("gate", tag="Interact", layer=8, position=[-1.2, 0, GATE_Z], components=[
     {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 12},
     {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 1.6, "tracks": [
         {"path": "", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.6, [0, -105, 0]]]},
-        {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
+        {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}],
+        "events": [{"time": 1.6, "call": "SetAmbient"}]}]},
     {"type": "Lock", "needItem": 1, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
      "unlockSound": "sounds/unlock.wav", "needItemName": "The gate is locked. Someone has the key.",
      "needItemName_pt": "O portão está trancado. Alguém tem a chave.",
      "needItemName_es": "La verja está cerrada. Alguien tiene la llave."},
-    {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
+    {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"},
+    # The gate open, the woods let go: the stalker and the flower are gone, and after the right
+    # grave the fog turns white and the heaven music plays.
+    {"type": "Level2HeavenScript", "_audio": "@ambient:AudioSource", "Heaven_music": "sounds/heaven.wav",
+     "Check_Ending": "@exit_trigger:TurnJillScript", "Flower": "@flower", "GC": "@gc:GameControll",
+     "ChainsawMan": "@chainsaw"}])
 for i, y in enumerate([0.3, 1.0, 1.7]):
     mesh("gate_bar%d" % i, "box", [1.2, y, 0], [2.4, 0.08, 0.06], [0.25, 0.24, 0.22], parent="gate", static=False)
 for i in range(6):
     mesh("gate_rod%d" % i, "box", [0.2 + i * 0.4, 1.0, 0], [0.04, 1.9, 0.04], [0.25, 0.24, 0.22], parent="gate", static=False)
 mesh("gate_padlock", "box", [2.25, 1.0, -0.06], [0.1, 0.14, 0.06], [0.55, 0.5, 0.3], parent="gate", static=False,
      name="Padlock", emission=[0.08, 0.07, 0.04])
-comment("Beyond the gate: the track out of the woods and the trigger that ends the chapter.")
+comment("Beyond the gate: the track out of the woods and the trigger that loads the ending the graves decided.")
 box("track", [0, 0.003, GATE_Z + 3.5], [2.6, 0.004, 7], [0.16, 0.13, 0.09], solid=False)
 for i, (x, z) in enumerate([(-2.8, 29), (2.9, 30.5), (-3, 32.5), (2.7, 33.2)]):
     tree(x, z, 0.35)
@@ -203,8 +313,7 @@ o("exit_light", position=[0, 2.5, GATE_Z + 6], components=[
     {"type": "Light", "lightType": "Point", "color": [0.55, 0.65, 1], "intensity": 0.8, "range": 7}])
 o("exit_trigger", layer=2, position=[0, 1, GATE_Z + 4], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [6, 2, 1.5]},
-    {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:GameControll", "call": "GameWin"}]},
-    {"type": "ObjectSaveID", "objectID": 31, "objectType": "triggerEvent"}])
+    {"type": "TurnJillScript", "level1": False, "level2": True, "LevelManager": "@gc:LevelManagerScript"}])
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds of the woods: whispers among the trees, the chase music the stalker raises.")
@@ -228,8 +337,15 @@ for i, p in enumerate(WPS):
 player(PLAYER_SPAWN, 0, far_clip=30, extra_clips=[
     {"name": "CutHead", "length": 2.0, "tracks": [
         {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [50, 30, 60]], [2, [80, 40, 90]]]},
-        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.4, 0.6], [0.6, 2.8], [2, 0]]}]}],
-       controller={"ChainsawCutHead": "CutHead"})
+        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.4, 0.6], [0.6, 2.8], [2, 0]]}]},
+    # The woods' catch: thrown on the ground, the light rolling away into the leaves.
+    {"name": "JillKill", "length": 2.0, "tracks": [
+        {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, -50, 35]], [2, [70, -60, 80]]]},
+        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.3, 1.2], [0.5, 2.6], [2, 0]]}]}],
+       controller={"ChainsawCutHead": "CutHead", "CameraJillKill": "JillKill", "CameraHitAnimFastSpider": "Hit",
+                   # A fall of more than a few metres breaks the legs and kills here.
+                   "Level_2": True, "_kp": "@fall_killer:ItemRespawnKillPlayerScript"})
+o("fall_killer", components=[{"type": "ItemRespawnKillPlayerScript", "_control": "@gc:GameControll", "_player": "@player:PlayerController"}])
 
 # ---------------------------------------------------------------------------------------------
 comment("The chainsaw stalker: agent, kill volume on layer 2, engine sound, animator; a hulk with a saw.")
@@ -301,5 +417,5 @@ game_controller("The game controller: a chapter of the second kind (level2), the
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "woods.json"), "Woods",
      ["The cursed woods (build index 3, \"Woods\"): paths between the trunks to a locked gate, the chainsaw stalker.",
       "Written by tools/make_woods.py; edit that and re-run it."],
-     '{"enabled": true, "color": [0.01, 0.012, 0.014], "density": 0.075, "ambient": [0.03, 0.033, 0.04]}',
+     '{"enabled": true, "color": [0.025, 0.03, 0.045], "density": 0.055, "ambient": [0.06, 0.068, 0.095]}',
      '{"agentRadius": 0.45, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.2, "cellHeight": 0.1}')

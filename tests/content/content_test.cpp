@@ -507,36 +507,78 @@ TEST(Woods, TheChainsawStalkerKillsAPlayerInItsPathAndTheRespawnCostsALife) {
   EXPECT_TRUE(g.Clean("woods"));
 }
 
-TEST(Woods, TheKeyFromTheStumpOpensTheGateAndTheTrackBeyondWins) {
+// The shovel on the stump digs one grave; each holds the gate key, and the grave dug decides
+// which ending the track beyond the gate loads.
+TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
+  struct Case {
+    const char* grave;
+    const char* other;
+    float x;
+    bool normal;
+    const char* ending;
+  };
+  for (const Case& c : {Case{"grave_right", "grave_wrong", 14.4f, true, "Chapter2Ending"},
+                        Case{"grave_wrong", "grave_right", 17.6f, false, "Chapter2BadEnding"}}) {
+    SCOPED_TRACE(c.grave);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(3));
+    g.Seconds(3.2f);
+    auto* inv = g.Get<Inventory>("player");
+    auto* grave = g.Get<Lock>(c.grave);
+
+    // Bare hands: the earth stays and says why.
+    g.Place({c.x, 0.91f, 19.3f}, 0, 38.7f);
+    g.Use();
+    g.Seconds(0.2f);
+    EXPECT_FALSE(grave->isOpen);
+    EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
+
+    g.Place({-19, 0.91f, 7.9f}, 0, 38);
+    g.Use();
+    ASSERT_EQ(inv->CurrentItemID, 2);
+
+    // The shovel digs the grave and is used up; the key comes up out of it.
+    g.Place({c.x, 0.91f, 19.3f}, 0, 38.7f);
+    g.Use();
+    EXPECT_TRUE(grave->isOpen);
+    EXPECT_EQ(inv->CurrentItemID, -1);
+    g.Seconds(1.5f);
+    g.Place({c.x, 0.91f, 19.3f}, 0, 34.6f);
+    g.Use();
+    EXPECT_EQ(inv->CurrentItemID, 1);
+
+    // The other grave cannot be dug any more.
+    g.Place({c.x == 14.4f ? 17.6f : 14.4f, 0.91f, 19.3f}, 0, 38.7f);
+    g.Use();
+    EXPECT_FALSE(g.Get<Lock>(c.other)->isOpen);
+    EXPECT_EQ(inv->CurrentItemID, 1);
+
+    g.Place({0, 0.91f, 25.8f}, 0, 0);
+    g.Use();
+    EXPECT_TRUE(g.Get<Lock>("gate")->isOpen);
+    g.Seconds(2.0f);
+    // The gate open, the stalker is gone; after the right grave the fog turns white.
+    EXPECT_FALSE(g.Obj("chainsaw")->activeSelf());
+    EXPECT_EQ(eng::LightingOf(*g.engine.scene()).fogColor.r > 0.9f, c.normal);
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    g.Seconds(3.0f);
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    g.Seconds(2.0f);
+    EXPECT_EQ(g.engine.scene()->name(), c.ending);
+    EXPECT_TRUE(g.Clean(c.ending));
+  }
+}
+
+// A fall of several metres is a hard landing here: the legs break and it costs a life.
+TEST(Woods, AHardLandingKillsAndTheRespawnCostsALife) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(3.2f);
-  auto* inv = g.Get<Inventory>("player");
-  auto* gate = g.Get<Lock>("gate");
-
-  // Empty hands: the gate stays shut and says why.
-  g.Place({0, 0.91f, 25.8f}, 0, 0);
-  g.Use();
-  g.Seconds(0.5f);
-  EXPECT_FALSE(gate->isOpen);
-  EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
-
-  // The key lies on the stump in the hunter's clearing.
-  g.Place({-19, 0.91f, 7.9f}, 0, 38);
-  g.Use();
-  EXPECT_EQ(inv->CurrentItemID, 1);
-
-  g.Place({0, 0.91f, 25.8f}, 0, 0);
-  g.Use();
-  EXPECT_TRUE(gate->isOpen);
-  EXPECT_EQ(inv->CurrentItemID, -1);
+  g.Place({0, 9.0f, -14}, 0, 0);
   g.Seconds(2.0f);
-  EXPECT_FALSE(g.Obj("win_panel")->activeInHierarchy());
-  g.engine.input().SetAxis("Vertical", 1.0f);
-  g.Seconds(3.0f);
-  g.engine.input().SetAxis("Vertical", 0.0f);
-  EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
-  EXPECT_FALSE(g.Obj("hud")->activeInHierarchy());
+  EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+  g.Seconds(6.0f);
+  g.ExpectRespawnedWithALifeLess({0, 0.91f, -26});
   EXPECT_TRUE(g.Clean("woods"));
 }
 
