@@ -12,6 +12,7 @@
 
 #include "enemies/chainsaw_man_script.h"
 #include "enemies/enemy.h"
+#include "events/turn_jill_script.h"
 #include "flow/game_controll.h"
 #include "flow/main_menu_manager_script.h"
 #include "flow/save_game_manager.h"
@@ -566,6 +567,31 @@ TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
     g.Seconds(2.0f);
     EXPECT_EQ(g.engine.scene()->name(), c.ending);
     EXPECT_TRUE(g.Clean(c.ending));
+  }
+}
+
+// A game saved after a grave was dug continues toward that grave's ending.
+TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right);
+    const char* grave = right ? "grave_right" : "grave_wrong";
+    std::string saved;
+    {
+      Game g;
+      ASSERT_TRUE(g.LoadIndex(3));
+      g.Seconds(3.2f);
+      g.Get<Lock>(grave)->UnlockLock();
+      g.Seconds(1.5f);
+      saved = g.Get<SaveGameManager>("gc")->SaveText();
+    }
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(3));
+    ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+    g.Seconds(1.5f);
+    EXPECT_TRUE(g.Get<Lock>(grave)->isOpen);
+    EXPECT_TRUE(g.Obj(right ? "key_gate" : "key_gate_wrong")->activeInHierarchy());
+    EXPECT_EQ(g.Get<TurnJillScript>("exit_trigger")->isNormalEnding, right);
+    EXPECT_TRUE(g.Clean("woods"));
   }
 }
 
