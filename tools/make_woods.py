@@ -4,7 +4,8 @@
 Plan (metres; Y up, +X east, +Z north): a 60 x 60 m patch of forest, x -30..30, z -30..30, closed
 by a ring of trunks and invisible walls. The player starts at the south edge; a path runs north to
 the central clearing, west to the hunter's clearing where the gate key lies on a stump, and back
-north-east to the locked gate in the north fence. The hunter's stump holds a shovel; the graveyard
+north-east to the locked gate in the north fence. The hunter's note on his table sends the player
+to his shed at the end of the south-east path for the shovel; the graveyard
 at the end of the east path holds two graves, and the gate key is buried in each. The shovel digs
 one grave only: the right one (the cross with the flower, as the hunter's note says) leads to the
 normal ending, the wrong one (the nameless stone) to the bad one. Behind the gate a short track
@@ -17,22 +18,23 @@ import math
 import os
 import random
 
-from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed
+from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed, note
 
 rng = random.Random(7)
 HALF = 30.0
 GATE_Z = 27.0
 PLAYER_SPAWN = [0, 0.91, -26]
-KEY_AT = [-19, 0, 9]
+STUMP_AT = [-19, 0, 9]
 
 # The paths the player walks (polylines); trees and rocks keep off them.
 PATHS = [[(0, -28), (0, -14), (0, 0)],                  # south edge to the clearing
          [(0, 0), (-9, 3), (-19, 9)],                   # to the hunter's clearing
          [(-19, 9), (-12, 17), (-4, 22), (0, GATE_Z)],  # on to the gate
          [(0, 0), (12, 8), (16, 20)],                   # the graveyard east
-         [(0, 0), (14, -10), (20, -20)]]                # and one south-east
+         [(0, 0), (14, -10), (20, -20)]]                # the hunter's shed south-east
 GRAVEYARD = (16, 20)
-CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5), (GRAVEYARD, 5.5)]
+SHED = (20, -20)
+CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5), (GRAVEYARD, 5.5), (SHED, 4.5)]
 PATH_HALF_WIDTH = 2.2
 
 
@@ -141,9 +143,9 @@ for i in range(26):
             [grey, grey, round(grey * 0.95, 3)], rot=[rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)])
 
 # ---------------------------------------------------------------------------------------------
-comment("The hunter's clearing: a stump with the gate key on it, an old lantern, a ruined hide.")
-mesh("stump", "cylinder", [KEY_AT[0], 0.35, KEY_AT[2]], [0.9, 0.35, 0.9], lighter([0.22, 0.17, 0.12]))["components"][0].update(BARK_SURFACE)
-o("stump_collider", position=[KEY_AT[0], 0.35, KEY_AT[2]], components=[{"type": "BoxCollider", "size": [0.8, 0.7, 0.8]}])
+comment("The hunter's clearing: a stump, an old lantern, a ruined hide with his note on the table.")
+mesh("stump", "cylinder", [STUMP_AT[0], 0.35, STUMP_AT[2]], [0.9, 0.35, 0.9], lighter([0.22, 0.17, 0.12]))["components"][0].update(BARK_SURFACE)
+o("stump_collider", position=[STUMP_AT[0], 0.35, STUMP_AT[2]], components=[{"type": "BoxCollider", "size": [0.8, 0.7, 0.8]}])
 WOOD = surface("floor_old_wood", 1.0)
 box("hide_floor", [-23, 0.2, 11], [2.5, 0.1, 2.5], lighter([0.2, 0.15, 0.1]), rot=[0, 20, 0], material=WOOD)
 for i, (dx, dz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
@@ -161,7 +163,17 @@ prop("lantern_glass", "camping_lamp", [0, 0, 0], parent="lantern", emission=[0.5
 o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0},
                                                            {"name": "Shovel", "id": 2, "handPosID": 0}]}])
 WOOD_COLOR = [0.42, 0.3, 0.18]
-o("shovel", tag="Interact", layer=8, position=[KEY_AT[0], 0.74, KEY_AT[2]], rotation=[0, 30, 0], components=[
+comment("The hunter's shed at the end of the south-east path: the shovel on a crate, his second note.")
+dressed("shed", "hut", [SHED[0] + 2.2, 1.2, SHED[1] - 2.2], [2.6, 2.4, 2.6], [0.3, 0.22, 0.15], rot=[0, 45, 0])
+dressed("shed_crate", "crate", [SHED[0] + 0.6, 0.3, SHED[1] + 0.8], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, 20, 0])
+dressed("shed_crate2", "crate", [SHED[0] - 1.2, 0.3, SHED[1] - 1.0], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, -15, 0])
+prop("shed_logs", "logs", [SHED[0] + 2.4, 0.16, SHED[1] + 0.6], rot=[0, 10, 0])
+o("shed_lamp", position=[SHED[0] + 0.9, 1.0, SHED[1] - 0.9], components=[
+    {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3], "intensity": 0.8, "range": 5},
+    {"type": "LightFlickerScript"}])
+prop("shed_lamp_glass", "camping_lamp", [0, 0, 0], parent="shed_lamp", emission=[0.5, 0.3, 0.1])
+SHOVEL_AT = [SHED[0] + 0.6, 0.66, SHED[1] + 0.8]
+o("shovel", tag="Interact", layer=8, position=SHOVEL_AT, rotation=[0, 30, 0], components=[
     {"type": "BoxCollider", "size": [0.3, 0.1, 1.1]}, {"type": "RigidBody", "mass": 1.5, "isKinematic": True},
     {"type": "Item", "itemID": 2, "itemName": "Shovel", "itemName_pt": "Pá", "itemName_es": "Pala",
      "pickupSound": "sounds/key_pickup.wav"},
@@ -171,23 +183,29 @@ mesh("shovel_blade", "box", [0, 0, -0.42], [0.22, 0.02, 0.28], [0.4, 0.4, 0.42],
      emission=[0.06, 0.06, 0.06])
 
 # A note on the hunter's table: which grave is his daughter's.
-o("note_hunter", tag="Interact", layer=8, position=[-22.6, 1.02, 11.3], rotation=[0, 20, 0], scale=[0.3, 0.01, 0.4],
-  components=[
-    {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.1, 0.1, 0.08], "isStatic": True},
-    {"type": "BoxCollider", "size": [1, 20, 1]},
-    {"type": "AudioSource"},
-    {"type": "NoteScript", "_audio": "@note_hunter:AudioSource", "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
-     "Note_Title": "The hunter's last page", "Note_Title_pt": "A última página do caçador",
-     "Note_Title_es": "La última página del cazador",
-     "Note_Text": "I buried the gate key with her, east of the clearing, so nobody would leave as she could not.\n"
-                  "She lies under the wooden cross where I leave the white flower. The grey stone with no name is "
-                  "not hers: what lies there is hungry. One dig, one grave. The earth will not let you try twice.",
-     "Note_Text_pt": "Enterrei a chave do portão com ela, a leste da clareira, para que ninguém saísse como ela não pôde.\n"
-                     "Ela está sob a cruz de madeira onde deixo a flor branca. A pedra cinza sem nome não é dela: "
-                     "o que jaz ali tem fome. Uma escavação, uma cova. A terra não deixa tentar duas vezes.",
-     "Note_Text_es": "Enterré la llave de la verja con ella, al este del claro, para que nadie saliera como ella no pudo.\n"
-                     "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
-                     "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."}])
+note("note_hunter", [-22.6, 1.02, 11.3], 20,
+     tr("The hunter's last page", "A última página do caçador", "La última página del cazador"),
+     tr("I buried the gate key with her, east of the clearing, so nobody would leave as she could not. "
+        "The shovel is in my shed, at the end of the south-east path.\n"
+        "She lies under the wooden cross where I leave the white flower. The grey stone with no name is "
+        "not hers: what lies there is hungry. One dig, one grave. The earth will not let you try twice.",
+        "Enterrei a chave do portão com ela, a leste da clareira, para que ninguém saísse como ela não pôde. "
+        "A pá está no meu galpão, no fim da trilha sudeste.\n"
+        "Ela está sob a cruz de madeira onde deixo a flor branca. A pedra cinza sem nome não é dela: "
+        "o que jaz ali tem fome. Uma escavação, uma cova. A terra não deixa tentar duas vezes.",
+        "Enterré la llave de la verja con ella, al este del claro, para que nadie saliera como ella no pudo. "
+        "La pala está en mi cobertizo, al final del sendero sureste.\n"
+        "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
+        "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."))
+
+note("note_shed", [SHED[0] - 1.2, 0.61, SHED[1] - 1.0], -15,
+     tr("Scratched inside the shed door", "Riscado na porta do galpão", "Rayado en la puerta del cobertizo"),
+     tr("He walks the paths at night with his saw. When he sees you the engine screams: do not stand there.\n"
+        "Run when the engine stops, he has to catch his breath. The trees are the only walls he cannot cut.",
+        "Ele anda pelas trilhas à noite com a serra. Quando ele te vê o motor grita: não fique parado.\n"
+        "Corra quando o motor parar, ele precisa recuperar o fôlego. As árvores são as únicas paredes que ele não corta.",
+        "Recorre los senderos de noche con su sierra. Cuando te ve el motor grita: no te quedes quieto.\n"
+        "Corre cuando el motor se pare, tiene que recobrar el aliento. Los árboles son las únicas paredes que no corta."))
 
 # ---------------------------------------------------------------------------------------------
 comment("The graveyard at the end of the east path: two graves, the gate key buried in each. The shovel digs one.")
@@ -386,20 +404,23 @@ mesh("saw_bar", "box", [0, -0.72, 0.6], [0.04, 0.1, 0.8], [0.5, 0.5, 0.52], pare
 
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right side to look.\n"
-             "The gate in the north fence is locked. Listen for the saw and keep the trees between you.",
+             "The gate in the north fence is locked; its key lies in a grave. Read what the hunter left, "
+             "and dig only the right grave. Listen for the saw and keep the trees between you.",
              "Encontre a saída do bosque.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
-             "O portão da cerca norte está trancado. Ouça a serra e mantenha as árvores entre vocês.",
+             "O portão da cerca norte está trancado; a chave está numa cova. Leia o que o caçador deixou "
+             "e cave só a cova certa. Ouça a serra e mantenha as árvores entre vocês.",
              "Encuentra la salida del bosque.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
-             "La verja de la cerca norte está cerrada. Escucha la sierra y deja los árboles entre vosotros."),
+             "La verja de la cerca norte está cerrada; su llave está en una tumba. Lee lo que dejó el cazador "
+             "y cava solo la tumba correcta. Escucha la sierra y deja los árboles entre vosotros."),
           tr("You left the woods behind.\nThe saw is silent. For now.",
              "Você deixou o bosque para trás.\nA serra está calada. Por enquanto.",
              "Dejaste el bosque atrás.\nLa sierra calla. Por ahora."),
-          tr("Find the key to the north gate and get out.\n"
-             "Left stick: walk. Drag right: look.\nUse: take the key, open the gate. Listen for the saw.",
-             "Encontre a chave do portão norte e saia.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: pegar a chave, abrir o portão. Ouça a serra.",
-             "Encuentra la llave de la verja norte y sal.\n"
-             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: coger la llave, abrir la verja. Escucha la sierra."),
+          tr("Get through the locked north gate.\n"
+             "Left stick: walk. Drag right: look.\nUse: read, take, dig, open. The hunter's hide is west.",
+             "Passe pelo portão norte trancado.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: ler, pegar, cavar, abrir. O abrigo do caçador fica a oeste.",
+             "Cruza la verja norte cerrada.\n"
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: leer, coger, cavar, abrir. El refugio del cazador está al oeste."),
           "ShownGoal_Woods")
 
 # ---------------------------------------------------------------------------------------------

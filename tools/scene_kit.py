@@ -419,3 +419,15 @@ def dump(path, name, header, fog, navigation):
     lines += ["  ]", "}"]
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def note(id, pos, yaw, title, text):
+    """A sheet of paper the player reads in the note reader: `title` and `text` are tr() triples."""
+    return o(id, tag="Interact", layer=8, position=pos, rotation=[0, yaw, 0], scale=[0.3, 0.01, 0.4], components=[
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.1, 0.1, 0.08],
+         "isStatic": True},
+        {"type": "BoxCollider", "size": [1, 20, 1]},
+        {"type": "AudioSource"},
+        {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
+         "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
+         "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2]}])

@@ -508,7 +508,7 @@ TEST(Woods, TheChainsawStalkerKillsAPlayerInItsPathAndTheRespawnCostsALife) {
   EXPECT_TRUE(g.Clean("woods"));
 }
 
-// The shovel on the stump digs one grave; each holds the gate key, and the grave dug decides
+// The shovel from the hunter's shed digs one grave; each holds the gate key, and the grave dug decides
 // which ending the track beyond the gate loads.
 TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
   struct Case {
@@ -534,7 +534,8 @@ TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
     EXPECT_FALSE(grave->isOpen);
     EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
 
-    g.Place({-19, 0.91f, 7.9f}, 0, 38);
+    // The shovel lies on a crate by the hunter's shed.
+    g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
     g.Use();
     ASSERT_EQ(inv->CurrentItemID, 2);
 

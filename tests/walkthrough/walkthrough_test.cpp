@@ -83,10 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {"clip", "object", "barricade", "clip", "Fall"},
                                                    {"clip", "object", "door_exit"},
                                                    {"active", "object", "win_panel", "value", "true"}})},
-        // The shovel from the stump digs the grave under the cross; its key opens the gate, the
+        // The hunter's note sends the player to his shed for the shovel, which digs the grave under the cross; its key opens the gate, the
         // fog turns white and the track beyond leads to the normal ending, then the menu.
         Walkthrough{"woods_win.json", FromMenu({{"scene", "name", "Woods"},
                                                 {"text", "object", "note_title", "text", "The hunter's last page"},
+                                                {"text", "object", "note_title", "text", "Scratched inside the shed door"},
+                                                {"text", "object", "message", "text", "Shovel"},
                                                 {"clip", "object", "grave_right", "clip", "Dig"},
                                                 {"text", "object", "message", "text", "Gate key"},
                                                 {"clip", "object", "gate", "clip", "Open"},
