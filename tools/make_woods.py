@@ -64,9 +64,22 @@ def lighter(color, k=1.8):
 n_tree = [0]
 
 
+# The ridge west of the south path: a rocky ramp up to a ledge with a sheer drop; no trunk or
+# rock stands there (they are still drawn from the generator, so the rest of the forest stays put).
+RIDGE_Z = -18.0
+RIDGE_TOP = 7.0
+RIDGE_FOOT_X, RIDGE_EDGE_X, RIDGE_WEST_X = -5.0, -14.3, -18.3
+
+
+def in_ridge(x, z, margin=0.8):
+    return RIDGE_WEST_X - 1.5 - margin < x < -2.2 and abs(z - RIDGE_Z) < 2.2 + margin
+
+
 def tree(x, z, r, h=9.0, lean=None):
-    n_tree[0] += 1
     shade = rng.uniform(0.75, 1.2)
+    if in_ridge(x, z):
+        return None
+    n_tree[0] += 1
     c = [round(v * shade, 3) for v in BARK]
     d = o("tree%d" % n_tree[0], position=[round(x, 2), h / 2, round(z, 2)], scale=[r * 2, h / 2, r * 2], components=[
         dict({"type": "MeshRenderer", "primitive": "cylinder", "color": lighter(c), "isStatic": True}, **BARK_SURFACE),
@@ -138,9 +151,27 @@ for i in range(26):
             break
     s = rng.uniform(0.5, 1.6)
     grey = round(rng.uniform(0.2, 0.28), 3)
+    rot = [rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)]
+    if in_ridge(x, z):
+        continue
     dressed("rock%d" % i, "rock", [round(x, 2), round(s * 0.3, 2), round(z, 2)],
             [round(s, 2), round(s * 0.7, 2), round(s * rng.uniform(0.7, 1.2), 2)],
-            [grey, grey, round(grey * 0.95, 3)], rot=[rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)])
+            [grey, grey, round(grey * 0.95, 3)], rot=rot)
+
+comment("The ridge: a rocky ramp from the south path up to a ledge over the woods, and a sheer drop beyond it.")
+STONE = surface("wall_stone", 1.5)
+run, rise = RIDGE_FOOT_X - RIDGE_EDGE_X, RIDGE_TOP
+slope = math.degrees(math.atan2(rise, run))
+length = math.hypot(run, rise)
+nx, ny = math.sin(math.radians(slope)), math.cos(math.radians(slope))  # the ramp's upward normal
+box("ridge_ramp", [round((RIDGE_FOOT_X + RIDGE_EDGE_X) / 2 + 0.3 * nx, 3), round(rise / 2 - 0.3 * ny, 3), RIDGE_Z],
+    [round(length + 0.4, 3), 0.6, 3.0], [0.42, 0.41, 0.4], rot=[0, 0, round(-slope, 3)], material=STONE)
+box("ridge_ledge", [(RIDGE_EDGE_X + RIDGE_WEST_X) / 2, RIDGE_TOP / 2, RIDGE_Z], [RIDGE_EDGE_X - RIDGE_WEST_X, RIDGE_TOP, 3.0],
+    [0.4, 0.39, 0.38], material=STONE)
+box("ridge_path", [(RIDGE_FOOT_X - 2.2) / 2, 0.006, RIDGE_Z + 0.6], [abs(RIDGE_FOOT_X + 2.2) + 3.0, 0.005, 2.0],
+    [0.5, 0.45, 0.36], rot=[0, -12, 0], solid=False, material=surface("pebbles", 1.2))
+o("ridge_lamp", position=[RIDGE_WEST_X + 0.8, RIDGE_TOP + 0.5, RIDGE_Z + 1.0], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.9, "range": 9}])
 
 # ---------------------------------------------------------------------------------------------
 comment("The hunter's clearing: a stump, an old lantern, a ruined hide with his note on the table.")

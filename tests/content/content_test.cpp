@@ -5,6 +5,7 @@
 // scene reaches the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -597,12 +598,20 @@ TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
 }
 
 // A fall of several metres is a hard landing here: the legs break and it costs a life.
+// The ridge's ramp walks up to its ledge; walking on over the ledge's far edge is such a fall.
 TEST(Woods, AHardLandingKillsAndTheRespawnCostsALife) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(3.2f);
-  g.Place({0, 9.0f, -14}, 0, 0);
-  g.Seconds(2.0f);
+  g.Place({-3.5f, 0.91f, -18}, -90, 0);
+  g.engine.input().SetAxis("Vertical", 1.0f);
+  float highest = 0;
+  for (int i = 0; i < 100 && !g.Get<PlayerController>("player")->locked; ++i) {
+    g.Seconds(0.1f);
+    highest = std::max(highest, g.Obj("player")->transform().position().y);
+  }
+  g.engine.input().SetAxis("Vertical", 0.0f);
+  EXPECT_GT(highest, 7.5f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);
   g.ExpectRespawnedWithALifeLess({0, 0.91f, -26});
