@@ -9,11 +9,12 @@ main menu, and the scene goes there by itself once it has been seen (as the card
 
     python3 tools/make_woods_endings.py
 """
+import json
 import os
 import random
 
 import scene_kit
-from scene_kit import o, comment, box, mesh, prop, dressed, surface, ui, label, at, tr
+from scene_kit import o, box, mesh, prop, dressed, surface, ui, label, at, tr
 from make_cards import way_out, CARD_SECONDS
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -69,15 +70,18 @@ def finish(file, name, header, fog, view, title, line, title_color):
     """The scene's view (camera start, end, pitch, background), its texts and way out, and the file."""
     camera(*view)
     texts(title, line, title_color)
-    scene_kit.dump(os.path.join(SCENES, file), name, header + ["Written by tools/make_woods_endings.py; edit that and re-run it."],
-                   fog, '{"agentRadius": 0.45, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.2, "cellHeight": 0.1}')
+    # No navigation: nothing walks here.
+    doc = {"format": scene_kit.SCENE_FORMAT, "name": name, "fog": json.loads(fog), "objects": scene_kit.objs}
+    with open(os.path.join(SCENES, file), "w", encoding="utf-8") as f:
+        f.write("\n".join("// " + h for h in header + ["Written by tools/make_woods_endings.py; edit that and re-run it."])
+                + "\n" + scene_kit.layout(doc) + "\n")
     scene_kit.objs.clear()
 
 
 def normal_ending():
     """Dawn at the edge of the woods: the track out, the open gate behind, a hut with a lamp lit."""
     rng = random.Random(11)
-    comment("Dawn at the edge of the woods: pale sky, white mist, the track running on to a hut with its lamp lit.")
+    # Dawn at the edge of the woods: pale sky, white mist, the track running on to a hut with its lamp lit.
     ground([0.5, 0.55, 0.4])
     box("track", [0, 0.004, 2], [2.6, 0.005, 26], [0.55, 0.5, 0.42], solid=False, material=surface("pebbles", 1.2))
     trees(rng, (0, 4), 9.0, color=(0.55, 0.5, 0.44))
@@ -112,7 +116,7 @@ def normal_ending():
 def bad_ending():
     """The graveyard at night: the nameless grave open, a red glow from it, a pale shape crawling out."""
     rng = random.Random(13)
-    comment("The graveyard at night: the open grave under the nameless stone, its red glow, what crawls out of it.")
+    # The graveyard at night: the open grave under the nameless stone, its red glow, what crawls out of it.
     ground([0.3, 0.3, 0.22])
     trees(rng, (0, 0), 6.0, color=(0.38, 0.32, 0.26))
     box("pit", [0, 0.006, 0], [1.0, 0.01, 1.9], [0.03, 0.02, 0.02], solid=False)

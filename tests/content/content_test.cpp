@@ -572,7 +572,7 @@ TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
   }
 }
 
-// A game saved after a grave was dug continues toward that grave's ending.
+// A game saved after a grave was dug continues toward that grave's ending, the shovel spent.
 TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
   for (bool right : {true, false}) {
     SCOPED_TRACE(right);
@@ -582,7 +582,12 @@ TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
       Game g;
       ASSERT_TRUE(g.LoadIndex(3));
       g.Seconds(3.2f);
-      g.Get<Lock>(grave)->UnlockLock();
+      g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
+      g.Use();
+      ASSERT_EQ(g.Get<Inventory>("player")->CurrentItemID, 2);
+      g.Place({right ? 14.4f : 17.6f, 0.91f, 19.3f}, 0, 38.7f);
+      g.Use();
+      ASSERT_TRUE(g.Get<Lock>(grave)->isOpen);
       g.Seconds(1.5f);
       saved = g.Get<SaveGameManager>("gc")->SaveText();
     }
@@ -593,6 +598,9 @@ TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
     EXPECT_TRUE(g.Get<Lock>(grave)->isOpen);
     EXPECT_TRUE(g.Obj(right ? "key_gate" : "key_gate_wrong")->activeInHierarchy());
     EXPECT_EQ(g.Get<TurnJillScript>("exit_trigger")->isNormalEnding, right);
+    // The shovel was used up: it is neither back on its crate nor in the hand.
+    EXPECT_TRUE(g.Obj("shovel") == nullptr || !g.Obj("shovel")->activeInHierarchy());
+    EXPECT_NE(g.Get<Inventory>("player")->CurrentItemID, 2);
     EXPECT_TRUE(g.Clean("woods"));
   }
 }
