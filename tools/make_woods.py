@@ -192,19 +192,61 @@ o("lantern", position=[-20.2, 0.75, 9.3], components=[
 prop("lantern_glass", "camping_lamp", [0, 0, 0], parent="lantern", emission=[0.5, 0.3, 0.1])
 
 o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0},
-                                                           {"name": "Shovel", "id": 2, "handPosID": 0}]}])
+                                                           {"name": "Shovel", "id": 2, "handPosID": 0},
+                                                           {"name": "ChestKey", "id": 3, "handPosID": 0}]}])
 WOOD_COLOR = [0.42, 0.3, 0.18]
-comment("The hunter's shed at the end of the south-east path: the shovel on a crate, his second note.")
+KEY_COLOR = [0.62, 0.5, 0.3]
+
+
+def key(id, item, name, pos, save_id, parent=None, active=True, name_in_parent=None):
+    """A key (Item `item`, its names a tr() triple) with its bit and ring."""
+    d = o(id, tag="Interact", layer=8, position=pos, components=[
+        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
+        {"type": "Item", "itemID": item, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
+         "pickupSound": "sounds/key_pickup.wav"},
+        {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
+    if parent:
+        d["parent"] = parent
+    if not active:
+        d["active"] = False
+    if name_in_parent:
+        d["name"] = name_in_parent
+    mesh(id + "_bit", "box", [0, 0, 0], [0.2, 0.03, 0.05], KEY_COLOR, parent=id, static=False, emission=[0.15, 0.12, 0.07])
+    mesh(id + "_ring", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY_COLOR, parent=id, static=False,
+         emission=[0.15, 0.12, 0.07])
+    return d
+
+
+# The hunter keeps his chest's key up on the ridge's ledge, by the drop.
+key("key_chest", 3, tr("Chest key", "Chave do baú", "Llave del baúl"), [RIDGE_WEST_X + 1.0, RIDGE_TOP + 0.06, RIDGE_Z - 0.6], 14)
+
+comment("The hunter's shed at the end of the south-east path: the shovel in his padlocked tool chest, his second note.")
 dressed("shed", "hut", [SHED[0] + 2.2, 1.2, SHED[1] - 2.2], [2.6, 2.4, 2.6], [0.3, 0.22, 0.15], rot=[0, 45, 0])
-dressed("shed_crate", "crate", [SHED[0] + 0.6, 0.3, SHED[1] + 0.8], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, 20, 0])
+CHEST_AT = [SHED[0] + 0.6, 0, SHED[1] + 0.8]
+o("tool_chest", tag="Interact", layer=8, position=CHEST_AT, rotation=[0, 20, 0], components=[
+    {"type": "BoxCollider", "center": [0, 0.3, 0], "size": [1.1, 0.6, 0.45]},
+    {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 0.6, "tracks": [
+        {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.6, [-70, 0, 0]]]},
+        # The shovel lies inside, out of reach under the chest's top, and comes up as the lid opens
+        # (it is never switched off, so a saved game that spent it leaves it spent).
+        {"path": "Shovel", "property": "position", "keys": [[0, [0, 0.3, 0]], [0.6, [0, 0.66, 0]]]}]}]},
+    {"type": "Lock", "needItem": 3, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
+     "unlockSound": "sounds/unlock.wav", "needItemName": "The hunter's tool chest is padlocked.",
+     "needItemName_pt": "O baú de ferramentas do caçador está trancado com cadeado.",
+     "needItemName_es": "El baúl de herramientas del cazador tiene candado."},
+    {"type": "ObjectSaveID", "objectID": 24, "objectType": "locks"}])
+prop("tool_chest_model", "chest", [0, 0.3, 0], [1.1, 0.6, 0.45], parent="tool_chest", static=False)
+o("tool_chest_lid", name="Lid", parent="tool_chest", position=[0, 0.6, -0.22])
+box("tool_chest_lid_board", [0, 0.02, 0.22], [1.1, 0.04, 0.45], [0.35, 0.25, 0.15], parent="tool_chest_lid", solid=False,
+    static=False, material=WOOD)
 dressed("shed_crate2", "crate", [SHED[0] - 1.2, 0.3, SHED[1] - 1.0], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, -15, 0])
 prop("shed_logs", "logs", [SHED[0] + 2.4, 0.16, SHED[1] + 0.6], rot=[0, 10, 0])
 o("shed_lamp", position=[SHED[0] + 0.9, 1.0, SHED[1] - 0.9], components=[
     {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3], "intensity": 0.8, "range": 5},
     {"type": "LightFlickerScript"}])
 prop("shed_lamp_glass", "camping_lamp", [0, 0, 0], parent="shed_lamp", emission=[0.5, 0.3, 0.1])
-SHOVEL_AT = [SHED[0] + 0.6, 0.66, SHED[1] + 0.8]
-o("shovel", tag="Interact", layer=8, position=SHOVEL_AT, rotation=[0, 30, 0], components=[
+o("shovel", tag="Interact", layer=8, parent="tool_chest", name="Shovel", position=[0, 0.3, 0],
+  rotation=[0, 90, 0], components=[
     {"type": "BoxCollider", "size": [0.3, 0.1, 1.1]}, {"type": "RigidBody", "mass": 1.5, "isKinematic": True},
     {"type": "Item", "itemID": 2, "itemName": "Shovel", "itemName_pt": "Pá", "itemName_es": "Pala",
      "pickupSound": "sounds/key_pickup.wav"},
@@ -217,15 +259,18 @@ mesh("shovel_blade", "box", [0, 0, -0.42], [0.22, 0.02, 0.28], [0.4, 0.4, 0.42],
 note("note_hunter", [-22.6, 1.02, 11.3], 20,
      tr("The hunter's last page", "A última página do caçador", "La última página del cazador"),
      tr("I buried the gate key with her, east of the clearing, so nobody would leave as she could not. "
-        "The shovel is in my shed, at the end of the south-east path.\n"
+        "The shovel is locked in my tool chest at the shed, at the end of the south-east path; its key I keep "
+        "up on the ridge, where I watch the paths. Mind the drop.\n"
         "She lies under the wooden cross where I leave the white flower. The grey stone with no name is "
         "not hers: what lies there is hungry. One dig, one grave. The earth will not let you try twice.",
         "Enterrei a chave do portão com ela, a leste da clareira, para que ninguém saísse como ela não pôde. "
-        "A pá está no meu galpão, no fim da trilha sudeste.\n"
+        "A pá está trancada no meu baú de ferramentas no galpão, no fim da trilha sudeste; a chave eu guardo "
+        "no alto do penhasco, de onde vigio as trilhas. Cuidado com a queda.\n"
         "Ela está sob a cruz de madeira onde deixo a flor branca. A pedra cinza sem nome não é dela: "
         "o que jaz ali tem fome. Uma escavação, uma cova. A terra não deixa tentar duas vezes.",
         "Enterré la llave de la verja con ella, al este del claro, para que nadie saliera como ella no pudo. "
-        "La pala está en mi cobertizo, al final del sendero sureste.\n"
+        "La pala está guardada en mi baúl de herramientas del cobertizo, al final del sendero sureste; su llave la "
+        "guardo en lo alto de la cresta, desde donde vigilo los senderos. Cuidado con la caída.\n"
         "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
         "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."))
 
@@ -240,7 +285,6 @@ note("note_shed", [SHED[0] - 1.2, 0.61, SHED[1] - 1.0], -15,
 
 # ---------------------------------------------------------------------------------------------
 comment("The graveyard at the end of the east path: two graves, the gate key buried in each. The shovel digs one.")
-KEY_COLOR = [0.62, 0.5, 0.3]
 EARTH = [0.2, 0.15, 0.1]
 
 
@@ -263,15 +307,8 @@ def grave(id, x, z, right, key_id, save_key, save_grave):
     mesh(id + "_mound", "sphere", [0, 0.18, 0], [1.0, 0.36, 1.9], lighter(EARTH), parent=id, static=False, name="Mound")
     pit = box(id + "_pit", [0, 0.01, 0], [0.9, 0.02, 1.7], [0.05, 0.04, 0.03], parent=id, solid=False, static=False)
     pit.update(name="Pit", active=False)
-    key = o(key_id, tag="Interact", layer=8, parent=id, position=[0, 0.3, 0.2], active=False, name="Key", components=[
-        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
-        {"type": "Item", "itemID": 1, "itemName": "Gate key", "itemName_pt": "Chave do portão",
-         "itemName_es": "Llave de la verja", "pickupSound": "sounds/key_pickup.wav"},
-        {"type": "ObjectSaveID", "objectID": save_key, "objectType": "item"}])
-    mesh(key_id + "_bit", "box", [0, 0, 0], [0.2, 0.03, 0.05], KEY_COLOR, parent=key_id, static=False,
-         emission=[0.15, 0.12, 0.07])
-    mesh(key_id + "_ring", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY_COLOR, parent=key_id, static=False,
-         emission=[0.15, 0.12, 0.07])
+    key(key_id, 1, tr("Gate key", "Chave do portão", "Llave de la verja"), [0, 0.3, 0.2], save_key, parent=id,
+        active=False, name_in_parent="Key")
     # What rises from the open grave: a pale glow from the right one, a red one from the other.
     o(id + "_glow", position=[x, 0.6, z], active=False, components=[
         {"type": "Light", "lightType": "Point", "color": [0.8, 0.85, 1] if right else [1, 0.15, 0.1],

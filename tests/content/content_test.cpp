@@ -509,6 +509,27 @@ TEST(Woods, TheChainsawStalkerKillsAPlayerInItsPathAndTheRespawnCostsALife) {
   EXPECT_TRUE(g.Clean("woods"));
 }
 
+// The key on the ridge's ledge opens the hunter's padlocked tool chest by his shed; the shovel
+// lies in it and is taken.
+void TakeTheShovel(Game& g) {
+  auto* inv = g.Get<Inventory>("player");
+  g.Place({20, 0.91f, -20}, 36.9f, 49.2f);
+  g.Use();
+  g.Seconds(0.2f);
+  ASSERT_FALSE(g.Get<Lock>("tool_chest")->isOpen);
+  EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
+  g.Place({-16.3f, 7.91f, -18}, -121, 53);
+  g.Use();
+  ASSERT_EQ(inv->CurrentItemID, 3);
+  g.Place({20, 0.91f, -20}, 36.9f, 49.2f);
+  g.Use();
+  ASSERT_TRUE(g.Get<Lock>("tool_chest")->isOpen);
+  g.Seconds(0.6f);
+  g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
+  g.Use();
+  ASSERT_EQ(inv->CurrentItemID, 2);
+}
+
 // The shovel from the hunter's shed digs one grave; each holds the gate key, and the grave dug decides
 // which ending the track beyond the gate loads.
 TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
@@ -535,10 +556,7 @@ TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
     EXPECT_FALSE(grave->isOpen);
     EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
 
-    // The shovel lies on a crate by the hunter's shed.
-    g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
-    g.Use();
-    ASSERT_EQ(inv->CurrentItemID, 2);
+    TakeTheShovel(g);
 
     // The shovel digs the grave and is used up; the key comes up out of it.
     g.Place({c.x, 0.91f, 19.3f}, 0, 38.7f);
@@ -582,9 +600,7 @@ TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
       Game g;
       ASSERT_TRUE(g.LoadIndex(3));
       g.Seconds(3.2f);
-      g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
-      g.Use();
-      ASSERT_EQ(g.Get<Inventory>("player")->CurrentItemID, 2);
+      TakeTheShovel(g);
       g.Place({right ? 14.4f : 17.6f, 0.91f, 19.3f}, 0, 38.7f);
       g.Use();
       ASSERT_TRUE(g.Get<Lock>(grave)->isOpen);

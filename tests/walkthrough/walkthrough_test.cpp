@@ -83,11 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {"clip", "object", "barricade", "clip", "Fall"},
                                                    {"clip", "object", "door_exit"},
                                                    {"active", "object", "win_panel", "value", "true"}})},
-        // The hunter's note sends the player to his shed for the shovel, which digs the grave under the cross; its key opens the gate, the
+        // The hunter's note sends the player up the ridge for his chest's key and to his shed for
+        // the shovel in the chest, which digs the grave under the cross; its key opens the gate, the
         // fog turns white and the track beyond leads to the normal ending, then the menu.
         Walkthrough{"woods_win.json", FromMenu({{"scene", "name", "Woods"},
                                                 {"text", "object", "note_title", "text", "The hunter's last page"},
+                                                {"text", "object", "message", "text", "Chest key"},
                                                 {"text", "object", "note_title", "text", "Scratched inside the shed door"},
+                                                {"clip", "object", "tool_chest", "clip", "Open"},
                                                 {"text", "object", "message", "text", "Shovel"},
                                                 {"clip", "object", "grave_right", "clip", "Dig"},
                                                 {"text", "object", "message", "text", "Gate key"},
