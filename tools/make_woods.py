@@ -198,7 +198,7 @@ WOOD_COLOR = [0.42, 0.3, 0.18]
 KEY_COLOR = [0.62, 0.5, 0.3]
 
 
-def key(id, item, name, pos, save_id, parent=None, active=True, name_in_parent=None):
+def key(id, item, name, pos, save_id, parent=None, name_in_parent=None):
     """A key (Item `item`, its names a tr() triple) with its bit and ring."""
     d = o(id, tag="Interact", layer=8, position=pos, components=[
         {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
@@ -207,8 +207,6 @@ def key(id, item, name, pos, save_id, parent=None, active=True, name_in_parent=N
         {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
     if parent:
         d["parent"] = parent
-    if not active:
-        d["active"] = False
     if name_in_parent:
         d["name"] = name_in_parent
     mesh(id + "_bit", "box", [0, 0, 0], [0.2, 0.03, 0.05], KEY_COLOR, parent=id, static=False, emission=[0.15, 0.12, 0.07])
@@ -228,7 +226,7 @@ o("tool_chest", tag="Interact", layer=8, position=CHEST_AT, rotation=[0, 20, 0],
     {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 0.6, "tracks": [
         {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.6, [-70, 0, 0]]]},
         # The shovel lies inside, out of reach under the chest's top, and comes up as the lid opens
-        # (it is never switched off, so a saved game that spent it leaves it spent).
+        # (never switched off: a saved object must be awake when the game is continued).
         {"path": "Shovel", "property": "position", "keys": [[0, [0, 0.3, 0]], [0.6, [0, 0.66, 0]]]}]}]},
     {"type": "Lock", "needItem": 3, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
      "unlockSound": "sounds/unlock.wav", "needItemName": "The hunter's tool chest is padlocked.",
@@ -296,7 +294,9 @@ def grave(id, x, z, right, key_id, save_key, save_grave):
         {"type": "ClipPlayer", "clips": [{"name": "Dig", "length": 1.2, "tracks": [
             {"path": "Mound", "property": "position", "keys": [[0, [0, 0.18, 0]], [1.2, [0, -0.12, 0]]]},
             {"path": "Pit", "property": "active", "keys": [[0, 0], [0.4, 1]]},
-            {"path": "Key", "property": "active", "keys": [[0, 0], [1.0, 1]]}]}]},
+            # The key lies under the mound, out of reach inside the grave, and comes up as it is dug
+            # (never switched off: a saved object must be awake when the game is continued).
+            {"path": "Key", "property": "position", "keys": [[0, [0, 0.1, 0.2]], [0.6, [0, 0.1, 0.2]], [1.0, [0, 0.3, 0.2]]]}]}]},
         {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Dig", "No_Rigidbody": True,
          "is_grave": True, "is_right_grave": right, "Control_Ending": "@exit_trigger:TurnJillScript",
          "Grave_ParticleSystem": "@%s_glow" % id, "unlockSound": "sounds/dig.wav",
@@ -307,8 +307,8 @@ def grave(id, x, z, right, key_id, save_key, save_grave):
     mesh(id + "_mound", "sphere", [0, 0.18, 0], [1.0, 0.36, 1.9], lighter(EARTH), parent=id, static=False, name="Mound")
     pit = box(id + "_pit", [0, 0.01, 0], [0.9, 0.02, 1.7], [0.05, 0.04, 0.03], parent=id, solid=False, static=False)
     pit.update(name="Pit", active=False)
-    key(key_id, 1, tr("Gate key", "Chave do portão", "Llave de la verja"), [0, 0.3, 0.2], save_key, parent=id,
-        active=False, name_in_parent="Key")
+    key(key_id, 1, tr("Gate key", "Chave do portão", "Llave de la verja"), [0, 0.1, 0.2], save_key, parent=id,
+        name_in_parent="Key")
     # What rises from the open grave: a pale glow from the right one, a red one from the other.
     o(id + "_glow", position=[x, 0.6, z], active=False, components=[
         {"type": "Light", "lightType": "Point", "color": [0.8, 0.85, 1] if right else [1, 0.15, 0.1],

@@ -549,11 +549,12 @@ TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
     auto* inv = g.Get<Inventory>("player");
     auto* grave = g.Get<Lock>(c.grave);
 
-    // Bare hands: the earth stays and says why.
+    // Bare hands: the earth stays and says why, and the buried key is out of reach.
     g.Place({c.x, 0.91f, 19.3f}, 0, 38.7f);
     g.Use();
     g.Seconds(0.2f);
     EXPECT_FALSE(grave->isOpen);
+    EXPECT_EQ(inv->CurrentItemID, -1);
     EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
 
     TakeTheShovel(g);
@@ -612,7 +613,7 @@ TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
     ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
     g.Seconds(1.5f);
     EXPECT_TRUE(g.Get<Lock>(grave)->isOpen);
-    EXPECT_TRUE(g.Obj(right ? "key_gate" : "key_gate_wrong")->activeInHierarchy());
+    EXPECT_GT(g.Obj(right ? "key_gate" : "key_gate_wrong")->transform().position().y, 0.25f);  // dug up
     EXPECT_EQ(g.Get<TurnJillScript>("exit_trigger")->isNormalEnding, right);
     // The shovel was used up: it is neither back on its crate nor in the hand.
     EXPECT_TRUE(g.Obj("shovel") == nullptr || !g.Obj("shovel")->activeInHierarchy());
