@@ -1,5 +1,6 @@
 """Writes the short scenes that stand between the chapters: the chapters still being built, the
-ending scenes and the loading scene of the alternative menu flow.
+ending scenes not yet staged (the woods' are, by tools/make_woods_endings.py) and the loading scene
+of the alternative menu flow.
 
 Each card says where the player is, in the player's language, and always leads on: a button back
 to the main menu (touch, mouse) and, after a while, the menu by itself, so no card is a dead end.
@@ -19,16 +20,6 @@ SCENES = os.path.join(HERE, "..", "content", "scenes")
 CARD_SECONDS = 12.0
 
 CARDS = [
-    ("chapter2_bad_ending.json", "The woods keep you",
-     tr("THE WOODS KEEP YOU", "A FLORESTA FICA COM VOCÊ", "EL BOSQUE SE QUEDA CONTIGO"),
-     tr("The wrong grave was opened. Nobody leaves these woods.",
-        "A cova errada foi aberta. Ninguém sai desta floresta.",
-        "Se abrió la tumba equivocada. Nadie sale de este bosque.")),
-    ("chapter2_ending.json", "Out of the woods",
-     tr("OUT OF THE WOODS", "FORA DA FLORESTA", "FUERA DEL BOSQUE"),
-     tr("The right grave was found, and the trees let you go. For now.",
-        "A cova certa foi encontrada, e as árvores deixam você ir. Por enquanto.",
-        "Encontraste la tumba correcta y los árboles te dejan ir. Por ahora.")),
     ("chapter3_bad_ending.json", "The crew is not alone",
      tr("THE CREW IS NOT ALONE", "A EQUIPE NÃO ESTÁ SOZINHA", "EL EQUIPO NO ESTÁ SOLO"),
      tr("Something in the building still answers to its name.",
@@ -63,18 +54,21 @@ def write(path, name, header):
     scene_kit.objs.clear()
 
 
+def way_out(rect, seconds=CARD_SECONDS):
+    """The way back to the main menu: a button at `rect`, and the same by itself after `seconds`."""
+    o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
+    o("menu", components=[{"type": "LevelManagerScript"},
+                          {"type": "ClipPlayer", "playAutomatically": "Stay",
+                           "clips": [{"name": "Stay", "length": seconds,
+                                      "events": [{"time": seconds, "call": "GoMenu"}]}]}])
+    button("menuButton", "canvas", rect, MENU, [{"target": "@menu:LevelManagerScript", "call": "GoMenu"}], size=40)
+
+
 def card(file, name, title, line):
     canvas()
     ui("title", "canvas", at(0.5, 0.5, 0, 140, 1600, 160), label(title, 84, color=[0.75, 0.05, 0.05, 1]))
     ui("line", "canvas", at(0.5, 0.5, 0, -10, 1400, 140), label(line, 36))
-    o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
-    # GoMenu from the button, and the same by itself once the card has been read.
-    o("menu", components=[{"type": "LevelManagerScript"},
-                          {"type": "ClipPlayer", "playAutomatically": "Stay",
-                           "clips": [{"name": "Stay", "length": CARD_SECONDS,
-                                      "events": [{"time": CARD_SECONDS, "call": "GoMenu"}]}]}])
-    button("menuButton", "canvas", at(0.5, 0.5, 0, -220, 420, 110), MENU,
-           [{"target": "@menu:LevelManagerScript", "call": "GoMenu"}], size=40)
+    way_out(at(0.5, 0.5, 0, -220, 420, 110))
     write(os.path.join(SCENES, file), name,
           ["Written by tools/make_cards.py: a card that leads back to the main menu."])
 

@@ -76,4 +76,13 @@ sox -n "${fmt[@]}" "$tmp/cut_saw.wav" synth 1.2 sawtooth 170 sawtooth 90 whiteno
 sox -n "${fmt[@]}" "$tmp/cut_wet.wav" synth 1.2 brownnoise lowpass 400 tremolo 6 90 norm -6
 sox -m "$tmp/cut_saw.wav" "$tmp/cut_wet.wav" "$out/chainsaw_cut.wav" fade q 0.01 1.2 0.4 norm -2
 
+# The woods' graves: a spade biting into earth, three times; the quiet choir of the right grave's
+# open gate (a slow major chord, swelling and fading, 6 s, looped by the scene).
+for i in 1 2 3; do
+  sox -n "${fmt[@]}" "$tmp/dig$i.wav" synth 0.25 brownnoise lowpass 700 fade q 0.01 0.25 0.15 norm -$((2 + i)) pad 0 0.12
+done
+sox "$tmp/dig1.wav" "$tmp/dig2.wav" "$tmp/dig3.wav" "$out/dig.wav"
+sox -n "${fmt[@]}" "$out/heaven.wav" synth 6 sine 220 sine 277.2 sine 329.6 sine 440 tremolo 0.5 30 \
+  fade h 1.5 6 1.5 norm -12
+
 du -ch "$out"/* | tail -1

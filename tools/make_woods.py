@@ -4,8 +4,12 @@
 Plan (metres; Y up, +X east, +Z north): a 60 x 60 m patch of forest, x -30..30, z -30..30, closed
 by a ring of trunks and invisible walls. The player starts at the south edge; a path runs north to
 the central clearing, west to the hunter's clearing where the gate key lies on a stump, and back
-north-east to the locked gate in the north fence. Behind the gate a short track leads out of the
-woods to the win trigger. Trunks (cylinders) and rocks are scattered everywhere off the paths, by
+north-east to the locked gate in the north fence. The hunter's note on his table sends the player
+to his shed at the end of the south-east path for the shovel; the graveyard
+at the end of the east path holds two graves, and the gate key is buried in each. The shovel digs
+one grave only: the right one (the cross with the flower, as the hunter's note says) leads to the
+normal ending, the wrong one (the nameless stone) to the bad one. Behind the gate a short track
+leads out of the woods to the trigger that loads the ending scene. Trunks (cylinders) and rocks are scattered everywhere off the paths, by
 a seeded generator, so the layout is the same on every run.
 Layers: 0 trunks, rocks, fence and walls (the chainsaw stalker's sight is blocked by them),
 2 the stalker's kill volume and trigger regions, 8 interactables, 9 the player, 10 the ground.
@@ -16,21 +20,23 @@ import os
 import random
 
 import scene_kit
-from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed
+from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed, note
 
 rng = random.Random(7)
 HALF = 30.0
 GATE_Z = 27.0
 PLAYER_SPAWN = [0, 0.91, -26]
-KEY_AT = [-19, 0, 9]
+STUMP_AT = [-19, 0, 9]
 
 # The paths the player walks (polylines); trees and rocks keep off them.
 PATHS = [[(0, -28), (0, -14), (0, 0)],                  # south edge to the clearing
          [(0, 0), (-9, 3), (-19, 9)],                   # to the hunter's clearing
          [(-19, 9), (-12, 17), (-4, 22), (0, GATE_Z)],  # on to the gate
-         [(0, 0), (12, 8), (16, 20)],                   # a dead end east
-         [(0, 0), (14, -10), (20, -20)]]                # and one south-east
-CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5)]
+         [(0, 0), (12, 8), (16, 20)],                   # the graveyard east
+         [(0, 0), (14, -10), (20, -20)]]                # the hunter's shed south-east
+GRAVEYARD = (16, 20)
+SHED = (20, -20)
+CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5), (GRAVEYARD, 5.5), (SHED, 4.5)]
 PATH_HALF_WIDTH = 2.2
 # The night: moonlight, and the mist and ambient light the trunks stand out against.
 MOONLIGHT = 0.55
@@ -63,9 +69,22 @@ def lighter(color, k=1.8):
 n_tree = [0]
 
 
+# The ridge west of the south path: a rocky ramp up to a ledge with a sheer drop; no trunk or
+# rock stands there (they are still drawn from the generator, so the rest of the forest stays put).
+RIDGE_Z = -18.0
+RIDGE_TOP = 7.0
+RIDGE_FOOT_X, RIDGE_EDGE_X, RIDGE_WEST_X = -5.0, -14.3, -18.3
+
+
+def in_ridge(x, z, margin=0.8):
+    return RIDGE_WEST_X - 1.5 - margin < x < -2.2 and abs(z - RIDGE_Z) < 2.2 + margin
+
+
 def tree(x, z, r, h=9.0, lean=None):
-    n_tree[0] += 1
     shade = rng.uniform(0.75, 1.2)
+    if in_ridge(x, z):
+        return None
+    n_tree[0] += 1
     c = [round(v * shade, 3) for v in BARK]
     d = o("tree%d" % n_tree[0], position=[round(x, 2), h / 2, round(z, 2)], scale=[r * 2, h / 2, r * 2], components=[
         dict({"type": "MeshRenderer", "primitive": "cylinder", "color": lighter(c), "isStatic": True}, **BARK_SURFACE),
@@ -92,6 +111,15 @@ for id, pos, size in [("edge_s", [0, 2, -HALF - 0.5], [2 * HALF + 2, 4, 1]),
 # between them, no more.
 o("moon", rotation=[50, 30, 0], components=[
     {"type": "Light", "lightType": "Directional", "color": [0.55, 0.62, 0.9], "intensity": MOONLIGHT}])
+# The paths: worn, pale earth along each leg, a little wider than a person, catching the moonlight.
+n_path = 0
+for path in PATHS:
+    for (ax, az), (bx, bz) in zip(path, path[1:]):
+        n_path += 1
+        length = math.hypot(bx - ax, bz - az) + 1.6
+        yaw = round(math.degrees(math.atan2(bx - ax, bz - az)), 2)
+        box("path%d" % n_path, [round((ax + bx) / 2, 3), 0.006, round((az + bz) / 2, 3)], [2.2, 0.005, round(length, 3)],
+            [0.5, 0.45, 0.36], rot=[0, yaw, 0], solid=False, material=surface("pebbles", 1.2))
 # Leaf litter and dead grass patches: flat boxes for some texture in the flashlight.
 for i in range(40):
     x, z = rng.uniform(-28, 28), rng.uniform(-28, GATE_Z)
@@ -118,7 +146,7 @@ for i in range(150):
                  lean=[rng.uniform(-4, 4), 0, rng.uniform(-4, 4)] if rng.random() < 0.3 else None)
             break
 # A few trunks by the paths, so the way is never quite clear.
-for (x, z) in [(2.6, -20), (-2.7, -9), (-6, 5.5), (-14.5, 4.2), (-10, 14.5), (-2.3, 19.6), (8, 2.5), (10, -9.5)]:
+for (x, z) in [(2.6, -20), (-2.7, -9), (-6, 5.5), (-14.5, 4.2), (-10, 14.5), (-2.3, 19.6), (8, 2.5), (8.2, -3.2)]:
     tree(x, z, 0.3)
 
 comment("Rocks on the ground between the trunks.")
@@ -129,14 +157,32 @@ for i in range(26):
             break
     s = rng.uniform(0.5, 1.6)
     grey = round(rng.uniform(0.2, 0.28), 3)
+    rot = [rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)]
+    if in_ridge(x, z):
+        continue
     dressed("rock%d" % i, "rock", [round(x, 2), round(s * 0.3, 2), round(z, 2)],
             [round(s, 2), round(s * 0.7, 2), round(s * rng.uniform(0.7, 1.2), 2)],
-            [grey, grey, round(grey * 0.95, 3)], rot=[rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)])
+            [grey, grey, round(grey * 0.95, 3)], rot=rot)
+
+comment("The ridge: a rocky ramp from the south path up to a ledge over the woods, and a sheer drop beyond it.")
+STONE = surface("wall_stone", 1.5)
+run, rise = RIDGE_FOOT_X - RIDGE_EDGE_X, RIDGE_TOP
+slope = math.degrees(math.atan2(rise, run))
+length = math.hypot(run, rise)
+nx, ny = math.sin(math.radians(slope)), math.cos(math.radians(slope))  # the ramp's upward normal
+box("ridge_ramp", [round((RIDGE_FOOT_X + RIDGE_EDGE_X) / 2 + 0.3 * nx, 3), round(rise / 2 - 0.3 * ny, 3), RIDGE_Z],
+    [round(length + 0.4, 3), 0.6, 3.0], [0.42, 0.41, 0.4], rot=[0, 0, round(-slope, 3)], material=STONE)
+box("ridge_ledge", [(RIDGE_EDGE_X + RIDGE_WEST_X) / 2, RIDGE_TOP / 2, RIDGE_Z], [RIDGE_EDGE_X - RIDGE_WEST_X, RIDGE_TOP, 3.0],
+    [0.4, 0.39, 0.38], material=STONE)
+box("ridge_path", [(RIDGE_FOOT_X - 2.2) / 2, 0.006, RIDGE_Z + 0.6], [abs(RIDGE_FOOT_X + 2.2) + 3.0, 0.005, 2.0],
+    [0.5, 0.45, 0.36], rot=[0, -12, 0], solid=False, material=surface("pebbles", 1.2))
+o("ridge_lamp", position=[RIDGE_WEST_X + 0.8, RIDGE_TOP + 0.5, RIDGE_Z + 1.0], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.9, "range": 9}])
 
 # ---------------------------------------------------------------------------------------------
-comment("The hunter's clearing: a stump with the gate key on it, an old lantern, a ruined hide.")
-mesh("stump", "cylinder", [KEY_AT[0], 0.35, KEY_AT[2]], [0.9, 0.35, 0.9], lighter([0.22, 0.17, 0.12]))["components"][0].update(BARK_SURFACE)
-o("stump_collider", position=[KEY_AT[0], 0.35, KEY_AT[2]], components=[{"type": "BoxCollider", "size": [0.8, 0.7, 0.8]}])
+comment("The hunter's clearing: a stump, an old lantern, a ruined hide with his note on the table.")
+mesh("stump", "cylinder", [STUMP_AT[0], 0.35, STUMP_AT[2]], [0.9, 0.35, 0.9], lighter([0.22, 0.17, 0.12]))["components"][0].update(BARK_SURFACE)
+o("stump_collider", position=[STUMP_AT[0], 0.35, STUMP_AT[2]], components=[{"type": "BoxCollider", "size": [0.8, 0.7, 0.8]}])
 WOOD = surface("floor_old_wood", 1.0)
 box("hide_floor", [-23, 0.2, 11], [2.5, 0.1, 2.5], lighter([0.2, 0.15, 0.1]), rot=[0, 20, 0], material=WOOD)
 for i, (dx, dz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
@@ -151,16 +197,160 @@ o("lantern", position=[-20.2, 0.75, 9.3], components=[
     {"type": "LightFlickerScript"}])
 prop("lantern_glass", "camping_lamp", [0, 0, 0], parent="lantern", emission=[0.5, 0.3, 0.1])
 
-o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0}]}])
-o("key_gate", tag="Interact", layer=8, position=[KEY_AT[0], 0.76, KEY_AT[2]], components=[
-    {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
-    {"type": "Item", "itemID": 1, "itemName": "Gate key", "itemName_pt": "Chave do portão", "itemName_es": "Llave de la verja",
-     "pickupSound": "sounds/key_pickup.wav"},
-    {"type": "ObjectSaveID", "objectID": 11, "objectType": "item"}])
+o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0},
+                                                           {"name": "Shovel", "id": 2, "handPosID": 0},
+                                                           {"name": "ChestKey", "id": 3, "handPosID": 0}]}])
+WOOD_COLOR = [0.42, 0.3, 0.18]
 KEY_COLOR = [0.62, 0.5, 0.3]
-mesh("key_gate_bit", "box", [0, 0, 0], [0.2, 0.03, 0.05], KEY_COLOR, parent="key_gate", static=False, emission=[0.12, 0.1, 0.06])
-mesh("key_gate_ring", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY_COLOR, parent="key_gate", static=False,
-     emission=[0.12, 0.1, 0.06])
+
+
+def key(id, item, name, pos, save_id, parent=None, name_in_parent=None):
+    """A key (Item `item`, its names a tr() triple) with its bit and ring."""
+    d = o(id, tag="Interact", layer=8, position=pos, components=[
+        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
+        {"type": "Item", "itemID": item, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
+         "pickupSound": "sounds/key_pickup.wav"},
+        {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
+    if parent:
+        d["parent"] = parent
+    if name_in_parent:
+        d["name"] = name_in_parent
+    mesh(id + "_bit", "box", [0, 0, 0], [0.2, 0.03, 0.05], KEY_COLOR, parent=id, static=False, emission=[0.15, 0.12, 0.07])
+    mesh(id + "_ring", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY_COLOR, parent=id, static=False,
+         emission=[0.15, 0.12, 0.07])
+    return d
+
+
+# The hunter keeps his chest's key up on the ridge's ledge, by the drop.
+key("key_chest", 3, tr("Chest key", "Chave do baú", "Llave del baúl"), [RIDGE_WEST_X + 1.0, RIDGE_TOP + 0.06, RIDGE_Z - 0.6], 14)
+
+comment("The hunter's shed at the end of the south-east path: the shovel in his padlocked tool chest, his second note.")
+dressed("shed", "hut", [SHED[0] + 2.2, 1.2, SHED[1] - 2.2], [2.6, 2.4, 2.6], [0.3, 0.22, 0.15], rot=[0, 45, 0])
+CHEST_AT = [SHED[0] + 0.6, 0, SHED[1] + 0.8]
+o("tool_chest", tag="Interact", layer=8, position=CHEST_AT, rotation=[0, 20, 0], components=[
+    {"type": "BoxCollider", "center": [0, 0.3, 0], "size": [1.1, 0.6, 0.45]},
+    {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 0.6, "tracks": [
+        {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.6, [-70, 0, 0]]]},
+        # The shovel lies inside, out of reach under the chest's top, and comes up as the lid opens
+        # (never switched off: a saved object must be awake when the game is continued).
+        {"path": "Shovel", "property": "position", "keys": [[0, [0, 0.3, 0]], [0.6, [0, 0.66, 0]]]}]}]},
+    {"type": "Lock", "needItem": 3, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
+     "unlockSound": "sounds/unlock.wav", "needItemName": "The hunter's tool chest is padlocked.",
+     "needItemName_pt": "O baú de ferramentas do caçador está trancado com cadeado.",
+     "needItemName_es": "El baúl de herramientas del cazador tiene candado."},
+    {"type": "ObjectSaveID", "objectID": 24, "objectType": "locks"}])
+prop("tool_chest_model", "chest", [0, 0.3, 0], [1.1, 0.6, 0.45], parent="tool_chest", static=False)
+o("tool_chest_lid", name="Lid", parent="tool_chest", position=[0, 0.6, -0.22])
+box("tool_chest_lid_board", [0, 0.02, 0.22], [1.1, 0.04, 0.45], [0.35, 0.25, 0.15], parent="tool_chest_lid", solid=False,
+    static=False, material=WOOD)
+dressed("shed_crate2", "crate", [SHED[0] - 1.2, 0.3, SHED[1] - 1.0], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, -15, 0])
+prop("shed_logs", "logs", [SHED[0] + 2.4, 0.16, SHED[1] + 0.6], rot=[0, 10, 0])
+o("shed_lamp", position=[SHED[0] + 0.9, 1.0, SHED[1] - 0.9], components=[
+    {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3], "intensity": 0.8, "range": 5},
+    {"type": "LightFlickerScript"}])
+prop("shed_lamp_glass", "camping_lamp", [0, 0, 0], parent="shed_lamp", emission=[0.5, 0.3, 0.1])
+o("shovel", tag="Interact", layer=8, parent="tool_chest", name="Shovel", position=[0, 0.3, 0],
+  rotation=[0, 90, 0], components=[
+    {"type": "BoxCollider", "size": [0.3, 0.1, 1.1]}, {"type": "RigidBody", "mass": 1.5, "isKinematic": True},
+    {"type": "Item", "itemID": 2, "itemName": "Shovel", "itemName_pt": "Pá", "itemName_es": "Pala",
+     "pickupSound": "sounds/key_pickup.wav"},
+    {"type": "ObjectSaveID", "objectID": 13, "objectType": "item"}])
+mesh("shovel_handle", "cylinder", [0, 0, 0.1], [0.04, 0.42, 0.04], WOOD_COLOR, rot=[90, 0, 0], parent="shovel", static=False)
+mesh("shovel_blade", "box", [0, 0, -0.42], [0.22, 0.02, 0.28], [0.4, 0.4, 0.42], parent="shovel", static=False,
+     emission=[0.06, 0.06, 0.06])
+
+# A note on the hunter's table: which grave is his daughter's.
+note("note_hunter", [-22.6, 1.02, 11.3], 20,
+     tr("The hunter's last page", "A última página do caçador", "La última página del cazador"),
+     tr("I buried the gate key with her, east of the clearing, so nobody would leave as she could not. "
+        "The shovel is locked in my tool chest at the shed, at the end of the south-east path; its key I keep "
+        "up on the ridge, where I watch the paths. Mind the drop.\n"
+        "She lies under the wooden cross where I leave the white flower. The grey stone with no name is "
+        "not hers: what lies there is hungry. One dig, one grave. The earth will not let you try twice.",
+        "Enterrei a chave do portão com ela, a leste da clareira, para que ninguém saísse como ela não pôde. "
+        "A pá está trancada no meu baú de ferramentas no galpão, no fim da trilha sudeste; a chave eu guardo "
+        "no alto do penhasco, de onde vigio as trilhas. Cuidado com a queda.\n"
+        "Ela está sob a cruz de madeira onde deixo a flor branca. A pedra cinza sem nome não é dela: "
+        "o que jaz ali tem fome. Uma escavação, uma cova. A terra não deixa tentar duas vezes.",
+        "Enterré la llave de la verja con ella, al este del claro, para que nadie saliera como ella no pudo. "
+        "La pala está guardada en mi baúl de herramientas del cobertizo, al final del sendero sureste; su llave la "
+        "guardo en lo alto de la cresta, desde donde vigilo los senderos. Cuidado con la caída.\n"
+        "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
+        "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."))
+
+note("note_shed", [SHED[0] - 1.2, 0.61, SHED[1] - 1.0], -15,
+     tr("Scratched inside the shed door", "Riscado na porta do galpão", "Rayado en la puerta del cobertizo"),
+     tr("He walks the paths at night with his saw. When he sees you the engine screams: do not stand there.\n"
+        "Run when the engine stops, he has to catch his breath. The trees are the only walls he cannot cut.",
+        "Ele anda pelas trilhas à noite com a serra. Quando ele te vê o motor grita: não fique parado.\n"
+        "Corra quando o motor parar, ele precisa recuperar o fôlego. As árvores são as únicas paredes que ele não corta.",
+        "Recorre los senderos de noche con su sierra. Cuando te ve el motor grita: no te quedes quieto.\n"
+        "Corre cuando el motor se pare, tiene que recobrar el aliento. Los árboles son las únicas paredes que no corta."))
+
+# ---------------------------------------------------------------------------------------------
+comment("The graveyard at the end of the east path: two graves, the gate key buried in each. The shovel digs one.")
+EARTH = [0.2, 0.15, 0.1]
+
+
+def grave(id, x, z, right, key_id, save_key, save_grave):
+    """A mound with its marker; digging it (the shovel, used up) sinks the mound and uncovers the key."""
+    o(id, tag="Interact", layer=8, position=[x, 0, z], components=[
+        {"type": "BoxCollider", "center": [0, 0.125, 0], "size": [1.1, 0.25, 2.0]},
+        {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 10},
+        {"type": "ClipPlayer", "clips": [{"name": "Dig", "length": 1.2, "tracks": [
+            {"path": "Mound", "property": "position", "keys": [[0, [0, 0.18, 0]], [1.2, [0, -0.12, 0]]]},
+            {"path": "Pit", "property": "active", "keys": [[0, 0], [0.4, 1]]},
+            # The key lies under the mound, out of reach inside the grave, and comes up as it is dug
+            # (never switched off: a saved object must be awake when the game is continued).
+            {"path": "Key", "property": "position", "keys": [[0, [0, 0.1, 0.2]], [0.6, [0, 0.1, 0.2]], [1.0, [0, 0.3, 0.2]]]}]}]},
+        {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Dig", "No_Rigidbody": True,
+         "is_grave": True, "is_right_grave": right, "Control_Ending": "@exit_trigger:TurnJillScript",
+         "Grave_ParticleSystem": "@%s_glow" % id, "unlockSound": "sounds/dig.wav",
+         "needItemName": "Hard, cold earth. You need something to dig with.",
+         "needItemName_pt": "Terra dura e fria. Você precisa de algo para cavar.",
+         "needItemName_es": "Tierra dura y fría. Necesitas algo con que cavar."},
+        {"type": "ObjectSaveID", "objectID": save_grave, "objectType": "locks"}])
+    mesh(id + "_mound", "sphere", [0, 0.18, 0], [1.0, 0.36, 1.9], lighter(EARTH), parent=id, static=False, name="Mound")
+    pit = box(id + "_pit", [0, 0.01, 0], [0.9, 0.02, 1.7], [0.05, 0.04, 0.03], parent=id, solid=False, static=False)
+    pit.update(name="Pit", active=False)
+    key(key_id, 1, tr("Gate key", "Chave do portão", "Llave de la verja"), [0, 0.1, 0.2], save_key, parent=id,
+        name_in_parent="Key")
+    # What rises from the open grave: a pale glow from the right one, a red one from the other.
+    o(id + "_glow", position=[x, 0.6, z], active=False, components=[
+        {"type": "Light", "lightType": "Point", "color": [0.8, 0.85, 1] if right else [1, 0.15, 0.1],
+         "intensity": 1.2, "range": 5}])
+
+
+grave("grave_right", GRAVEYARD[0] - 1.6, GRAVEYARD[1] + 1.0, True, "key_gate", 11, 22)
+grave("grave_wrong", GRAVEYARD[0] + 1.6, GRAVEYARD[1] + 1.0, False, "key_gate_wrong", 12, 23)
+gx, gz = GRAVEYARD[0] - 1.6, GRAVEYARD[1] + 2.2
+box("cross_post", [gx, 0.6, gz], [0.1, 1.2, 0.1], lighter([0.3, 0.22, 0.14]), material=WOOD)
+box("cross_arm", [gx, 0.9, gz], [0.6, 0.09, 0.09], lighter([0.3, 0.22, 0.14]), solid=False, material=WOOD)
+o("flower", position=[gx + 0.15, 0.05, gz - 0.35], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.9, 0.95, 1], "intensity": 0.5, "range": 1.6}])
+mesh("flower_head", "sphere", [0, 0.05, 0], [0.16, 0.08, 0.16], [0.95, 0.95, 0.9], parent="flower", static=False,
+     emission=[0.5, 0.5, 0.48])
+mesh("flower_stem", "cylinder", [0, -0.02, 0], [0.02, 0.05, 0.02], [0.2, 0.4, 0.15], parent="flower", static=False)
+dressed("stone", "rock", [GRAVEYARD[0] + 1.6, 0.55, GRAVEYARD[1] + 2.2], [0.8, 1.1, 0.25], [0.35, 0.35, 0.36])
+for i, (dx, dz, r) in enumerate([(-4.6, -1, 0), (4.4, -2, 10), (-3.8, 3.4, -6), (3.9, 3.8, 4)]):
+    box("gy_fence%d" % i, [GRAVEYARD[0] + dx, 0.45, GRAVEYARD[1] + dz], [0.08, 0.9, 1.6], [0.22, 0.17, 0.12],
+        rot=[r, 0, 8], material=WOOD)
+# A cold light over the graves, so their markers can be told apart from the path.
+o("graveyard_light", position=[GRAVEYARD[0], 3.5, GRAVEYARD[1] + 1], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.7, "range": 8}])
+
+# Stepping among the graves wakes what waits there: a shape crawling by the stone, another at the trees.
+PALE = [0.72, 0.7, 0.66]
+o("jill_crawl", position=[GRAVEYARD[0] + 3.2, 0, GRAVEYARD[1] + 0.2], rotation=[0, -100, 0], active=False)
+mesh("jill_crawl_body", "capsule", [0, 0.22, 0], [0.35, 0.6, 0.3], PALE, rot=[90, 0, 0], parent="jill_crawl", static=False)
+mesh("jill_crawl_head", "sphere", [0, 0.3, 0.7], [0.26, 0.26, 0.26], PALE, parent="jill_crawl", static=False)
+mesh("jill_crawl_hair", "sphere", [0, 0.36, 0.66], [0.3, 0.22, 0.3], [0.04, 0.03, 0.03], parent="jill_crawl", static=False)
+o("jill_end", position=[GRAVEYARD[0] + 1.5, 0, GRAVEYARD[1] + 5.6], rotation=[0, 180, 0], active=False)
+mesh("jill_end_body", "capsule", [0, 0.85, 0], [0.38, 0.8, 0.3], PALE, parent="jill_end", static=False)
+mesh("jill_end_hair", "sphere", [0, 1.62, 0.02], [0.3, 0.34, 0.3], [0.04, 0.03, 0.03], parent="jill_end", static=False)
+o("graveyard_trigger", layer=2, position=[GRAVEYARD[0] - 1.5, 1, GRAVEYARD[1] - 3.5], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [5, 2, 1.2]},
+    {"type": "ActivateModelsScript", "Jill_Crawl": "@jill_crawl", "Jill_End": "@jill_end"}])
 
 # ---------------------------------------------------------------------------------------------
 def fence_panels(side, x0, x1):
@@ -189,17 +379,23 @@ o("gate", tag="Interact", layer=8, position=[-1.2, 0, GATE_Z], components=[
     {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 12},
     {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 1.6, "tracks": [
         {"path": "", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.6, [0, -105, 0]]]},
-        {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
+        {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}],
+        "events": [{"time": 1.6, "call": "SetAmbient"}]}]},
     {"type": "Lock", "needItem": 1, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
      "unlockSound": "sounds/unlock.wav", "needItemName": "The gate is locked. Someone has the key.",
      "needItemName_pt": "O portão está trancado. Alguém tem a chave.",
      "needItemName_es": "La verja está cerrada. Alguien tiene la llave."},
-    {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
+    {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"},
+    # The gate open, the woods let go: the stalker and the flower are gone, and after the right
+    # grave the fog turns white and the heaven music plays.
+    {"type": "Level2HeavenScript", "_audio": "@ambient:AudioSource", "Heaven_music": "sounds/heaven.wav",
+     "Check_Ending": "@exit_trigger:TurnJillScript", "Flower": "@flower", "GC": "@gc:GameControll",
+     "ChainsawMan": "@chainsaw"}])
 # The gate's leaf is a panel of the fence's iron railing, turning with it.
 prop("gate_leaf", "fence", [1.2, 1.0, 0], [2.4, 1.9, 0.08], parent="gate", static=False, color=[0.5, 0.48, 0.45])
 mesh("gate_padlock", "box", [2.25, 1.0, -0.06], [0.1, 0.14, 0.06], [0.55, 0.5, 0.3], parent="gate", static=False,
      name="Padlock", emission=[0.08, 0.07, 0.04])
-comment("Beyond the gate: the track out of the woods and the trigger that ends the chapter.")
+comment("Beyond the gate: the track out of the woods and the trigger that loads the ending the graves decided.")
 box("track", [0, 0.003, GATE_Z + 3.5], [2.6, 0.004, 7], [0.16, 0.13, 0.09], solid=False)
 for i, (x, z) in enumerate([(-2.8, 29), (2.9, 30.5), (-3, 32.5), (2.7, 33.2)]):
     tree(x, z, 0.35)
@@ -207,8 +403,7 @@ o("exit_light", position=[0, 2.5, GATE_Z + 6], components=[
     {"type": "Light", "lightType": "Point", "color": [0.55, 0.65, 1], "intensity": 0.8, "range": 7}])
 o("exit_trigger", layer=2, position=[0, 1, GATE_Z + 4], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [6, 2, 1.5]},
-    {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:GameControll", "call": "GameWin"}]},
-    {"type": "ObjectSaveID", "objectID": 31, "objectType": "triggerEvent"}])
+    {"type": "TurnJillScript", "level1": False, "level2": True, "LevelManager": "@gc:LevelManagerScript"}])
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds of the woods: whispers among the trees, the chase music the stalker raises.")
@@ -232,8 +427,15 @@ for i, p in enumerate(WPS):
 player(PLAYER_SPAWN, 0, far_clip=30, extra_clips=[
     {"name": "CutHead", "length": 2.0, "tracks": [
         {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [50, 30, 60]], [2, [80, 40, 90]]]},
-        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.4, 0.6], [0.6, 2.8], [2, 0]]}]}],
-       controller={"ChainsawCutHead": "CutHead"})
+        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.4, 0.6], [0.6, 2.8], [2, 0]]}]},
+    # The woods' catch: thrown on the ground, the light rolling away into the leaves.
+    {"name": "JillKill", "length": 2.0, "tracks": [
+        {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, -50, 35]], [2, [70, -60, 80]]]},
+        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.3, 1.2], [0.5, 2.6], [2, 0]]}]}],
+       controller={"ChainsawCutHead": "CutHead", "CameraJillKill": "JillKill", "CameraHitAnimFastSpider": "Hit",
+                   # A fall of more than a few metres breaks the legs and kills here.
+                   "Level_2": True, "_kp": "@fall_killer:ItemRespawnKillPlayerScript"})
+o("fall_killer", components=[{"type": "ItemRespawnKillPlayerScript", "_control": "@gc:GameControll", "_player": "@player:PlayerController"}])
 
 # ---------------------------------------------------------------------------------------------
 comment("The chainsaw stalker: agent, kill volume on layer 2, engine sound, animator; a hulk with a saw.")
@@ -273,32 +475,24 @@ mesh("saw_bar", "box", [0, -0.72, 0.6], [0.04, 0.1, 0.8], [0.5, 0.5, 0.52], pare
      emission=[0.05, 0.05, 0.05])
 
 # ---------------------------------------------------------------------------------------------
-comment("Worn paths: bare earth a shade lighter than the forest floor, along each path the player walks.")
-n_worn = 0
-for path in PATHS:
-    for (ax, az), (bx, bz) in zip(path, path[1:]):
-        n_worn += 1
-        length = math.hypot(bx - ax, bz - az)
-        mesh("worn_path%d" % n_worn, "plane", [round((ax + bx) / 2, 2), 0.012, round((az + bz) / 2, 2)],
-             [round(PATH_HALF_WIDTH * 1.3, 2), 1, round(length + PATH_HALF_WIDTH, 2)], [0.36, 0.32, 0.23],
-             rot=[0, round(math.degrees(math.atan2(bx - ax, bz - az)), 1), 0])
-
-# ---------------------------------------------------------------------------------------------
 interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right side to look.\n"
-             "The gate in the north fence is locked. Listen for the saw and keep the trees between you.",
+             "The gate in the north fence is locked; its key lies in a grave. Read what the hunter left, "
+             "and dig only the right grave. Listen for the saw and keep the trees between you.",
              "Encontre a saída do bosque.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
-             "O portão da cerca norte está trancado. Ouça a serra e mantenha as árvores entre vocês.",
+             "O portão da cerca norte está trancado; a chave está numa cova. Leia o que o caçador deixou "
+             "e cave só a cova certa. Ouça a serra e mantenha as árvores entre vocês.",
              "Encuentra la salida del bosque.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
-             "La verja de la cerca norte está cerrada. Escucha la sierra y deja los árboles entre vosotros."),
+             "La verja de la cerca norte está cerrada; su llave está en una tumba. Lee lo que dejó el cazador "
+             "y cava solo la tumba correcta. Escucha la sierra y deja los árboles entre vosotros."),
           tr("You left the woods behind.\nThe saw is silent. For now.",
              "Você deixou o bosque para trás.\nA serra está calada. Por enquanto.",
              "Dejaste el bosque atrás.\nLa sierra calla. Por ahora."),
-          tr("Find the key to the north gate and get out.\n"
-             "Left stick: walk. Drag right: look.\nUse: take the key, open the gate. Listen for the saw.",
-             "Encontre a chave do portão norte e saia.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: pegar a chave, abrir o portão. Ouça a serra.",
-             "Encuentra la llave de la verja norte y sal.\n"
-             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: coger la llave, abrir la verja. Escucha la sierra."),
+          tr("Get through the locked north gate.\n"
+             "Left stick: walk. Drag right: look.\nUse: read, take, dig, open. The hunter's hide is west.",
+             "Passe pelo portão norte trancado.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: ler, pegar, cavar, abrir. O abrigo do caçador fica a oeste.",
+             "Cruza la verja norte cerrada.\n"
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: leer, coger, cavar, abrir. El refugio del cazador está al oeste."),
           "ShownGoal_Woods")
 
 # ---------------------------------------------------------------------------------------------

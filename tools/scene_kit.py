@@ -450,3 +450,15 @@ def stalker_voice_and_difficulty(squeaks):
         {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
          "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
          "Squeaks": ["@" + s for s in squeaks]}])
+
+
+def note(id, pos, yaw, title, text):
+    """A sheet of paper the player reads in the note reader: `title` and `text` are tr() triples."""
+    return o(id, tag="Interact", layer=8, position=pos, rotation=[0, yaw, 0], scale=[0.3, 0.01, 0.4], components=[
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.1, 0.1, 0.08],
+         "isStatic": True},
+        {"type": "BoxCollider", "size": [1, 20, 1]},
+        {"type": "AudioSource"},
+        {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
+         "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
+         "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2]}])

@@ -5,6 +5,7 @@
 // scene reaches the main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "enemies/chainsaw_man_script.h"
 #include "enemies/enemy.h"
+#include "events/turn_jill_script.h"
 #include "flow/game_controll.h"
 #include "flow/level_manager_script.h"
 #include "flow/main_menu_manager_script.h"
@@ -476,34 +478,137 @@ TEST(Woods, TheChainsawStalkerKillsAPlayerInItsPathAndTheRespawnCostsALife) {
   EXPECT_TRUE(g.Clean("woods"));
 }
 
-TEST(Woods, TheKeyFromTheStumpOpensTheGateAndTheTrackBeyondWins) {
+// The key on the ridge's ledge opens the hunter's padlocked tool chest by his shed; the shovel
+// lies in it and is taken.
+void TakeTheShovel(Game& g) {
+  auto* inv = g.Get<Inventory>("player");
+  g.Place({20, 0.91f, -20}, 36.9f, 49.2f);
+  g.Use();
+  g.Seconds(0.2f);
+  ASSERT_FALSE(g.Get<Lock>("tool_chest")->isOpen);
+  EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
+  g.Place({-16.3f, 7.91f, -18}, -121, 53);
+  g.Use();
+  ASSERT_EQ(inv->CurrentItemID, 3);
+  g.Place({20, 0.91f, -20}, 36.9f, 49.2f);
+  g.Use();
+  ASSERT_TRUE(g.Get<Lock>("tool_chest")->isOpen);
+  g.Seconds(0.6f);
+  g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
+  g.Use();
+  ASSERT_EQ(inv->CurrentItemID, 2);
+}
+
+// The shovel from the hunter's shed digs one grave; each holds the gate key, and the grave dug decides
+// which ending the track beyond the gate loads.
+TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
+  struct Case {
+    const char* grave;
+    const char* other;
+    float x;
+    bool normal;
+    const char* ending;
+  };
+  for (const Case& c : {Case{"grave_right", "grave_wrong", 14.4f, true, "Chapter2Ending"},
+                        Case{"grave_wrong", "grave_right", 17.6f, false, "Chapter2BadEnding"}}) {
+    SCOPED_TRACE(c.grave);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(3));
+    g.Seconds(3.2f);
+    auto* inv = g.Get<Inventory>("player");
+    auto* grave = g.Get<Lock>(c.grave);
+
+    // Bare hands: the earth stays and says why, and the buried key is out of reach.
+    g.Place({c.x, 0.91f, 19.3f}, 0, 38.7f);
+    g.Use();
+    g.Seconds(0.2f);
+    EXPECT_FALSE(grave->isOpen);
+    EXPECT_EQ(inv->CurrentItemID, -1);
+    EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
+
+    TakeTheShovel(g);
+
+    // The shovel digs the grave and is used up; the key comes up out of it.
+    g.Place({c.x, 0.91f, 19.3f}, 0, 38.7f);
+    g.Use();
+    EXPECT_TRUE(grave->isOpen);
+    EXPECT_EQ(inv->CurrentItemID, -1);
+    g.Seconds(1.5f);
+    g.Place({c.x, 0.91f, 19.3f}, 0, 34.6f);
+    g.Use();
+    EXPECT_EQ(inv->CurrentItemID, 1);
+
+    // The other grave cannot be dug any more.
+    g.Place({c.x == 14.4f ? 17.6f : 14.4f, 0.91f, 19.3f}, 0, 38.7f);
+    g.Use();
+    EXPECT_FALSE(g.Get<Lock>(c.other)->isOpen);
+    EXPECT_EQ(inv->CurrentItemID, 1);
+
+    g.Place({0, 0.91f, 25.8f}, 0, 0);
+    g.Use();
+    EXPECT_TRUE(g.Get<Lock>("gate")->isOpen);
+    g.Seconds(2.0f);
+    // The gate open, the stalker is gone; after the right grave the fog turns white.
+    EXPECT_FALSE(g.Obj("chainsaw")->activeSelf());
+    EXPECT_EQ(eng::LightingOf(*g.engine.scene()).fogColor.r > 0.9f, c.normal);
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    g.Seconds(3.0f);
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    g.Seconds(2.0f);
+    EXPECT_EQ(g.engine.scene()->name(), c.ending);
+    EXPECT_TRUE(g.Clean(c.ending));
+  }
+}
+
+// A game saved after a grave was dug continues toward that grave's ending, the shovel spent.
+TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right);
+    const char* grave = right ? "grave_right" : "grave_wrong";
+    std::string saved;
+    {
+      Game g;
+      ASSERT_TRUE(g.LoadIndex(3));
+      g.Seconds(3.2f);
+      TakeTheShovel(g);
+      g.Place({right ? 14.4f : 17.6f, 0.91f, 19.3f}, 0, 38.7f);
+      g.Use();
+      ASSERT_TRUE(g.Get<Lock>(grave)->isOpen);
+      g.Seconds(1.5f);
+      saved = g.Get<SaveGameManager>("gc")->SaveText();
+    }
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(3));
+    ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+    g.Seconds(1.5f);
+    EXPECT_TRUE(g.Get<Lock>(grave)->isOpen);
+    EXPECT_GT(g.Obj(right ? "key_gate" : "key_gate_wrong")->transform().position().y, 0.25f);  // dug up
+    EXPECT_EQ(g.Get<TurnJillScript>("exit_trigger")->isNormalEnding, right);
+    // The shovel was used up: it is neither back on its crate nor in the hand.
+    EXPECT_TRUE(g.Obj("shovel") == nullptr || !g.Obj("shovel")->activeInHierarchy());
+    EXPECT_NE(g.Get<Inventory>("player")->CurrentItemID, 2);
+    EXPECT_TRUE(g.Clean("woods"));
+  }
+}
+
+// A fall of several metres is a hard landing here: the legs break and it costs a life.
+// The ridge's ramp walks up to its ledge; walking on over the ledge's far edge is such a fall.
+TEST(Woods, AHardLandingKillsAndTheRespawnCostsALife) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(3.2f);
-  auto* inv = g.Get<Inventory>("player");
-  auto* gate = g.Get<Lock>("gate");
-
-  // Empty hands: the gate stays shut and says why.
-  g.Place({0, 0.91f, 25.8f}, 0, 0);
-  g.Use();
-  g.Seconds(0.5f);
-  EXPECT_FALSE(gate->isOpen);
-  EXPECT_NE(g.Get<eng::Label>("message")->text(), "");
-
-  // The key lies on the stump in the hunter's clearing.
-  g.Place({-19, 0.91f, 7.9f}, 0, 38);
-  g.Use();
-  EXPECT_EQ(inv->CurrentItemID, 1);
-
-  g.Place({0, 0.91f, 25.8f}, 0, 0);
-  g.Use();
-  EXPECT_TRUE(gate->isOpen);
-  EXPECT_EQ(inv->CurrentItemID, -1);
-  g.Seconds(2.0f);
-  EXPECT_FALSE(g.Obj("win_panel")->activeInHierarchy());
-  g.Walk(3.0f);
-  EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
-  EXPECT_FALSE(g.Obj("hud")->activeInHierarchy());
+  g.Place({-3.5f, 0.91f, -18}, -90, 0);
+  g.engine.input().SetAxis("Vertical", 1.0f);
+  float highest = 0;
+  for (int i = 0; i < 100 && !g.Get<PlayerController>("player")->locked; ++i) {
+    g.Seconds(0.1f);
+    highest = std::max(highest, g.Obj("player")->transform().position().y);
+  }
+  g.engine.input().SetAxis("Vertical", 0.0f);
+  EXPECT_GT(highest, 7.5f);
+  EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+  g.Seconds(6.0f);
+  g.ExpectRespawnedWithALifeLess({0, 0.91f, -26});
   EXPECT_TRUE(g.Clean("woods"));
 }
 

@@ -83,10 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {"clip", "object", "barricade", "clip", "Fall"},
                                                    {"clip", "object", "door_exit"},
                                                    {"active", "object", "win_panel", "value", "true"}})},
-        // The key on the stump in the hunter's clearing opens the gate in the north fence.
+        // The hunter's note sends the player up the ridge for his chest's key and to his shed for
+        // the shovel in the chest, which digs the grave under the cross; its key opens the gate, the
+        // fog turns white and the track beyond leads to the normal ending, then the menu.
         Walkthrough{"woods_win.json", FromMenu({{"scene", "name", "Woods"},
+                                                {"text", "object", "note_title", "text", "The hunter's last page"},
+                                                {"text", "object", "message", "text", "Chest key"},
+                                                {"text", "object", "note_title", "text", "Scratched inside the shed door"},
+                                                {"clip", "object", "tool_chest", "clip", "Open"},
+                                                {"text", "object", "message", "text", "Shovel"},
+                                                {"clip", "object", "grave_right", "clip", "Dig"},
+                                                {"text", "object", "message", "text", "Gate key"},
                                                 {"clip", "object", "gate", "clip", "Open"},
-                                                {"active", "object", "win_panel", "value", "true"}})},
+                                                {"fog", "color", "[1,1,1]"},
+                                                {"scene", "name", "Chapter2Ending"},
+                                                {"scene", "name", "MainMenu"}})},
+        // The nameless stone's grave holds a key too, but the track then leads to the bad ending.
+        Walkthrough{"woods_bad_ending.json", FromMenu({{"scene", "name", "Woods"},
+                                                       {"clip", "object", "grave_wrong", "clip", "Dig"},
+                                                       {"text", "object", "message", "text", "Gate key"},
+                                                       {"clip", "object", "gate", "clip", "Open"},
+                                                       {"scene", "name", "Chapter2BadEnding"},
+                                                       {"scene", "name", "MainMenu"}})},
         // The ward key taken and its door open, saved from the pause menu; back at the menu,
         // continue: the door opens again as the chapter loads and the key is in the hand.
         Walkthrough{"save_continue.json", FromMenu({{"scene", "name", "Game"},

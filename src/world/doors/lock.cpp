@@ -41,8 +41,7 @@ void Lock::PlayUnlockSound() { eng::PlayClipAtPoint(scene(), unlockClip_, transf
 void Lock::UnlockLock() {
   if (is_grave) {
     if (isOpen) return;
-    if (is_right_grave) game::SetComponentField(Control_Ending.get(), "isNormalEnding", eng::Value(true));
-    if (Grave_ParticleSystem) Grave_ParticleSystem->SetActive(true);
+    OpenGrave();
     isOpen = true;
     PlayUnlockSound();
     UnlockEvent();
@@ -79,8 +78,17 @@ void Lock::UnlockEvent() {
   if (lockAnimation) lockAnimation->Play(unlockAnim);
 }
 
+// What an open grave changes beyond itself: the ending it decides and its glow.
+void Lock::OpenGrave() {
+  if (is_right_grave) game::SetComponentField(Control_Ending.get(), "isNormalEnding", eng::Value(true));
+  if (Grave_ParticleSystem) Grave_ParticleSystem->SetActive(true);
+}
+
 void Lock::LoadState() {
-  if (isOpen) UnlockEvent();
+  if (!isOpen) return;
+  // A grave dug before the save still decides the ending after continuing.
+  if (is_grave) OpenGrave();
+  UnlockEvent();
 }
 
 const std::string& Lock::getName() {

@@ -51,6 +51,7 @@ class Lock : public eng::Component {
 
  private:
   void UnlockEvent();
+  void OpenGrave();
   void PlayUnlockSound();
   eng::AudioClip unlockClip_;
 };
