@@ -9,7 +9,8 @@ Plan (metres; Y up, +X east, +Z north): a corridor x -15..15, z -1.5..1.5; three
 (N1 store, N2 office, N3 storage) and three south (S1 ward, S2 locked ward, S3 the stalker's
 room), each 10 x 8; an exit vestibule east of x 15. Behind the west wall the west wing: a corridor
 x -35..-15 with N4 records, N5 archive (keypad), S4 linen room (the spider), S5 generator room (the
-blackout), and the morgue x -43..-35, z -4..4. Height 3 m.
+blackout), and the morgue x -43..-35, z -4..4, whose lift rides to the upper floor (level 4 m, x -43..-31,
+z 4..13: a landing corridor, the isolation room, her room). Height 3 m a storey.
 Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the player,
 10 floors, 12 door sides.
 """
@@ -44,29 +45,29 @@ def wall(x0, x1, z0, z1, y0=0.0, y1=H, color=WALL, layer=None):
     return d
 
 
-def wall_x(z, x0, x1, openings, color=WALL):
-    """A wall along X at z from x0 to x1 with door openings centred at the given x."""
+def wall_x(z, x0, x1, openings, color=WALL, y=0.0):
+    """A wall along X at z from x0 to x1 with door openings centred at the given x (on the storey at y)."""
     edges = [x0]
     for c in sorted(openings):
         edges += [c - DOOR_W / 2, c + DOOR_W / 2]
     edges.append(x1)
     for i in range(0, len(edges), 2):
         if edges[i + 1] - edges[i] > 0.01:
-            wall(edges[i], edges[i + 1], z - T / 2, z + T / 2, color=color)
+            wall(edges[i], edges[i + 1], z - T / 2, z + T / 2, y, y + H, color=color)
     for c in openings:
-        wall(c - DOOR_W / 2, c + DOOR_W / 2, z - T / 2, z + T / 2, DOOR_H, H, color=color)
+        wall(c - DOOR_W / 2, c + DOOR_W / 2, z - T / 2, z + T / 2, y + DOOR_H, y + H, color=color)
 
 
-def wall_z(x, z0, z1, openings, color=WALL):
+def wall_z(x, z0, z1, openings, color=WALL, y=0.0):
     edges = [z0]
     for c in sorted(openings):
         edges += [c - DOOR_W / 2, c + DOOR_W / 2]
     edges.append(z1)
     for i in range(0, len(edges), 2):
         if edges[i + 1] - edges[i] > 0.01:
-            wall(x - T / 2, x + T / 2, edges[i], edges[i + 1], color=color)
+            wall(x - T / 2, x + T / 2, edges[i], edges[i + 1], y, y + H, color=color)
     for c in openings:
-        wall(x - T / 2, x + T / 2, c - DOOR_W / 2, c + DOOR_W / 2, DOOR_H, H, color=color)
+        wall(x - T / 2, x + T / 2, c - DOOR_W / 2, c + DOOR_W / 2, y + DOOR_H, y + H, color=color)
 
 
 def tint(color, k=1.6):
@@ -74,14 +75,14 @@ def tint(color, k=1.6):
     return [round(min(1.0, c * k), 3) for c in color]
 
 
-def floor(id, x0, x1, z0, z1, color, material=surface("floor_tiles", 0.63)):
+def floor(id, x0, x1, z0, z1, color, material=surface("floor_tiles", 0.63), y=0.0):
     """A floor plane (cut into the renderer's cells) over its own collider slab."""
-    o(id, layer=10, position=[(x0 + x1) / 2, 0, (z0 + z1) / 2], scale=[x1 - x0, 1, z1 - z0],
+    o(id, layer=10, position=[(x0 + x1) / 2, y, (z0 + z1) / 2], scale=[x1 - x0, 1, z1 - z0],
       components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": tint(color), "isStatic": True}, **material)])
 
 
-def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19]):
-    o(id, position=[(x0 + x1) / 2, H, (z0 + z1) / 2], rotation=[180, 0, 0], scale=[x1 - x0, 1, z1 - z0],
+def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19], y=0.0):
+    o(id, position=[(x0 + x1) / 2, y + H, (z0 + z1) / 2], rotation=[180, 0, 0], scale=[x1 - x0, 1, z1 - z0],
       components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": tint(color), "isStatic": True},
                        **surface("wall_plaster", 1.5))])
 
@@ -93,6 +94,8 @@ def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19]):
 #   opens the morgue), W the morgue (two drawers: the right one decides the ending). A gliding
 #   figure crosses the corridor once, a still one waits in the morgue; two boards squeak.
 WEST_CODE = "3815"
+LIFT_X = -40          # the lift off the morgue's north wall
+UP = 4.0              # the upper floor's level
 WEST_SQUEAKS = ["squeak_w1", "squeak_w2"]
 SCARE_SPRITES = ["textures/scare_face.jpg", "textures/scare_static.jpg"]
 
@@ -169,7 +172,7 @@ def west_building():
     wall_z(-25, 1.6, 9.4, [])
     wall_z(-25, -9.4, -1.6, [], color=WALL_WARD)
     wall_z(-35, -9.4, 9.4, [0])
-    wall_x(4, -43.1, -35.1, [], color=WALL_DARK)
+    wall_x(4, -43.1, -35.1, [LIFT_X], color=WALL_DARK)   # the lift's door
     wall_x(-4, -43.1, -35.1, [], color=WALL_DARK)
     wall_z(-43, -3.9, 3.9, [], color=WALL_DARK)
 
@@ -232,11 +235,11 @@ def west_rooms():
     note("note_morgue", [-27.6, 0.81, -5.2], 0,
          tr("Generator room", "Sala do gerador", "Sala del generador"),
          tr("When the power goes, the morgue door lets go with it.\n"
-            "She is in the left drawer. Not the right one. Open the right one and she will know.",
+            "The lift in the morgue runs on the battery. Her room is upstairs; she wrote down where she wants to lie.",
             "Quando a energia cai, a porta do necrotério se solta com ela.\n"
-            "Ela está na gaveta da esquerda. Não na da direita. Abra a da direita e ela vai saber.",
+            "O elevador do necrotério funciona com a bateria. O quarto dela fica lá em cima; ela escreveu onde quer descansar.",
             "Cuando se va la luz, la puerta de la morgue se suelta con ella.\n"
-            "Ella está en el cajón de la izquierda. No en el de la derecha. Abre el de la derecha y lo sabrá."))
+            "El ascensor de la morgue funciona con la batería. Su habitación está arriba; escribió dónde quiere descansar."))
     dressed("table_s5", "bedside_table", [-27.6, 0.4, -5.2], [0.6, 0.8, 0.5], [0.35, 0.3, 0.24])
     # W, the morgue: a wall of drawers, a slab.
     box("morgue_drawers", [-42.6, 1.2, 0], [0.6, 2.4, 6.0], [0.5, 0.52, 0.54])
@@ -333,11 +336,73 @@ def west_scares():
             {"type": "CallEnemyScript", "Squeaky": "sounds/creak.wav", "_audio": "@%s:AudioSource" % id, "Enemy": "@stalker:Enemy"}])
 
 
+def lift_button(id, pos, to):
+    """The lift's call button: using it rides the player to the other floor's point."""
+    o(id, tag="Interact", layer=8, position=pos, scale=[0.14, 0.22, 0.14], components=[
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.5, 0.45, 0.3], "emission": [0.25, 0.18, 0.05], "isStatic": True},
+        {"type": "BoxCollider", "size": [1, 1, 1]},
+        {"type": "AudioSource", "volume": 0.8},
+        {"type": "ElevatorScript", "_audio": "@%s:AudioSource" % id,
+         "Sounds": ["sounds/door_close.wav", "sounds/unlock.wav", "sounds/ambient_hum.wav"],
+         "_player": "@player", "Point_To_Teleport": "@" + to, "Black_Panel": "@lift_black"}])
+
+
+def upper_floor():
+    """The isolation floor over the morgue, reached only by the lift: a landing corridor, the
+    isolation room and her room, where her diary says which drawer is hers."""
+    comment("The upper floor (level 4 m): the lift, its landing corridor, the isolation room, her room.")
+    # The lift's car off the morgue, and its way up.
+    wall_z(LIFT_X - 1, 4.1, 6, [], color=WALL_DARK)
+    wall_z(LIFT_X + 1, 4.1, 6, [], color=WALL_DARK)
+    wall_x(6, LIFT_X - 1.1, LIFT_X + 1.1, [], color=WALL_DARK)
+    floor("floor_lift", LIFT_X - 1, LIFT_X + 1, 4, 6, [0.2, 0.2, 0.2])
+    ceiling("ceiling_lift", LIFT_X - 1, LIFT_X + 1, 4, 6)
+    lift_button("lift_up", [LIFT_X + 0.85, 1.3, 5.3], "lift_top")
+    o("lift_bottom", position=[LIFT_X, 0.91, 4.9])
+    # Upstairs.
+    floor("floor_up_corridor", -43, -31, 4, 7, [0.27, 0.29, 0.26], y=UP)
+    floor("floor_up_rooms", -43, -31, 7, 13, [0.3, 0.29, 0.27], surface("floor_old_wood", 1.2), y=UP)
+    o("floor_slab_up", layer=10, position=[-37, UP - 0.5, 8.5], components=[{"type": "BoxCollider", "size": [12.2, 1, 9.2]}])
+    ceiling("ceiling_up", -43, -31, 4, 13, y=UP)
+    o("ceiling_slab_up", position=[-37, UP + H + 0.5, 8.5], components=[{"type": "BoxCollider", "size": [12.2, 1, 9.2]}])
+    wall_x(4, -43.1, -30.9, [], y=UP)
+    wall_x(7, -43, -31, [-40, -34], color=WALL_WARD, y=UP)
+    wall_x(13, -43.1, -30.9, [], y=UP)
+    wall_z(-43, 4.1, 12.9, [], color=WALL_DARK, y=UP)
+    wall_z(-31, 4.1, 12.9, [], y=UP)
+    wall_z(-37, 7.1, 12.9, [], color=WALL_WARD, y=UP)
+    west_door("door_u1", -40, 7, 0, 46)
+    west_door("door_u2", -34, 7, 0, 47)
+    for d in objs[-2:]:
+        d["position"][1] = UP
+    lift_button("lift_down", [-42.85, UP + 1.3, 5.5], "lift_bottom")
+    o("lift_top", position=[-41.8, UP + 0.91, 5.5])
+    west_lamp("lamp_up_c", [-37, UP + 2.75, 5.5], 0.7, flicker=True)
+    west_lamp("lamp_u2", [-34, UP + 2.75, 10], 0.8)
+    # U1, isolation: a padded cell with a bed to hide under and a drip stand.
+    o("bed_u1", prefab="prefabs/bed.json", position=[-41, UP, 11], rotation=[0, 90, 0])
+    prop("wheelchair_u1", "wheelchair", [-38, UP + 0.455, 12.2], rot=[0, 200, 0])
+    # U2, her room: a bed, a chair, her diary on the table.
+    dressed("table_u2", "bedside_table", [-34, UP + 0.4, 10.6], [0.6, 0.8, 0.5], [0.35, 0.3, 0.24])
+    dressed("chair_u2", "office_chair", [-32.2, UP + 0.25, 9.4], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16], rot=[0, 120, 0],
+            model_size=[0.6, 0.9, 0.6])
+    o("bed_u2", prefab="prefabs/bed.json", position=[-35.5, UP, 12], rotation=[0, 90, 0])
+    note("note_diary", [-34, UP + 0.81, 10.6], 10,
+         tr("Her diary", "O diário dela", "Su diario"),
+         tr("They keep me up here where the lift is the only way. When I go, put me in the left drawer,\n"
+            "the one by the window. Not the right one. If they open the right one I will not rest.",
+            "Eles me mantêm aqui em cima, onde o elevador é o único caminho. Quando eu partir, ponham-me na gaveta\n"
+            "da esquerda, a da janela. Não na da direita. Se abrirem a da direita, não vou descansar.",
+            "Me tienen aquí arriba, donde el ascensor es el único camino. Cuando me vaya, ponedme en el cajón\n"
+            "de la izquierda, el de la ventana. No en el de la derecha. Si abren el de la derecha no descansaré."))
+
+
 def west_wing():
     west_building()
     west_rooms()
     west_puzzles()
     west_scares()
+    upper_floor()
     for d in objs:
         if d.get("id") == "items":
             d["components"][0]["Items"].append({"name": "MorgueKey", "id": 3, "handPosID": 0})
@@ -380,6 +445,8 @@ def west_wing_interface():
     ui("scare_overlay", "canvas", FULL, {"type": "ScareCanvasScript", "ImageScare": "@scare_image", "_time": 0.3,
                                           "Imagem_Inter": "@scare_image:Image", "Interferencias": SCARE_SPRITES})
     ui("scare_image", "scare_overlay", FULL, {"type": "Image", "sprite": SCARE_SPRITES[0], "raycastTarget": False}, active=False)
+
+    ui("lift_black", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 
     # The ending's black screen goes under the win panel, so the panel shows over it.
     black = ui("ending_black", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
@@ -656,7 +723,7 @@ game_controller("The game controller and the level manager.",
 
 
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json"), "Game",
-     ["The hospital chapter (build index 2, \"Game\"): the east wing's corridor and six rooms, the west wing's four rooms and the morgue.",
+     ["The hospital chapter (build index 2, \"Game\"): the east wing, the west wing with the morgue, the upper floor over it.",
       "Written by tools/make_hospital.py; edit that and re-run it."],
      '{"enabled": true, "color": [0.012, 0.012, 0.02], "density": 0.085, "ambient": [0.03, 0.03, 0.038]}',
      '{"agentRadius": 0.35, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.15, "cellHeight": 0.1}')

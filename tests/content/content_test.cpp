@@ -366,6 +366,29 @@ TEST(HospitalWest, TheSpiderOverTheLinenShelvesKillsAndTheRespawnCostsALife) {
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
+// The lift off the morgue rides to the upper floor and back; the player is held for the ride.
+TEST(HospitalWest, TheMorgueLiftRidesUpAndBackDown) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  struct Ride {
+    eng::Vec3 from;
+    float yaw, pitch;
+    float arrivalY;
+  };
+  for (const Ride& r : {Ride{{-40, 0.91f, 5.3f}, 90, 22, 4.91f}, Ride{{-42.2f, 4.91f, 5.5f}, -90, 25, 0.91f}}) {
+    g.Place(r.from, r.yaw, r.pitch);
+    g.Use();
+    g.Seconds(0.3f);
+    EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+    g.Seconds(3.0f);
+    EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
+    EXPECT_FALSE(g.Obj("lift_black")->activeInHierarchy());
+    EXPECT_NEAR(g.Obj("player")->transform().position().y, r.arrivalY, 0.15f);
+  }
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
 TEST(HospitalWest, TheDrawerOpenedWithTheMorgueKeyDecidesTheEnding) {
   struct Case {
     const char* drawer;

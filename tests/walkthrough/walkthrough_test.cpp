@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     Chapters, Walk,
     ::testing::Values(
         // The west wing first: the records note and its code on the archive's keypad, the morgue
-        // key, the blackout that frees the morgue, her drawer; then the ward key from the store
+        // key, the blackout that frees the morgue, the lift up to her diary and down, her drawer; then the ward key from the store
         // room, the second ward, the padlock key, the boards, the exit and the good ending.
         Walkthrough{"hospital_win.json", FromMenu({{"scene", "name", "Game"},
                                                    {"sound", "object", "note_code"},
@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {"clip", "object", "door_n5"},
                                                    {"active", "object", "lamp_red_w", "value", "true"},
                                                    {"clip", "object", "door_morgue"},
+                                                   {"active", "object", "lift_black", "value", "true"},
+                                                   {"sound", "object", "note_diary"},
+                                                   {"active", "object", "lift_black", "value", "true"},
                                                    {"destroy", "object", "key_morgue"},
                                                    {"clip", "object", "door_n1"},
                                                    {"destroy", "object", "key_ward"},

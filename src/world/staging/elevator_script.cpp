@@ -11,6 +11,8 @@ void ElevatorScript::Reflect(eng::TypeBuilder<ElevatorScript>& t) {
       .field("Point_To_Teleport", &ElevatorScript::Point_To_Teleport)
       .field("Black_Panel", &ElevatorScript::Black_Panel);
   t.op("StartElevator", &ElevatorScript::StartElevator);
+  // The name the interaction ray calls a lift's button by.
+  t.op("StartElevatorRoutine", &ElevatorScript::StartElevator);
 }
 ENG_REGISTER_COMPONENT(ElevatorScript);
 
