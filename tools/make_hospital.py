@@ -263,10 +263,12 @@ def west_puzzles():
         {"type": "TurnOffLightsScript", "_lights_off": "sounds/lamp_click.wav",
          "Lights": ["@lamp_w1", "@lamp_w2", "@lamp_n4", "@lamp_s5", "@lamp_morgue", "@lamp_c1"],
          "Presence_Lights": ["@lamp_red_w", "@lamp_red_m"], "Door_To_Unlock": "@door_morgue:Door"}])
+    # A game saved after the blackout loads in the dark, the morgue free.
+    BLACKOUT = [{"target": "@blackout:TurnOffLightsScript", "call": "TurnOff"},
+                {"target": "@blackout:TurnOffLightsScript", "call": "UnlockDoor"}]
     o("blackout_trigger", layer=2, position=[-30, 1, -4.2], components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 2]},
-        {"type": "TriggerEvents", "interactEvent": [{"target": "@blackout:TurnOffLightsScript", "call": "TurnOff"},
-                                                    {"target": "@blackout:TurnOffLightsScript", "call": "UnlockDoor"}]},
+        {"type": "TriggerEvents", "interactEvent": BLACKOUT, "OnSaveEvent": BLACKOUT},
         {"type": "ObjectSaveID", "objectID": 32, "objectType": "triggerEvent"}])
 
     # The drawers take the morgue key; the left one (seen from the door) is hers and makes the ending the good one.

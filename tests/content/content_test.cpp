@@ -12,6 +12,7 @@
 
 #include "enemies/chainsaw_man_script.h"
 #include "enemies/enemy.h"
+#include "events/turn_jill_script.h"
 #include "flow/game_controll.h"
 #include "flow/main_menu_manager_script.h"
 #include "flow/save_game_manager.h"
@@ -363,6 +364,34 @@ TEST(HospitalWest, TheSpiderOverTheLinenShelvesKillsAndTheRespawnCostsALife) {
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(8.0f);
   g.ExpectRespawnedWithALifeLess({-13, 0.91f, 0});
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+// A game saved after the blackout and her drawer loads in the dark, the morgue free, the ending good.
+TEST(HospitalWest, ASavedGameKeepsTheBlackoutAndTheDrawerThatDecidesTheEnding) {
+  std::string saved;
+  {
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    g.Place({-30, 0.91f, -4.2f}, 180, 0);
+    g.Seconds(0.3f);
+    g.Place({-29, 0.91f, 7.4f}, 0, 27);
+    g.Use();
+    g.Place({-41.2f, 0.91f, g.Obj("drawer_left")->transform().position().z}, -90, 20);
+    g.Use();
+    ASSERT_TRUE(g.Get<Lock>("drawer_left")->isOpen);
+    saved = g.Get<SaveGameManager>("gc")->SaveText();
+  }
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+  g.Seconds(1.0f);
+  EXPECT_FALSE(g.Obj("lamp_w1")->activeInHierarchy());
+  EXPECT_TRUE(g.Obj("lamp_red_w")->activeInHierarchy());
+  EXPECT_FALSE(g.Get<Door>("door_morgue")->locked);
+  EXPECT_TRUE(g.Get<Lock>("drawer_left")->isOpen);
+  EXPECT_TRUE(g.Get<TurnJillScript>("ending_trigger")->isNormalEnding);
   EXPECT_TRUE(g.Clean("hospital"));
 }
 

@@ -80,7 +80,10 @@ void Lock::UnlockEvent() {
 }
 
 void Lock::LoadState() {
-  if (isOpen) UnlockEvent();
+  if (!isOpen) return;
+  // An open right grave decided the ending before the save: it still does after it.
+  if (is_grave && is_right_grave) game::SetComponentField(Control_Ending.get(), "isNormalEnding", eng::Value(true));
+  UnlockEvent();
 }
 
 const std::string& Lock::getName() {
