@@ -19,6 +19,7 @@
 #include "flow/main_menu_manager_script.h"
 #include "flow/save_game_manager.h"
 #include "player/inventory.h"
+#include "world/notes/note_script.h"
 #include "player/item.h"
 #include "player/player_controller.h"
 #include "platform/engine.h"
@@ -232,10 +233,190 @@ TEST(Hospital, KeysDoorsPadlockAndExitWinTheChapter) {
   g.Use();
   g.Seconds(1.0f);
   EXPECT_NE(g.Get<Door>("door_exit")->state, 0);
+  // In the vestibule the ending holds the player; with no drawer opened she turns her head.
   g.Walk(2.0f);
-  EXPECT_GT(g.Obj("player")->transform().position().x, 15.5f);
+  EXPECT_GT(g.Obj("player")->transform().position().x, 15.0f);
+  EXPECT_FALSE(g.Obj("win_panel")->activeInHierarchy());
+  g.Seconds(4.0f);
   EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
+  EXPECT_TRUE(g.Obj("win_bad")->activeInHierarchy());
+  EXPECT_FALSE(g.Obj("win_good")->activeInHierarchy());
   EXPECT_TRUE(g.Clean("hospital"));
+}
+
+// The west wing: the keypad's code from the records note, the blackout, the scares, the spider
+// and the morgue drawers that decide the ending.
+TEST(HospitalWest, TheCodeFromTheRecordsNoteOpensTheArchiveAndNoOtherDoes) {
+
+  struct Case {
+    const char* typed;
+    bool opens;
+  };
+  for (const Case& c : {Case{"", false}, Case{"1234", false}, Case{"3851", false}, Case{"code", true}}) {
+    SCOPED_TRACE(c.typed);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    const NoteScript* note = g.Get<NoteScript>("note_code");
+    ASSERT_TRUE(note);
+    // The code is the four digits the note gives.
+    std::string code;
+    for (char ch : note->Note_Text)
+      if (ch >= '0' && ch <= '9') code += ch;
+    ASSERT_EQ(code.size(), 4u);
+    std::string typed = std::string(c.typed) == "code" ? code : c.typed;
+    EXPECT_TRUE(g.Get<Door>("door_n5")->locked);
+    g.Place({-28.9f, 0.91f, 0.3f}, 0, 17);
+    g.Use();
+    g.Seconds(0.2f);
+    ASSERT_TRUE(g.Obj("code_panel")->activeInHierarchy());
+    for (char ch : typed) {
+      g.Get<eng::Button>("code_key" + std::string(1, ch))->Click();
+      g.Seconds(0.1f);
+    }
+    g.Seconds(1.0f);
+    EXPECT_EQ(!g.Get<Door>("door_n5")->locked, c.opens);
+    EXPECT_EQ(g.Obj("code_panel")->activeInHierarchy(), !c.opens);
+    EXPECT_TRUE(g.Clean("hospital"));
+  }
+}
+
+TEST(HospitalWest, TheGeneratorRoomBlacksOutTheWingAndFreesTheMorgueDoor) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  EXPECT_TRUE(g.Get<Door>("door_morgue")->locked);
+  EXPECT_TRUE(g.Obj("lamp_w1")->activeInHierarchy());
+  EXPECT_FALSE(g.Obj("lamp_red_w")->activeInHierarchy());
+  g.Place({-30, 0.91f, -4.2f}, 180, 0);
+  g.Seconds(0.3f);
+  for (const char* lamp : {"lamp_w1", "lamp_w2", "lamp_n4", "lamp_s5", "lamp_morgue", "lamp_c1"})
+    EXPECT_FALSE(g.Obj(lamp)->activeInHierarchy()) << lamp;
+  EXPECT_TRUE(g.Obj("lamp_red_w")->activeInHierarchy());
+  EXPECT_TRUE(g.Obj("lamp_red_m")->activeInHierarchy());
+  EXPECT_FALSE(g.Get<Door>("door_morgue")->locked);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(HospitalWest, TheCorridorScareShowsThePictureOnceAndIsGone) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  int shown = 0;
+  auto walkThrough = [&] {
+    g.Place({-27.5f, 0.91f, 0}, -90, 0);
+    for (int i = 0; i < 100; ++i) {
+      g.engine.Frame(kDt);
+      if (g.Obj("scare_image")->activeInHierarchy()) ++shown;
+    }
+    g.Place({-29.5f, 0.91f, 0}, -90, 0);
+    for (int i = 0; i < 150; ++i) {
+      g.engine.Frame(kDt);
+      if (g.Obj("scare_image")->activeInHierarchy()) ++shown;
+    }
+  };
+  walkThrough();
+  EXPECT_GT(shown, 0);
+  EXPECT_EQ(g.Obj("scare_w"), nullptr);
+  EXPECT_FALSE(g.Obj("scare_image")->activeInHierarchy());
+  shown = 0;
+  walkThrough();
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(HospitalWest, TheSpiderOverTheLinenShelvesKillsAndTheRespawnCostsALife) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  g.Place({-20, 0.91f, -7.6f}, 180, 0);
+  g.Seconds(0.5f);
+  EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+  g.Seconds(8.0f);
+  g.ExpectRespawnedWithALifeLess({-13, 0.91f, 0});
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+// A game saved after the blackout and her drawer loads in the dark, the morgue free, the ending good.
+TEST(HospitalWest, ASavedGameKeepsTheBlackoutAndTheDrawerThatDecidesTheEnding) {
+  std::string saved;
+  {
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    g.Place({-30, 0.91f, -4.2f}, 180, 0);
+    g.Seconds(0.3f);
+    g.Place({-29, 0.91f, 7.4f}, 0, 27);
+    g.Use();
+    g.Place({-41.2f, 0.91f, g.Obj("drawer_left")->transform().position().z}, -90, 20);
+    g.Use();
+    ASSERT_TRUE(g.Get<Lock>("drawer_left")->isOpen);
+    saved = g.Get<SaveGameManager>("gc")->SaveText();
+  }
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+  g.Seconds(1.0f);
+  EXPECT_FALSE(g.Obj("lamp_w1")->activeInHierarchy());
+  EXPECT_TRUE(g.Obj("lamp_red_w")->activeInHierarchy());
+  EXPECT_FALSE(g.Get<Door>("door_morgue")->locked);
+  EXPECT_TRUE(g.Get<Lock>("drawer_left")->isOpen);
+  EXPECT_TRUE(g.Get<TurnJillScript>("ending_trigger")->isNormalEnding);
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+// The lift off the morgue rides to the upper floor and back; the player is held for the ride.
+TEST(HospitalWest, TheMorgueLiftRidesUpAndBackDown) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(2));
+  g.Seconds(3.2f);
+  struct Ride {
+    eng::Vec3 from;
+    float yaw, pitch;
+    float arrivalY;
+  };
+  for (const Ride& r : {Ride{{-40, 0.91f, 5.3f}, 90, 22, 4.91f}, Ride{{-42.2f, 4.91f, 5.5f}, -90, 25, 0.91f}}) {
+    g.Place(r.from, r.yaw, r.pitch);
+    g.Use();
+    g.Seconds(0.3f);
+    EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+    g.Seconds(3.0f);
+    EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
+    EXPECT_FALSE(g.Obj("lift_black")->activeInHierarchy());
+    EXPECT_NEAR(g.Obj("player")->transform().position().y, r.arrivalY, 0.15f);
+  }
+  EXPECT_TRUE(g.Clean("hospital"));
+}
+
+TEST(HospitalWest, TheDrawerOpenedWithTheMorgueKeyDecidesTheEnding) {
+  struct Case {
+    const char* drawer;
+    bool good;
+  };
+  for (const Case& c : {Case{"drawer_left", true}, Case{"drawer_right", false}}) {
+    SCOPED_TRACE(c.drawer);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    auto* inv = g.Get<Inventory>("player");
+    g.Place({-29, 0.91f, 7.4f}, 0, 27);
+    g.Use();
+    ASSERT_EQ(inv->CurrentItemID, 3);
+    g.Place({-41.2f, 0.91f, g.Obj(c.drawer)->transform().position().z}, -90, 20);
+    g.Use();
+    EXPECT_TRUE(g.Get<Lock>(c.drawer)->isOpen);
+    EXPECT_EQ(inv->CurrentItemID, -1);
+    g.Seconds(0.5f);
+    g.Place({15.9f, 0.91f, 0}, 90, 0);
+    g.Seconds(0.3f);
+    EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
+    EXPECT_FALSE(g.Obj("win_panel")->activeInHierarchy());
+    g.Seconds(4.5f);
+    EXPECT_TRUE(g.Obj("win_panel")->activeInHierarchy());
+    EXPECT_EQ(g.Obj("win_good")->activeInHierarchy(), c.good);
+    EXPECT_EQ(g.Obj("win_bad")->activeInHierarchy(), !c.good);
+    EXPECT_TRUE(g.Clean("hospital"));
+  }
 }
 
 TEST(Hospital, StalkerPatrolsOnItsNavigationMeshOnNormal) {

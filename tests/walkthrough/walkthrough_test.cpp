@@ -75,13 +75,26 @@ std::vector<Line> FromMenu(std::vector<Line> rest) {
 INSTANTIATE_TEST_SUITE_P(
     Chapters, Walk,
     ::testing::Values(
-        // The ward key from the store room, the second ward, the padlock key, the boards, the exit.
+        // The west wing first: the records note and its code on the archive's keypad, the morgue
+        // key, the blackout that frees the morgue, the lift up to her diary and down, her drawer; then the ward key from the store
+        // room, the second ward, the padlock key, the boards, the exit and the good ending.
         Walkthrough{"hospital_win.json", FromMenu({{"scene", "name", "Game"},
+                                                   {"sound", "object", "note_code"},
+                                                   {"active", "object", "scare_image", "value", "true"},
+                                                   {"active", "object", "code_panel", "value", "true"},
+                                                   {"clip", "object", "door_n5"},
+                                                   {"active", "object", "lamp_red_w", "value", "true"},
+                                                   {"clip", "object", "door_morgue"},
+                                                   {"active", "object", "lift_black", "value", "true"},
+                                                   {"sound", "object", "note_diary"},
+                                                   {"active", "object", "lift_black", "value", "true"},
+                                                   {"destroy", "object", "key_morgue"},
                                                    {"clip", "object", "door_n1"},
                                                    {"destroy", "object", "key_ward"},
                                                    {"clip", "object", "door_s2"},
                                                    {"clip", "object", "barricade", "clip", "Fall"},
                                                    {"clip", "object", "door_exit"},
+                                                   {"active", "object", "win_good", "value", "true"},
                                                    {"active", "object", "win_panel", "value", "true"}})},
         // The hunter's note sends the player up the ridge for his chest's key and to his shed for
         // the shovel in the chest, which digs the grave under the cross; its key opens the gate, the
