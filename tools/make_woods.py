@@ -273,15 +273,16 @@ mesh("saw_bar", "box", [0, -0.72, 0.6], [0.04, 0.1, 0.8], [0.5, 0.5, 0.52], pare
      emission=[0.05, 0.05, 0.05])
 
 # ---------------------------------------------------------------------------------------------
-comment("Worn paths: bare earth a shade lighter than the forest floor, along each path the player walks.")
+comment("Worn paths: bare, stony earth a shade lighter than the forest floor, along each path the player walks.")
 n_worn = 0
 for path in PATHS:
     for (ax, az), (bx, bz) in zip(path, path[1:]):
         n_worn += 1
         length = math.hypot(bx - ax, bz - az)
-        mesh("worn_path%d" % n_worn, "plane", [round((ax + bx) / 2, 2), 0.012, round((az + bz) / 2, 2)],
-             [round(PATH_HALF_WIDTH * 1.3, 2), 1, round(length + PATH_HALF_WIDTH, 2)], [0.36, 0.32, 0.23],
-             rot=[0, round(math.degrees(math.atan2(bx - ax, bz - az)), 1), 0])
+        d = mesh("worn_path%d" % n_worn, "plane", [round((ax + bx) / 2, 2), 0.012, round((az + bz) / 2, 2)],
+                 [round(PATH_HALF_WIDTH * 1.3, 2), 1, round(length + PATH_HALF_WIDTH, 2)], [0.52, 0.46, 0.34],
+                 rot=[0, round(math.degrees(math.atan2(bx - ax, bz - az)), 1), 0])
+        d["components"][0].update(surface("pebbles", 1.2))
 
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right side to look.\n"
