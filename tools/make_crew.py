@@ -23,6 +23,7 @@ Layers: 0 walls, 2 the threats' volumes and trigger regions, 8 interactables, 9 
 """
 import os
 
+import scene_kit
 from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop,
                        dressed, ui, at, label, button, FULL)
 
@@ -291,13 +292,7 @@ NOTES = [
         "más por la puerta principal. Sigue a quien lo deja sin quemar. [se abre una puerta]"))]
 comment("Notes and recordings of the crew.")
 for id, pos, title, text in NOTES:
-    o(id, tag="Interact", layer=8, position=pos, rotation=[0, 15, 0], scale=[0.3, 0.01, 0.4], components=[
-        {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.08, 0.08, 0.06], "isStatic": True},
-        {"type": "BoxCollider", "size": [1, 20, 1]},
-        {"type": "AudioSource"},
-        {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
-         "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
-         "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2]}])
+    scene_kit.note(id, pos, 15, title, text, glow=(0.08, 0.08, 0.06))
     if id == "note_bath":
         objs[-1]["rotation"] = [90, 0, 0]
 

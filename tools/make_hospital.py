@@ -16,6 +16,7 @@ Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the
 """
 import os
 
+import scene_kit
 from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed,
                        stalker, stalker_voice_and_difficulty, ui, at, label, button, FULL)
 
@@ -113,13 +114,7 @@ def key_item(id, pos, iid, names, color, save_id):
 
 def note(id, pos, yaw, title, text):
     """A sheet of paper to read: its title and text in the three languages."""
-    o(id, tag="Interact", layer=8, position=pos, rotation=[0, yaw, 0], scale=[0.3, 0.01, 0.4], components=[
-        {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.08, 0.08, 0.06], "isStatic": True},
-        {"type": "BoxCollider", "size": [1, 20, 1]},
-        {"type": "AudioSource"},
-        {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
-         "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
-         "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2]}])
+    return scene_kit.note(id, pos, yaw, title, text, glow=(0.08, 0.08, 0.06))
 
 
 def west_door(id, x, z, yaw, save_id, locked=False):

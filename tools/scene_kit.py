@@ -452,10 +452,10 @@ def stalker_voice_and_difficulty(squeaks):
          "Squeaks": ["@" + s for s in squeaks]}])
 
 
-def note(id, pos, yaw, title, text):
+def note(id, pos, yaw, title, text, glow=(0.1, 0.1, 0.08)):
     """A sheet of paper the player reads in the note reader: `title` and `text` are tr() triples."""
     return o(id, tag="Interact", layer=8, position=pos, rotation=[0, yaw, 0], scale=[0.3, 0.01, 0.4], components=[
-        {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": [0.1, 0.1, 0.08],
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.85, 0.82, 0.7], "emission": list(glow),
          "isStatic": True},
         {"type": "BoxCollider", "size": [1, 20, 1]},
         {"type": "AudioSource"},
