@@ -96,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {"clip", "object", "door_exit"},
                                                    {"active", "object", "win_good", "value", "true"},
                                                    {"active", "object", "win_panel", "value", "true"}})},
+        // Straight for the exit, the west wing and her drawer left alone: the ward key, the second
+        // ward, the padlock key, the boards, the exit, and the bad ending staged in the vestibule.
+        Walkthrough{"hospital_bad_ending.json", FromMenu({{"scene", "name", "Game"},
+                                                          {"clip", "object", "door_n1"},
+                                                          {"destroy", "object", "key_ward"},
+                                                          {"clip", "object", "door_s2"},
+                                                          {"clip", "object", "barricade", "clip", "Fall"},
+                                                          {"clip", "object", "door_exit"},
+                                                          {"active", "object", "win_bad", "value", "true"},
+                                                          {"active", "object", "win_panel", "value", "true"}})},
         // The hunter's note sends the player up the ridge for his chest's key and to his shed for
         // the shovel in the chest, which digs the grave under the cross; its key opens the gate, the
         // fog turns white and the track beyond leads to the normal ending, then the menu.
