@@ -20,16 +20,6 @@ SCENES = os.path.join(HERE, "..", "content", "scenes")
 CARD_SECONDS = 12.0
 
 CARDS = [
-    ("chapter3_bad_ending.json", "The crew is not alone",
-     tr("THE CREW IS NOT ALONE", "A EQUIPE NÃO ESTÁ SOZINHA", "EL EQUIPO NO ESTÁ SOLO"),
-     tr("Something in the building still answers to its name.",
-        "Algo no prédio ainda atende pelo seu nome.",
-        "Algo en el edificio aún responde a su nombre.")),
-    ("chapter3_ending.json", "The last page",
-     tr("THE LAST PAGE", "A ÚLTIMA PÁGINA", "LA ÚLTIMA PÁGINA"),
-     tr("The book is closed, and the building falls silent at last.",
-        "O livro está fechado, e o prédio enfim se cala.",
-        "El libro está cerrado y el edificio por fin calla.")),
     ("prison_bad_ending.json", "The count is right",
      tr("THE COUNT IS RIGHT", "A CONTAGEM ESTÁ CERTA", "EL RECUENTO CUADRA"),
      tr("You wake in cell 1 again. The warden ticks a name off his list.",

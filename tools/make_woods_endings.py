@@ -66,14 +66,14 @@ def texts(title, line, title_color):
            {"name": "FadeOut", "length": 2.5, "tracks": [scene_kit.alpha([[0, 1], [2.5, 0]])]}]})
 
 
-def finish(file, name, header, fog, view, title, line, title_color):
+def finish(file, name, header, fog, view, title, line, title_color, writer="tools/make_woods_endings.py"):
     """The scene's view (camera start, end, pitch, background), its texts and way out, and the file."""
     camera(*view)
     texts(title, line, title_color)
     # No navigation: nothing walks here.
     doc = {"format": scene_kit.SCENE_FORMAT, "name": name, "fog": json.loads(fog), "objects": scene_kit.objs}
     with open(os.path.join(SCENES, file), "w", encoding="utf-8") as f:
-        f.write("\n".join("// " + h for h in header + ["Written by tools/make_woods_endings.py; edit that and re-run it."])
+        f.write("\n".join("// " + h for h in header + ["Written by %s; edit that and re-run it." % writer])
                 + "\n" + scene_kit.layout(doc) + "\n")
     scene_kit.objs.clear()
 
