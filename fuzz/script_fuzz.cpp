@@ -1,7 +1,7 @@
 // Simulator input scripts: the input is a script run by the simulator on a
 // small scene for a tenth of a second at its own frame time.
 #include "fuzz_support.h"
-#include "platform/simulator.h"
+#include "app/sim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script = fuzz::WorkDir() + "/script.json";
