@@ -120,7 +120,6 @@ class ClipLibrary : public EngineService {
   bool ReadJson(const std::string& file, Value& out, std::string& err);
   Engine& engine_;
   std::unordered_map<std::string, Entry> clips_, controllers_;
-  int depth_ = 0;
 };
 
 // A track bound to its target in the scene.
