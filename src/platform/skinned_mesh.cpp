@@ -58,15 +58,19 @@ void SkinVertices(const ModelPart& part, const std::vector<Affine>& bones, std::
     ModelVertex& o = out[i];
     o = v;
     if (!skinned) continue;
-    const Vec3 p{v.pos[0], v.pos[1], v.pos[2]}, n{v.normal[0], v.normal[1], v.normal[2]};
-    Vec3 sp, sn;
+    // Blend the bones' maps first, then move the vertex once.
     const SkinWeights& w = part.weights[i];
+    Affine m{{Vec3{}, Vec3{}, Vec3{}}, Vec3{}};
     for (int k = 0; k < 4; ++k) {
       if (w.weight[k] == 0 || w.bone[k] >= bones.size()) continue;
-      const Affine& m = bones[w.bone[k]];
-      sp += m.Point(p) * w.weight[k];
-      sn += m.Direction(n) * w.weight[k];
+      const Affine& b = bones[w.bone[k]];
+      const float f = w.weight[k];
+      for (int a = 0; a < 3; ++a) m.axis[a] += b.axis[a] * f;
+      m.origin += b.origin * f;
     }
+    const Vec3 sp = m.Point({v.pos[0], v.pos[1], v.pos[2]});
+    Vec3 sn = m.Direction({v.normal[0], v.normal[1], v.normal[2]});
+    const Vec3 n{v.normal[0], v.normal[1], v.normal[2]};
     const float len = sn.Length();
     if (len > 1e-6f) sn = sn * (1 / len);
     else sn = n;
@@ -118,9 +122,9 @@ void SkinnedMeshRenderer::CurrentBones(std::vector<Affine>& out) const {
     out.clear();
     return;
   }
-  std::vector<Affine> world;
+  std::vector<Affine>& world = world_;
+  world.clear();
   if (bound_) {
-    world.reserve(bones_.size());
     for (const Ref<Transform>& b : bones_) {
       const Transform* t = b.get();
       if (!t) {

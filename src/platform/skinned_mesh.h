@@ -62,6 +62,7 @@ class SkinnedMeshRenderer : public Component {
  private:
   std::shared_ptr<const ModelData> mesh_;
   std::vector<Ref<Transform>> bones_;
+  mutable std::vector<Affine> world_;  // the bones' world poses, kept so a frame allocates nothing
   bool bound_ = false;
 };
 
