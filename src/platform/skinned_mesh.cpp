@@ -79,6 +79,35 @@ void SkinVertices(const ModelPart& part, const std::vector<Affine>& bones, std::
   }
 }
 
+std::vector<float> BoneReach(const ModelData& model) {
+  std::vector<float> reach(model.bones.size(), 0.0f);
+  for (const ModelPart& part : model.parts)
+    for (size_t i = 0; i < part.weights.size() && i < part.vertices.size(); ++i) {
+      const ModelVertex& v = part.vertices[i];
+      const SkinWeights& w = part.weights[i];
+      for (int k = 0; k < 4; ++k) {
+        if (w.weight[k] == 0 || w.bone[k] >= reach.size()) continue;
+        const float d = Vec3::Distance({v.pos[0], v.pos[1], v.pos[2]}, model.bones[w.bone[k]].bindPosition);
+        reach[w.bone[k]] = std::max(reach[w.bone[k]], d);
+      }
+    }
+  return reach;
+}
+
+float SkinnedRadius(const ModelData& model, const std::vector<float>& reach, const std::vector<Affine>& bones) {
+  // A skinned vertex is a weighted mean of its bones' images of it, each
+  // within the bone's reach (times its stretch) of where the bone now is.
+  if (bones.size() != model.bones.size() || reach.size() != bones.size()) return model.radius;
+  float r = 0;
+  for (size_t b = 0; b < bones.size(); ++b) {
+    const Affine& m = bones[b];
+    const float stretch = std::sqrt(Vec3::Dot(m.axis[0], m.axis[0]) + Vec3::Dot(m.axis[1], m.axis[1]) +
+                                    Vec3::Dot(m.axis[2], m.axis[2]));  // at least the longest stretch
+    r = std::max(r, m.Point(model.bones[b].bindPosition).Length() + reach[b] * stretch);
+  }
+  return r;
+}
+
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
   t.field("model", &SkinnedMeshRenderer::model)
       .field("color", &SkinnedMeshRenderer::color)

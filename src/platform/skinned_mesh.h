@@ -41,6 +41,12 @@ void BoneMatrices(const ModelData& model, const Affine& figureWorld, const std::
 // renormalised). `bones` holds one matrix per bone of the model.
 void SkinVertices(const ModelPart& part, const std::vector<Affine>& bones, std::vector<ModelVertex>& out);
 
+// Per bone, the farthest any vertex it weighs lies from its bind position.
+std::vector<float> BoneReach(const ModelData& model);
+// A radius around the figure's origin that holds every skinned vertex for
+// these bone matrices, found from the bones alone (no vertex is moved).
+float SkinnedRadius(const ModelData& model, const std::vector<float>& reach, const std::vector<Affine>& bones);
+
 class SkinnedMeshRenderer : public Component {
  public:
   static void Reflect(TypeBuilder<SkinnedMeshRenderer>& t);

@@ -529,9 +529,10 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   // Skinned figures: their vertices are in the figure's space, so they draw by its pose.
   for (auto& [key, skin] : skins_) skin.seen = false;
   for (eng::SkinnedMeshRenderer* sk : figures_) {
-    const GpuModel* gm = SkinFigure(engine, *sk);
-    DrawItem* it = gm ? place(sk->transform(), gm->radius, gm) : nullptr;
+    GpuSkin* skin = PoseFigure(engine, *sk);
+    DrawItem* it = skin ? place(sk->transform(), skin->model.radius, &skin->model) : nullptr;
     if (!it) continue;
+    SkinFigure(*skin);
     it->renderer = nullptr;
     it->color = sk->color;
     it->emission = sk->emission;
@@ -711,7 +712,7 @@ void SceneRenderer::DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnl
   if (!depthOnly) ++stats.dynamicMeshes;
 }
 
-const SceneRenderer::GpuModel* SceneRenderer::SkinFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure) {
+SceneRenderer::GpuSkin* SceneRenderer::PoseFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure) {
   const std::shared_ptr<const eng::ModelData>& data = figure.mesh();
   if (!data) return nullptr;
   auto found = skins_.find(&figure);
@@ -734,26 +735,27 @@ const SceneRenderer::GpuModel* SceneRenderer::SkinFigure(eng::Engine& engine, en
     fresh.model.layers = ModelLayers(engine, *data);
     fresh.model.textured =
         std::any_of(fresh.model.layers.begin(), fresh.model.layers.end(), [](float l) { return l != 0; });
+    fresh.reach = eng::BoneReach(*data);
     found = skins_.find(&figure);
   }
   GpuSkin& skin = found->second;
   skin.seen = true;
   figure.CurrentBones(skin.bones);
+  skin.model.radius = eng::SkinnedRadius(*data, skin.reach, skin.bones);
+  return &skin;
+}
+
+void SceneRenderer::SkinFigure(GpuSkin& skin) {
   skin.vertices.clear();
-  float radius = 0;
-  for (const eng::ModelPart& part : data->parts) {
+  for (const eng::ModelPart& part : skin.model.data->parts) {
     eng::SkinVertices(part, skin.bones, skin.skinned);
-    for (const eng::ModelVertex& v : skin.skinned) {
+    for (const eng::ModelVertex& v : skin.skinned)
       skin.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]}, {v.normal[0], v.normal[1], v.normal[2]}, {v.uv[0], v.uv[1]}});
-      radius = std::max(radius, Vec3{v.pos[0], v.pos[1], v.pos[2]}.Length());
-    }
   }
-  skin.model.radius = radius;
   glBindBuffer(GL_ARRAY_BUFFER, skin.model.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(Vertex)), skin.vertices.data(),
                GL_STREAM_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  return &skin.model;
 }
 
 void SceneRenderer::FreeSkins(bool all) {

@@ -113,10 +113,14 @@ class SceneRenderer {
     std::vector<eng::Affine> bones;
     std::vector<eng::ModelVertex> skinned;
     std::vector<Vertex> vertices;
+    std::vector<float> reach;  // eng::BoneReach
     bool seen = false;
   };
-  // Skins the figure for this frame; null when it has no mesh.
-  const GpuModel* SkinFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure);
+  // The figure's buffers with this frame's bones and bounding radius (not yet
+  // skinned); null when it has no mesh.
+  GpuSkin* PoseFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure);
+  // Skins the posed figure's vertices into its vertex buffer.
+  static void SkinFigure(GpuSkin& skin);
   void FreeSkins(bool all);
   void FreeBatches();
 

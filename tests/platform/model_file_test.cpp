@@ -291,6 +291,10 @@ TEST(SkinnedMesh, BonesFoundByPathMoveTheVerticesTheyWeigh) {
   ExpectNear(out[1], (eng::Vec3{1, 0, 0} + swung) * 0.5f, "half and half");
   ExpectNear(out[2], {0, 1, 0}, "on the joint");
   EXPECT_NEAR(out[1].normal[2], -1, 1e-5f);  // normals turn about Z: still -Z
+  // The bound found from the bones alone holds every moved vertex.
+  const float radius = eng::SkinnedRadius(*fig->mesh(), eng::BoneReach(*fig->mesh()), bones);
+  for (const eng::ModelVertex& v : out) EXPECT_LE(eng::Vec3(v.pos[0], v.pos[1], v.pos[2]).Length(), radius + 1e-5f);
+  EXPECT_LT(radius, 4.0f);
   // A figure whose bones are missing is drawn in its bind pose.
   for (const char* id : {"nohips", "noknee"}) {
     auto* broken = t.Get<eng::SkinnedMeshRenderer>(id);
