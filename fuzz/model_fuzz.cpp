@@ -1,5 +1,5 @@
 // Fuzzes the model file reader: any bytes must give a model within the
-// documented limits or an error, never a crash, a hang or a huge allocation.
+// documented limits (its skin too) or an error, never a crash, a hang or a huge allocation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (part.material >= model.materials.size()) std::abort();
     for (uint16_t i : part.indices)
       if (i >= part.vertices.size()) std::abort();
+    // A skin weighs every vertex, each weight on a bone the model has.
+    if (!part.weights.empty() && (model.bones.empty() || part.weights.size() != part.vertices.size())) std::abort();
+    for (const eng::SkinWeights& w : part.weights)
+      for (int k = 0; k < 4; ++k)
+        if (w.weight[k] > 0 && w.bone[k] >= model.bones.size()) std::abort();
   }
+  if (model.bones.size() > eng::ModelLimits::kMaxBones) std::abort();
   return 0;
 }

@@ -59,6 +59,94 @@ bool SafeRelativePath(const std::string& p) {
   return true;
 }
 
+// The skin of a version 2 file, after its parts: the bone count (0 for none),
+// each bone's path and bind pose, then for every vertex of every part, in
+// order, four bone numbers (u8) and four weights.
+bool ParseSkin(Reader& r, ModelData& m, std::string& error) {
+  using L = ModelLimits;
+  uint32_t bones = 0;
+  if (!r.U32(bones)) {
+    error = "skin: truncated bone count";
+    return false;
+  }
+  if (bones > L::kMaxBones) {
+    error = "skin: bone count " + std::to_string(bones) + " (at most " + std::to_string(L::kMaxBones) + ")";
+    return false;
+  }
+  if (bones == 0) return true;
+  for (uint32_t b = 0; b < bones; ++b) {
+    const std::string at = "skin: bone " + std::to_string(b) + ": ";
+    ModelBone bone;
+    uint16_t len = 0;
+    if (!r.U16(len)) {
+      error = at + "truncated path";
+      return false;
+    }
+    if (len == 0 || len > L::kMaxBonePath) {
+      error = at + "path of " + std::to_string(len) + " bytes (allowed 1-" + std::to_string(L::kMaxBonePath) + ")";
+      return false;
+    }
+    bone.path.resize(len);
+    float f[7];
+    bool read = r.Bytes(bone.path.data(), len);
+    for (float& x : f) read = read && r.F32(x);
+    if (!read) {
+      error = at + "truncated";
+      return false;
+    }
+    if (bone.path.front() == '/' || bone.path.back() == '/' || bone.path.find("//") != std::string::npos ||
+        bone.path.find('\0') != std::string::npos) {
+      error = at + "path \"" + bone.path + "\" is not a path of child names";
+      return false;
+    }
+    for (int k = 0; k < 3; ++k)
+      if (!InRange(f[k], L::kMaxCoordinate)) {
+        error = at + "bind position " + (std::isfinite(f[k]) ? "beyond 50 m" : "is not finite");
+        return false;
+      }
+    const float len2 = f[3] * f[3] + f[4] * f[4] + f[5] * f[5] + f[6] * f[6];
+    if (!(std::isfinite(len2) && std::fabs(len2 - 1) <= 0.02f)) {
+      error = at + "bind rotation is not a unit quaternion";
+      return false;
+    }
+    bone.bindPosition = {f[0], f[1], f[2]};
+    bone.bindRotation = Quat{f[3], f[4], f[5], f[6]}.Normalized();
+    m.bones.push_back(std::move(bone));
+  }
+  for (size_t p = 0; p < m.parts.size(); ++p) {
+    ModelPart& part = m.parts[p];
+    if (r.left() < part.vertices.size() * 20) {
+      error = "skin: part " + std::to_string(p) + ": truncated weights";
+      return false;
+    }
+    part.weights.resize(part.vertices.size());
+    for (size_t v = 0; v < part.vertices.size(); ++v) {
+      SkinWeights& w = part.weights[v];
+      r.Bytes(w.bone, 4);
+      float sum = 0;
+      const std::string at = "skin: part " + std::to_string(p) + ": vertex " + std::to_string(v) + ": ";
+      for (int k = 0; k < 4; ++k) {
+        r.F32(w.weight[k]);
+        if (!(std::isfinite(w.weight[k]) && w.weight[k] >= 0 && w.weight[k] <= 1)) {
+          error = at + "weight outside 0-1";
+          return false;
+        }
+        if (w.weight[k] > 0 && w.bone[k] >= bones) {
+          error = at + "bone " + std::to_string(w.bone[k]) + " of " + std::to_string(bones);
+          return false;
+        }
+        if (w.weight[k] == 0) w.bone[k] = 0;  // an unused slot never reads past the bones
+        sum += w.weight[k];
+      }
+      if (std::fabs(sum - 1) > 0.01f) {
+        error = at + "weights sum to " + std::to_string(sum) + " (not 1)";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool Parse(std::string_view bytes, ModelData& m, std::string& error) {
   using L = ModelLimits;
   if (bytes.size() > L::kMaxFileBytes) {
@@ -76,8 +164,8 @@ bool Parse(std::string_view bytes, ModelData& m, std::string& error) {
     error = "truncated header";
     return false;
   }
-  if (version != 1) {
-    error = "version " + std::to_string(version) + " (this game reads version 1)";
+  if (version != 1 && version != 2) {
+    error = "version " + std::to_string(version) + " (this game reads versions 1 and 2)";
     return false;
   }
   auto count = [&](const char* what, uint32_t v, uint32_t lo, uint32_t hi) {
@@ -194,8 +282,9 @@ bool Parse(std::string_view bytes, ModelData& m, std::string& error) {
     }
     m.parts.push_back(std::move(part));
   }
+  if (version == 2 && !ParseSkin(r, m, error)) return false;
   if (r.left() != 0) {
-    error = std::to_string(r.left()) + " bytes after the last part";
+    error = std::to_string(r.left()) + " bytes after the " + (version == 2 ? "skin" : "last part");
     return false;
   }
   return true;

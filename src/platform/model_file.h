@@ -28,6 +28,23 @@ struct ModelLimits {
   static constexpr float kMaxCoordinate = 50;  // metres from the model's centre
   static constexpr float kMaxNormal = 1.01f;
   static constexpr float kMaxUv = 1000;
+  static constexpr uint32_t kMaxBones = 64;
+  static constexpr size_t kMaxBonePath = 200;
+};
+
+// A bone of a skinned model: the child object of the figure it follows (a
+// slash-separated path of names, "Hips/Spine/Head") and its pose in the
+// figure's space when the mesh was bound to it.
+struct ModelBone {
+  std::string path;
+  Vec3 bindPosition;
+  Quat bindRotation;
+};
+
+// Up to four bones move a vertex; the weights sum to 1 (unused slots weigh 0).
+struct SkinWeights {
+  uint8_t bone[4] = {0, 0, 0, 0};
+  float weight[4] = {1, 0, 0, 0};
 };
 
 struct ModelVertex {
@@ -45,6 +62,7 @@ struct ModelPart {
   uint32_t material = 0;
   std::vector<ModelVertex> vertices;
   std::vector<uint16_t> indices;  // triangles, wound outward
+  std::vector<SkinWeights> weights;  // one per vertex in a skinned model, else empty
 };
 
 struct ModelData {
@@ -52,6 +70,7 @@ struct ModelData {
   std::vector<ModelPart> parts;
   Vec3 min, max;  // bounds of all vertices
   float radius = 0;  // of the bounding sphere around the origin
+  std::vector<ModelBone> bones;  // empty: not skinned
 };
 
 // Parses a whole file's bytes. False with `error` ("part 2: vertex 17: position

@@ -151,6 +151,7 @@ void SceneRenderer::Release() {
     glDeleteBuffers(1, &gm.ibo);
   }
   gpuModels_.clear();
+  FreeSkins(true);
   layers_.Release();
   for (PrimitiveMesh& pm : primitives_) {
     if (!pm.vao) continue;
@@ -390,6 +391,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   // ---- what the scene holds ----
   statics_.clear();
   dynamics_.clear();
+  figures_.clear();
   lights_.clear();
   const eng::Transform& ct = cam.transform();
   const Vec3 camPos = ct.position();
@@ -397,6 +399,8 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     if (!c || !c->isActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<eng::MeshRenderer*>(c)) {
       (mr->isStatic ? statics_ : dynamics_).push_back(mr);
+    } else if (auto* sk = dynamic_cast<eng::SkinnedMeshRenderer*>(c)) {
+      figures_.push_back(sk);
     } else if (auto* l = dynamic_cast<eng::Light*>(c)) {
       if (!(l->intensity > 0)) continue;
       LightPick p{};
@@ -486,33 +490,54 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     return std::make_tuple(a->mesh().get(), a->primitive) < std::make_tuple(b->mesh().get(), b->primitive);
   });
   items_.clear();
+  // A draw by the object's pose, unless the frustum misses the sphere of `radius` (unscaled) around it.
+  auto place = [&](const eng::Transform& tr, float radius, const GpuModel* gm) -> DrawItem* {
+    const Vec3 p = tr.position(), s = tr.lossyScale();
+    const float r = radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    if (!frustum.Sphere(p, r)) {
+      ++stats.culled;
+      return nullptr;
+    }
+    DrawItem& it = items_.emplace_back();
+    const eng::Quat q = tr.rotation();
+    Model(p, q, s, it.model);
+    NormalMatrix(q, s, it.normal);
+    it.mirrored = s.x * s.y * s.z < 0;  // a mirroring scale turns the winding inside out
+    it.gpuModel = gm;
+    it.layer = 0;
+    it.textured = gm && gm->textured;
+    it.lights = LightsFor(p - Vec3{r, r, r}, p + Vec3{r, r, r});
+    return &it;
+  };
   for (eng::MeshRenderer* mr : dynamics_) {
-    const eng::Transform& tr = mr->transform();
-    Vec3 p = tr.position(), s = tr.lossyScale();
-    const PrimitiveMesh& pm = primitives_[static_cast<int>(mr->primitive)];
     const GpuModel* gm = nullptr;
     if (!mr->model.empty()) {
       if (!mr->mesh()) continue;  // a model that failed to load draws nothing
       gm = &Upload(engine, mr->mesh());
     }
-    const float radius = gm ? gm->radius : pm.radius;
-    float scaleMax = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    if (!frustum.Sphere(p, radius * scaleMax)) {
-      ++stats.culled;
-      continue;
+    DrawItem* it = place(mr->transform(), gm ? gm->radius : primitives_[static_cast<int>(mr->primitive)].radius, gm);
+    if (!it) continue;
+    it->renderer = mr;
+    it->color = mr->color;
+    it->emission = mr->emission;
+    if (!gm) {
+      it->layer = static_cast<float>(layers_.Layer(engine, mr->texture));
+      it->textured = it->layer != 0;
     }
-    DrawItem& it = items_.emplace_back();
-    it.renderer = mr;
-    eng::Quat q = tr.rotation();
-    Model(p, q, s, it.model);
-    NormalMatrix(q, s, it.normal);
-    it.mirrored = s.x * s.y * s.z < 0;  // a mirroring scale turns the winding inside out
-    it.gpuModel = gm;
-    it.layer = gm ? 0.0f : static_cast<float>(layers_.Layer(engine, mr->texture));
-    it.textured = gm ? gm->textured : it.layer != 0;
-    const float r = radius * scaleMax;
-    it.lights = LightsFor(p - Vec3{r, r, r}, p + Vec3{r, r, r});
   }
+
+  // Skinned figures: their vertices are in the figure's space, so they draw by its pose.
+  for (auto& [key, skin] : skins_) skin.seen = false;
+  for (eng::SkinnedMeshRenderer* sk : figures_) {
+    GpuSkin* skin = PoseFigure(engine, *sk);
+    DrawItem* it = skin ? place(sk->transform(), skin->model.radius, &skin->model) : nullptr;
+    if (!it) continue;
+    SkinFigure(*skin);
+    it->renderer = nullptr;
+    it->color = sk->color;
+    it->emission = sk->emission;
+  }
+  FreeSkins(false);
 
   stats.prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepStart).count();
 
@@ -549,13 +574,13 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     ++stats.drawCalls;
   }
   for (const DrawItem& it : items_) {
-    const int shape = static_cast<int>(it.renderer->primitive);
     glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, it.model);
     if (it.mirrored) glFrontFace(GL_CCW);
     if (it.gpuModel) {
-      DrawModel(*it.gpuModel, *it.renderer, true, stats);
+      DrawModel(*it.gpuModel, it.color, true, stats);
       boundShape = -1;
     } else {
+      const int shape = static_cast<int>(it.renderer->primitive);
       if (shape != boundShape) glBindVertexArray(primitives_[boundShape = shape].vao);
       glDrawElements(GL_TRIANGLES, primitives_[shape].count, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
@@ -627,20 +652,19 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   }
   boundShape = -1;
   for (const DrawItem& it : items_) {
-    const eng::MeshRenderer* mr = it.renderer;
     const SceneProgram* p = use(it.lights, it.textured);
     if (!p) continue;
-    const int shape = static_cast<int>(mr->primitive);
     glUniformMatrix4fv(p->model, 1, GL_FALSE, it.model);
     glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, it.normal);
-    glVertexAttrib4f(3, mr->color.r, mr->color.g, mr->color.b, mr->color.a);
-    glVertexAttrib3f(4, mr->emission.r, mr->emission.g, mr->emission.b);
+    glVertexAttrib4f(3, it.color.r, it.color.g, it.color.b, it.color.a);
+    glVertexAttrib3f(4, it.emission.r, it.emission.g, it.emission.b);
     glVertexAttrib1f(5, it.layer);
     if (it.mirrored) glFrontFace(GL_CCW);
     if (it.gpuModel) {
-      DrawModel(*it.gpuModel, *mr, false, stats);
+      DrawModel(*it.gpuModel, it.color, false, stats);
       boundShape = -1;
     } else {
+      const int shape = static_cast<int>(it.renderer->primitive);
       if (shape != boundShape) glBindVertexArray(primitives_[boundShape = shape].vao);
       glDrawElements(GL_TRIANGLES, primitives_[shape].count, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
@@ -673,12 +697,12 @@ std::vector<float> SceneRenderer::ModelLayers(eng::Engine& engine, const eng::Mo
   return layers;
 }
 
-void SceneRenderer::DrawModel(const GpuModel& gm, const eng::MeshRenderer& mr, bool depthOnly, FrameStats& stats) {
+void SceneRenderer::DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnly, FrameStats& stats) {
   glBindVertexArray(gm.vao);
   for (const PartRange& r : gm.parts) {
     if (!depthOnly) {
       const eng::Color& m = gm.data->materials[r.material].color;
-      glVertexAttrib4f(3, m.r * mr.color.r, m.g * mr.color.g, m.b * mr.color.b, m.a * mr.color.a);
+      glVertexAttrib4f(3, m.r * tint.r, m.g * tint.g, m.b * tint.b, m.a * tint.a);
       glVertexAttrib1f(5, gm.layers[r.material]);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
@@ -686,6 +710,66 @@ void SceneRenderer::DrawModel(const GpuModel& gm, const eng::MeshRenderer& mr, b
     ++stats.drawCalls;
   }
   if (!depthOnly) ++stats.dynamicMeshes;
+}
+
+SceneRenderer::GpuSkin* SceneRenderer::PoseFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure) {
+  const std::shared_ptr<const eng::ModelData>& data = figure.mesh();
+  if (!data) return nullptr;
+  auto found = skins_.find(&figure);
+  if (found != skins_.end() && (found->second.owner.get() != &figure || found->second.model.data != data)) {
+    // Another figure at a freed one's address: start afresh.
+    GpuModel& old = found->second.model;
+    glDeleteVertexArrays(1, &old.vao);
+    glDeleteBuffers(1, &old.vbo);
+    glDeleteBuffers(1, &old.ibo);
+    skins_.erase(found);
+    found = skins_.end();
+  }
+  if (found == skins_.end()) {
+    GpuSkin& fresh = skins_[&figure];
+    fresh.owner.Reset(&figure);
+    fresh.model.data = data;
+    Mesh mesh = ModelMesh(*data, fresh.model.parts);
+    UploadMesh(mesh.vertices, mesh.indices, false, fresh.model.vao, fresh.model.vbo, fresh.model.ibo);
+    glBindVertexArray(0);
+    fresh.model.layers = ModelLayers(engine, *data);
+    fresh.model.textured =
+        std::any_of(fresh.model.layers.begin(), fresh.model.layers.end(), [](float l) { return l != 0; });
+    fresh.reach = eng::BoneReach(*data);
+    found = skins_.find(&figure);
+  }
+  GpuSkin& skin = found->second;
+  skin.seen = true;
+  figure.CurrentBones(skin.bones);
+  skin.model.radius = eng::SkinnedRadius(*data, skin.reach, skin.bones);
+  return &skin;
+}
+
+void SceneRenderer::SkinFigure(GpuSkin& skin) {
+  skin.vertices.clear();
+  for (const eng::ModelPart& part : skin.model.data->parts) {
+    eng::SkinVertices(part, skin.bones, skin.skinned);
+    for (const eng::ModelVertex& v : skin.skinned)
+      skin.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]}, {v.normal[0], v.normal[1], v.normal[2]}, {v.uv[0], v.uv[1]}});
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, skin.model.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(Vertex)), skin.vertices.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void SceneRenderer::FreeSkins(bool all) {
+  for (auto it = skins_.begin(); it != skins_.end();) {
+    if (!all && it->second.seen) {
+      ++it;
+      continue;
+    }
+    GpuModel& gm = it->second.model;
+    glDeleteVertexArrays(1, &gm.vao);
+    glDeleteBuffers(1, &gm.vbo);
+    glDeleteBuffers(1, &gm.ibo);
+    it = skins_.erase(it);
+  }
 }
 
 }  // namespace render

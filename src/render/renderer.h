@@ -17,6 +17,7 @@
 
 #include "platform/handle.h"
 #include "platform/meshes.h"
+#include "platform/skinned_mesh.h"
 #include "render/geometry.h"
 #include "render/gl.h"
 #include "render/model_mesh.h"
@@ -103,7 +104,24 @@ class SceneRenderer {
   const GpuModel& Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model);
   std::vector<float> ModelLayers(eng::Engine& engine, const eng::ModelData& model);
   // Draws each part of a model (its material's colour and layer unless `depthOnly`).
-  void DrawModel(const GpuModel& gm, const eng::MeshRenderer& mr, bool depthOnly, FrameStats& stats);
+  void DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnly, FrameStats& stats);
+  // A skinned figure's mesh, skinned on the CPU into its own vertex buffer
+  // each frame it is drawn; freed once the figure is gone or not drawn.
+  struct GpuSkin {
+    eng::Ref<eng::SkinnedMeshRenderer> owner;
+    GpuModel model;
+    std::vector<eng::Affine> bones;
+    std::vector<eng::ModelVertex> skinned;
+    std::vector<Vertex> vertices;
+    std::vector<float> reach;  // eng::BoneReach
+    bool seen = false;
+  };
+  // The figure's buffers with this frame's bones and bounding radius (not yet
+  // skinned); null when it has no mesh.
+  GpuSkin* PoseFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure);
+  // Skins the posed figure's vertices into its vertex buffer.
+  static void SkinFigure(GpuSkin& skin);
+  void FreeSkins(bool all);
   void FreeBatches();
 
   void DrawScene(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam, const eng::DisplaySettings& display,
@@ -119,6 +137,8 @@ class SceneRenderer {
   TextureCache& textures_;
   TextureArray layers_;
   std::unordered_map<const eng::ModelData*, GpuModel> gpuModels_;
+  std::unordered_map<const eng::SkinnedMeshRenderer*, GpuSkin> skins_;
+  std::vector<eng::SkinnedMeshRenderer*> figures_;
   GLuint depthProgram_ = 0;
   GLint uDepthViewProj_ = -1, uDepthModel_ = -1;
   SceneProgram programs_[SceneShaderKey::kCount];
@@ -144,7 +164,8 @@ class SceneRenderer {
   std::vector<LightPick> lights_;
   std::vector<std::pair<float, size_t>> order_;
   struct DrawItem {
-    const eng::MeshRenderer* renderer;
+    const eng::MeshRenderer* renderer;  // null for a skinned figure
+    eng::Color color, emission;
     float model[16];
     float normal[9];
     bool mirrored;

@@ -11,51 +11,17 @@
 
 #include "platform/meshes.h"
 #include "platform/model_file.h"
+#include "platform/skinned_mesh.h"
+#include "support/model_bytes.h"
 #include "test_components.h"
 
 using namespace testing_eng;
 
 namespace {
 
-// Writes model files field by field, so that a case can break one field.
-struct ModelBytes {
-  std::string b;
-  ModelBytes& Raw(const void* p, size_t n) {
-    b.append(static_cast<const char*>(p), n);
-    return *this;
-  }
-  ModelBytes& U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-    return *this;
-  }
-  ModelBytes& U16(uint16_t v) {
-    b.push_back(static_cast<char>(v & 0xff));
-    b.push_back(static_cast<char>(v >> 8));
-    return *this;
-  }
-  ModelBytes& F32(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return U32(u);
-  }
-  ModelBytes& Header(uint32_t materials, uint32_t parts, uint32_t version = 1) {
-    b += "HMDL";
-    return U32(version).U32(materials).U32(parts);
-  }
-  ModelBytes& Material(float r = 0.5f, const std::string& texture = "") {
-    F32(r).F32(0.25f).F32(1).F32(1).U16(static_cast<uint16_t>(texture.size()));
-    b += texture;
-    return *this;
-  }
-  // One triangle (three vertices) with `bad` written into vertex 1's float `field`.
-  ModelBytes& Triangle(uint32_t material = 0, int field = -1, float bad = 0, uint16_t lastIndex = 2) {
-    U32(material).U32(3).U32(3);
-    const float v[3][8] = {{0, 0, 0, 0, 0, -1, 0, 0}, {1, 0, 0, 0, 0, -1, 1, 0}, {0, 1, 0, 0, 0, -1, 0, 1}};
-    for (int i = 0; i < 3; ++i)
-      for (int k = 0; k < 8; ++k) F32(i == 1 && k == field ? bad : v[i][k]);
-    return U16(0).U16(1).U16(lastIndex);
-  }
-};
+// A triangle skinned to two bones: "Hips" at the origin and "Hips/Knee" 1 m up.
+ModelBytes SkinHead() { return ModelBytes().Header(1, 1, 2).Material().Triangle().U32(2).Bone("Hips").Bone("Hips/Knee", {0, 1, 0}); }
+std::string GoodSkin() { return SkinHead().Weights(0, 1).Weights(0, 0.5f, 1, 0.5f).Weights(1, 1).b; }
 
 std::string Good() { return ModelBytes().Header(2, 2).Material().Material(1, "models/textures/t.jpg").Triangle(0).Triangle(1).b; }
 
@@ -94,7 +60,7 @@ TEST(ModelFile, RefusesEveryBrokenRule) {
       {"empty", "", "no HMDL header"},
       {"other magic", "GLTF" + good.substr(4), "no HMDL header"},
       {"truncated header", good.substr(0, 10), "truncated header"},
-      {"version", ModelBytes().Header(1, 1, 2).Material().Triangle().b, "version 2"},
+      {"version", ModelBytes().Header(1, 1, 3).Material().Triangle().b, "version 3"},
       {"no materials", ModelBytes().Header(0, 1).Triangle().b, "material count 0"},
       {"huge material count", ModelBytes().Header(0xffffffffu, 1).b, "material count 4294967295"},
       {"huge part count", ModelBytes().Header(1, 100000).Material().b, "part count 100000"},
@@ -197,4 +163,146 @@ TEST(ModelFile, TheGamesModelsAllLoad) {
     ++count;
   }
   EXPECT_GT(count, 10);
+}
+
+TEST(ModelFile, ReadsTheSkinOfAVersion2File) {
+  eng::ModelData m;
+  std::string error;
+  ASSERT_TRUE(eng::ParseModel(GoodSkin(), m, error)) << error;
+  ASSERT_EQ(m.bones.size(), 2u);
+  EXPECT_EQ(m.bones[1].path, "Hips/Knee");
+  EXPECT_EQ(m.bones[1].bindPosition, (eng::Vec3{0, 1, 0}));
+  ASSERT_EQ(m.parts[0].weights.size(), 3u);
+  EXPECT_EQ(m.parts[0].weights[1].bone[1], 1);
+  EXPECT_FLOAT_EQ(m.parts[0].weights[1].weight[1], 0.5f);
+  // Version 2 without bones, and version 1, read as unskinned models.
+  for (const std::string& plain : {ModelBytes().Header(1, 1, 2).Material().Triangle().U32(0).b, Good()}) {
+    ASSERT_TRUE(eng::ParseModel(plain, m, error)) << error;
+    EXPECT_TRUE(m.bones.empty());
+    EXPECT_TRUE(m.parts[0].weights.empty());
+  }
+}
+
+TEST(ModelFile, RefusesEveryBrokenSkin) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::string good = GoodSkin();
+  auto head = [] { return ModelBytes().Header(1, 1, 2).Material().Triangle(); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no skin section", head().b, "skin: truncated bone count"},
+      {"too many bones", head().U32(65).b, "bone count 65"},
+      {"huge bone count", head().U32(0xffffffffu).b, "bone count 4294967295"},
+      {"empty bone path", head().U32(1).Bone("").b, "bone 0: path of 0 bytes"},
+      {"long bone path", head().U32(1).Bone(std::string(201, 'a')).b, "path of 201 bytes"},
+      {"absolute bone path", head().U32(1).Bone("/Hips").b, "not a path of child names"},
+      {"empty path segment", head().U32(1).Bone("Hips//Knee").b, "not a path of child names"},
+      {"bind position NaN", head().U32(1).Bone("Hips", {nan, 0, 0}).b, "bind position is not finite"},
+      {"bind position far", head().U32(1).Bone("Hips", {0, 0, 1e5f}).b, "bind position beyond"},
+      {"bind rotation not unit", head().U32(1).Bone("Hips", {}, 3).b, "not a unit quaternion"},
+      {"bind rotation NaN", head().U32(1).Bone("Hips", {}, nan).b, "not a unit quaternion"},
+      {"truncated bone", head().U32(1).U16(4).b + "Hi", "bone 0: truncated"},
+      {"truncated weights", SkinHead().Weights(0, 1).b, "part 0: truncated weights"},
+      {"bone past the bones", SkinHead().Weights(0, 1).Weights(2, 1).Weights(0, 1).b, "vertex 1: bone 2 of 2"},
+      {"weight NaN", SkinHead().Weights(0, nan).Weights(0, 1).Weights(0, 1).b, "vertex 0: weight outside 0-1"},
+      {"negative weight", SkinHead().Weights(0, 1).Weights(0, 1.5f, 1, -0.5f).Weights(0, 1).b, "weight outside"},
+      {"weights short of 1", SkinHead().Weights(0, 1).Weights(0, 1).Weights(0, 0.5f).b, "vertex 2: weights sum"},
+      {"bytes after the skin", good + "x", "1 bytes after the skin"},
+  };
+  for (const Case& c : cases) {
+    eng::ModelData m;
+    std::string error;
+    EXPECT_FALSE(eng::ParseModel(c.bytes, m, error)) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_TRUE(m.parts.empty() && m.bones.empty()) << c.name;
+  }
+  for (size_t n = 0; n < good.size(); ++n) {
+    eng::ModelData m;
+    std::string error;
+    EXPECT_FALSE(eng::ParseModel(good.substr(0, n), m, error)) << n;
+  }
+}
+
+namespace {
+
+void ExpectNear(const eng::ModelVertex& v, eng::Vec3 want, const char* what) {
+  EXPECT_NEAR(v.pos[0], want.x, 1e-5f) << what;
+  EXPECT_NEAR(v.pos[1], want.y, 1e-5f) << what;
+  EXPECT_NEAR(v.pos[2], want.z, 1e-5f) << what;
+}
+
+}  // namespace
+
+TEST(SkinnedMesh, BonesFoundByPathMoveTheVerticesTheyWeigh) {
+  const std::string dir = ::testing::TempDir() + "/skin_scene";
+  std::filesystem::create_directories(dir + "/models");
+  std::ofstream(dir + "/models/legs.hmdl", std::ios::binary) << GoodSkin();
+  std::ofstream(dir + "/models/plain.hmdl", std::ios::binary) << Good();
+  auto opts = TestEngine::Defaults();
+  opts.contentDir = dir;
+  TestEngine t(opts);
+  std::vector<std::string> problems;
+  t.engine.log().SetProblemSink([&](const std::string& line) { problems.push_back(line); });
+  const int errors = t.LoadText(R"({"objects": [
+    {"id": "fig", "name": "fig", "position": [5, 0, 2], "rotation": [0, 90, 0],
+     "components": [{"type": "SkinnedMeshRenderer", "model": "models/legs.hmdl"}]},
+    {"id": "hips", "name": "Hips", "parent": "fig"},
+    {"id": "knee", "name": "Knee", "parent": "hips", "position": [0, 1, 0]},
+    {"id": "nohips", "name": "nohips", "components": [{"type": "SkinnedMeshRenderer", "model": "models/legs.hmdl"}]},
+    {"id": "noknee", "name": "noknee", "components": [{"type": "SkinnedMeshRenderer", "model": "models/legs.hmdl"}]},
+    {"id": "h2", "name": "Hips", "parent": "noknee"},
+    {"id": "k2", "name": "Shin", "parent": "h2"},
+    {"id": "plain", "name": "plain", "components": [{"type": "SkinnedMeshRenderer", "model": "models/plain.hmdl"}]}
+  ]})");
+  EXPECT_EQ(errors, 3);
+  // Each names the scene, the object and the field, then the bone or what else is wrong.
+  const std::pair<const char*, const char*> wanted[] = {
+      {"object \"nohips\", field \"model\"", "bone 0 \"Hips\" is not a child of the figure"},
+      {"object \"noknee\", field \"model\"", "bone 1 \"Hips/Knee\" is not a child of the figure"},
+      {"object \"plain\", field \"model\"", "has no skin"},
+  };
+  ASSERT_EQ(problems.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(problems[i].rfind(t.engine.scene()->file(), 0), 0u) << problems[i];
+    EXPECT_NE(problems[i].find(wanted[i].first), std::string::npos) << problems[i];
+    EXPECT_NE(problems[i].find(wanted[i].second), std::string::npos) << problems[i];
+  }
+
+  auto* fig = t.Get<eng::SkinnedMeshRenderer>("fig");
+  ASSERT_TRUE(fig && fig->mesh() && fig->bound());
+  const eng::ModelPart& part = fig->mesh()->parts[0];
+  std::vector<eng::Affine> bones;
+  std::vector<eng::ModelVertex> out;
+  // The bind pose leaves every vertex where it was modelled, wherever the figure stands.
+  fig->CurrentBones(bones);
+  eng::SkinVertices(part, bones, out);
+  ExpectNear(out[1], {1, 0, 0}, "bind");
+  ExpectNear(out[2], {0, 1, 0}, "bind");
+  // The knee turns a quarter about Z: its own vertex swings round the joint, the shared one half way.
+  t.Obj("knee")->transform().SetLocalRotation(eng::Quat::AngleAxis(90, {0, 0, 1}));
+  fig->CurrentBones(bones);
+  eng::SkinVertices(part, bones, out);
+  ExpectNear(out[0], {0, 0, 0}, "hips only");
+  const eng::Vec3 swung = eng::Vec3{0, 1, 0} + eng::Quat::AngleAxis(90, {0, 0, 1}) * eng::Vec3{1, -1, 0};
+  EXPECT_NEAR(swung.y, 2, 1e-5f);
+  ExpectNear(out[1], (eng::Vec3{1, 0, 0} + swung) * 0.5f, "half and half");
+  ExpectNear(out[2], {0, 1, 0}, "on the joint");
+  EXPECT_NEAR(out[1].normal[2], -1, 1e-5f);  // normals turn about Z: still -Z
+  // The bound found from the bones alone holds every moved vertex.
+  const float radius = eng::SkinnedRadius(*fig->mesh(), eng::BoneReach(*fig->mesh()), bones);
+  for (const eng::ModelVertex& v : out) EXPECT_LE(eng::Vec3(v.pos[0], v.pos[1], v.pos[2]).Length(), radius + 1e-5f);
+  EXPECT_LT(radius, 4.0f);
+  // A figure whose bones are missing is drawn in its bind pose.
+  for (const char* id : {"nohips", "noknee"}) {
+    auto* broken = t.Get<eng::SkinnedMeshRenderer>(id);
+    ASSERT_TRUE(broken && broken->mesh()) << id;
+    EXPECT_FALSE(broken->bound()) << id;
+    broken->CurrentBones(bones);
+    eng::SkinVertices(part, bones, out);
+    ExpectNear(out[1], {1, 0, 0}, id);
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,94 @@
+// A skinned figure drawn through the real window path: turning a bone
+// bends the mesh on screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "render/presenter.h"
+#include "render/window.h"
+#include "support/model_bytes.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+// A 2 m column, 0.2 m wide and seen from both sides: its lower half on "Hips",
+// its top on "Hips/Knee", whose joint is 1 m up.
+std::string Column() {
+  testing_eng::ModelBytes m;
+  m.Header(1, 1, 2).Material();
+  const uint16_t tris[] = {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4};
+  m.U32(0).U32(6).U32(24);
+  for (int i = 0; i < 6; ++i) m.F32(i % 2 ? 0.1f : -0.1f).F32(static_cast<float>(i / 2)).F32(0).F32(0).F32(0).F32(-1).F32(0).F32(0);
+  for (uint16_t i : tris) m.U16(i);
+  for (int t = 11; t >= 0; --t) m.U16(tris[t]);
+  m.U32(2).Bone("Hips").Bone("Hips/Knee", {0, 1, 0});
+  for (int i = 0; i < 6; ++i) m.Weights(i >= 4 ? 1 : 0, 1);
+  return m.b;
+}
+
+}  // namespace
+
+TEST(SkinnedShot, TurningABoneBendsTheFigureOnScreen) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const std::string dir = ::testing::TempDir() + "/skinned_shot";
+  std::filesystem::create_directories(dir + "/models");
+  std::ofstream(dir + "/models/column.hmdl", std::ios::binary) << Column();
+  std::ofstream(dir + "/figure.json") << R"({"objects": [
+    {"id": "camera", "tag": "Viewpoint", "position": [0, 1, -4], "components": [
+      {"type": "Camera", "fieldOfView": 60, "backgroundColor": [0, 0, 0, 1]}]},
+    {"id": "fig", "name": "fig", "components": [
+      {"type": "SkinnedMeshRenderer", "model": "models/column.hmdl", "emission": [1, 1, 1, 1]}]},
+    {"id": "hips", "name": "Hips", "parent": "fig"},
+    {"id": "knee", "name": "Knee", "parent": "hips", "position": [0, 1, 0]}
+  ]})";
+  render::GameWindow window;
+  render::WindowOptions o;
+  o.width = kW;
+  o.height = kH;
+  o.hidden = true;
+  std::string err;
+  ASSERT_TRUE(window.Open(o, err)) << err;
+  eng::EngineOptions eo;
+  eo.quietLog = true;
+  eo.screenWidth = kW;
+  eo.screenHeight = kH;
+  eo.dataDir = dir;
+  eo.contentDir = dir;
+  eng::Engine engine(eo);
+  render::Presenter presenter;
+  ASSERT_TRUE(presenter.Init(err)) << err;
+  ASSERT_TRUE(engine.scenes().LoadFileNow(dir + "/figure.json"));
+  ASSERT_EQ(engine.log().configErrors(), 0);
+  // Bright pixels in the column above the joint, and in a band level with it off to either side.
+  auto shoot = [&](int& above, int& beside) {
+    engine.Frame(0.02f);
+    presenter.Draw(engine, kW, kH);
+    glFinish();
+    const std::vector<unsigned char> px = window.ReadPixels(kW, kH);
+    above = beside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const int yUp = kH - 1 - y;
+        if (px[(static_cast<size_t>(y) * kW + x) * 4] < 128) continue;
+        if (std::abs(x - kW / 2) < 6 && yUp > kH / 2 + 20) ++above;
+        if (std::abs(x - kW / 2) > 12 && std::abs(yUp - kH / 2) < 4) ++beside;
+      }
+  };
+  int above = 0, beside = 0;
+  shoot(above, beside);
+  EXPECT_GT(above, 100);
+  EXPECT_EQ(beside, 0);
+  engine.scene()->FindById("knee")->transform().SetLocalRotation(eng::Quat::AngleAxis(90, {0, 0, 1}));
+  shoot(above, beside);
+  EXPECT_EQ(above, 0);
+  EXPECT_GT(beside, 100);
+  presenter.Release();
+  std::filesystem::remove_all(dir);
+}
