@@ -573,19 +573,24 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
   }
-  for (const DrawItem& it : items_) {
-    glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, it.model);
+  // A moving draw's geometry, in either pass (its uniforms already set).
+  auto drawItem = [&](const DrawItem& it, bool depthOnly) {
     if (it.mirrored) glFrontFace(GL_CCW);
     if (it.gpuModel) {
-      DrawModel(*it.gpuModel, it.color, true, stats);
+      DrawModel(*it.gpuModel, it.color, depthOnly, stats);
       boundShape = -1;
     } else {
       const int shape = static_cast<int>(it.renderer->primitive);
       if (shape != boundShape) glBindVertexArray(primitives_[boundShape = shape].vao);
       glDrawElements(GL_TRIANGLES, primitives_[shape].count, GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
+      if (!depthOnly) ++stats.dynamicMeshes;
     }
     if (it.mirrored) glFrontFace(GL_CW);
+  };
+  for (const DrawItem& it : items_) {
+    glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, it.model);
+    drawItem(it, true);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_FALSE);
@@ -659,18 +664,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     glVertexAttrib4f(3, it.color.r, it.color.g, it.color.b, it.color.a);
     glVertexAttrib3f(4, it.emission.r, it.emission.g, it.emission.b);
     glVertexAttrib1f(5, it.layer);
-    if (it.mirrored) glFrontFace(GL_CCW);
-    if (it.gpuModel) {
-      DrawModel(*it.gpuModel, it.color, false, stats);
-      boundShape = -1;
-    } else {
-      const int shape = static_cast<int>(it.renderer->primitive);
-      if (shape != boundShape) glBindVertexArray(primitives_[boundShape = shape].vao);
-      glDrawElements(GL_TRIANGLES, primitives_[shape].count, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-      ++stats.dynamicMeshes;
-    }
-    if (it.mirrored) glFrontFace(GL_CW);
+    drawItem(it, false);
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
