@@ -102,14 +102,8 @@ SCARE_SPRITES = ["textures/scare_face.jpg", "textures/scare_static.jpg"]
 
 
 def key_item(id, pos, iid, names, color, save_id):
-    """A key to pick up: its collider and item, with a bit and a ring to see."""
-    o(id, tag="Interact", layer=8, position=pos, components=[
-        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
-        {"type": "Item", "itemID": iid, "itemName": names[0], "itemName_pt": names[1], "itemName_es": names[2],
-         "pickupSound": "sounds/key_pickup.wav"},
-        {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
-    mesh(id + "_bit", "box", [0, 0, 0], [0.18, 0.03, 0.05], color, parent=id, static=False, emission=[c * 0.15 for c in color])
-    mesh(id + "_ring", "cylinder", [-0.1, 0, 0], [0.07, 0.015, 0.07], color, parent=id, static=False, emission=[c * 0.15 for c in color])
+    """A key to pick up (the scene kit's key)."""
+    scene_kit.key(id, pos, iid, names, save_id, color)
 
 
 def note(id, pos, yaw, title, text):

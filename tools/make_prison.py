@@ -124,15 +124,7 @@ def note(id, pos, yaw, title, text):
     objs[-1]["components"][1]["size"] = [1, 20, 1]  # a sheet thick enough for the ray
 
 
-def key(id, pos, item, name, save_id, color):
-    o(id, tag="Interact", layer=8, position=pos, components=[
-        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
-        {"type": "Item", "itemID": item, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
-         "pickupSound": "sounds/key_pickup.wav"},
-        {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
-    glow = [round(c * 0.15, 3) for c in color]
-    mesh(id + "_bit", "box", [0, 0, 0], [0.18, 0.03, 0.05], color, parent=id, static=False, emission=glow)
-    mesh(id + "_ring", "cylinder", [-0.1, 0, 0], [0.07, 0.015, 0.07], color, parent=id, static=False, emission=glow)
+key = scene_kit.key
 
 
 IRON = [0.16, 0.16, 0.17]

@@ -462,3 +462,16 @@ def note(id, pos, yaw, title, text, glow=(0.1, 0.1, 0.08)):
         {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav", "_game": "@gc:GameControll",
          "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
          "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2]}])
+
+
+def key(id, pos, item, names, save_id, color):
+    """A key to pick up: its collider and `Item` (names a tr() triple), saved under `save_id`, with a
+    bit and a ring that catch the flashlight."""
+    o(id, tag="Interact", layer=8, position=pos, components=[
+        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
+        {"type": "Item", "itemID": item, "itemName": names[0], "itemName_pt": names[1], "itemName_es": names[2],
+         "pickupSound": "sounds/key_pickup.wav"},
+        {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
+    glow = [round(c * 0.15, 3) for c in color]
+    mesh(id + "_bit", "box", [0, 0, 0], [0.18, 0.03, 0.05], color, parent=id, static=False, emission=glow)
+    mesh(id + "_ring", "cylinder", [-0.1, 0, 0], [0.07, 0.015, 0.07], color, parent=id, static=False, emission=glow)
