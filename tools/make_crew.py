@@ -535,15 +535,16 @@ for i, p in enumerate(STALKER_WPS):
 
 player([-10.5, 0.91, -0.3], 90, far_clip=30, extra_clips=[
     {"name": "Spirit", "length": 2.0, "tracks": [
-        {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, 40, 30]], [2, [-40, 60, 50]]]},
-        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.2, 0.3], [0.4, 2.4], [2, 0]]}]}],
+        {"path": scene_kit.FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, 40, 30]], [2, [-40, 60, 50]]]},
+        {"path": scene_kit.FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.2, 0.3], [0.4, 2.4], [2, 0]]}]}],
        controller={"CameraSpirit": "Spirit"})
 
 # ---------------------------------------------------------------------------------------------
 comment("The entity: its controller (warning source, whispers on the player), the hunting body inactive at start.")
 o("difficulty", components=[
     {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
-     "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6}])
+     "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
+     "ArmsAndFlash": "@arms"}])
 o("entity", layer=2, components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [1, 1, 1], "enabled": False},
     {"type": "AudioSource", "clip": "sounds/heartbeat.wav", "loop": True, "playOnAwake": True, "volume": 0},

@@ -426,16 +426,18 @@ for i, p in enumerate(WPS):
 
 player(PLAYER_SPAWN, 0, far_clip=30, extra_clips=[
     {"name": "CutHead", "length": 2.0, "tracks": [
-        {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [50, 30, 60]], [2, [80, 40, 90]]]},
-        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.4, 0.6], [0.6, 2.8], [2, 0]]}]},
+        {"path": scene_kit.FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [50, 30, 60]], [2, [80, 40, 90]]]},
+        {"path": scene_kit.FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.4, 0.6], [0.6, 2.8], [2, 0]]}]},
     # The woods' catch: thrown on the ground, the light rolling away into the leaves.
     {"name": "JillKill", "length": 2.0, "tracks": [
-        {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, -50, 35]], [2, [70, -60, 80]]]},
-        {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.3, 1.2], [0.5, 2.6], [2, 0]]}]}],
+        {"path": scene_kit.FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, -50, 35]], [2, [70, -60, 80]]]},
+        {"path": scene_kit.FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.3, 1.2], [0.5, 2.6], [2, 0]]}]}],
        controller={"ChainsawCutHead": "CutHead", "CameraJillKill": "JillKill", "CameraHitAnimFastSpider": "Hit",
                    # A fall of more than a few metres breaks the legs and kills here.
                    "Level_2": True, "_kp": "@fall_killer:ItemRespawnKillPlayerScript"})
 o("fall_killer", components=[{"type": "ItemRespawnKillPlayerScript", "_control": "@gc:GameControll", "_player": "@player:PlayerController"}])
+# The flashlight option switches the arms and the torch (the chainsaw stalker reads the difficulty itself).
+o("difficulty", components=[{"type": "DifficultyScript", "Level_2": True, "ArmsAndFlash": "@arms"}])
 
 # ---------------------------------------------------------------------------------------------
 comment("The chainsaw stalker: agent, kill volume on layer 2, engine sound, animator; a hulk with a saw.")

@@ -180,35 +180,70 @@ def alpha(keys):
 
 
 
+# The player's arms with the torch (the object "ArmsAndFlash" under the camera, which the
+# flashlight option switches) and the paths the camera clips give them and the light.
+ARMS = "Camera/ArmsAndFlash"
+FLASHLIGHT = ARMS + "/Flashlight"
+HAND = "Camera/hand0"
+
+
+def arms_sway(keys, path_keys=None):
+    """Tracks that turn the arms and the held item alike: `keys` rotation keys, `path_keys`
+    position keys (local to the camera; the arms rest at its origin, the hand at its anchor)."""
+    hand = CATALOGUE["arms"]["item"]
+    tracks = []
+    for path, rest in ((ARMS, [0, 0, 0]), (HAND, hand)):
+        tracks.append({"path": path, "property": "rotation", "keys": keys})
+        if path_keys:
+            tracks.append({"path": path, "property": "position",
+                           "keys": [[t, [round(rest[k] + v[k], 4) for k in range(3)]] for t, v in path_keys]})
+    return tracks
+
+
+# A catch: the arms drop out of the view, turning down and out.
+ARMS_DROP = arms_sway([[0, [0, 0, 0]], [0.3, [12, 0, -8]], [1.0, [40, 0, -20]]],
+                      [[0, [0, 0, 0]], [0.3, [0, -0.04, 0]], [1.0, [0, -0.3, -0.05]]])
+
+
 def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
-    """The player: capsule, footsteps, inventory, camera clips; the camera with its flashlight,
-    listener and interaction ray; the hand the items are held in."""
-    extra_clips = list(extra_clips)
-    comment("The player: capsule, footsteps, inventory; the camera with its flashlight, listener and interaction ray.")
+    """The player: capsule, footsteps, inventory, camera clips; the camera with its listener and
+    interaction ray, the arms with the torch and its light, the hand the items are held in.
+    `extra_clips` are the chapter's catch clips: those without tracks of their own for the arms
+    drop them (ARMS_DROP)."""
+    extra_clips = [dict(c, tracks=c["tracks"] + ARMS_DROP) if not any(t["path"] == ARMS for t in c["tracks"]) else c
+                   for c in extra_clips]
+    arms = CATALOGUE["arms"]
+    comment("The player: capsule, footsteps, inventory; the camera with its arms, flashlight, listener and interaction ray.")
     o("player", tag="Player", layer=9, position=spawn_pos, rotation=[0, spawn_yaw, 0], components=[
         {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0, 0], "stepOffset": 0.3},
         {"type": "AudioSource", "volume": 0.6},
         {"type": "Inventory", "handsPos": ["@hand0"], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
-         "itemLayerID": 8, "DropButton": "@btn_drop"},
+         "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point"},
         {"type": "ClipPlayer", "clips": [
             {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
-                {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
-                # The catch clips dim the flashlight; idling and walking give it back after a respawn.
-                {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [3, 3.2]]}]},
+                {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
+                # The catch clips dim the flashlight and drop the arms; idling and walking give them back after a respawn.
+                {"path": FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [3, 3.2]]}] +
+                arms_sway([[0, [0, 0, 0]], [1.5, [0.6, 0.4, 0.3]], [3, [0, 0, 0]]],
+                          [[0, [0, 0, 0]], [1.5, [0, -0.004, 0]], [3, [0, 0, 0]]])},
             {"name": "Walk", "length": 1.0, "loop": True, "tracks": [
-                {"path": "Camera/Flashlight", "property": "rotation",
+                {"path": FLASHLIGHT, "property": "rotation",
                  "keys": [[0, [0, 0, 0]], [0.25, [1.5, 1.2, 0]], [0.5, [0, 0, 0]], [0.75, [1.5, -1.2, 0]], [1, [0, 0, 0]]]},
-                {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1, 3.2]]}],
+                {"path": FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [1, 3.2]]}] +
+                # The arms bob twice a cycle, down with each step, and swing a little from side to side.
+                arms_sway([[0, [0, 0, 0]], [0.25, [1.2, 0.8, 0.6]], [0.5, [0, 0, 0]], [0.75, [1.2, -0.8, -0.6]], [1, [0, 0, 0]]],
+                          [[0, [0, 0, 0]], [0.25, [0.004, -0.012, 0]], [0.5, [0, 0, 0]], [0.75, [-0.004, -0.012, 0]],
+                           [1, [0, 0, 0]]]),
              "events": [{"time": 0.25, "call": "FootStepPlay"}, {"time": 0.75, "call": "FootStepPlay"}]},
             {"name": "Hit", "length": 2.0, "tracks": [
-                {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [35, -40, 20]], [2, [60, -30, 40]]]},
-                {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [0.3, 0.4], [0.5, 2.5], [2, 0]]}]},
+                {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [35, -40, 20]], [2, [60, -30, 40]]]},
+                {"path": FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.3, 0.4], [0.5, 2.5], [2, 0]]}] + ARMS_DROP},
             {"name": "BedGrab", "length": 2.0, "tracks": [
-                {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-30, 20, 0]], [2, [-50, 40, 30]]]},
-                {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}]},
+                {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-30, 20, 0]], [2, [-50, 40, 30]]]},
+                {"path": FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}] + ARMS_DROP},
             {"name": "ChestGrab", "length": 2.0, "tracks": [
-                {"path": "Camera/Flashlight", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-45, 0, 0]], [2, [-60, 10, 25]]]},
-                {"path": "Camera/Flashlight", "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}]}] + extra_clips},
+                {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-45, 0, 0]], [2, [-60, 10, 25]]]},
+                {"path": FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [1.5, 1], [2, 0]]}] + ARMS_DROP}] + extra_clips},
         {"type": "PlayerController", "gameControll": "@gc:GameControll", "walkSpeed": 2.6, "crouchSpeed": 1.3,
          "cameraTransform": "@camera", "cameraAnimation": "@player:ClipPlayer",
          "cameraHitAnimName": "Hit", "cameraIdleAnimName": "Idle", "cameraMoveAnimName": "Walk",
@@ -223,10 +258,19 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "AudioListener"},
         {"type": "Interact", "rayDistance": 2.6, "interactLayers": 4353, "interactTag": "Interact",
          "inventory": "@player:Inventory", "interactButton": "@btn_interact", "Item_Description": "@message:Label"}])
-    o("flashlight", name="Flashlight", parent="camera", position=[0.2, -0.2, 0.1], components=[
+    # The arms, posed in the camera's space by tools/make_arms.py, all within the capsule's
+    # radius of the eye (a wall never cuts them); the torch in the left hand, its light at the lens.
+    o("arms", name="ArmsAndFlash", parent="camera", layer=9, components=[
+        {"type": "MeshRenderer", "model": arms["file"]}])
+    o("torch", name="Torch", parent="arms", layer=9, position=arms["torch"]["position"],
+      rotation=arms["torch"]["rotation"], components=[{"type": "MeshRenderer", "model": CATALOGUE["flashlight"]["file"]}])
+    o("flashlight", name="Flashlight", parent="arms", position=arms["lens"], components=[
         {"type": "Light", "lightType": "Spot", "color": [1, 0.93, 0.8], "intensity": 3.2, "range": 16, "spotAngle": 46},
         {"type": "FlashlightScript"}])
-    o("hand0", parent="camera", position=[0.3, -0.28, 0.45])
+    # The held item sits in the right hand (it sways with the arms, and stays when they are off);
+    # a dropped one is let go ahead, clear of the capsule.
+    o("hand0", parent="camera", position=arms["item"])
+    o("drop_point", parent="camera", position=[0.3, -0.28, 0.45])
 
 
 def interface(tips_text, win_text, goal_text=None, goal_key=None):
@@ -449,7 +493,7 @@ def stalker_voice_and_difficulty(squeaks):
     o("difficulty", components=[
         {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
          "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
-         "Squeaks": ["@" + s for s in squeaks]}])
+         "Squeaks": ["@" + s for s in squeaks], "ArmsAndFlash": "@arms"}])
 
 
 def note(id, pos, yaw, title, text, glow=(0.1, 0.1, 0.08)):

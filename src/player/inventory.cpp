@@ -14,7 +14,8 @@ void Inventory::Reflect(eng::TypeBuilder<Inventory>& t) {
       .field("CurrentItemID", &Inventory::CurrentItemID).state()
       .field("itemCameraLayerID", &Inventory::itemCameraLayerID)
       .field("itemLayerID", &Inventory::itemLayerID)
-      .field("DropButton", &Inventory::DropButton);
+      .field("DropButton", &Inventory::DropButton)
+      .field("dropPoint", &Inventory::dropPoint);
   t.op("DropItem", &Inventory::DropItem)
       .op("RemoveItem", &Inventory::RemoveItem)
       .op("PlayItemAnim", &Inventory::PlayItemAnim)
@@ -91,6 +92,7 @@ void Inventory::DropItem() {
   item->SetLayer(itemLayerID);
   CurrentItemID = -1;
   item->transform().SetParent(nullptr, true);
+  if (dropPoint) item->transform().SetPositionAndRotation(dropPoint->position(), dropPoint->rotation());
   // It falls from rest where the hand let it go, not with the speed the hand had.
   SetKinematic(*item, false);
   if (auto* rb = item->GetComponent<eng::RigidBody>()) rb->SetVelocity(eng::Vec3::Zero());

@@ -30,6 +30,9 @@ class Inventory : public eng::Component {
 
  public:
   eng::Ref<eng::GameObject> DropButton;
+  // Where a dropped item is let go (position and rotation): ahead of the
+  // player, clear of the capsule the hands are in. None: where it is held.
+  eng::Ref<eng::Transform> dropPoint;
 
   void Awake() override;
   void AddItem(int ID, eng::GameObject* ItemGO);

@@ -178,9 +178,10 @@ TEST(Cli, WoodsAtTheDefaultBrightnessShowTheirPath) {
     for (int x = 0; x < w; ++x) dark += luma(x, y) < 16;
   EXPECT_GT(mean(0, 0, w, h), 16.0);
   EXPECT_LT(static_cast<double>(dark) / (w * h), 0.25);
-  // The path ahead (bottom centre) against the floor beside it (bottom right, clear of the buttons).
-  EXPECT_GT(mean(w * 47 / 100, h * 88 / 100, w * 53 / 100, h * 96 / 100),
-            mean(w * 91 / 100, h * 90 / 100, w * 99 / 100, h * 98 / 100) + 6);
+  // The path ahead (low in the middle) against the floor beside it (to its right), both between
+  // the player's hands and clear of the buttons.
+  EXPECT_GT(mean(w * 47 / 100, h * 70 / 100, w * 53 / 100, h * 78 / 100),
+            mean(w * 63 / 100, h * 70 / 100, w * 68 / 100, h * 78 / 100) + 6);
   stbi_image_free(px);
 }
 
