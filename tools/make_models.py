@@ -551,6 +551,9 @@ def main():
         f.write("\n")
     with open(os.path.join(CONTENT, "CREDITS.md"), "w") as f:
         f.write(credits(entries))
+    # The player's arms are cut out of a figure by their own tool: it adds their entry and credit back.
+    import make_arms
+    make_arms.main()
 
 
 if __name__ == "__main__":

@@ -78,13 +78,14 @@ struct Game {
     engine.Frame(kDt);
   }
   // After a catch: one life less, the player free again at the spawn, and his flashlight,
-  // which the catch clip dimmed, bright again.
+  // which the catch clip dimmed, bright again, his arms back in the view it dropped them from.
   void ExpectRespawnedWithALifeLess(eng::Vec3 spawn) {
     EXPECT_EQ(Get<GameControll>("gc")->lifeCount, 2);
     EXPECT_FALSE(Get<PlayerController>("player")->locked);
     EXPECT_LT(eng::Vec3::Distance(Obj("player")->transform().position(), spawn), 0.1f);
     Seconds(0.5f);
     EXPECT_GT(Get<eng::Light>("flashlight")->intensity, 3.0f);
+    EXPECT_LT(Obj("arms")->transform().localPosition().Length(), 0.02f);
   }
   eng::Engine engine;
 };

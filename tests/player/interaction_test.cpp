@@ -109,6 +109,22 @@ TEST(Inventory, ASecondItemDropsTheFirstWhereTheHandIs) {
   EXPECT_EQ(h.Message(), "Crowbar");
 }
 
+// A hand inside the player's capsule lets its items go from a point ahead instead, turned as
+// that point is, so a dropped item never starts inside the player.
+TEST(Inventory, ADropPointLetsTheItemGoThereRatherThanFromTheHand) {
+  Hands h;
+  eng::Transform& point = h.Obj("hand1")->transform();  // a point of the level away from hand0
+  h.inv->dropPoint.Reset(&point);
+  h.Use(kKey);
+  h.Obj("hand0")->transform().SetLocalRotation(eng::Quat::Euler(10, 20, 0));  // the hand swayed
+  h.inv->DropItem();
+  eng::Transform& key = h.Obj("key")->transform();
+  EXPECT_EQ(key.parent(), nullptr);
+  EXPECT_LT(eng::Vec3::Distance(key.position(), point.position()), 1e-4f);
+  EXPECT_LT(eng::Vec3::Distance(key.forward(), point.forward()), 1e-3f);
+  EXPECT_FALSE(h.Kinematic("key"));
+}
+
 TEST(Inventory, DropAndRemoveEmptyTheHand) {
   Hands h;
   h.Use(kKey);
