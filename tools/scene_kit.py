@@ -185,15 +185,19 @@ def alpha(keys):
 ARMS = "Camera/ArmsAndFlash"
 FLASHLIGHT = ARMS + "/Flashlight"
 HAND = "Camera/hand0"
+# The hand holds an item turned a quarter left: a key's bit points ahead, its ring in the fist.
+HAND_ROTATION = [0, -90, 0]
 
 
 def arms_sway(keys, path_keys=None):
     """Tracks that turn the arms and the held item alike: `keys` rotation keys, `path_keys`
-    position keys (local to the camera; the arms rest at its origin, the hand at its anchor)."""
+    position keys (offsets in the camera's space from where they rest: the arms at its origin,
+    the hand at its anchor, turned by HAND_ROTATION)."""
     hand = CATALOGUE["arms"]["item"]
     tracks = []
-    for path, rest in ((ARMS, [0, 0, 0]), (HAND, hand)):
-        tracks.append({"path": path, "property": "rotation", "keys": keys})
+    for path, rest, turn in ((ARMS, [0, 0, 0], [0, 0, 0]), (HAND, hand, HAND_ROTATION)):
+        tracks.append({"path": path, "property": "rotation",
+                       "keys": [[t, [round(turn[k] + v[k], 3) for k in range(3)]] for t, v in keys]})
         if path_keys:
             tracks.append({"path": path, "property": "position",
                            "keys": [[t, [round(rest[k] + v[k], 4) for k in range(3)]] for t, v in path_keys]})
@@ -269,7 +273,7 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "FlashlightScript"}])
     # The held item sits in the right hand (it sways with the arms, and stays when they are off);
     # a dropped one is let go ahead, clear of the capsule.
-    o("hand0", parent="camera", position=arms["item"])
+    o("hand0", parent="camera", position=arms["item"], rotation=HAND_ROTATION)
     o("drop_point", parent="camera", position=[0.3, -0.28, 0.45])
 
 

@@ -63,11 +63,19 @@ Reach ModelReach(const eng::MeshRenderer& r, eng::Vec3 eye, eng::Vec3 at) {
   return out;
 }
 
-TEST(Arms, UnderTheCameraTheArmsCarryTheTorchAndItsLight) {
+// Runs `check` on each chapter, freshly loaded.
+template <class Check>
+void InEachChapter(Check check) {
   for (const Chapter& ch : kChapters) {
     SCOPED_TRACE(ch.name);
     Game g;
     ASSERT_TRUE(g.LoadIndex(ch.index));
+    check(g);
+  }
+}
+
+TEST(Arms, UnderTheCameraTheArmsCarryTheTorchAndItsLight) {
+  InEachChapter([](Game& g) {
     eng::Transform& player = g.Obj("player")->transform();
     ASSERT_EQ(player.Find(kArms), &g.Obj("arms")->transform());
     EXPECT_EQ(player.Find("Camera/ArmsAndFlash/Torch"), &g.Obj("torch")->transform());
@@ -84,7 +92,7 @@ TEST(Arms, UnderTheCameraTheArmsCarryTheTorchAndItsLight) {
     eng::Vec3 lens = g.Obj("torch")->transform().InverseTransformPoint(light->position());
     EXPECT_NEAR(lens.z, 0.075f, 0.01f);
     EXPECT_LT(std::hypot(lens.x, lens.y), 0.01f);
-  }
+  });
 }
 
 TEST(Arms, TheFlashlightOptionSwitchesTheArmsWithTheLightInEveryChapter) {
@@ -116,10 +124,7 @@ TEST(Arms, TheFlashlightOptionSwitchesTheArmsWithTheLightInEveryChapter) {
 }
 
 TEST(Arms, EveryCameraClipFindsWhatItMovesAndMovesTheArms) {
-  for (const Chapter& ch : kChapters) {
-    SCOPED_TRACE(ch.name);
-    Game g;
-    ASSERT_TRUE(g.LoadIndex(ch.index));
+  InEachChapter([](Game& g) {
     auto* clips = g.Get<eng::ClipPlayer>("player");
     ASSERT_NE(clips, nullptr);
     ASSERT_GE(clips->clips.clips.size(), 5u);
@@ -134,14 +139,11 @@ TEST(Arms, EveryCameraClipFindsWhatItMovesAndMovesTheArms) {
       EXPECT_TRUE(arms) << "the clip leaves the arms where they are";
       EXPECT_TRUE(hand) << "the held item does not follow the arms";
     }
-  }
+  });
 }
 
 TEST(Arms, TheArmsTorchAndHandStayInsideThePlayersCapsule) {
-  for (const Chapter& ch : kChapters) {
-    SCOPED_TRACE(ch.name);
-    Game g;
-    ASSERT_TRUE(g.LoadIndex(ch.index));
+  InEachChapter([](Game& g) {
     const float radius = g.Get<eng::CharacterMover>("player")->radius;
     auto& clips = *g.Get<eng::ClipPlayer>("player");
     const eng::Vec3 eye = g.Obj("camera")->transform().position();
@@ -156,7 +158,7 @@ TEST(Arms, TheArmsTorchAndHandStayInsideThePlayersCapsule) {
     EXPECT_LT(ModelReach(*g.Get<eng::MeshRenderer>("arms"), eye, hand).nearest, 0.05f) << "the hand anchor is in a hand";
     const eng::Vec3 handRest = g.Obj("hand0")->transform().localPosition();
     EXPECT_LT(handRest.Length() + Sway(clips, kHand, handRest), radius);
-  }
+  });
 }
 
 // The first object carrying an item in the scene, in sight.
@@ -167,10 +169,7 @@ eng::GameObject* AnItem(Game& g) {
 }
 
 TEST(Arms, AHeldItemShowsInTheRightHandAndGoesWhenDroppedOrUsed) {
-  for (const Chapter& ch : kChapters) {
-    SCOPED_TRACE(ch.name);
-    Game g;
-    ASSERT_TRUE(g.LoadIndex(ch.index));
+  InEachChapter([](Game& g) {
     g.Seconds(3.2f);  // past the lives screen
     eng::GameObject* item = AnItem(g);
     ASSERT_NE(item, nullptr);
@@ -205,8 +204,8 @@ TEST(Arms, AHeldItemShowsInTheRightHandAndGoesWhenDroppedOrUsed) {
     g.Seconds(0.1f);
     EXPECT_EQ(g.Obj(id), nullptr);
     EXPECT_EQ(inventory->currentItem(), nullptr);
-    EXPECT_TRUE(g.Clean(ch.name));
-  }
+    EXPECT_TRUE(g.Clean(g.engine.scene()->name()));
+  });
 }
 
 }  // namespace
