@@ -17,7 +17,7 @@ right hand open, ready for the held item. Writes
 
 Every vertex stays within ARM_REACH of the eye: the player's capsule (radius 0.35 m round the
 camera's axis) keeps walls farther than that, so the arms never show through a wall. The cut
-ends of the sleeves lie outside the view (62 degrees high, any width from 4:3 to 21:9).
+ends of the sleeves lie outside the view (62 degrees high, on any screen up to 21:9).
 """
 import json
 import math
@@ -38,17 +38,18 @@ SWAY = 0.013  # the most the camera clips move the arms (tools/scene_kit.py, arm
 ARM_REACH = CAPSULE - SWAY  # metres from the eye
 FOV = 62  # the player camera's vertical field of view (tools/scene_kit.py player())
 NEAR = 0.05
+WIDEST = 21 / 9  # the widest screen the view is checked for
 
 # The cut, in the figure's space (cm, +Y up, the figure facing +Z): its left forearm, bent
 # forward from the elbow, the hand open as round a can.
 CUT_MIN_X, CUT_MIN_Z, CUT_Y = 12.0, 8.0, (95.0, 135.0)
 ELBOW = (23.1, 120.6, 8.8)   # the middle of the cut at the elbow
-GRIP = (17.6, 113.5, 35.5)   # the middle of what the fingers close round
-# What the fingers close round runs up and down through the hand: "hold" is the way along it
-# that the pose's "axis" takes (down: out of the little finger's side).
+GRIP = (17.6, 113.5, 35.5)   # the middle of what the fingers close round (it runs up and down)
 
-# The poses in the camera's space (m): where the grip goes, which way the thing held points,
-# which way the forearm comes from (towards the elbow), and the size of the figure's hands.
+# The poses in the camera's space (m): where the grip goes, which way the thing held points
+# ("axis"; "hold" is the way along the figure's grip that it takes: down, out of the little
+# finger's side), and which way the forearm goes (towards the elbow). SCALE: centimetres to
+# metres, the figure's hands a little smaller than its 1.85 m would have them.
 SCALE = 0.0098
 LEFT = {"hold": (0, -1, 0), "grip": (-0.105, -0.085, 0.205), "axis": (0.08, 0.1, 1.0), "elbow": (-0.5, -0.8, -0.3)}
 RIGHT = {"hold": (0, -1, 0), "grip": (0.12, -0.095, 0.22), "axis": (-0.25, 0.0, 1.0), "elbow": (0.3, -0.9, -0.3)}
@@ -191,8 +192,8 @@ def check_view(arm):
         if count != 1 or a not in on_cut or b not in on_cut:
             continue
         for p in (a, b):
-            # Inside the narrowest view (4:3): the cut would show.
-            if p[2] > NEAR and abs(p[1]) < p[2] * t and abs(p[0]) < p[2] * t * 4 / 3:
+            # Inside the widest view (the height is fixed, so a wider screen shows more at the sides).
+            if p[2] > NEAR and abs(p[1]) < p[2] * t and abs(p[0]) < p[2] * t * WIDEST:
                 mm.fail(f"a cut edge of the sleeve shows at {tuple(round(c, 3) for c in p)}")
     return far
 
