@@ -198,7 +198,7 @@ o("lantern", position=[-20.2, 0.75, 9.3], components=[
 prop("lantern_glass", "camping_lamp", [0, 0, 0], parent="lantern", emission=[0.5, 0.3, 0.1])
 
 o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0},
-                                                           {"name": "Shovel", "id": 2, "handPosID": 0},
+                                                           {"name": "Shovel", "id": 2, "handPosID": 1},
                                                            {"name": "ChestKey", "id": 3, "handPosID": 0}]}])
 WOOD_COLOR = [0.42, 0.3, 0.18]
 KEY_COLOR = [0.62, 0.5, 0.3]

@@ -184,18 +184,19 @@ def alpha(keys):
 # flashlight option switches) and the paths the camera clips give them and the light.
 ARMS = "Camera/ArmsAndFlash"
 FLASHLIGHT = ARMS + "/Flashlight"
-HAND = "Camera/hand0"
-# The hand holds an item turned a quarter left: a key's bit points ahead, its ring in the fist.
-HAND_ROTATION = [0, -90, 0]
+# The right hand's item anchors (Inventory.handsPos, chosen by the item table's handPosID), one
+# place turned two ways: 0 a quarter left for keys and small things (a key's bit points ahead,
+# its ring in the fist), 1 half round for long tools (a shovel's blade ahead, its handle back).
+HANDS = [("hand0", [0, -90, 0]), ("hand1", [0, 180, 0])]
 
 
 def arms_sway(keys, path_keys=None):
     """Tracks that turn the arms and the held item alike: `keys` rotation keys, `path_keys`
     position keys (offsets in the camera's space from where they rest: the arms at its origin,
-    the hand at its anchor, turned by HAND_ROTATION)."""
+    the hands at their anchor, turned as HANDS has them)."""
     hand = CATALOGUE["arms"]["item"]
     tracks = []
-    for path, rest, turn in ((ARMS, [0, 0, 0], [0, 0, 0]), (HAND, hand, HAND_ROTATION)):
+    for path, rest, turn in [(ARMS, [0, 0, 0], [0, 0, 0])] + [("Camera/" + h, hand, r) for h, r in HANDS]:
         tracks.append({"path": path, "property": "rotation",
                        "keys": [[t, [round(turn[k] + v[k], 3) for k in range(3)]] for t, v in keys]})
         if path_keys:
@@ -221,7 +222,7 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
     o("player", tag="Player", layer=9, position=spawn_pos, rotation=[0, spawn_yaw, 0], components=[
         {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0, 0], "stepOffset": 0.3},
         {"type": "AudioSource", "volume": 0.6},
-        {"type": "Inventory", "handsPos": ["@hand0"], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
+        {"type": "Inventory", "handsPos": ["@" + h for h, _ in HANDS], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
          "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point"},
         {"type": "ClipPlayer", "clips": [
             {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
@@ -273,7 +274,8 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "FlashlightScript"}])
     # The held item sits in the right hand (it sways with the arms, and stays when they are off);
     # a dropped one is let go ahead, clear of the capsule.
-    o("hand0", parent="camera", position=arms["item"], rotation=HAND_ROTATION)
+    for h, turn in HANDS:
+        o(h, parent="camera", position=arms["item"], rotation=turn)
     o("drop_point", parent="camera", position=[0.3, -0.28, 0.45])
 
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/content_game.h"
 #include "enemies/difficulty_script.h"
@@ -31,7 +32,14 @@ struct Chapter {
 };
 constexpr Chapter kChapters[] = {{2, "hospital"}, {3, "woods"}, {4, "crew"}, {5, "prison"}};
 constexpr const char* kArms = "Camera/ArmsAndFlash";
-constexpr const char* kHand = "Camera/hand0";
+
+// The clip paths of the hand anchors the items hang at ("Camera/hand0", ...).
+std::vector<std::string> HandPaths(Game& g) {
+  std::vector<std::string> paths;
+  for (const auto& anchor : g.Get<Inventory>("player")->handsPos)
+    if (anchor) paths.push_back("Camera/" + anchor->gameObject().name());
+  return paths;
+}
 
 // How far the looping clips (idle, walk) move the object at `path` from where it rests.
 float Sway(eng::ClipPlayer& clips, const std::string& path, eng::Vec3 rest) {
@@ -119,7 +127,8 @@ TEST(Arms, TheFlashlightOptionSwitchesTheArmsWithTheLightInEveryChapter) {
       EXPECT_EQ(g.Obj("arms")->activeSelf(), c.shown);
       EXPECT_EQ(g.Obj("torch")->activeInHierarchy(), c.shown);
       EXPECT_EQ(g.Get<eng::Light>("flashlight")->isActiveAndEnabled(), c.shown) << "the light goes with the arms";
-      EXPECT_TRUE(g.Obj("hand0")->activeInHierarchy()) << "the hand holds items either way";
+      for (const auto& anchor : g.Get<Inventory>("player")->handsPos)
+        EXPECT_TRUE(anchor->gameObject().activeInHierarchy()) << "the hand holds items either way";
     }
 }
 
@@ -128,36 +137,42 @@ TEST(Arms, EveryCameraClipFindsWhatItMovesAndMovesTheArms) {
     auto* clips = g.Get<eng::ClipPlayer>("player");
     ASSERT_NE(clips, nullptr);
     ASSERT_GE(clips->clips.clips.size(), 5u);
+    const std::vector<std::string> hands = HandPaths(g);
+    ASSERT_GE(hands.size(), 1u);
     for (const auto& clip : clips->clips.clips) {
       SCOPED_TRACE(clip->name);
-      bool arms = false, hand = false;
+      bool arms = false;
       for (const eng::ClipTrack& t : clip->tracks) {
         EXPECT_NE(g.Obj("player")->transform().Find(t.path), nullptr) << t.path;
         arms |= t.path == kArms;
-        hand |= t.path == kHand;
       }
       EXPECT_TRUE(arms) << "the clip leaves the arms where they are";
-      EXPECT_TRUE(hand) << "the held item does not follow the arms";
+      for (const std::string& hand : hands)
+        EXPECT_TRUE(std::any_of(clip->tracks.begin(), clip->tracks.end(),
+                                [&](const eng::ClipTrack& t) { return t.path == hand; }))
+            << hand << ": its item does not follow the arms";
     }
   });
 }
 
-TEST(Arms, TheArmsTorchAndHandStayInsideThePlayersCapsule) {
+TEST(Arms, TheArmsTorchAndHandsStayInsideThePlayersCapsule) {
   InEachChapter([](Game& g) {
     const float radius = g.Get<eng::CharacterMover>("player")->radius;
     auto& clips = *g.Get<eng::ClipPlayer>("player");
     const eng::Vec3 eye = g.Obj("camera")->transform().position();
-    const eng::Vec3 hand = g.Obj("hand0")->transform().position();
     const float sway = Sway(clips, kArms, eng::Vec3::Zero());
     EXPECT_GT(sway, 0.0f) << "the arms bob";
     EXPECT_LT(sway, 0.02f);
-    for (const char* id : {"arms", "torch"}) {
-      Reach r = ModelReach(*g.Get<eng::MeshRenderer>(id), eye, hand);
-      EXPECT_LT(r.farthest + sway, radius) << id << " would show through a wall the player stands against";
+    for (const char* id : {"arms", "torch"})
+      EXPECT_LT(ModelReach(*g.Get<eng::MeshRenderer>(id), eye, eye).farthest + sway, radius)
+          << id << " would show through a wall the player stands against";
+    for (const std::string& path : HandPaths(g)) {
+      SCOPED_TRACE(path);
+      const eng::Transform& hand = *g.Obj("player")->transform().Find(path);
+      EXPECT_LT(ModelReach(*g.Get<eng::MeshRenderer>("arms"), eye, hand.position()).nearest, 0.05f)
+          << "the anchor is in a hand";
+      EXPECT_LT(hand.localPosition().Length() + Sway(clips, path, hand.localPosition()), radius);
     }
-    EXPECT_LT(ModelReach(*g.Get<eng::MeshRenderer>("arms"), eye, hand).nearest, 0.05f) << "the hand anchor is in a hand";
-    const eng::Vec3 handRest = g.Obj("hand0")->transform().localPosition();
-    EXPECT_LT(handRest.Length() + Sway(clips, kHand, handRest), radius);
   });
 }
 
