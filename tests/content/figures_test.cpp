@@ -1,0 +1,194 @@
+// The threats' shipped figures (content/models/figures, built by tools/make_figures.py): each file
+// loads with the skeleton the clips address, bound at the joints skeletons.json gives the scene kit,
+// every vertex weighted; it stands upright on its soles, faces +Z with its own left at -X, is wound
+// outward, and bending its left knee moves that foot and nothing of the other leg or the torso.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/math.h"
+#include "platform/model_file.h"
+#include "platform/skinned_mesh.h"
+#include "platform/value.h"
+
+namespace {
+
+const std::string kContent = HORROR_CONTENT_DIR;
+
+// Bone, parent ("" under the figure), in the model file's order.
+const std::vector<std::pair<std::string, std::string>> kBones = {
+    {"Hips", ""}, {"Spine", "Hips"}, {"Chest", "Spine"}, {"Neck", "Chest"}, {"Head", "Neck"},
+    {"UpperArmL", "Chest"}, {"ForearmL", "UpperArmL"}, {"HandL", "ForearmL"},
+    {"UpperArmR", "Chest"}, {"ForearmR", "UpperArmR"}, {"HandR", "ForearmR"},
+    {"ThighL", "Hips"}, {"ShinL", "ThighL"}, {"FootL", "ShinL"},
+    {"ThighR", "Hips"}, {"ShinR", "ThighR"}, {"FootR", "ShinR"}};
+
+std::string PathOf(const std::string& bone) {
+  for (const auto& [b, parent] : kBones)
+    if (b == bone) return parent.empty() ? b : PathOf(parent) + "/" + b;
+  return "";
+}
+
+int IndexOf(const std::string& bone) {
+  for (size_t i = 0; i < kBones.size(); ++i)
+    if (kBones[i].first == bone) return static_cast<int>(i);
+  return -1;
+}
+
+eng::Vec3 Vec(const eng::Value& v) {
+  const auto& a = v.AsArray();
+  return {static_cast<float>(a[0].AsFloat()), static_cast<float>(a[1].AsFloat()), static_cast<float>(a[2].AsFloat())};
+}
+
+struct Figure {
+  const char* name;
+  float height;  // metres, about
+  float minWidth, maxWidth;  // shoulder to shoulder, against the height
+};
+
+// The stalker of three chapters, the woods' broad chainsaw stalker, the thin entity, the library ghost.
+const Figure kFigures[] = {
+    {"stalker", 1.9f, 0.17f, 0.3f}, {"chainsaw", 2.0f, 0.2f, 0.34f}, {"entity", 2.1f, 0.12f, 0.22f},
+    {"ghost", 1.7f, 0.14f, 0.26f}};
+
+class Figures : public ::testing::TestWithParam<Figure> {
+ protected:
+  void SetUp() override {
+    std::string text, error;
+    ASSERT_TRUE(eng::Files::ReadText(kContent + "/models/figures/skeletons.json", text, error)) << error;
+    ASSERT_TRUE(eng::ParseJson(text, skeletons, error)) << error;
+    skeleton = skeletons.Find(GetParam().name);
+    ASSERT_NE(skeleton, nullptr);
+    std::string bytes;
+    ASSERT_TRUE(eng::Files::ReadText(kContent + "/models/figures/" + GetParam().name + ".hmdl", bytes, error)) << error;
+    ASSERT_TRUE(eng::ParseModel(bytes, model, error)) << error;
+  }
+  eng::Vec3 Joint(const std::string& bone) const { return Vec(*skeleton->Find("joints")->Find(bone)); }
+
+  // Each bone's world pose with `bent` turned by `turn` at its joint (the others at rest).
+  std::vector<eng::Affine> Pose(const std::string& bent, eng::Quat turn) const {
+    std::vector<eng::Affine> world(kBones.size());
+    for (size_t i = 0; i < kBones.size(); ++i) {
+      const auto& [bone, parent] = kBones[i];
+      const eng::Vec3 local = Joint(bone) - (parent.empty() ? eng::Vec3() : Joint(parent));
+      const eng::Affine own = eng::Affine::Pose(local, bone == bent ? turn : eng::Quat::Identity());
+      world[i] = parent.empty() ? own : world[IndexOf(parent)] * own;
+    }
+    return world;
+  }
+
+  eng::Value skeletons;
+  const eng::Value* skeleton = nullptr;
+  eng::ModelData model;
+};
+
+TEST_P(Figures, CarryTheSkeletonBoundAtTheJointsWithEveryVertexWeighted) {
+  ASSERT_EQ(model.bones.size(), kBones.size());
+  for (size_t i = 0; i < kBones.size(); ++i) {
+    SCOPED_TRACE(kBones[i].first);
+    EXPECT_EQ(model.bones[i].path, PathOf(kBones[i].first));
+    const eng::Vec3 joint = Joint(kBones[i].first);
+    EXPECT_NEAR(model.bones[i].bindPosition.x, joint.x, 1e-3f);
+    EXPECT_NEAR(model.bones[i].bindPosition.y, joint.y, 1e-3f);
+    EXPECT_NEAR(model.bones[i].bindPosition.z, joint.z, 1e-3f);
+    EXPECT_NEAR(model.bones[i].bindRotation.w, 1.0f, 1e-5f);
+  }
+  size_t triangles = 0, unweighted = 0;
+  for (const auto& part : model.parts) {
+    triangles += part.indices.size() / 3;
+    ASSERT_EQ(part.weights.size(), part.vertices.size());
+    for (const auto& w : part.weights) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += w.weight[k];
+      if (std::fabs(sum - 1) > 0.01f || w.weight[0] <= 0) ++unweighted;
+    }
+  }
+  EXPECT_EQ(unweighted, 0u);
+  EXPECT_GE(triangles, 3000u);
+  EXPECT_LE(triangles, 5000u);
+}
+
+TEST_P(Figures, StandOnTheirSolesFacingAheadWithTheirLeftAtMinusXWoundOutward) {
+  const Figure& f = GetParam();
+  EXPECT_NEAR(model.min.y, 0.0f, 0.01f);
+  EXPECT_NEAR(model.max.y, f.height, 0.03f * f.height);
+  // The chainsaw stalker's sack stands a little over its crown.
+  EXPECT_NEAR(static_cast<float>(skeleton->Find("height")->AsFloat()), model.max.y, 0.02f * f.height);
+  // The joints stand where a body has them: hips near half the height, the head near the top.
+  EXPECT_NEAR(Joint("Hips").y / f.height, 0.52f, 0.07f);
+  EXPECT_NEAR(Joint("Head").y / f.height, 0.89f, 0.04f);
+  EXPECT_LT(Joint("ShinL").y, Joint("ThighL").y);
+  EXPECT_LT(Joint("FootL").y, Joint("ShinL").y);
+  EXPECT_LT(Joint("HandL").y, Joint("UpperArmL").y);
+  const float shoulders = (Joint("UpperArmR").x - Joint("UpperArmL").x) / f.height;
+  EXPECT_GT(shoulders, f.minWidth);
+  EXPECT_LT(shoulders, f.maxWidth);
+  for (const char* bone : {"UpperArmL", "HandL", "ThighL", "FootL"}) {
+    EXPECT_LT(Joint(bone).x, 0.0f) << bone << ": the figure's own left is at -X";
+    EXPECT_GT(Joint(std::string(bone).replace(std::string(bone).size() - 1, 1, "R")).x, 0.0f) << bone;
+  }
+  // Facing +Z: the toes reach out ahead of the ankles, the face ahead of the skull's base.
+  float toes = -1e9f, face = -1e9f;
+  int outward = 0, inward = 0;
+  for (const auto& part : model.parts) {
+    for (const auto& v : part.vertices) {
+      if (v.pos[1] < 0.03f * f.height && v.pos[0] < 0) toes = std::max(toes, v.pos[2]);
+      if (std::fabs(v.pos[1] - Joint("Head").y - 0.05f * f.height) < 0.02f * f.height) face = std::max(face, v.pos[2]);
+    }
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+      const auto& a = part.vertices[part.indices[i]];
+      const auto& b = part.vertices[part.indices[i + 1]];
+      const auto& c = part.vertices[part.indices[i + 2]];
+      const eng::Vec3 pa{a.pos[0], a.pos[1], a.pos[2]}, pb{b.pos[0], b.pos[1], b.pos[2]}, pc{c.pos[0], c.pos[1], c.pos[2]};
+      const eng::Vec3 n{a.normal[0] + b.normal[0] + c.normal[0], a.normal[1] + b.normal[1] + c.normal[1],
+                        a.normal[2] + b.normal[2] + c.normal[2]};
+      (eng::Vec3::Dot(eng::Vec3::Cross(pb - pa, pc - pa), n) > 0 ? outward : inward)++;
+    }
+  }
+  EXPECT_GT(toes, Joint("FootL").z + 0.05f);
+  EXPECT_GT(face, Joint("Head").z + 0.05f);
+  EXPECT_GT(outward, 20 * inward) << "triangles wound against their normals: inside out";
+}
+
+TEST_P(Figures, BendingTheLeftKneeMovesItsFootAndNotTheOtherLegOrTheTorso) {
+  const std::vector<eng::Affine> rest = Pose("", eng::Quat::Identity());
+  const std::vector<eng::Affine> bent = Pose("ShinL", eng::Quat::Euler(70, 0, 0));
+  std::vector<eng::Affine> restM, bentM;
+  eng::BoneMatrices(model, eng::Affine(), rest, restM);
+  eng::BoneMatrices(model, eng::Affine(), bent, bentM);
+  const int shin = IndexOf("ShinL"), foot = IndexOf("FootL");
+  int footMoved = 0, footVertices = 0, strayed = 0;
+  for (const auto& part : model.parts) {
+    std::vector<eng::ModelVertex> atRest, moved;
+    eng::SkinVertices(part, restM, atRest);
+    eng::SkinVertices(part, bentM, moved);
+    for (size_t i = 0; i < part.vertices.size(); ++i) {
+      for (int k = 0; k < 3; ++k) ASSERT_NEAR(atRest[i].pos[k], part.vertices[i].pos[k], 1e-4f) << "the bind pose moves";
+      const eng::Vec3 d{moved[i].pos[0] - atRest[i].pos[0], moved[i].pos[1] - atRest[i].pos[1],
+                        moved[i].pos[2] - atRest[i].pos[2]};
+      const auto& w = part.weights[i];
+      float lower = 0;
+      for (int k = 0; k < 4; ++k)
+        if (w.bone[k] == shin || w.bone[k] == foot) lower += w.weight[k];
+      if (w.bone[0] == foot && w.weight[0] > 0.6f) {
+        ++footVertices;
+        if (d.Length() > 0.1f * GetParam().height) ++footMoved;
+      }
+      if (lower == 0 && d.Length() > 1e-4f) ++strayed;
+      // Nothing right of the middle, nor above the hips, follows the left shin.
+      if (lower > 0 && (part.vertices[i].pos[0] > 0.02f || part.vertices[i].pos[1] > Joint("Hips").y)) ++strayed;
+    }
+  }
+  EXPECT_GT(footVertices, 10);
+  EXPECT_EQ(footMoved, footVertices);
+  EXPECT_EQ(strayed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Figures, ::testing::ValuesIn(kFigures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
