@@ -59,18 +59,19 @@ FIGURES = {
     # The stalker: a tall man in a dark suit, the suit and skin dulled and dirtied.
     "stalker": {"source": "male02", "height": 1.9, "build": 1.0, "budget": 4000,
                 "look": ["-modulate", "55,25", "-fill", "#241c14", "-colorize", "22%"], "tint": [0.85, 0.82, 0.8]},
-    # The chainsaw stalker: a broad man in a padded jacket and jeans, grimed, a sack over his head, a saw in his right hand.
-    "chainsaw": {"source": "male01", "height": 2.0, "build": 1.22, "budget": 3300,
+    # The chainsaw stalker: a broad man in a cardigan and work trousers, arms free at his sides, grimed, a sack over his head, a saw in his right hand.
+    "chainsaw": {"source": "holdingMale01", "height": 2.0, "build": 1.22, "budget": 4400,
                  "look": ["-modulate", "65,55", "-fill", "#3a2a16", "-colorize", "25%"], "tint": [0.9, 0.86, 0.8],
                  "sack": True, "saw": True},
     # The entity: a woman drawn out thin and tall, bled of colour.
     "entity": {"source": "female02", "height": 2.1, "build": 0.78, "budget": 4000,
                "look": ["-modulate", "135,6", "-fill", "#c8ccd0", "-colorize", "25%"], "tint": [0.92, 0.92, 0.94]},
-    # The library ghost: a woman, pale and washed blue (the scene gives it its glow).
-    "ghost": {"source": "female01", "height": 1.7, "build": 0.95, "budget": 3500,
+    # The library ghost: a woman in a dress, arms hanging, pale and washed blue (the scene gives it its glow).
+    "ghost": {"source": "holdingFemale01", "height": 1.7, "build": 0.95, "budget": 3500,
               "look": ["-modulate", "160,0", "-fill", "#a8c0dc", "-colorize", "40%"], "tint": [0.85, 0.9, 1.0]},
 }
-SOURCES = {"male01": "#4", "male02": "#5", "male03": "#6", "female01": "#1", "female02": "#2", "female03": "#3"}
+SACK_TEXTURE = "models/textures/curtain_0.jpg"
+SOURCES = {"holdingMale01": "#7", "holdingFemale01": "#8", "male01": "#4", "male02": "#5", "male03": "#6", "female01": "#1", "female02": "#2", "female03": "#3"}
 
 
 def fail(msg):
@@ -276,7 +277,7 @@ def fit_skeleton(mesh, height):
     region = [None] * len(pts)
     votes = [dict() for _ in pts]
     armpit = {}
-    arm_path = {-1: [], 1: []}
+    candidates = {-1: [], 1: []}  # loops beside the core: (y, centre, points, vertices, kind otherwise)
     for y in levels:
         loops = sections[y]
         if not loops:
@@ -309,58 +310,81 @@ def fit_skeleton(mesh, height):
                 lo, hi = boxes[i]
                 overlap = min(hi[0], cb[1][0]) - max(lo[0], cb[0][0])
                 # A loop outside the core's width, beside it: an arm (a loop inside is a layer of clothes).
-                if overlap < 0.5 * (hi[0] - lo[0]) and abs(c[0]) > abs(centre(loops[core][0])[0]):
-                    kind = "AL" if s < 0 else "AR"
-                    if y < neck_y - 0.04 * H:
-                        armpit[s] = max(armpit.get(s, 0), y)
-                        arm_path[s].append((y, c, lp[0]))
+                # (Hands hang no lower than a third of the height: a loop beside a foot is a shoe's.)
+                if (overlap < 0.5 * (hi[0] - lo[0]) and abs(c[0]) > abs(centre(loops[core][0])[0]) and y > 0.3 * H
+                        and y < neck_y - 0.04 * H):
+                    candidates[s].append((y, c, lp[0], lp[1], kind))
+                    continue
             spans = kind in ("LL", "LR") and boxes[i][0][0] < 0 < boxes[i][1][0]
             for v in lp[1]:
                 # A skirt or a coat round both legs: each side of it goes with its own leg.
                 k = ("LL" if pts[v][0] < 0 else "LR") if spans else kind
                 votes[v][k] = votes[v].get(k, 0) + 1
     for s, tag in ((-1, "L"), (1, "R")):
-        if s not in armpit:
+        # The arm is the longest run of such loops down from the armpit, each under the one before; the
+        # others (a pocket's flap, a belt's loop) stay with the body.
+        runs = []
+        for e in sorted(candidates[s], key=lambda e: -e[0]):
+            near = [r for r in runs if 0 < r[-1][0] - e[0] <= 2.5 * step and abs(r[-1][1][0] - e[1][0]) < 0.08 * H
+                    or r[-1][0] == e[0] and abs(r[-1][1][0] - e[1][0]) < 0.05 * H]
+            if near:
+                max(near, key=len).append(e)
+            else:
+                runs.append([e])
+        if not runs:
             fail("no arm found on the %s side" % ("left" if s < 0 else "right"))
-        # Only the arm's own run of sections (joined to the armpit) counts.
-        path_ = sorted(arm_path[s], key=lambda e: -e[0])
-        run = [path_[0]]
-        for e in path_[1:]:
-            if run[-1][0] - e[0] > 2.5 * step:
-                break
-            run.append(e)
-        shoulder_y = min(neck_y - 0.027 * H, armpit[s] + 0.06 * H)
-        top = run[0]
-        sx = top[1][0]
-        shoulder = (sx, shoulder_y, top[1][2])
-        tip_loop = run[-1][2]
-        fingertip = min(tip_loop, key=lambda p: p[1])
-        fingertip = min([p for e in run[-2:] for p in e[2]] + [fingertip], key=lambda p: p[1])
-        # A hand in a pocket or on a hip joins the body's section before its end: the arm then reaches
-        # on to the farthest point below, out beside the run's last section.
+        run = max(runs, key=lambda r: r[0][0] - r[-1][0])
+        if run[0][0] - run[-1][0] < 0.1 * H:
+            fail("the %s arm is too short: is it folded against the body?" % ("left" if s < 0 else "right"))
+        armpit[s] = run[0][0]
+        in_run = {id(e) for e in run}
+        for e in candidates[s]:
+            k = ("AL" if s < 0 else "AR") if id(e) in in_run else e[4]
+            for v in e[3]:
+                votes[v][k] = votes[v].get(k, 0) + 1
+        # The shoulder joint: in from the outside of the shoulders' section by the deltoid, at the
+        # torso's mid-depth, a little under the neck's base.
+        shoulder_y = neck_y - 0.03 * H
+        cut = [p for lp in loops_at(shoulder_y) for p in lp[0] if p[0] * s > 0]
+        outer = max(p[0] * s for p in cut) if cut else abs(run[0][1][0])
+        sx = s * 0.82 * outer
+        shoulder = (sx, shoulder_y, torso_centre(shoulder_y, 0.01)[2])
+        # The fingertip: the arm's point farthest from the shoulder (the lowest of a hanging arm, the
+        # front of a hand held out). A hand in a pocket or on a hip joins the body's section before
+        # its end: the arm then reaches on below, out beside the run's last section.
         last = run[-1]
-        reach = [p for p in pts if s * p[0] > s * last[1][0] - 0.04 * H and 0.4 * H < p[1] < last[0]]
-        if reach:
-            far = max(reach, key=lambda p: length(sub(p, shoulder)))
-            if length(sub(far, shoulder)) > length(sub(fingertip, shoulder)) + 0.03 * H:
-                fingertip = far
-        chain = [shoulder] + [e[1] for e in run] + [fingertip]
-        lengths = [0.0]
-        for a, b in zip(chain, chain[1:]):
-            lengths.append(lengths[-1] + length(sub(b, a)))
+        fingertip = max((p for e in run for p in e[2]), key=lambda p: length(sub(p, shoulder)))
+        if length(sub(fingertip, shoulder)) < 0.3 * H:
+            # Short of a whole arm: the hand is found over the mesh's edges from the run's last cut
+            # (its skin goes on into the hand; the clothes it rests on are shells of their own).
+            seen = set(last[3])
+            todo, reach = list(seen), []
+            while todo:
+                for n in mesh.neighbours[todo.pop()]:
+                    p = pts[n]
+                    if n not in seen and p[1] < last[0] + 0.02 * H and length(sub(p, last[1])) < 0.15 * H:
+                        seen.add(n)
+                        todo.append(n)
+                        reach.append(p)
+            fingertip = max(reach + [fingertip], key=lambda p: length(sub(p, shoulder)))
+        # The elbow: where the arm's run strays farthest from the line from shoulder to fingertip when
+        # it is bent; along a straight arm, at its share of the length (upper arm 0.42, forearm 0.33,
+        # hand 0.25 of it).
+        chord = sub(fingertip, shoulder)
+        span = max(length(chord), 1e-6)
 
-        def along(f):
-            target = f * lengths[-1]
-            for i in range(1, len(chain)):
-                if lengths[i] >= target:
-                    t = (target - lengths[i - 1]) / max(lengths[i] - lengths[i - 1], 1e-9)
-                    return add(chain[i - 1], mul(sub(chain[i], chain[i - 1]), t))
-            return chain[-1]
+        def off_line(p):
+            t = min(1.0, max(0.0, dot(sub(p, shoulder), chord) / (span * span)))
+            return length(sub(p, add(shoulder, mul(chord, t))))
 
+        # (Only a bend in the arm's middle counts: one near its end is a hand turned in a pocket.)
+        middle = [e[1] for e in run if 0.3 < length(sub(e[1], shoulder)) / span < 0.65]
+        bend = max(middle, key=off_line) if middle else shoulder
+        elbow = bend if off_line(bend) > 0.08 * span else add(shoulder, mul(chord, 0.42))
         joints["UpperArm" + tag] = shoulder
-        joints["Forearm" + tag] = along(0.42)
-        joints["Hand" + tag] = along(0.755)
-        ends["Hand" + tag] = along(0.95)
+        joints["Forearm" + tag] = elbow
+        joints["Hand" + tag] = add(elbow, mul(sub(fingertip, elbow), 0.575))
+        ends["Hand" + tag] = add(elbow, mul(sub(fingertip, elbow), 0.9))
         armpit[s] = (armpit[s], sx)
 
     # Each vertex's region: its sections' votes; the shoulder's cap above the armpit goes with the arm;
@@ -383,6 +407,43 @@ def fit_skeleton(mesh, height):
     for v, p in enumerate(pts):
         if region[v] is None:
             region[v] = "T" if p[1] > crotch else ("LL" if p[0] < 0 else "LR")
+    # A shell of its own (a hand, a sleeve) mostly of one arm is all that arm's, where it touches the body
+    # too. (Not so a leg's: a skirt's shell goes round both.)
+    seen = [False] * len(pts)
+    for start in range(len(pts)):
+        if seen[start]:
+            continue
+        shell, todo = [], [start]
+        seen[start] = True
+        while todo:
+            v = todo.pop()
+            shell.append(v)
+            for n in mesh.neighbours[v]:
+                if not seen[n]:
+                    seen[n] = True
+                    todo.append(n)
+        counts = {}
+        for v in shell:
+            counts[region[v]] = counts.get(region[v], 0) + 1
+        top = max(counts, key=counts.get)
+        if top in ("AL", "AR") and counts[top] >= 0.5 * len(shell):
+            for v in shell:
+                region[v] = top
+    # A hand resting on the body (a hip, a pocket) is cut with it: grown back into the arm from the
+    # wrist, over the mesh's own edges, as far as the hand and forearm reach.
+    for s, tag in ((-1, "L"), (1, "R")):
+        arm = "A" + tag
+        todo = [v for v in range(len(pts)) if region[v] == arm]
+        while todo:
+            v = todo.pop()
+            for n in mesh.neighbours[v]:
+                if region[n] != "T":
+                    continue
+                p = pts[n]
+                if (segment_distance(p, joints["Hand" + tag], ends["Hand" + tag]) < 0.03 * H
+                        or segment_distance(p, joints["Forearm" + tag], joints["Hand" + tag]) < 0.025 * H):
+                    region[n] = arm
+                    todo.append(n)
     for b in NAMES:
         if b not in ends:
             child = next((c for c, par in BONES if par == b), None)
@@ -402,6 +463,11 @@ def allowed(region, p, joints):
     out = set(TORSO)
     if p[1] < joints["Hips"][1]:
         out.add("ThighL" if p[0] < 0 else "ThighR")
+    # The shoulder's top blends into the arm, or a raised arm tears it.
+    for s in "LR":
+        shoulder = joints["UpperArm" + s]
+        if length(sub(p, shoulder)) < 0.05 * joints["Head"][1] and p[0] * shoulder[0] > 0:
+            out.add("UpperArm" + s)
     return out
 
 
@@ -465,38 +531,57 @@ def saw_parts(hand, height):
     engine = box_part(add(hand, (0.0, -0.07 * s, 0.06 * s)), (0.16 * s, 0.2 * s, 0.3 * s))
     handle = box_part(add(hand, (0.0, 0.02 * s, 0.0)), (0.04 * s, 0.05 * s, 0.16 * s))
     bar = box_part(add(hand, (0.0, -0.09 * s, 0.55 * s)), (0.035 * s, 0.1 * s, 0.72 * s))
-    return [([0.5, 0.2, 0.06, 1.0], [engine, handle]), ([0.55, 0.55, 0.57, 1.0], [bar])]
+    return [([0.36, 0.15, 0.05, 1.0], [engine, handle]), ([0.42, 0.42, 0.44, 1.0], [bar])]
 
 
-def sack_part(mesh, parts, joints, height):
-    """A sack over the head: the head's own triangles again, puffed out and lumpy, tied at the neck."""
-    head = joints["Head"]
-    core = (0.0, head[1] + 0.05 * height, head[2])
-    low = joints["Neck"][1] + 0.4 * (head[1] - joints["Neck"][1])
-    pos, nor, uv, idx, src = [], [], [], [], []
-    seen = {}
-    for pi, (_, ppos, _, _, pidx) in enumerate(parts):
-        ids = mesh.weld[pi]
-        for i in range(0, len(pidx), 3):
-            tri = [ids[pidx[i + k]] for k in range(3)]
-            if min(mesh.points[v][1] for v in tri) < low:
-                continue
-            for v in tri:
-                if v not in seen:
-                    p = mesh.points[v]
-                    out = sub(p, core)
-                    d = max(length(out), 1e-6)
-                    lump = 1.0 + 0.25 * math.sin(37 * p[0] + 23 * p[1]) * math.sin(29 * p[2] + 17 * p[1])
-                    puff = 0.016 * height * lump
-                    if p[1] < head[1]:
-                        puff *= max(0.2, (p[1] - low) / max(head[1] - low, 1e-6))  # drawn in at the tie
-                    seen[v] = len(pos)
-                    pos.append(add(p, mul(out, puff / d)))
-                    nor.append(mul(out, 1 / d))
-                    uv.append((0.0, 0.0))
-                    src.append(v)
-                idx.append(seen[v])
-    return pos, nor, uv, idx, src
+def sack_part(mesh, joints, height):
+    """A sack over the head: a lumpy ellipsoid round the head's own points (hair and all), gathered and
+    tied at the neck. Returns the part (positions, normals, uvs, indices), each vertex's weights as
+    (bone, weight) pairs, and a test of whether a point lies inside it (the head it hides)."""
+    top = [p for p in mesh.points if p[1] > joints["Head"][1] - 0.01 * height]
+    lo, hi = box_of(top)
+    puff = 0.012 * height
+    c = ((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2)
+    r = ((hi[0] - lo[0]) / 2 + puff, (hi[1] - lo[1]) / 2 + puff, (hi[2] - lo[2]) / 2 + puff)
+    neck = (0.5 * r[0], 0.5 * r[2])
+    head, neck_bone = NAMES.index("Head"), NAMES.index("Neck")
+    rings, segs = 12, 18
+    pos, nor, uv, weights = [], [], [], []
+    for i in range(rings + 1):
+        theta = math.pi * i / rings
+        for j in range(segs + 1):
+            phi = 2 * math.pi * j / segs
+            d = (math.sin(theta) * math.sin(phi), math.cos(theta), math.sin(theta) * math.cos(phi))
+            lump = 1.0 + 0.05 * math.sin(3 * phi + 2 * theta) * math.sin(5 * theta + phi)
+            sx, sz = r[0], r[2]
+            if d[1] < -0.5:  # drawn in to the tie
+                t = (-0.5 - d[1]) / 0.5
+                sx, sz = sx + (neck[0] / max(math.sin(theta), 0.3) - sx) * t * 0.6, sz + (neck[1] / max(math.sin(theta), 0.3) - sz) * t * 0.6
+            pos.append((c[0] + d[0] * sx * lump, c[1] + d[1] * r[1] * lump, c[2] + d[2] * sz * lump))
+            nor.append(mm.normalise((d[0] / sx, d[1] / r[1], d[2] / sz)))
+            uv.append((round(2.0 * j / segs, 4), round(3.0 * i / rings, 4)))
+            weights.append([(head, 1.0)] if d[1] > -0.7 else [(head, 0.6), (neck_bone, 0.4)])
+    idx = []
+    for i in range(rings):
+        for j in range(segs):
+            a, b = i * (segs + 1) + j, (i + 1) * (segs + 1) + j
+            for tri in ((a, b, a + 1), (a + 1, b, b + 1)):
+                pa, pb, pc = (pos[v] for v in tri)
+                if length(cross(sub(pb, pa), sub(pc, pa))) < 1e-10:
+                    continue
+                if dot(cross(sub(pb, pa), sub(pc, pa)), add(add(nor[tri[0]], nor[tri[1]]), nor[tri[2]])) < 0:
+                    tri = (tri[0], tri[2], tri[1])
+                idx += tri
+
+    def inside(p):
+        return sum(((p[k] - c[k]) / r[k]) ** 2 for k in range(3)) < 1.0
+
+    def front(x, y):
+        """The sack's front (z) at x, y, a little inside its surface."""
+        e = 1 - ((x - c[0]) / r[0]) ** 2 - ((y - c[1]) / r[1]) ** 2
+        return c[2] + r[2] * math.sqrt(max(e, 0.0)) * 0.97
+
+    return (pos, nor, uv, idx), weights, inside, front
 
 
 # ---- writing ----
@@ -573,7 +658,10 @@ def build_figure(name, spec, work, catalogues):
     ahead = max(p[2] for p in feet) - max(p[2] for p in shins)
     behind = min(shins, key=lambda p: p[2])[2] - min(p[2] for p in feet)
     turn = -1.0 if behind > ahead else 1.0  # half a turn about Y when the toes point to -Z
-    feet_c = centre(feet)
+    # Over the origin: the head's middle across (it stands over the body's midline, whatever the legs
+    # do), the feet's between front and back.
+    head_c = centre([p for p in allp if p[1] > lo[1] + 0.88 * h])
+    feet_c = (head_c[0], 0.0, centre(feet)[2])
     k = spec["height"] / h
     kx = k * spec["build"]
     for part in parts:
@@ -610,10 +698,17 @@ def build_figure(name, spec, work, catalogues):
         vertex_weights.append([welded[v] for v in mesh.weld[pi]])
     hand_r = [(NAMES.index("HandR"), 1.0)]
     if spec.get("sack"):
-        pos, nor, uv, idx, src = sack_part(mesh, parts, joints, height)
-        materials.append(([0.45, 0.37, 0.25, 1.0], ""))
+        (pos, nor, uv, idx), weights, inside, sack_front = sack_part(mesh, joints, height)
+        # Burlap: the curtain's weave (a texture the furniture already brings), browned.
+        materials.append(([0.46, 0.36, 0.23, 1.0], SACK_TEXTURE))
         out_parts.append((len(materials) - 1, pos, nor, uv, idx))
-        vertex_weights.append([welded[v] for v in src])
+        vertex_weights.append(weights)
+        # The head under the sack is not seen, nor is any hair through it.
+        for pi in range(len(parts)):
+            mi, ppos, pnor, puv, pidx = out_parts[pi]
+            kept = [pidx[i + k] for i in range(0, len(pidx), 3)
+                    if not all(inside(ppos[pidx[i + j]]) for j in range(3)) for k in range(3)]
+            out_parts[pi] = (mi, ppos, pnor, puv, kept)
     if spec.get("saw"):
         for color, boxes in saw_parts(joints["HandR"], height):
             materials.append((color, ""))
@@ -633,17 +728,19 @@ def build_figure(name, spec, work, catalogues):
     eye_y = joints["Head"][1] + 0.42 * (height - joints["Head"][1])
     face = [p for p in mesh.points if abs(p[1] - eye_y) < 0.01 * height and abs(p[0]) < 0.03 * height]
     eye_z = max(p[2] for p in face) - 0.012 * height if face else joints["Head"][2] + 0.05 * height
+    eye_x = 0.017 * height * spec["build"]
     if spec.get("sack"):
-        eye_z += 0.016 * height
+        eye_z = sack_front(eye_x, eye_y)  # the holes cut in the sack
     tris = sum(len(p[4]) // 3 for p in out_parts)
     return {
         "skeleton": {"height": round(height, 4),
                      "joints": {b: [round(c, 4) for c in joints[b]] for b in NAMES},
-                     "eyes": [round(0.017 * height * spec["build"], 4), round(eye_y, 4), round(eye_z, 4)]},
+                     "eyes": [round(eye_x, 4), round(eye_y, 4), round(eye_z, 4)]},
         "entry": {"file": f"models/figures/{name}.hmdl", "triangles": tris, "bones": len(NAMES),
                   "sourceTriangles": source_tris, "title": props["name#" + n] + " (" + spec["source"] + ")",
                   "catalogue": "Reallusion", "creator": props.get("creator#" + n, "Reallusion"),
-                  "licence": mm.LICENCES["Reallusion"]},
+                  "licence": mm.LICENCES["Reallusion"],
+                  **({"note": "sack is woven from the curtain's texture (Scopia, CC BY 3.0)"} if spec.get("sack") else {})},
     }
 
 

@@ -554,8 +554,9 @@ def figure_credits():
     lines = ["## Figures", "", "| game name | model | catalogue | creator | licence |", "|---|---|---|---|---|"]
     for name, e in sorted(json.load(open(FIGURES)).items()):
         lines.append(f"| {name} | {e['title']} | {e['catalogue']} (package sweethome3d-furniture) | {e['creator']} | {e['licence']} |")
+    notes = [f"The {name}'s {e['note']}." for name, e in sorted(json.load(open(FIGURES)).items()) if e.get("note")]
     return lines + ["", "A figure (`models/figures/<game name>.hmdl`, skinned by `tools/make_figures.py`) comes with its",
-                    "textures (`models/figures/textures/`, darkened or paled for the threat), under its licence.", ""]
+                    "textures (`models/figures/textures/`, darkened or paled for the threat), under its licence."] + notes + [""]
 
 
 def write_figure_credits():

@@ -1,7 +1,8 @@
 // The threats' shipped figures (content/models/figures, built by tools/make_figures.py): each file
 // loads with the skeleton the clips address, bound at the joints skeletons.json gives the scene kit,
 // every vertex weighted; it stands upright on its soles, faces +Z with its own left at -X, is wound
-// outward, and bending its left knee moves that foot and nothing of the other leg or the torso.
+// outward, and bending a knee, a hip or a shoulder moves that limb's end and nothing of the other
+// limbs or the torso.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,38 +155,59 @@ TEST_P(Figures, StandOnTheirSolesFacingAheadWithTheirLeftAtMinusXWoundOutward) {
   EXPECT_GT(outward, 20 * inward) << "triangles wound against their normals: inside out";
 }
 
-TEST_P(Figures, BendingTheLeftKneeMovesItsFootAndNotTheOtherLegOrTheTorso) {
-  const std::vector<eng::Affine> rest = Pose("", eng::Quat::Identity());
-  const std::vector<eng::Affine> bent = Pose("ShinL", eng::Quat::Euler(70, 0, 0));
-  std::vector<eng::Affine> restM, bentM;
-  eng::BoneMatrices(model, eng::Affine(), rest, restM);
-  eng::BoneMatrices(model, eng::Affine(), bent, bentM);
-  const int shin = IndexOf("ShinL"), foot = IndexOf("FootL");
-  int footMoved = 0, footVertices = 0, strayed = 0;
-  for (const auto& part : model.parts) {
-    std::vector<eng::ModelVertex> atRest, moved;
-    eng::SkinVertices(part, restM, atRest);
-    eng::SkinVertices(part, bentM, moved);
-    for (size_t i = 0; i < part.vertices.size(); ++i) {
-      for (int k = 0; k < 3; ++k) ASSERT_NEAR(atRest[i].pos[k], part.vertices[i].pos[k], 1e-4f) << "the bind pose moves";
-      const eng::Vec3 d{moved[i].pos[0] - atRest[i].pos[0], moved[i].pos[1] - atRest[i].pos[1],
-                        moved[i].pos[2] - atRest[i].pos[2]};
-      const auto& w = part.weights[i];
-      float lower = 0;
-      for (int k = 0; k < 4; ++k)
-        if (w.bone[k] == shin || w.bone[k] == foot) lower += w.weight[k];
-      if (w.bone[0] == foot && w.weight[0] > 0.6f) {
-        ++footVertices;
-        if (d.Length() > 0.1f * GetParam().height) ++footMoved;
+// A bone turned at its joint: the vertices mostly on `end` move well away; only those weighted to
+// `chain` move at all, and those all lie on the limb's own side (`side`: -1 left, 1 right), below the
+// hips for a leg.
+struct Bend {
+  const char* bone;
+  eng::Vec3 euler;
+  const char* end;
+  std::vector<std::string> chain;
+  float side;
+  bool leg;
+};
+
+TEST_P(Figures, BendingALimbMovesItsEndAndNothingOfTheOtherLimbsOrTheTorso) {
+  const Bend bends[] = {
+      {"ShinL", {70, 0, 0}, "FootL", {"ShinL", "FootL"}, -1, true},
+      {"ThighR", {-60, 0, 0}, "FootR", {"ThighR", "ShinR", "FootR"}, 1, true},
+      {"UpperArmL", {0, 0, -80}, "HandL", {"UpperArmL", "ForearmL", "HandL"}, -1, false},
+      {"UpperArmR", {-90, 0, 0}, "HandR", {"UpperArmR", "ForearmR", "HandR"}, 1, false}};
+  std::vector<eng::Affine> restM;
+  eng::BoneMatrices(model, eng::Affine(), Pose("", eng::Quat::Identity()), restM);
+  for (const Bend& bend : bends) {
+    SCOPED_TRACE(bend.bone);
+    std::vector<eng::Affine> bentM;
+    eng::BoneMatrices(model, eng::Affine(), Pose(bend.bone, eng::Quat::Euler(bend.euler.x, bend.euler.y, bend.euler.z)),
+                      bentM);
+    const int end = IndexOf(bend.end);
+    int endMoved = 0, endVertices = 0, strayed = 0;
+    for (const auto& part : model.parts) {
+      std::vector<eng::ModelVertex> atRest, moved;
+      eng::SkinVertices(part, restM, atRest);
+      eng::SkinVertices(part, bentM, moved);
+      for (size_t i = 0; i < part.vertices.size(); ++i) {
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(atRest[i].pos[k], part.vertices[i].pos[k], 1e-4f) << "the bind pose moves";
+        const eng::Vec3 d{moved[i].pos[0] - atRest[i].pos[0], moved[i].pos[1] - atRest[i].pos[1],
+                          moved[i].pos[2] - atRest[i].pos[2]};
+        const auto& w = part.weights[i];
+        float onChain = 0;
+        for (int k = 0; k < 4; ++k)
+          for (const std::string& b : bend.chain)
+            if (w.weight[k] > 0 && w.bone[k] == IndexOf(b)) onChain += w.weight[k];
+        if (w.bone[0] == end && w.weight[0] > 0.6f) {
+          ++endVertices;
+          if (d.Length() > 0.1f * GetParam().height) ++endMoved;
+        }
+        if (onChain == 0 && d.Length() > 1e-4f) ++strayed;
+        const float x = part.vertices[i].pos[0] * bend.side, y = part.vertices[i].pos[1];
+        if (onChain > 0 && (x < -0.02f || (bend.leg && y > Joint("Hips").y))) ++strayed;
       }
-      if (lower == 0 && d.Length() > 1e-4f) ++strayed;
-      // Nothing right of the middle, nor above the hips, follows the left shin.
-      if (lower > 0 && (part.vertices[i].pos[0] > 0.02f || part.vertices[i].pos[1] > Joint("Hips").y)) ++strayed;
     }
+    EXPECT_GT(endVertices, 10);
+    EXPECT_EQ(endMoved, endVertices);
+    EXPECT_EQ(strayed, 0);
   }
-  EXPECT_GT(footVertices, 10);
-  EXPECT_EQ(footMoved, footVertices);
-  EXPECT_EQ(strayed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Figures, ::testing::ValuesIn(kFigures),
