@@ -2,7 +2,7 @@
 // loads with the skeleton the clips address, bound at the joints skeletons.json gives the scene kit,
 // every vertex weighted; it stands upright on its soles, faces +Z with its own left at -X, is wound
 // outward, and bending a knee, a hip or a shoulder moves that limb's end and nothing of the other
-// limbs or the torso.
+// limbs or the torso. The chapters' threats wear them: each figure's bones stand at its joints.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/objects.h"
 #include "platform/math.h"
 #include "platform/model_file.h"
 #include "platform/skinned_mesh.h"
 #include "platform/value.h"
+#include "tests/content/shipped_game.h"
 
 namespace {
 
@@ -212,5 +214,63 @@ TEST_P(Figures, BendingALimbMovesItsEndAndNothingOfTheOtherLimbsOrTheTorso) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Figures, ::testing::ValuesIn(kFigures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct Worn {
+  const char* scene;
+  const char* root;  // the threat's object
+  const char* body;  // its "Body", from the root
+  const char* figure;
+};
+
+// The hospital's, the crew building's and the prison's stalker; the woods' chainsaw stalker (under the
+// "Model" its script resets); the entity and the library ghost, their figures set down to the floor
+// under their root; the crew's bad ending's figure in the doorway.
+const Worn kWorn[] = {
+    {"Game", "stalker", "Body", "stalker"},
+    {"CrewFirstDay", "stalker", "Body", "stalker"},
+    {"Prison", "stalker", "Body", "stalker"},
+    {"Woods", "chainsaw", "Model/Body", "chainsaw"},
+    {"CrewFirstDay", "entity_body", "entity_figure/Body", "entity"},
+    {"CrewFirstDay", "library_ghost", "library_ghost_figure/Body", "ghost"},
+    {"Chapter3BadEnding", "figure", "Body", "entity"}};
+
+TEST(Figures, TheChaptersThreatsWearTheirFiguresWithEveryBoneAtItsJoint) {
+  for (const Worn& w : kWorn) {
+    SCOPED_TRACE(std::string(w.scene) + " " + w.root);
+    shipped::Game g;
+    const eng::BuildEntry* entry = g.engine.scenes().FindByName(w.scene);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(g.engine.scenes().LoadNow(*entry));
+    EXPECT_EQ(g.engine.log().configErrors(), 0);
+    eng::GameObject* root = g.Obj(w.root);
+    ASSERT_NE(root, nullptr);
+    root->SetActive(true);  // the entity and the ghost wait switched off
+    eng::Transform* body = root->transform().Find(w.body);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->gameObject().layer(), 2);
+    auto* skin = body->gameObject().GetComponent<eng::SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->model, std::string("models/figures/") + w.figure + ".hmdl");
+    ASSERT_TRUE(skin->bound());
+    EXPECT_NE(body->Find("Hips/Spine/Chest/Neck/Head"), nullptr);
+    // At rest every bone stands where the mesh was bound: the skin leaves every vertex in place.
+    std::vector<eng::Affine> bones;
+    skin->CurrentBones(bones);
+    ASSERT_EQ(bones.size(), kBones.size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+      const eng::Vec3 moved = bones[i].Point({0.3f, 1.0f, 0.2f}) - eng::Vec3{0.3f, 1.0f, 0.2f};
+      EXPECT_LT(moved.Length(), 1e-3f) << kBones[i].first;
+    }
+  }
+  // The warden's keys hang at its hips.
+  shipped::Game g;
+  ASSERT_TRUE(g.engine.scenes().LoadNow(*g.engine.scenes().FindByName("Prison")));
+  ASSERT_NE(g.Obj("stalker_keys"), nullptr);
+  EXPECT_EQ(g.Obj("stalker_keys")->transform().parent()->gameObject().name(), "Hips");
+}
 
 }  // namespace
