@@ -506,7 +506,7 @@ def skin_weights(mesh, joints, ends, region):
 
 # ---- the figure's own parts ----
 
-def box_part(centre_, size, frame=None):
+def box_part(centre_, size):
     """A box as (positions, normals, uvs, indices), outward winding as the game's primitives."""
     pos, nor, uv, idx = [], [], [], []
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
@@ -724,18 +724,38 @@ def build_figure(name, spec, work, catalogues):
     dst = os.path.join(OUT, name + ".hmdl")
     write_model(dst, materials, out_parts, {"bones": bones, "vertices": vertex_weights})
 
-    # The eyes: ahead on the face, level with the eyes (the scene kit sets them there).
-    eye_y = joints["Head"][1] + 0.42 * (height - joints["Head"][1])
-    face = [p for p in mesh.points if abs(p[1] - eye_y) < 0.01 * height and abs(p[0]) < 0.03 * height]
-    eye_z = max(p[2] for p in face) - 0.012 * height if face else joints["Head"][2] + 0.05 * height
-    eye_x = 0.017 * height * spec["build"]
+    # The eyes, which the scene kit sets on the face (a source may hold its head a little turned). The
+    # face is the head's largest material but the one that reaches the crown (the hair, whose fringe
+    # may hang further forward than the nose).
+    head_y = joints["Head"][1]
+    skull = [p for p in mesh.points if p[1] > head_y]
+    eye_y = head_y + 0.36 * (height - head_y)
+    by_material = {}
+    for part in parts:
+        by_material.setdefault(part[0], []).extend((q, nq) for q, nq in zip(part[1], part[2]) if q[1] > head_y)
+    by_material = {m: ps for m, ps in by_material.items() if ps}
+    if len(by_material) > 1:
+        del by_material[max(by_material, key=lambda m: max(q[1] for q, _ in by_material[m]))]
+    face = max(by_material.values(), key=len) if by_material else [(p, (0.0, 0.0, 1.0)) for p in skull]
+    # The nose: the face's point under the eyes that stands out farthest from the head's middle (the
+    # foremost may be a cheek when the head is turned); the face looks that way; the eyes sit level
+    # with them, a little behind the nose's tip.
+    band = [e[0] for e in face if head_y + 0.2 * (height - head_y) < e[0][1] < eye_y] or [e[0] for e in face]
+    axis = centre([p for p in skull if abs(p[1] - eye_y) < 0.05 * height] or skull)
+    nose = max((p for p in band if p[2] > axis[2]), key=lambda p: math.hypot(p[0] - axis[0], p[2] - axis[2]),
+               default=max(band, key=lambda p: p[2]))
+    look = mm.normalise((nose[0] - axis[0], 0.0, nose[2] - axis[2]))
+    yaw = math.degrees(math.atan2(look[0], look[2]))
+    at = (nose[0] - look[0] * 0.012 * height, eye_y, nose[2] - look[2] * 0.012 * height)
+    apart = 0.017 * height * spec["build"]
     if spec.get("sack"):
-        eye_z = sack_front(eye_x, eye_y)  # the holes cut in the sack
+        at, yaw = (0.0, eye_y, sack_front(apart, eye_y)), 0.0  # the holes cut in the sack, straight ahead
+    eyes = {"at": [round(c, 4) for c in at], "yaw": round(yaw, 1), "apart": round(apart, 4)}
     tris = sum(len(p[4]) // 3 for p in out_parts)
     return {
         "skeleton": {"height": round(height, 4),
                      "joints": {b: [round(c, 4) for c in joints[b]] for b in NAMES},
-                     "eyes": [round(eye_x, 4), round(eye_y, 4), round(eye_z, 4)]},
+                     "eyes": eyes},
         "entry": {"file": f"models/figures/{name}.hmdl", "triangles": tris, "bones": len(NAMES),
                   "sourceTriangles": source_tris, "title": props["name#" + n] + " (" + spec["source"] + ")",
                   "catalogue": "Reallusion", "creator": props.get("creator#" + n, "Reallusion"),

@@ -520,13 +520,13 @@ def figure(id_prefix, figure, parent, color=None, emission=None):
         o("%s_%s" % (id_prefix, limb.lower()), name=limb, parent=ids["Body"], layer=2)
     if figure in FIGURE_EYES and "eyes" in skel:
         eye_color, glow = FIGURE_EYES[figure]
-        x, y, z = skel["eyes"]
+        eyes = skel["eyes"]
         head = joints["Head"]
         ids["Eyes"] = id_prefix + "_eyes"
         o(ids["Eyes"], name="Eyes", parent=ids["Head"], layer=2,
-          position=[0, round(y - head[1], 4), round(z - head[2], 4)])
-        size = round(0.022 * skel["height"], 4)
-        for side, sx in (("l", -x), ("r", x)):
+          position=[round(eyes["at"][k] - head[k], 4) for k in range(3)], rotation=[0, eyes["yaw"], 0])
+        size = round(0.017 * skel["height"], 4)
+        for side, sx in (("l", -eyes["apart"]), ("r", eyes["apart"])):
             mesh("%s_eye_%s" % (id_prefix, side), "sphere", [round(sx, 4), 0, 0], [size, round(size * 0.6, 4), round(size * 0.5, 4)],
                  eye_color, parent=ids["Eyes"], static=False, emission=glow)
     return ids
