@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,9 @@ TEST_P(Figures, CarryTheSkeletonBoundAtTheJointsWithEveryVertexWeighted) {
   EXPECT_EQ(unweighted, 0u);
   EXPECT_GE(triangles, 3000u);
   EXPECT_LE(triangles, 5000u);
+  // Its textures are shipped (the chainsaw stalker's sack borrows the curtain's).
+  for (const auto& m : model.materials)
+    if (!m.texture.empty()) EXPECT_TRUE(std::filesystem::is_regular_file(kContent + "/" + m.texture)) << m.texture;
 }
 
 TEST_P(Figures, StandOnTheirSolesFacingAheadWithTheirLeftAtMinusXWoundOutward) {
