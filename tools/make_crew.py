@@ -487,8 +487,10 @@ o("library_ghost", active=False, layer=2, position=[-10.5, UP + 1.4, 6.5], compo
      "spawnghost": "@wake_zone:SpawnLibraryGhostScript", "_audio": "@library_ghost:AudioSource", "CLIP": "sounds/hide.wav",
      "kill_player_audioclip": "sounds/scream.wav", "Player_controller": "@player:PlayerController", "GC": "@gc:GameControll",
      "Entity_Controller": "@entity:EntityControllerScript", "Death_Particles": "@library_ghost_fx"}])
-mesh("library_ghost_veil", "sphere", [0, 0, 0], [0.6, 1.1, 0.5], [0.7, 0.8, 0.9], parent="library_ghost", static=False,
-     emission=[0.35, 0.4, 0.5])
+# A pale, glowing woman drifting a little off the floor (the renderer draws no see-through surfaces: the
+# glow and the pale blue colour stand for it).
+o("library_ghost_figure", parent="library_ghost", layer=2, position=[0, -0.8, 0])
+scene_kit.figure("library_ghost", "ghost", "library_ghost_figure", color=[0.8, 0.88, 1], emission=[0.3, 0.36, 0.46])
 o("library_ghost_light", parent="library_ghost", components=[
     {"type": "Light", "lightType": "Point", "color": [0.6, 0.75, 1], "intensity": 0.8, "range": 4}])
 for i, (x, z) in enumerate([(-8, 1.3), (-4.2, 4.7)]):
@@ -559,11 +561,9 @@ o("entity_body", active=False, layer=2, position=[15, 0.91, 1.5], components=[
     {"type": "AudioSource", "clip": "sounds/catch.wav"},
     {"type": "EntityEnemyScript", "Entity_Controller": "@entity:EntityControllerScript", "GC": "@gc:GameControll",
      "Player": "@player", "_audio": "@entity_body:AudioSource", "Kill_Distance": 1.4}])
-mesh("entity_shroud", "capsule", [0, 0, 0], [0.55, 0.95, 0.45], [0.03, 0.03, 0.035], parent="entity_body", static=False)
-mesh("entity_face", "sphere", [0, 0.75, 0.16], [0.26, 0.32, 0.2], [0.7, 0.68, 0.64], parent="entity_body", static=False,
-     emission=[0.15, 0.14, 0.13])
-for side, x in (("l", -0.06), ("r", 0.06)):
-    mesh("entity_eye_" + side, "sphere", [x, 0.78, 0.25], [0.05, 0.04, 0.02], [0, 0, 0], parent="entity_body", static=False)
+# Its figure stands on the floor below the body's centre, where the agent keeps it.
+o("entity_figure", parent="entity_body", layer=2, position=[0, -0.91, 0])
+scene_kit.figure("entity_figure", "entity", "entity_figure", emission=[0.1, 0.1, 0.11])
 
 comment("The stalker upstairs: switched on when the player first reaches the upper floor (the level manager).")
 o("stalker", tag="Enemy", layer=2, position=[0, UP, -5], components=[
@@ -579,16 +579,7 @@ o("stalker", tag="Enemy", layer=2, position=[0, UP, -5], components=[
      "wayPoints": ["@wp%d" % i for i in range(len(STALKER_WPS))], "wayPointWaitTime": 3, "playerLookSpeed": 240,
      "catchDistance": 1.3, "Dificuldade": "@difficulty:DifficultyScript"},
     {"type": "IKControl"}])
-o("stalker_body", name="Body", parent="stalker", layer=2, position=[0, 0, 0])
-mesh("stalker_torso", "capsule", [0, 1.17, 0], [0.42, 0.47, 0.3], [0.12, 0.1, 0.09], parent="stalker_body", static=False)
-o("stalker_headbone", name="Head", parent="stalker_body", layer=2, position=[0, 1.78, 0])
-mesh("stalker_skull", "sphere", [0, 0, 0], [0.3, 0.36, 0.3], [0.5, 0.45, 0.4], parent="stalker_headbone", static=False)
-for side, x in (("L", -0.1), ("R", 0.1)):
-    mesh("stalker_leg" + side, "capsule", [x, 0.45, 0], [0.12, 0.45, 0.12], [0.1, 0.1, 0.1], parent="stalker_body", static=False)
-for side, x in (("L", -0.27), ("R", 0.27)):
-    o("stalker_arm" + side, name="Arm" + side, parent="stalker_body", layer=2, position=[x, 1.5, 0])
-    mesh("stalker_arm%s_mesh" % side, "capsule", [0, -0.45, 0], [0.1, 0.45, 0.1], [0.12, 0.1, 0.09],
-         parent="stalker_arm" + side, static=False)
+scene_kit.figure("stalker", "stalker", "stalker")
 o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
 o("stalker_scream", parent="stalker", components=[
     {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])

@@ -11,7 +11,7 @@ menu by itself once the scene has been seen.
 """
 import scene_kit
 from scene_kit import o, box, mesh, prop, surface, tr
-from make_woods_endings import finish, PALE
+from make_woods_endings import finish
 
 WRITER = "tools/make_crew_endings.py"
 
@@ -61,9 +61,7 @@ def bad_ending():
     box("doorway", [0, 1.1, 2.45], [1.2, 2.2, 0.35], [0.01, 0.01, 0.01], solid=False)
     # What the crew found stands in the doorway, still.
     o("figure", position=[0.1, 0, 2.2], rotation=[0, 180, 0])
-    mesh("figure_body", "capsule", [0, 0.95, 0], [0.4, 0.9, 0.3], PALE, parent="figure", static=False)
-    mesh("figure_head", "sphere", [0, 1.85, 0], [0.24, 0.28, 0.24], PALE, parent="figure", static=False)
-    mesh("figure_hair", "sphere", [0, 1.9, -0.04], [0.27, 0.32, 0.27], [0.03, 0.02, 0.02], parent="figure", static=False)
+    scene_kit.figure("figure", "entity", "figure", emission=[0.08, 0.08, 0.09])
     o("porch_lamp", position=[1.6, 2.5, 2.1], components=[
         {"type": "Light", "lightType": "Point", "color": [1, 0.7, 0.4], "intensity": 1.1, "range": 6},
         {"type": "LightFlickerScript"}])

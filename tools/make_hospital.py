@@ -641,20 +641,9 @@ player([-13, 0.91, 0], 90)
 
 
 # ---------------------------------------------------------------------------------------------
-comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream; a tall thin figure.")
+comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream; a tall figure in a dark, worn coat.")
 stalker([11, 0, -6], -90, [w for w, _ in WPS])
-o("stalker_body", name="Body", parent="stalker", layer=2, position=[0, 0, 0])
-mesh("stalker_torso", "capsule", [0, 1.17, 0], [0.42, 0.47, 0.3], [0.07, 0.065, 0.06], parent="stalker_body", static=False)
-o("stalker_headbone", name="Head", parent="stalker_body", layer=2, position=[0, 1.78, 0])
-mesh("stalker_skull", "sphere", [0, 0, 0], [0.3, 0.36, 0.3], [0.11, 0.1, 0.09], parent="stalker_headbone", static=False)
-mesh("stalker_eye_l", "sphere", [-0.07, 0.03, 0.14], [0.04, 0.025, 0.02], [1, 1, 1], parent="stalker_headbone", static=False, emission=[1, 0.9, 0.85])
-mesh("stalker_eye_r", "sphere", [0.07, 0.03, 0.14], [0.04, 0.025, 0.02], [1, 1, 1], parent="stalker_headbone", static=False, emission=[1, 0.9, 0.85])
-for side, x in (("L", -0.1), ("R", 0.1)):
-    mesh("stalker_leg" + side, "capsule", [x, 0.45, 0], [0.12, 0.45, 0.12], [0.07, 0.065, 0.06], parent="stalker_body", static=False)
-for side, x in (("L", -0.27), ("R", 0.27)):
-    o("stalker_arm" + side, name="Arm" + side, parent="stalker_body", layer=2, position=[x, 1.5, 0])
-    mesh("stalker_arm%s_mesh" % side, "capsule", [0, -0.45, 0], [0.1, 0.45, 0.1], [0.08, 0.07, 0.065],
-         parent="stalker_arm" + side, static=False)
+scene_kit.figure("stalker", "stalker", "stalker")
 stalker_voice_and_difficulty(["creak_board"] + WEST_SQUEAKS)
 
 # ---------------------------------------------------------------------------------------------

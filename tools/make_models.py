@@ -318,9 +318,10 @@ class Model:
         self.catalogue, self.wanted, self.budget, self.name = catalogue, wanted, budget, name
 
 
-def convert_texture(src, dst):
+def convert_texture(src, dst, look=()):
+    """The image resized to the game's texture size; `look` adds ImageMagick operations (a figure's grime)."""
     os.makedirs(os.path.dirname(dst), exist_ok=True)
-    run(["convert", src, "-resize", f"{TEXTURE_SIZE}x{TEXTURE_SIZE}!", "-strip", "-quality", "85", "jpg:" + dst])
+    run(["convert", src, "-resize", f"{TEXTURE_SIZE}x{TEXTURE_SIZE}!", *look, "-strip", "-quality", "85", "jpg:" + dst])
 
 
 def same_texture(texture, earlier):
@@ -334,53 +335,52 @@ def same_texture(texture, earlier):
     return texture
 
 
-def build_model(model, work, catalogues):
-    sh3f = os.path.join(FURNITURE, model.catalogue + ".sh3f")
+def extract(catalogue, wanted, name, work, catalogues):
+    """The OBJ of the catalogue's model `wanted` unpacked under `work`/`name`: (obj path, index, properties)."""
+    sh3f = os.path.join(FURNITURE, catalogue + ".sh3f")
     if not os.path.exists(sh3f):
         fail(f"{sh3f} is missing: apt-get install sweethome3d-furniture")
     if sh3f not in catalogues:
         z = zipfile.ZipFile(sh3f)
         catalogues[sh3f] = (z, properties(z.read("PluginFurnitureCatalog.properties")))
     z, props = catalogues[sh3f]
-    n = find_entry(props, model.wanted)
+    n = find_entry(props, wanted)
     if n is None:
-        fail(f'{model.catalogue}: no model "{model.wanted}"')
+        fail(f'{catalogue}: no model "{wanted}"')
     path = props["model#" + n].lstrip("/")
     folder = os.path.dirname(path)
-    out = os.path.join(work, model.name)
+    out = os.path.join(work, name)
     for member in z.namelist():
         if member.startswith(folder + "/") or member == path:
             z.extract(member, out)
     obj = os.path.join(out, path)
     if not obj.lower().endswith(".obj"):
-        fail(f"{model.catalogue} #{n}: {path} is not an OBJ file")
+        fail(f"{catalogue} #{n}: {path} is not an OBJ file")
+    return obj, n, props
+
+
+def simplify(obj, out, budget):
+    """The OBJ simplified by gltfpack to about `budget` triangles: (glTF document, parts, binary, source triangles)."""
     full = os.path.join(out, "full.gltf")
     obj_to_gltf(obj, full)
     _, raw = glb_parts(full)
     triangles = sum(len(p[4]) // 3 for p in raw)
-    ratio = min(1.0, model.budget / max(triangles, 1))
+    ratio = min(1.0, budget / max(triangles, 1))
     small = os.path.join(out, "small.glb")
     cmd = ["gltfpack", "-i", full, "-o", small, "-noq"]
     if ratio < 1:
         cmd += ["-si", f"{ratio:.4f}"]
     run(cmd)
     doc, parts = glb_parts(small)
-    if sum(len(p[4]) // 3 for p in parts) > model.budget * 1.25:
+    if sum(len(p[4]) // 3 for p in parts) > budget * 1.25:
         # The careful simplifier keeps borders and seams; only past the budget is it let loose.
         run(cmd + ["-sa"])
         doc, parts = glb_parts(small)
-    binary = read_glb(small)[1]
+    return doc, parts, read_glb(small)[1], triangles
 
-    # The catalogue's own rotation of the model (a 3 x 3 matrix, rows), then its size.
-    rot = [1, 0, 0, 0, 1, 0, 0, 0, 1]
-    if "modelRotation#" + n in props:
-        rot = [float(v) for v in props["modelRotation#" + n].split()]
 
-    def rotate(p):
-        return tuple(rot[r * 3] * p[0] + rot[r * 3 + 1] * p[1] + rot[r * 3 + 2] * p[2] for r in range(3))
-
-    parts = [(mi, [rotate(p) for p in pos], [normalise(rotate(v)) for v in nor], uv, idx) for mi, pos, nor, uv, idx in parts]
-    # One part per material while it fits the reader's vertex bound.
+def merge_parts(parts):
+    """One part per material while it fits the reader's vertex bound."""
     merged = []
     for part in parts:
         into = next((m for m in merged if m[0] == part[0] and len(m[1]) + len(part[1]) <= MAX_PART_VERTICES), None)
@@ -392,7 +392,50 @@ def build_model(model, work, catalogues):
         into[2].extend(part[2])
         into[3].extend(part[3])
         into[4].extend(i + base for i in part[4])
-    parts = merged
+    return merged
+
+
+def material_image(doc, binary, mi, out, tag):
+    """The source image file of material `mi`'s diffuse texture (written out of the buffer if embedded), or None."""
+    mat = doc["materials"][mi] if 0 <= mi < len(doc.get("materials", [])) else {}
+    pbr = mat.get("pbrMetallicRoughness", {})
+    if "baseColorTexture" not in pbr:
+        return None
+    image = doc["images"][doc["textures"][pbr["baseColorTexture"]["index"]]["source"]]
+    src = None
+    if "bufferView" in image:
+        v = doc["bufferViews"][image["bufferView"]]
+        src = os.path.join(out, f"image{tag}")
+        open(src, "wb").write(binary[v.get("byteOffset", 0): v.get("byteOffset", 0) + v["byteLength"]])
+    elif "uri" in image:
+        src = image["uri"]
+        if not os.path.isabs(src):
+            src = os.path.join(out, src)
+    return src if src and os.path.exists(src) else None
+
+
+def material_color(doc, mi):
+    """Material `mi`'s base colour in display space, as the scene files give theirs."""
+    mat = doc["materials"][mi] if 0 <= mi < len(doc.get("materials", [])) else {}
+    color = list(mat.get("pbrMetallicRoughness", {}).get("baseColorFactor", [1, 1, 1, 1]))
+    return [min(1.0, max(0.0, c)) ** (1 / 2.2) for c in color[:3]] + [1.0]
+
+
+def build_model(model, work, catalogues):
+    obj, n, props = extract(model.catalogue, model.wanted, model.name, work, catalogues)
+    out = os.path.join(work, model.name)
+    doc, parts, binary, triangles = simplify(obj, out, model.budget)
+
+    # The catalogue's own rotation of the model (a 3 x 3 matrix, rows), then its size.
+    rot = [1, 0, 0, 0, 1, 0, 0, 0, 1]
+    if "modelRotation#" + n in props:
+        rot = [float(v) for v in props["modelRotation#" + n].split()]
+
+    def rotate(p):
+        return tuple(rot[r * 3] * p[0] + rot[r * 3 + 1] * p[1] + rot[r * 3 + 2] * p[2] for r in range(3))
+
+    parts = [(mi, [rotate(p) for p in pos], [normalise(rotate(v)) for v in nor], uv, idx) for mi, pos, nor, uv, idx in parts]
+    parts = merge_parts(parts)
     lo = [min(p[k] for part in parts for p in part[1]) for k in range(3)]
     hi = [max(p[k] for part in parts for p in part[1]) for k in range(3)]
     size = [float(props["width#" + n]) / 100, float(props["height#" + n]) / 100, float(props["depth#" + n]) / 100]
@@ -405,27 +448,13 @@ def build_model(model, work, catalogues):
     for mi, *_ in parts:
         if mi in by_index:
             continue
-        mat = doc["materials"][mi] if 0 <= mi < len(doc.get("materials", [])) else {}
-        pbr = mat.get("pbrMetallicRoughness", {})
-        color = list(pbr.get("baseColorFactor", [1, 1, 1, 1]))
         texture = ""
-        if "baseColorTexture" in pbr:
-            image = doc["images"][doc["textures"][pbr["baseColorTexture"]["index"]]["source"]]
-            src = None
-            if "bufferView" in image:
-                v = doc["bufferViews"][image["bufferView"]]
-                src = os.path.join(out, f"image{len(materials)}")
-                open(src, "wb").write(binary[v.get("byteOffset", 0): v.get("byteOffset", 0) + v["byteLength"]])
-            elif "uri" in image:
-                src = image["uri"]
-                if not os.path.isabs(src):
-                    src = os.path.join(os.path.dirname(small), src)
-            if src and os.path.exists(src):
-                texture = f"models/textures/{model.name}_{len(materials)}.jpg"
-                convert_texture(src, os.path.join(CONTENT, texture))
-                texture = same_texture(texture, [t for _, t in materials])
-        # Display-space colour, as the scene files give theirs.
-        color = [min(1.0, max(0.0, c)) ** (1 / 2.2) for c in color[:3]] + [1.0]
+        src = material_image(doc, binary, mi, out, len(materials))
+        if src:
+            texture = f"models/textures/{model.name}_{len(materials)}.jpg"
+            convert_texture(src, os.path.join(CONTENT, texture))
+            texture = same_texture(texture, [t for _, t in materials])
+        color = material_color(doc, mi)
         by_index[mi] = len(materials)
         materials.append((color, texture))
     if len(materials) > MAX_MATERIALS or len(parts) > MAX_PARTS:
@@ -497,7 +526,7 @@ def credits(entries):
         if e["file"].endswith(".hmdl"):
             lines.append(f"| {name} | {e['title']} | {e['catalogue']} (package sweethome3d-furniture) | {e['creator']} | {e['licence']} |")
     lines += ["", "A model's textures (`models/textures/<game name>_<n>.jpg`) come with it, under its licence;",
-              "the woods also use the cypress's bark on its trunks.", "",
+              "the woods also use the cypress's bark on its trunks.", ""] + figure_credits() + [
               "## Textures", "", "| game name | texture | source | creator | licence |", "|---|---|---|---|---|"]
     for name, e in entries.items():
         if not e["file"].endswith(".hmdl"):
@@ -513,6 +542,35 @@ def credits(entries):
               "License version 2 or later (on Debian: /usr/share/common-licenses/GPL-2).",
               "", "Fonts: DejaVu Sans (Bitstream Vera licence). Sounds: made by `tools/make_sounds.sh`.", ""]
     return "\n".join(lines)
+
+
+FIGURES = os.path.join(CONTENT, "models", "figures", "figures.json")
+
+
+def figure_credits():
+    """The credits' section of the threats' figures (tools/make_figures.py lists them in FIGURES)."""
+    if not os.path.exists(FIGURES):
+        return []
+    lines = ["## Figures", "", "| game name | model | catalogue | creator | licence |", "|---|---|---|---|---|"]
+    for name, e in sorted(json.load(open(FIGURES)).items()):
+        lines.append(f"| {name} | {e['title']} | {e['catalogue']} (package sweethome3d-furniture) | {e['creator']} | {e['licence']} |")
+    notes = [f"The {name}'s {e['note']}." for name, e in sorted(json.load(open(FIGURES)).items()) if e.get("note")]
+    return lines + ["", "A figure (`models/figures/<game name>.hmdl`, skinned by `tools/make_figures.py`) comes with its",
+                    "textures (`models/figures/textures/`, darkened or paled for the threat), under its licence."] + notes + [""]
+
+
+def write_figure_credits():
+    """CREDITS.md with its figures' section made anew from FIGURES, the rest as make_models wrote it."""
+    path = os.path.join(CONTENT, "CREDITS.md")
+    lines = open(path, encoding="utf-8").read().split("\n")
+    if "## Figures" in lines:
+        start = lines.index("## Figures")
+        end = next(i for i in range(start + 1, len(lines)) if lines[i].startswith("## "))
+        del lines[start:end]
+    at = lines.index("## Textures")
+    lines[at:at] = figure_credits()
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
 
 
 def main():

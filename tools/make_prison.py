@@ -490,24 +490,12 @@ for id, p in WPS:
 player([CELLS[0], EYE, 4.2], 180)
 
 # ---------------------------------------------------------------------------------------------
-comment("The warden: its volumes on layer 2, agent, animator, footsteps, scream; a broad figure in a grey coat.")
+comment("The warden: its volumes on layer 2, agent, animator, footsteps, scream; a tall figure in a dark, worn coat, its keys at its belt.")
 stalker([1, 0, -5], 0, [w for w, _ in WPS], look_radius=14)
-o("stalker_body", name="Body", parent="stalker", layer=2, position=[0, 0, 0])
-COAT = [0.16, 0.16, 0.17]
-mesh("stalker_torso", "capsule", [0, 1.15, 0], [0.55, 0.5, 0.36], COAT, parent="stalker_body", static=False)
-o("stalker_headbone", name="Head", parent="stalker_body", layer=2, position=[0, 1.8, 0])
-mesh("stalker_skull", "sphere", [0, 0, 0], [0.3, 0.34, 0.3], [0.2, 0.17, 0.15], parent="stalker_headbone", static=False)
-mesh("stalker_cap", "cylinder", [0, 0.16, 0], [0.34, 0.05, 0.34], [0.08, 0.08, 0.1], parent="stalker_headbone", static=False)
-for side, x in (("l", -0.07), ("r", 0.07)):
-    mesh("stalker_eye_" + side, "sphere", [x, 0.03, 0.14], [0.04, 0.025, 0.02], [1, 1, 1], parent="stalker_headbone",
-         static=False, emission=[1, 0.5, 0.4])
-for side, x in (("L", -0.12), ("R", 0.12)):
-    mesh("stalker_leg" + side, "capsule", [x, 0.45, 0], [0.14, 0.45, 0.14], COAT, parent="stalker_body", static=False)
-for side, x in (("L", -0.33), ("R", 0.33)):
-    o("stalker_arm" + side, name="Arm" + side, parent="stalker_body", layer=2, position=[x, 1.5, 0])
-    mesh("stalker_arm%s_mesh" % side, "capsule", [0, -0.42, 0], [0.12, 0.42, 0.12], COAT,
-         parent="stalker_arm" + side, static=False)
-mesh("stalker_keys", "box", [0.3, 0.95, 0.1], [0.08, 0.12, 0.03], [0.6, 0.55, 0.35], parent="stalker_body", static=False)
+bones = scene_kit.figure("stalker", "stalker", "stalker")
+# The warden's keys hang at its right hip, on the belt: they swing with the hips.
+mesh("stalker_keys", "box", [0.2, -0.02, 0.1], [0.08, 0.12, 0.03], [0.6, 0.55, 0.35], parent=bones["Hips"], static=False,
+     emission=[0.09, 0.08, 0.05])
 stalker_voice_and_difficulty([c[0] for c in CREAKS])
 
 # ---------------------------------------------------------------------------------------------

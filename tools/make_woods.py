@@ -457,24 +457,8 @@ o("chainsaw", tag="Enemy", layer=2, position=[14, 0, -10], rotation=[0, -60, 0],
      "_anim": "@chainsaw:Animator", "Waypoints": ["@wp%d" % i for i in range(len(WPS))],
      "dangerAmbient": "@chase_music:AudioSource"}])
 o("chainsaw_model", name="Model", parent="chainsaw", layer=2, position=[0, 0, 0])
-o("chainsaw_body", name="Body", parent="chainsaw_model", layer=2, position=[0, 0.95, 0])
-DENIM = [0.08, 0.09, 0.11]
-mesh("chainsaw_torso", "capsule", [0, 0.35, 0], [0.62, 0.5, 0.42], [0.14, 0.12, 0.09], parent="chainsaw_body", static=False)
-mesh("chainsaw_apron", "box", [0, 0.2, 0.2], [0.55, 0.8, 0.04], [0.2, 0.06, 0.05], parent="chainsaw_body", static=False)
-mesh("chainsaw_sack", "sphere", [0, 1.02, 0], [0.36, 0.42, 0.36], [0.3, 0.26, 0.19], parent="chainsaw_body", static=False)
-for side, x in (("l", -0.07), ("r", 0.07)):
-    mesh("chainsaw_eye_" + side, "sphere", [x, 1.06, 0.17], [0.05, 0.03, 0.02], [0.02, 0.02, 0.02], parent="chainsaw_body",
-         static=False)
-for side, x in (("l", -0.14), ("r", 0.14)):
-    mesh("chainsaw_leg_" + side, "capsule", [x, 0.48, 0], [0.17, 0.48, 0.17], DENIM, parent="chainsaw_model", static=False)
-for side, x in (("L", -0.38), ("R", 0.38)):
-    o("chainsaw_arm" + side, name="Arm" + side, parent="chainsaw_body", layer=2, position=[x, 0.6, 0])
-    mesh("chainsaw_arm%s_mesh" % side, "capsule", [0, -0.35, 0], [0.13, 0.36, 0.13], [0.14, 0.12, 0.09],
-         parent="chainsaw_arm" + side, static=False)
-# The saw in the right hand, its bar pointing ahead when the arm is raised.
-mesh("saw_engine", "box", [0, -0.72, 0.05], [0.2, 0.24, 0.34], [0.45, 0.22, 0.05], parent="chainsaw_armR", static=False)
-mesh("saw_bar", "box", [0, -0.72, 0.6], [0.04, 0.1, 0.8], [0.5, 0.5, 0.52], parent="chainsaw_armR", static=False,
-     emission=[0.05, 0.05, 0.05])
+# The figure, saw and sack included (its mesh), under "Model", which the script puts back after a lunge.
+scene_kit.figure("chainsaw", "chainsaw", "chainsaw_model")
 
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right side to look.\n"

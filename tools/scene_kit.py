@@ -525,3 +525,58 @@ def key(id, pos, item, names, save_id, color):
     glow = [round(c * 0.15, 3) for c in color]
     mesh(id + "_bit", "box", [0, 0, 0], [0.18, 0.03, 0.05], color, parent=id, static=False, emission=glow)
     mesh(id + "_ring", "cylinder", [-0.1, 0, 0], [0.07, 0.015, 0.07], color, parent=id, static=False, emission=glow)
+
+
+# The threats' figures (tools/make_figures.py): each one's height, joints and eyes in its own space.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "models", "figures",
+                       "skeletons.json")) as _f:
+    SKELETONS = json.load(_f)
+
+# The bones under "Body", each under its parent (docs/animation.md: the paths the clips address).
+from make_figures import BONES as FIGURE_BONES  # noqa: E402
+
+# Eyes that catch the flashlight (colour, emission), or the dark holes of a mask; none: no "Eyes".
+FIGURE_EYES = {
+    "stalker": ([1, 1, 1], [1, 0.9, 0.85]),
+    "chainsaw": ([0.02, 0.02, 0.02], None),
+    "entity": ([0, 0, 0], None),
+}
+
+# The children of "Body" the animators' older clips still turn ("Body/ArmL"): empty, so those tracks
+# move nothing until every clip addresses the bones.
+LEGACY_LIMBS = ("ArmL", "ArmR")
+
+
+def figure(id_prefix, figure, parent, color=None, emission=None):
+    """The figure `figure` (content/models/figures/<figure>.hmdl) under `parent`: "Body" at the feet with
+    its SkinnedMeshRenderer (id `id_prefix`_body), the bones at their joints (ids `id_prefix`_bone_hips, ...), "Eyes" under "Head"
+    where the figure has them; all on layer 2. Returns the ids by bone name ("Body" too)."""
+    skel = SKELETONS[figure]
+    joints = skel["joints"]
+    renderer = {"type": "SkinnedMeshRenderer", "model": "models/figures/%s.hmdl" % figure}
+    if color:
+        renderer["color"] = color
+    if emission:
+        renderer["emission"] = emission
+    ids = {"Body": id_prefix + "_body"}
+    o(ids["Body"], name="Body", parent=parent, layer=2, position=[0, 0, 0], components=[renderer])
+    for bone, up in FIGURE_BONES:
+        at = joints[bone]
+        base = joints[up] if up else [0, 0, 0]
+        ids[bone] = "%s_bone_%s" % (id_prefix, bone.lower())
+        o(ids[bone], name=bone, parent=ids[up or "Body"], layer=2,
+          position=[round(at[k] - base[k], 4) for k in range(3)])
+    for limb in LEGACY_LIMBS:
+        o("%s_%s" % (id_prefix, limb.lower()), name=limb, parent=ids["Body"], layer=2)
+    if figure in FIGURE_EYES and "eyes" in skel:
+        eye_color, glow = FIGURE_EYES[figure]
+        eyes = skel["eyes"]
+        head = joints["Head"]
+        ids["Eyes"] = id_prefix + "_eyes"
+        o(ids["Eyes"], name="Eyes", parent=ids["Head"], layer=2,
+          position=[round(eyes["at"][k] - head[k], 4) for k in range(3)], rotation=[0, eyes["yaw"], 0])
+        size = round(0.017 * skel["height"], 4)
+        for side, sx in (("l", -eyes["apart"]), ("r", eyes["apart"])):
+            mesh("%s_eye_%s" % (id_prefix, side), "sphere", [round(sx, 4), 0, 0], [size, round(size * 0.6, 4), round(size * 0.5, 4)],
+                 eye_color, parent=ids["Eyes"], static=False, emission=glow)
+    return ids
