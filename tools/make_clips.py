@@ -291,7 +291,7 @@ def gait(fig, name, g, events=True):
     reach = stride * beta  # how far a stance foot travels back under the hip
     speed = stride / T
     frames = []
-    n = g.get("samples", 24)
+    n = g.get("samples", 40)
     worst = 0.0
     land = LAND
     for i in range(n + 1):
@@ -389,7 +389,7 @@ STALKER_WALK = {"length": 1.1, "stride": 1.35, "stance": 0.6, "lift": 0.11, "hei
 STALKER_RUN = {"length": 0.72, "stride": 2.6, "stance": 0.38, "lift": 0.2, "height": -0.16, "bob": -0.015,
                "lean": 14, "twist": 8, "hip_roll": 2, "spine": 6, "chest": 6, "neck": 6, "head": -14,
                "arm": -10, "arm_swing": 40, "arm_out": 8, "elbow": 65, "elbow_swing": 20, "toe": 35,
-               "foot_ahead": 0.03, "samples": 24}
+               "foot_ahead": 0.03}
 
 
 def stalker_clips(fig):
