@@ -533,8 +533,9 @@ def chainsaw_clips(fig):
         (1.0, merge(rest, P(Spine=(5, 0, 0), Chest=(0, 0, 0), Neck=(8, 0, 0), Head=(-4, 0, 4), Hips=(0, 0, 1))),
          stand_body(fig, 0.045, x=0.01)),
         (2.0, merge(rest, P(Spine=(4, 0, 0), Chest=(4, 0, 0), Neck=(6, 0, 0))), stand_body(fig, 0.03))])
-    walk, walk_speed = gait(fig, "walk", CHAINSAW_WALK)
-    run, run_speed = gait(fig, "run", CHAINSAW_RUN)
+    # Its footsteps are the saw's roar: the clips call nothing.
+    walk, walk_speed = gait(fig, "walk", CHAINSAW_WALK, events=False)
+    run, run_speed = gait(fig, "run", CHAINSAW_RUN, events=False)
     # The alert: the saw raised high and revved, the head cocked at the player, then the saw levelled.
     high = merge(rest, P(UpperArmR=(-170, 0, 15), ForearmR=(-25, 0, 0), HandR=(-10, 0, 0), Chest=(-10, 10, 0),
                          UpperArmL=(-30, 0, -35), ForearmL=(-40, 0, 0), Neck=(-5, 0, 0), Head=(-10, 0, 10)))

@@ -99,8 +99,8 @@ constexpr Threat kEntity{"anim/entity_animator.json", "entity"};
 constexpr Threat kGhost{"anim/ghost_animator.json", "ghost"};
 constexpr Threat kThreats[] = {kStalker, kChainsaw, kEntity, kGhost};
 
-// Stands in for the threat's script: records in which frame (the test counts them) a
-// footstep sounds.
+// Stands in for the stalker's script with the operations its clips call: records in which
+// frame (the test counts them) a footstep sounds. The other threats' scripts offer none.
 class StepProbe : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<StepProbe>& t) {
@@ -115,13 +115,16 @@ class StepProbe : public eng::Component {
 ENG_REGISTER_COMPONENT(StepProbe);
 
 // The shipped animator on a bare skeleton: the object "threat" (at the origin, facing +Z)
-// carries the animator and the probe; the bones stand at their joints under "Body".
+// carries the animator (and for the stalker the probe); the bones stand at their joints
+// under "Body".
 struct FigureRig {
   explicit FigureRig(const Threat& t) : engine(Options()) {
     std::map<std::string, Vec3> j = Joints(t.figure);
     std::ostringstream s;
-    s << R"({"objects": [{"id": "threat", "components": [{"type": "StepProbe"}, {"type": "Animator", "controller": ")"
-      << t.animator << R"("}]}, {"id": "Body", "name": "Body", "parent": "threat"})";
+    const bool stalker = t.figure == std::string("stalker");
+    s << R"({"objects": [{"id": "threat", "components": [)" << (stalker ? R"({"type": "StepProbe"}, )" : "")
+      << R"({"type": "Animator", "controller": ")" << t.animator
+      << R"("}]}, {"id": "Body", "name": "Body", "parent": "threat"})";
     for (const Bone& b : kBones) {
       Vec3 p = j[b.name] - (b.parent ? j[b.parent] : Vec3::Zero());
       s << R"(, {"id": ")" << b.name << R"(", "name": ")" << b.name << R"(", "parent": ")"
@@ -379,9 +382,11 @@ TEST(ThreatAnimators, TheStanceFootKeepsPaceWithTheAgentAndTheStepsSoundAsAFootL
       const float cycle = st.clip->length / rate;  // seconds of game time a cycle takes
       const int frames = static_cast<int>(2 * cycle / dt);
       std::vector<Vec3> l, rr;
-      r.probe->steps.clear();
+      std::vector<int> none;
+      std::vector<int>& steps = r.probe ? r.probe->steps : none;
+      steps.clear();
       for (int i = 0; i < frames; ++i) {
-        r.probe->frame = i;
+        if (r.probe) r.probe->frame = i;
         r.engine.Frame(dt);
         ASSERT_EQ(r.anim->currentStateName(), g.state);
         l.push_back(r.Ankle("FootL"));
@@ -407,12 +412,13 @@ TEST(ThreatAnimators, TheStanceFootKeepsPaceWithTheAgentAndTheStepsSoundAsAFootL
         ASSERT_GT(n, frames / 10) << which << " foot: too short a stance";
         EXPECT_NEAR(back / n, v, 0.15 * v) << which << " foot slides";
       }
-      // Two footsteps a cycle, each as a foot lands: it stands at its lowest (within 1 cm) and
-      // was lifted (2 cm or more) within the last tenth of the cycle.
-      if (g.threat.figure != std::string("entity")) {
-        ASSERT_GE(r.probe->steps.size(), 3u);
+      // The stalker's footsteps (the others make none): two a cycle, each as a foot lands: it
+      // stands at its lowest (within 1 cm) and was lifted (2 cm or more) within the last tenth
+      // of the cycle.
+      if (g.threat.figure == std::string("stalker")) ASSERT_GE(steps.size(), 3u);
+      {
         const int back = static_cast<int>(0.1f * cycle / dt);
-        for (int k : r.probe->steps) {
+        for (int k : steps) {
           if (k < back) continue;
           bool lands = false;
           for (int f = 0; f < 2; ++f) {
