@@ -10,7 +10,9 @@ back under the figure at the clip's own ground speed; their states play at the a
 content/models/figures/skeletons.json when the figure tool has written it, else from the defaults of a
 1.8 m figure; rerun this tool when the skeletons change:
 
-    python3 tools/make_clips.py
+    python3 tools/make_clips.py [--skeletons FILE] [--out DIR]
+
+(--skeletons and --out try other joints without touching the shipped files.)
 """
 import json
 import math
@@ -53,11 +55,11 @@ def path(bone):
     return "Body/" + "/".join(reversed(parts))
 
 
-def load_skeletons():
+def load_skeletons(file=SKELETONS):
     """{figure: joints} for the four figures: skeletons.json where it names the figure, else the defaults."""
     found = {}
-    if os.path.exists(SKELETONS):
-        with open(SKELETONS, encoding="utf-8") as f:
+    if os.path.exists(file):
+        with open(file, encoding="utf-8") as f:
             found = json.load(f)
     out = {}
     for fig in ("stalker", "chainsaw", "entity", "ghost"):
@@ -411,17 +413,18 @@ def stalker_clips(fig):
         (0.0, rest, stand_body(fig)), (0.35, wide, stand_body(fig, 0.05)), (0.6, shake, stand_body(fig, 0.05)),
         (0.85, wide, stand_body(fig, 0.05)), (1.1, shake, stand_body(fig, 0.05)), (1.35, wide, stand_body(fig, 0.05)),
         (1.6, wide, stand_body(fig, 0.04)), (2.0, rest, stand_body(fig))])
-    # Looking about, then bending to look under things, then up again.
+    # Looking about, then bending to look under things, then up again: one pass in the 3 s it
+    # stands at a searched point or in front of a hiding place.
     left = merge(rest, P(Chest=(0, -20, 0), Spine=(0, -10, 0), Neck=(5, -25, 0), Head=(-5, -30, 0)))
     right = merge(rest, P(Chest=(0, 20, 0), Spine=(0, 10, 0), Neck=(5, 25, 0), Head=(-5, 30, 0)))
     low = merge(P(Hips=(30, 0, 0), Spine=(22, 0, 0), Chest=(18, 0, 0), Neck=(-28, 0, 0), Head=(-22, 0, 0),
                   UpperArmL=(-50, 0, -12), UpperArmR=(-50, 0, 12), ForearmL=(-20, 0, 0), ForearmR=(-20, 0, 0)))
     low_turn = merge(low, P(Neck=(-28, 15, 0), Head=(-22, 20, 0)))
-    search = keyed(fig, "search", 7.0, True, [
-        (0.0, rest, stand_body(fig)), (0.9, left, stand_body(fig)), (1.9, left, stand_body(fig)),
-        (2.8, right, stand_body(fig)), (3.7, right, stand_body(fig)),
-        (4.4, low, stand_body(fig, 0.32, z=-0.05)), (5.3, low_turn, stand_body(fig, 0.33, z=-0.05)),
-        (6.0, low, stand_body(fig, 0.32, z=-0.05)), (7.0, rest, stand_body(fig))])
+    search = keyed(fig, "search", 3.2, True, [
+        (0.0, rest, stand_body(fig)), (0.45, left, stand_body(fig)), (0.8, left, stand_body(fig)),
+        (1.25, right, stand_body(fig)), (1.5, right, stand_body(fig)),
+        (2.0, low, stand_body(fig, 0.32, z=-0.05)), (2.45, low_turn, stand_body(fig, 0.33, z=-0.05)),
+        (2.7, low, stand_body(fig, 0.32, z=-0.05)), (3.2, rest, stand_body(fig))])
     # The blow in the open: the right arm raised high, brought down at 0.5 s.
     raise_r = merge(rest, P(UpperArmR=(-165, 0, 10), ForearmR=(-40, 0, 0), Chest=(-8, -15, 0), Spine=(-3, -8, 0),
                             UpperArmL=(-20, 0, -15), Head=(2, 0, 0)))
@@ -616,10 +619,11 @@ def entity_clips(fig):
     unfold = merge(rest, P(Chest=(-20, 0, 0), Neck=(-20, 0, 0), Head=(-30, 0, 25), UpperArmL=(-10, 0, -60),
                            UpperArmR=(-10, 0, 60), ForearmL=(-10, 0, 0), ForearmR=(-10, 0, 0),
                            HandL=(-30, 0, 0), HandR=(-30, 0, 0)))
-    appear = keyed(fig, "appear", 1.8, False, [
-        (0.0, folded, stand_body(fig, 0.42, z=-0.12)), (0.5, folded, stand_body(fig, 0.40, z=-0.12)),
-        (1.2, unfold, stand_body(fig, 0.02)), (1.5, unfold, stand_body(fig, 0.02)),
-        (1.8, merge(rest, P(Hips=(ENTITY_HUNT["lean"], 0, 0))), stand_body(fig, 0.08))])
+    # It comes out folded and stands up wide as the hunt begins (its agent already moves).
+    appear = keyed(fig, "appear", 1.2, False, [
+        (0.0, folded, stand_body(fig, 0.42, z=-0.12)), (0.25, folded, stand_body(fig, 0.40, z=-0.12)),
+        (0.75, unfold, stand_body(fig, 0.02)), (0.95, unfold, stand_body(fig, 0.02)),
+        (1.2, merge(rest, P(Hips=(ENTITY_HUNT["lean"], 0, 0))), stand_body(fig, 0.08))])
     hunt, hunt_speed = gait(fig, "hunt", ENTITY_HUNT, events=False)
     lunge = merge(P(Hips=(20, 0, 0), Spine=(10, 0, 0), Chest=(5, 0, 0), Neck=(-10, 0, 0), Head=(-10, 0, 15),
                     UpperArmL=(-100, 0, -10), UpperArmR=(-100, 0, 10), ForearmL=(-20, 0, 0), ForearmR=(-20, 0, 0),
@@ -684,18 +688,24 @@ HEADERS = {
 }
 
 
-def write(name, header, animator):
+def write(out, name, header, animator):
     text = "\n".join("// " + h for h in header) + "\n" + layout(animator) + "\n"
-    with open(os.path.join(ANIM, name), "w", encoding="utf-8") as f:
+    with open(os.path.join(out, name), "w", encoding="utf-8") as f:
         f.write(text)
 
 
 def main():
-    sk = load_skeletons()
-    write("stalker_animator.json", HEADERS["stalker"], stalker_animator(Figure("stalker", sk["stalker"])))
-    write("chainsaw_animator.json", HEADERS["chainsaw"], chainsaw_animator(Figure("chainsaw", sk["chainsaw"])))
-    write("entity_animator.json", HEADERS["entity"], entity_animator(Figure("entity", sk["entity"])))
-    write("ghost_animator.json", HEADERS["ghost"], ghost_animator(Figure("ghost", sk["ghost"])))
+    import argparse
+    ap = argparse.ArgumentParser(description="Writes the threats' animator files.")
+    ap.add_argument("--skeletons", default=SKELETONS, help="the figures' joints (default: %(default)s)")
+    ap.add_argument("--out", default=ANIM, help="where the animator files go (default: %(default)s)")
+    args = ap.parse_args()
+    sk = load_skeletons(args.skeletons)
+    write(args.out, "stalker_animator.json", HEADERS["stalker"], stalker_animator(Figure("stalker", sk["stalker"])))
+    write(args.out, "chainsaw_animator.json", HEADERS["chainsaw"],
+          chainsaw_animator(Figure("chainsaw", sk["chainsaw"])))
+    write(args.out, "entity_animator.json", HEADERS["entity"], entity_animator(Figure("entity", sk["entity"])))
+    write(args.out, "ghost_animator.json", HEADERS["ghost"], ghost_animator(Figure("ghost", sk["ghost"])))
 
 
 if __name__ == "__main__":
