@@ -483,6 +483,7 @@ o("library_ghost", active=False, layer=2, position=[-10.5, UP + 1.4, 6.5], compo
     {"type": "RigidBody", "isKinematic": True},
     {"type": "SphereCollider", "isTrigger": True, "radius": 0.5},
     {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 12},
+    {"type": "Animator", "controller": "anim/ghost_animator.json"},
     {"type": "FollowPlayerGhostScript", "Player": "@player", "Spawn": "@library_ghost_spawn", "speed": 2.2,
      "spawnghost": "@wake_zone:SpawnLibraryGhostScript", "_audio": "@library_ghost:AudioSource", "CLIP": "sounds/hide.wav",
      "kill_player_audioclip": "sounds/scream.wav", "Player_controller": "@player:PlayerController", "GC": "@gc:GameControll",
@@ -559,6 +560,7 @@ o("entity_body", active=False, layer=2, position=[15, 0.91, 1.5], components=[
     {"type": "BoxCollider", "size": [0.7, 1.9, 0.7]},
     {"type": "NavAgent", "speed": 4, "radius": 0.35, "height": 1.9, "acceleration": 30, "angularSpeed": 540},
     {"type": "AudioSource", "clip": "sounds/catch.wav"},
+    {"type": "Animator", "controller": "anim/entity_animator.json"},
     {"type": "EntityEnemyScript", "Entity_Controller": "@entity:EntityControllerScript", "GC": "@gc:GameControll",
      "Player": "@player", "_audio": "@entity_body:AudioSource", "Kill_Distance": 1.4}])
 # Its figure stands on the floor below the body's centre, where the agent keeps it.

@@ -1,5 +1,6 @@
 #include "common/script_calls.h"
 
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
@@ -12,6 +13,14 @@ class NoResolver : public eng::Resolver {
   eng::GameObject* FindObject(std::string_view) override { return nullptr; }
 };
 }  // namespace
+
+void PlayAnimatorState(eng::Animator* animator, std::string_view state) {
+  if (animator && animator->HasState(state)) animator->Play(state);
+}
+
+void SetAnimatorFloat(eng::Animator* animator, std::string_view param, float value) {
+  if (animator && animator->HasParameter(param)) animator->SetFloat(param, value);
+}
 
 const std::string& LocalizedText(eng::Engine& engine, const std::string& en, const std::string& pt,
                                  const std::string& es) {

@@ -12,6 +12,10 @@
 #include "platform/objects.h"
 #include "platform/value.h"
 
+namespace eng {
+class Animator;
+}
+
 namespace game {
 
 // English, Portuguese or Spanish text by the device's system language.
@@ -29,6 +33,12 @@ bool CallOperationOn(eng::GameObject& obj, std::string_view type, std::string_vi
                      const eng::Value& arg = {});
 // Sets a registered field of `c` by name; false when it cannot.
 bool SetComponentField(eng::Component* c, std::string_view field, const eng::Value& v);
+
+// A threat's animator: plays `state`, or writes the float parameter `param`,
+// when the animator has it; an animator without it (an older or a test
+// animator) goes on as it was. A null animator is skipped.
+void PlayAnimatorState(eng::Animator* animator, std::string_view state);
+void SetAnimatorFloat(eng::Animator* animator, std::string_view param, float value);
 
 // Loads a clip named by a designer field ("" gives an empty clip that plays nothing).
 eng::AudioClip LoadClip(eng::Component& owner, const std::string& file);

@@ -6,6 +6,7 @@
 #include "common/difficulty.h"
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
+#include "common/script_calls.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/player_controller.h"
@@ -256,6 +257,9 @@ void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
   SetAnim("SawPlayer", false);
   SetAnim("Patrol", true);
   SetAnim("Stop", true);
+  // Its parameters now read as a patrol's; the kill is played by name and
+  // walks on at its end, as the respawn comes.
+  game::PlayAnimatorState(_anim.get(), "Kill");
   Killed_Player = true;
   in_game = false;
   KillPlayer();
@@ -315,8 +319,11 @@ void ChainsawManScript::PlayOnce(size_t index) {
   if (_AudioSource) _AudioSource->PlayOneShot(Clip(index), 1.0f);
 }
 
+// The animator's "Speed" follows: the walk and the sprint play at it, and
+// a chase at speed 0 is the alert.
 void ChainsawManScript::SetAgentSpeed(float speed) {
   if (Agent) Agent->speed = speed;
+  game::SetAnimatorFloat(_anim.get(), "Speed", speed);
 }
 
 void ChainsawManScript::SetAnim(const char* name, bool value) {

@@ -32,6 +32,7 @@ constexpr std::string_view kPatrol = "Patrol";        // waits where it stands
 constexpr std::string_view kHitId = "HitID";          // which blow the strike plays
 constexpr std::string_view kHitPlayer = "HitPlayer";  // the strike
 constexpr std::string_view kAgonyState = "agony";
+constexpr std::string_view kSpeed = "Speed";  // the agent's speed: the walk and run play at it
 
 eng::Vec3 Flat(eng::Vec3 from, eng::Vec3 to) { return {to.x - from.x, 0, to.z - from.z}; }
 
@@ -136,6 +137,7 @@ void Enemy::Update() {
   if (agent && agent->enabled()) {
     SetAnimFloat(kMagnitude, walkBlend);
     agent->speed = walkSpeed;
+    game::SetAnimatorFloat(animator.get(), kSpeed, walkSpeed);
   } else {
     SetAnimFloat(kMagnitude, 0);
   }
@@ -419,6 +421,9 @@ void Enemy::CheckHidePlace() {
   if (Reached(spot->position())) {
     StartRoutine(WaitOnHidePlace());
     searchState = kSearchAtHidePlace;
+    // It stands and looks the place over, as at a searched point; the next
+    // destination, once it walks on, clears it.
+    SetAnimBool(kPatrol, true);
     transform().SetRotation(spot->rotation());
     if (agent) agent->SetEnabled(false);
   }

@@ -3,7 +3,9 @@
 #include "common/difficulty.h"
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
+#include "common/script_calls.h"
 #include "entity/entity_controller_script.h"
+#include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -14,6 +16,10 @@ namespace {
 constexpr float kSightRange = 130.0f;
 constexpr float kSightCone = 20.0f;  // degrees either side of the body's forward
 constexpr float kRespawnDelay = 2.0f;
+// The body's animator: it unfolds at each summon, hunts at the agent's speed, kills.
+constexpr std::string_view kAppearState = "Appear";
+constexpr std::string_view kKillState = "Kill";
+constexpr std::string_view kSpeed = "Speed";
 
 bool IsOrIsUnder(const eng::GameObject* o, const eng::GameObject* root) {
   for (; o; o = o->parent())
@@ -60,6 +66,7 @@ void EntityEnemyScript::Start() {
 }
 
 void EntityEnemyScript::Update() {
+  if (Agent) game::SetAnimatorFloat(gameObject().GetComponent<eng::Animator>(), kSpeed, Agent->speed);
   if (!Player) return;
   distance = eng::Vec3::Distance(Player->transform().position(), transform().position());
   in_Range_kill = distance < Kill_Distance;
@@ -115,6 +122,7 @@ void EntityEnemyScript::KillPlayer() {
   if (Entity_Controller) Entity_Controller->StopEMFSound();
   Killed_Player = true;
   if (_audio) _audio->Play();
+  game::PlayAnimatorState(gameObject().GetComponent<eng::Animator>(), kKillState);
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
@@ -135,6 +143,8 @@ void EntityEnemyScript::ChangeRageMode(eng::Vec3 _player) {
     return;
   }
   Rage_Mode = true;
+  // The body keeps its animator's state while it is away: each summon unfolds anew.
+  game::PlayAnimatorState(gameObject().GetComponent<eng::Animator>(), kAppearState);
   StartRoutine(Hunting());
   Destination = _player;
 }

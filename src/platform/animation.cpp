@@ -570,6 +570,15 @@ const std::string& Animator::currentStateName() const {
   return s.ctl && s.cur >= 0 ? s.ctl->states[s.cur].name : kNoState;
 }
 
+// A state's playback rate: its speed, times its speed parameter's value
+// (0 for a negative value) when it names one.
+float Animator::Rate(int st) const {
+  const State& s = *state_;
+  const AnimatorStateData& d = s.ctl->states[st];
+  if (d.speedParam < 0) return d.speed;
+  return d.speed * std::max(0.0f, s.params[d.speedParam]);
+}
+
 float Animator::StateLength(int st) const {
   const ClipPtr& clip = state_->ctl->states[st].clip;
   // An empty state or a pose counts one second, so exit times still work on it.
@@ -678,13 +687,12 @@ void Animator::Evaluate(float dt) {
   State& s = *state_;
   EnsureBound();
   if (!s.ctl || s.cur < 0) return;
-  const AnimatorControllerData& ctl = *s.ctl;
   if (s.fresh) {
     s.fresh = false;
   } else {
-    s.time += static_cast<double>(dt) * ctl.states[s.cur].speed;
+    s.time += static_cast<double>(dt) * Rate(s.cur);
     if (s.prev >= 0) {
-      s.prevTime += static_cast<double>(dt) * ctl.states[s.prev].speed;
+      s.prevTime += static_cast<double>(dt) * Rate(s.prev);
       s.fadeElapsed += dt;
       if (s.fadeElapsed >= s.fadeDuration) s.prev = -1;
     }

@@ -137,6 +137,7 @@ class Animator : public Component {
   void FireEvents(double lo, double hi);
   void LookAtPass();
   float StateLength(int s) const;
+  float Rate(int s) const;
   void Report(std::string_view what) const;
   void SetBoolOp(std::string name, bool v) { SetBool(name, v); }
   void SetIntegerOp(std::string name, int v) { SetInteger(name, v); }

@@ -431,7 +431,7 @@ bool ParseController(const Value& v, AnimatorControllerData& out, ClipLibrary& l
       err = w + "name: every state needs a name";
       return false;
     }
-    if (!CheckKeys(s, {"name", "clip", "pose", "speed", "loop"}, w, err)) return false;
+    if (!CheckKeys(s, {"name", "clip", "pose", "speed", "speedParameter", "loop"}, w, err)) return false;
     AnimatorStateData st;
     st.name = name->AsString();
     if (out.FindState(st.name) >= 0) {
@@ -442,6 +442,15 @@ bool ParseController(const Value& v, AnimatorControllerData& out, ClipLibrary& l
     if (st.speed < 0) {
       err = w + "speed: a speed is 0 or more";
       return false;
+    }
+    if (const Value* sp = s.Find("speedParameter")) {
+      using Type = AnimatorParamData::Type;
+      st.speedParam = sp->IsString() ? out.FindParam(sp->AsString()) : -1;
+      if (st.speedParam < 0 || (out.parameters[st.speedParam].type != Type::Float &&
+                                out.parameters[st.speedParam].type != Type::Int)) {
+        err = w + "speedParameter: not a float or int parameter of this animator";
+        return false;
+      }
     }
     std::string sub;
     if (const Value* c = s.Find("clip")) {

@@ -80,6 +80,7 @@ struct AnimatorStateData {
   std::string name;
   ClipPtr clip;  // may be null (an empty state)
   float speed = 1;
+  int speedParam = -1;  // a float or int parameter that multiplies `speed` (-1: none)
   bool loop = false;
 };
 

@@ -44,7 +44,9 @@ TEST(PrisonWalk, InputAloneLeadsFromTheCellThroughEveryPuzzleToTheYard) {
 
 TEST(PrisonWalk, HeldInTheHallOnNormalHeLosesEveryLifeToTheWardenAndSeesThePrisonsCard) {
   const std::string trace = ::testing::TempDir() + "prison_lose.jsonl";
-  ASSERT_EQ(testsupport::RunSim("5 --script " + Script("lose_script.json") + " --seconds 135", trace), 0);
+  // The warden's patrol is drawn at random (its footsteps draw too): the third catch comes some
+  // 140 s in.
+  ASSERT_EQ(testsupport::RunSim("5 --script " + Script("lose_script.json") + " --seconds 160", trace), 0);
   std::vector<std::string> lives;
   std::string ended;
   for (const eng::Value& v : testsupport::ReadTrace(trace)) {

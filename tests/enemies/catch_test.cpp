@@ -156,6 +156,7 @@ TEST(StalkerHidePlace, APlayerSeenGettingIntoABedIsPulledOut) {
   ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 2; }, 10));
   double waiting = l.Now();
   EXPECT_FALSE(l.e->navAgent()->enabled());
+  EXPECT_TRUE(l.anim->GetBool("Patrol")) << "it stands and looks the place over";
   ASSERT_TRUE(l.RunUntil([&] { return l.e->catchState() == 4; }, 5));
   EXPECT_NEAR(l.Now() - waiting, 2.0, 2 * kDt);  // wayPointWaitTime
   double caught = l.Now();
@@ -250,6 +251,8 @@ TEST(StalkerHidePlace, LeavingForGoodEndsTheSearchWithoutACatch) {
   EXPECT_EQ(l.e->rememberedHidePlace(), nullptr);
   EXPECT_TRUE(l.e->navAgent()->enabled());
   EXPECT_EQ(l.e->searchStateValue(), 2);
+  // Given up, it looks about until a new destination sends it on.
+  EXPECT_TRUE(l.anim->GetBool("Patrol"));
 }
 
 TEST(StalkerGhostMode, NeverSeesOrCatchesButIsStillLuredAndCanBeWalkedThrough) {

@@ -54,6 +54,24 @@ TEST(ChainsawChase, TheAlertStandsForFourPointSixSecondsStillTurningAfterThePlay
 }
 
 // Normal: 4.6 + Sprinting_duration (5) seconds; hard adds 2.
+// The animator's "Speed" is the agent's through every phase: the walk and the
+// sprint play at it, and a chase at 0 is the alert.
+TEST(ChainsawChase, TheAnimatorsSpeedFollowsTheAgentThroughAChase) {
+  ChaseRig r;
+  auto& anim = r.Get<eng::Animator>("chainsaw");
+  EXPECT_FLOAT_EQ(anim.GetFloat("Speed"), 0);
+  r.Seconds(4.7);
+  EXPECT_FLOAT_EQ(anim.GetFloat("Speed"), r.cs().Sprint_Speed);
+  r.PutPlayer(AtStalkerHeight(r, 40, -40));
+  r.Seconds(5.1);  // the rest
+  ASSERT_TRUE(r.cs().Resting_after_Chase);
+  EXPECT_FLOAT_EQ(anim.GetFloat("Speed"), 0);
+  r.Seconds(r.cs().Rest_timer_duration + 0.1f);
+  ASSERT_FALSE(r.cs().Resting_after_Chase);
+  EXPECT_FLOAT_EQ(anim.GetFloat("Speed"), r.cs().Walk_Speed);
+  EXPECT_FLOAT_EQ(anim.GetFloat("Speed"), AgentSpeed(r));
+}
+
 TEST(ChainsawChase, TheSprintLastsItsDurationPlusTheDifficultysExtra) {
   struct Case {
     int difficulty;
@@ -125,6 +143,7 @@ TEST(ChainsawKill, AContactDuringTheChaseKillsAndTheStalkerReappearsFourSecondsL
   EXPECT_EQ(r.Count("\"clip\":\"sounds/kill.wav\""), 1);
   EXPECT_EQ(r.Count("\"ev\":\"clip\",\"object\":\"blood\",\"clip\":\"BloodFade\""), 1);
   EXPECT_TRUE(r.Get<PlayerController>("player").locked);
+  EXPECT_EQ(r.Get<eng::Animator>("chainsaw").currentStateName(), "Kill");
   EXPECT_TRUE(r.cs().midChase());  // the music stays up until the respawn
   // The catch fades at once; the game controller's death sequence fades again after 1 s.
   const char* kFade = "\"ev\":\"clip\",\"object\":\"fade\",\"clip\":\"FadeIn\"";

@@ -157,12 +157,14 @@ TEST(StalkerSight, ScreamsOnceAndStandsTwoSecondsThenChasesAtTheChaseSpeed) {
   Vec3 at = l.e->transform().position();
   l.Seconds(1.9);
   EXPECT_FLOAT_EQ(l.e->walkSpeed, 0.0f);
+  EXPECT_FLOAT_EQ(l.Param("Speed"), 0.0f);  // the walk and run play at the agent's speed
   EXPECT_LT(Vec3::Distance(l.e->transform().position(), at), 0.05f) << "stands while it screams";
   ASSERT_TRUE(l.RunUntil([&] { return !l.e->agonizing; }, 1));
   EXPECT_NEAR(l.Now() - sawAt, 2.0, stalker_test::kDt + 1e-9);
   l.Frames(1);
   EXPECT_FLOAT_EQ(l.e->walkSpeed, 3.0f);  // normal chase speed
   EXPECT_FLOAT_EQ(l.Param("Chasing"), 1.0f);
+  EXPECT_FLOAT_EQ(l.Param("Speed"), 3.0f);
   l.Seconds(1);
   EXPECT_GT(Vec3::Distance(l.e->transform().position(), at), 1.5f);
   EXPECT_EQ(l.Screams(), 1);

@@ -4,6 +4,7 @@
 
 #include "haunted_world.h"
 #include "flow/game_controll.h"
+#include "platform/animation.h"
 #include "platform/navigation.h"
 
 using entity_test::Haunted;
@@ -145,8 +146,14 @@ TEST(EntityHunter, AKillThenTwoSecondsThenTheControllerRestartsAndTheNextSummonL
   Hunt h({{"Dificuldade", 1}});
   h.Summon();
   ASSERT_TRUE(h.hunter->Rage_Mode);
+  auto* anim = h.ghost()->GetComponent<eng::Animator>();
+  EXPECT_EQ(anim->currentStateName(), "Appear");
+  h.w.Run(1.1);
+  EXPECT_EQ(anim->currentStateName(), "Hunt");
+  EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 4.0f) << "the agent's speed on normal";
   while (h.kills() == 0 && h.ghost()->activeSelf() && h.w.now() < 40) h.Frame();
   ASSERT_EQ(h.kills(), 1);
+  EXPECT_EQ(anim->currentStateName(), "Kill");
   const double killedAt = h.w.now();
   EXPECT_TRUE(h.hunter->Killed_Player);
   EXPECT_EQ(h.emf->volume, 0.0f);
@@ -177,11 +184,12 @@ TEST(EntityHunter, AKillThenTwoSecondsThenTheControllerRestartsAndTheNextSummonL
   EXPECT_FALSE(h.ctrl->Appearing);
   EXPECT_TRUE(h.ctrl->Resting);
   EXPECT_EQ(h.w.Count(R"("event":"leave")"), 1);
-  // And the one after that hunts again.
+  // And the one after that hunts again, unfolding anew.
   h.ctrl->StopAllRoutines();
   h.Summon();
   EXPECT_TRUE(h.ghost()->activeSelf());
   EXPECT_TRUE(h.hunter->Rage_Mode);
+  EXPECT_EQ(anim->currentStateName(), "Appear");
 }
 
 TEST(EntityHunter, AHuntEndingDuringThePostKillDelayLetsTheKillFinish) {

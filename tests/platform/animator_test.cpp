@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "platform/animation_clip.h"
+#include "platform/value.h"
 #include "tests/platform/anim_rig.h"
 
 namespace {
@@ -192,6 +194,53 @@ TEST(Animator, OperationsForSceneEvents) {
   EXPECT_EQ(r.anim->GetInteger("Mode"), 3);
   t->FindOp("Play")->call(r.anim, Value("Dead"));
   EXPECT_EQ(r.anim->currentStateName(), "Dead");
+}
+
+// A state's "speedParameter" scales its playback by that parameter's value (a
+// walk played at the agent's speed); a negative value holds the clip.
+TEST(Animator, ASpeedParameterScalesTheStatesPlayback) {
+  struct Case {
+    const char* name;
+    float pace;
+    float z;  // Body z after 0.25 s: the clip moves it 10 m/s at rate 1
+  } cases[] = {{"none set: the default 1", -99, 1.25f}, {"twice the default", 2, 2.5f}, {"zero holds", 0, 0}, {"negative holds", -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnimRig r;
+    r.Load("speed_scene.json");
+    Animator* a = r.Obj("walker").GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(r.engine.log().configErrors(), 0) << r.engine.log().lastLine();
+    if (c.pace != -99) a->SetFloat("Pace", c.pace);
+    r.engine.Frame(0.02f);  // sampled at 0 in its first frame
+    r.Frames(5, 0.05f);
+    EXPECT_NEAR(r.Obj("walker_body").transform().localPosition().z, c.z, 1e-3f);
+  }
+}
+
+TEST(Animator, ASpeedParameterMustBeANumberParameter) {
+  struct Case {
+    const char* name;
+    const char* state;
+    bool ok;
+  } cases[] = {{"float", R"({"name": "W", "speedParameter": "Pace"})", true},
+               {"int", R"({"name": "W", "speedParameter": "Gear"})", true},
+               {"bool", R"({"name": "W", "speedParameter": "Walk"})", false},
+               {"unknown", R"({"name": "W", "speedParameter": "Nope"})", false},
+               {"not a name", R"({"name": "W", "speedParameter": 2})", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = std::string(R"({"parameters": [{"name": "Pace", "type": "float"}, {"name": "Gear", "type": "int"},)") +
+                       R"({"name": "Walk", "type": "bool"}], "states": [)" + c.state + "]}";
+    eng::Value v;
+    std::string err;
+    ASSERT_TRUE(eng::ParseJson(text, v, err)) << err;
+    AnimRig r;
+    eng::ClipLibrary library(r.engine);
+    eng::AnimatorControllerData data;
+    EXPECT_EQ(eng::ParseController(v, data, library, err), c.ok) << err;
+    if (!c.ok) EXPECT_NE(err.find("speedParameter"), std::string::npos) << err;
+  }
 }
 
 }  // namespace
