@@ -388,7 +388,7 @@ STALKER_WALK = {"length": 1.1, "stride": 1.35, "stance": 0.6, "lift": 0.11, "hei
                 "lean": 4, "twist": 5, "hip_roll": 2.5, "spine": 3, "chest": 4, "neck": 10, "head": -8, "head_roll": 4,
                 "arm": 0, "arm_swing": 18, "arm_out": 5, "elbow": 12, "elbow_swing": 10, "sway": 0.012,
                 "foot_ahead": 0.02}
-STALKER_RUN = {"length": 0.72, "stride": 2.6, "stance": 0.38, "lift": 0.2, "height": -0.16, "bob": -0.015,
+STALKER_RUN = {"length": 0.72, "stride": 2.6, "stance": 0.38, "lift": 0.2, "height": -0.18, "bob": -0.015,
                "lean": 14, "twist": 8, "hip_roll": 2, "spine": 6, "chest": 6, "neck": 6, "head": -14,
                "arm": -10, "arm_swing": 40, "arm_out": 8, "elbow": 65, "elbow_swing": 20, "toe": 35,
                "foot_ahead": 0.03}
@@ -605,7 +605,7 @@ def chainsaw_animator(fig):
 
 # ---- the haunting entity --------------------------------------------------------------------------
 
-ENTITY_HUNT = {"length": 0.56, "stride": 2.9, "stance": 0.33, "lift": 0.09, "height": -0.15, "bob": -0.01,
+ENTITY_HUNT = {"length": 0.56, "stride": 2.5, "stance": 0.33, "lift": 0.09, "height": -0.15, "bob": -0.01,
                "lean": 18, "twist": 4, "hip_roll": 1, "spine": 10, "chest": 8, "neck": 12, "head": -25, "head_roll": 10,
                "arm": -25, "arm_swing": 12, "arm_out": 12, "elbow": 25, "elbow_swing": 8, "wrist": -20, "toe": 15,
                "foot_ahead": 0.04}

@@ -483,14 +483,14 @@ o("library_ghost", active=False, layer=2, position=[-10.5, UP + 1.4, 6.5], compo
     {"type": "RigidBody", "isKinematic": True},
     {"type": "SphereCollider", "isTrigger": True, "radius": 0.5},
     {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 12},
-    {"type": "Animator", "controller": "anim/ghost_animator.json"},
     {"type": "FollowPlayerGhostScript", "Player": "@player", "Spawn": "@library_ghost_spawn", "speed": 2.2,
      "spawnghost": "@wake_zone:SpawnLibraryGhostScript", "_audio": "@library_ghost:AudioSource", "CLIP": "sounds/hide.wav",
      "kill_player_audioclip": "sounds/scream.wav", "Player_controller": "@player:PlayerController", "GC": "@gc:GameControll",
      "Entity_Controller": "@entity:EntityControllerScript", "Death_Particles": "@library_ghost_fx"}])
 # A pale, glowing woman drifting a little off the floor (the renderer draws no see-through surfaces: the
 # glow and the pale blue colour stand for it).
-o("library_ghost_figure", parent="library_ghost", layer=2, position=[0, -0.8, 0])
+o("library_ghost_figure", name="Figure", parent="library_ghost", layer=2, position=[0, -0.8, 0], components=[
+    {"type": "Animator", "controller": "anim/ghost_animator.json"}])
 scene_kit.figure("library_ghost", "ghost", "library_ghost_figure", color=[0.8, 0.88, 1], emission=[0.3, 0.36, 0.46])
 o("library_ghost_light", parent="library_ghost", components=[
     {"type": "Light", "lightType": "Point", "color": [0.6, 0.75, 1], "intensity": 0.8, "range": 4}])
@@ -560,11 +560,11 @@ o("entity_body", active=False, layer=2, position=[15, 0.91, 1.5], components=[
     {"type": "BoxCollider", "size": [0.7, 1.9, 0.7]},
     {"type": "NavAgent", "speed": 4, "radius": 0.35, "height": 1.9, "acceleration": 30, "angularSpeed": 540},
     {"type": "AudioSource", "clip": "sounds/catch.wav"},
-    {"type": "Animator", "controller": "anim/entity_animator.json"},
     {"type": "EntityEnemyScript", "Entity_Controller": "@entity:EntityControllerScript", "GC": "@gc:GameControll",
      "Player": "@player", "_audio": "@entity_body:AudioSource", "Kill_Distance": 1.4}])
-# Its figure stands on the floor below the body's centre, where the agent keeps it.
-o("entity_figure", parent="entity_body", layer=2, position=[0, -0.91, 0])
+# Its figure, with the animator its script drives, stands on the floor below the body's centre, where the agent keeps it.
+o("entity_figure", name="Figure", parent="entity_body", layer=2, position=[0, -0.91, 0], components=[
+    {"type": "Animator", "controller": "anim/entity_animator.json"}])
 scene_kit.figure("entity_figure", "entity", "entity_figure", emission=[0.1, 0.1, 0.11])
 
 comment("The stalker upstairs: switched on when the player first reaches the upper floor (the level manager).")

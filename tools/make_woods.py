@@ -446,7 +446,6 @@ o("chainsaw", tag="Enemy", layer=2, position=[14, 0, -10], rotation=[0, -60, 0],
      "stoppingDistance": 0.3},
     {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2.0, 1.6], "center": [0, 1, 0.2]},
     {"type": "AudioSource", "loop": True, "spatialBlend": 1, "minDistance": 2, "maxDistance": 30},
-    {"type": "Animator", "controller": "anim/chainsaw_animator.json"},
     {"type": "ChainsawManScript", "Player_Mask": 513, "Spawn_Point": "@enemy_spawn", "Model": "@chainsaw_model",
      "Walk_Speed": 2.5, "Sprint_Speed": 6, "View_Radius": 22, "View_Angle": 100,
      "Rest_timer_duration": 4, "Sprinting_duration": 6,
@@ -454,10 +453,11 @@ o("chainsaw", tag="Enemy", layer=2, position=[14, 0, -10], rotation=[0, -60, 0],
      "_AudioSource": "@chainsaw:AudioSource",
      "_Audioclips": ["sounds/chainsaw_idle.wav", "sounds/chainsaw_rev.wav", "sounds/chainsaw_run.wav",
                      "sounds/chainsaw_stop.wav", "sounds/chainsaw_cut.wav", "sounds/hit.wav"],
-     "_anim": "@chainsaw:Animator", "Waypoints": ["@wp%d" % i for i in range(len(WPS))],
+     "_anim": "@chainsaw_model:Animator", "Waypoints": ["@wp%d" % i for i in range(len(WPS))],
      "dangerAmbient": "@chase_music:AudioSource"}])
-o("chainsaw_model", name="Model", parent="chainsaw", layer=2, position=[0, 0, 0])
-# The figure, saw and sack included (its mesh), under "Model", which the script puts back after a lunge.
+# The figure, saw and sack included (its mesh), and its animator on "Model", which the script puts back after a lunge.
+o("chainsaw_model", name="Model", parent="chainsaw", layer=2, position=[0, 0, 0], components=[
+    {"type": "Animator", "controller": "anim/chainsaw_animator.json"}])
 scene_kit.figure("chainsaw", "chainsaw", "chainsaw_model")
 
 # ---------------------------------------------------------------------------------------------

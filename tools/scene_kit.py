@@ -542,10 +542,6 @@ FIGURE_EYES = {
     "entity": ([0, 0, 0], None),
 }
 
-# The children of "Body" the animators' older clips still turn ("Body/ArmL"): empty, so those tracks
-# move nothing until every clip addresses the bones.
-LEGACY_LIMBS = ("ArmL", "ArmR")
-
 
 def figure(id_prefix, figure, parent, color=None, emission=None):
     """The figure `figure` (content/models/figures/<figure>.hmdl) under `parent`: "Body" at the feet with
@@ -566,8 +562,6 @@ def figure(id_prefix, figure, parent, color=None, emission=None):
         ids[bone] = "%s_bone_%s" % (id_prefix, bone.lower())
         o(ids[bone], name=bone, parent=ids[up or "Body"], layer=2,
           position=[round(at[k] - base[k], 4) for k in range(3)])
-    for limb in LEGACY_LIMBS:
-        o("%s_%s" % (id_prefix, limb.lower()), name=limb, parent=ids["Body"], layer=2)
     if figure in FIGURE_EYES and "eyes" in skel:
         eye_color, glow = FIGURE_EYES[figure]
         eyes = skel["eyes"]

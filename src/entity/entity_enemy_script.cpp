@@ -65,8 +65,16 @@ void EntityEnemyScript::Start() {
   }
 }
 
+eng::Animator* EntityEnemyScript::FigureAnimator() {
+  if (!animatorLooked_) {
+    animator_.Reset(gameObject().GetComponentInChildren<eng::Animator>(true));
+    animatorLooked_ = true;
+  }
+  return animator_.get();
+}
+
 void EntityEnemyScript::Update() {
-  if (Agent) game::SetAnimatorFloat(gameObject().GetComponent<eng::Animator>(), kSpeed, Agent->speed);
+  if (Agent) game::SetAnimatorFloat(FigureAnimator(), kSpeed, Agent->speed);
   if (!Player) return;
   distance = eng::Vec3::Distance(Player->transform().position(), transform().position());
   in_Range_kill = distance < Kill_Distance;
@@ -122,7 +130,7 @@ void EntityEnemyScript::KillPlayer() {
   if (Entity_Controller) Entity_Controller->StopEMFSound();
   Killed_Player = true;
   if (_audio) _audio->Play();
-  game::PlayAnimatorState(gameObject().GetComponent<eng::Animator>(), kKillState);
+  game::PlayAnimatorState(FigureAnimator(), kKillState);
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
@@ -144,7 +152,7 @@ void EntityEnemyScript::ChangeRageMode(eng::Vec3 _player) {
   }
   Rage_Mode = true;
   // The body keeps its animator's state while it is away: each summon unfolds anew.
-  game::PlayAnimatorState(gameObject().GetComponent<eng::Animator>(), kAppearState);
+  game::PlayAnimatorState(FigureAnimator(), kAppearState);
   StartRoutine(Hunting());
   Destination = _player;
 }

@@ -4,6 +4,7 @@
 // contact, and hands control back to the controller.
 #pragma once
 
+#include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/math.h"
 #include "platform/navigation.h"
@@ -53,6 +54,10 @@ class EntityEnemyScript : public eng::Component {
 
  private:
   void SendAgent();
+  // The figure's animator: on the body itself or on the figure under it (found once).
+  eng::Animator* FigureAnimator();
+  eng::Ref<eng::Animator> animator_;
+  bool animatorLooked_ = false;
   bool agentSent_ = false;
   eng::Vec3 sentDestination_;
 };

@@ -238,8 +238,8 @@ const Worn kWorn[] = {
     {"CrewFirstDay", "stalker", "Body", "stalker"},
     {"Prison", "stalker", "Body", "stalker"},
     {"Woods", "chainsaw", "Model/Body", "chainsaw"},
-    {"CrewFirstDay", "entity_body", "entity_figure/Body", "entity"},
-    {"CrewFirstDay", "library_ghost", "library_ghost_figure/Body", "ghost"},
+    {"CrewFirstDay", "entity_body", "Figure/Body", "entity"},
+    {"CrewFirstDay", "library_ghost", "Figure/Body", "ghost"},
     {"Chapter3BadEnding", "figure", "Body", "entity"}};
 
 TEST(Figures, TheChaptersThreatsWearTheirFiguresWithEveryBoneAtItsJoint) {

@@ -292,10 +292,23 @@ float Field(const eng::Value* comp, const char* name, float fallback) {
   return v && v->IsNumber() ? static_cast<float>(v->AsFloat()) : fallback;
 }
 
-bool UsesAnimator(const eng::Value& obj, const Threat& t) {
+bool HasAnimator(const eng::Value& obj, const Threat& t) {
   const eng::Value* a = ComponentOf(obj, "Animator");
   const eng::Value* c = a ? a->Find("controller") : nullptr;
   return c && c->IsString() && c->AsString() == t.animator;
+}
+
+// The threat's object carries the animator itself or on a child right above its "Body" (the
+// chainsaw stalker's "Model", the entity's "Figure").
+bool UsesAnimator(const eng::Value& objs, const eng::Value& obj, const Threat& t) {
+  if (HasAnimator(obj, t)) return true;
+  const eng::Value* id = obj.Find("id");
+  if (!id || !id->IsString()) return false;
+  for (const auto& child : objs.AsArray()) {
+    const eng::Value* parent = child.Find("parent");
+    if (parent && parent->IsString() && parent->AsString() == id->AsString() && HasAnimator(child, t)) return true;
+  }
+  return false;
 }
 
 // The walk, run and hunt states with every speed the shipped scenes give their agents: the
@@ -319,7 +332,7 @@ std::vector<Gait> ShippedGaits() {
       if (const eng::Value* d = ComponentOf(o, "DifficultyScript")) difficulty = d;
     const std::string name = entry.path().filename().string() + "; ";
     for (const auto& o : objs->AsArray()) {
-      if (const eng::Value* e = ComponentOf(o, "Enemy"); e && UsesAnimator(o, kStalker)) {
+      if (const eng::Value* e = ComponentOf(o, "Enemy"); e && UsesAnimator(*objs, o, kStalker)) {
         float own = Field(e, "walkSpeed", 0);
         const eng::Value* level2 = difficulty ? difficulty->Find("Level_2") : nullptr;
         const bool keepsOwn = !difficulty || (level2 && level2->IsBool() && level2->AsBool());
@@ -335,13 +348,13 @@ std::vector<Gait> ShippedGaits() {
         g[0].from += name;
         g[1].from += name;
       }
-      if (const eng::Value* c = ComponentOf(o, "ChainsawManScript"); c && UsesAnimator(o, kChainsaw)) {
+      if (const eng::Value* c = ComponentOf(o, "ChainsawManScript"); c && UsesAnimator(*objs, o, kChainsaw)) {
         g[2].speeds.insert(Field(c, "Walk_Speed", 0));
         g[3].speeds.insert(Field(c, "Sprint_Speed", 0));
         g[2].from += name;
         g[3].from += name;
       }
-      if (ComponentOf(o, "EntityEnemyScript") && UsesAnimator(o, kEntity)) {
+      if (ComponentOf(o, "EntityEnemyScript") && UsesAnimator(*objs, o, kEntity)) {
         g[4].speeds.insert(Field(ComponentOf(o, "NavAgent"), "speed", 3.5f));
         g[4].from += name;
       }
@@ -352,7 +365,7 @@ std::vector<Gait> ShippedGaits() {
 
 TEST(ThreatAnimators, TheStanceFootKeepsPaceWithTheAgentAndTheStepsSoundAsAFootLands) {
   std::vector<Gait> gaits = ShippedGaits();
-  for (const char* fig : {"stalker", "chainsaw"}) {
+  for (const char* fig : {"stalker", "chainsaw", "entity"}) {
     bool found = false;
     for (const Gait& g : gaits) found = found || (g.threat.figure == std::string(fig) && g.from.find(".json") != std::string::npos);
     EXPECT_TRUE(found) << "no shipped scene gives the " << fig << " its speeds";
