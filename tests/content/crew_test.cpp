@@ -107,6 +107,17 @@ TEST(Crew, TheStalkerUpstairsWakesWhenThePlayerFirstClimbsThereAndCatchesHim) {
   EXPECT_TRUE(g.Clean("crew"));
 }
 
+TEST(Crew, WithNoStalkerChosenTheStalkerUpstairsNeverWakes) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(10.0f);
+  g.Place({14.25f, kUp + 0.91f, 1.5f}, -90, 0);  // the top of the stairs
+  EXPECT_FALSE(g.Obj("stalker")->activeSelf());
+  g.Seconds(2.0f);
+  EXPECT_FALSE(g.Obj("stalker")->activeSelf());
+  EXPECT_TRUE(g.Clean("crew"));
+}
+
 TEST(Crew, TheLighterOnTheBookLoadsTheGoodEnding) {
   Crew g(1);
   ASSERT_TRUE(g.LoadIndex(4));
