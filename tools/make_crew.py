@@ -254,9 +254,9 @@ NOTES = [
      tr("Davi laughed, but I put the salt from the pantry shelf by the door. My grandmother swore by it.\n"
         "Whatever flies in the library upstairs, it would not cross the salt.",
         "O Davi riu, mas deixei o sal da prateleira da despensa perto da porta. Minha avó jurava por ele.\n"
-        "O que quer que voe na biblioteca lá em cima, não atravessava o sal.",
-        "Davi se rió, pero dejé la sal del estante de la despensa junto a la puerta. Mi abuela lo juraba.\n"
-        "Lo que sea que vuela en la biblioteca de arriba, no cruzaba la sal.")),
+        "O que quer que voe na biblioteca lá em cima, não atravessaria o sal.",
+        "Davi se rio, pero dejé la sal del estante de la despensa junto a la puerta. Mi abuela lo juraba.\n"
+        "Lo que sea que vuele en la biblioteca de arriba, no cruzaría la sal.")),
     ("note_archive", [-8, 0.73, -3.6], tr("The house's papers", "Os papéis da casa", "Los papeles de la casa"),
      tr("1931: the family's daughter kept a book of names. The priest burned nothing; he locked it in the library.\n"
         "The chapel's candles were lit in a pattern every night: the first and the last, never the middle.\n"

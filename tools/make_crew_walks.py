@@ -36,13 +36,13 @@ class Route:
         self.x, self.z, self.yaw, self.pitch, self.t = x, z, yaw, 0.0, 2.5
         self.steps = []
         self.prefs = {"Sensitivity": 60.0, "BrightnessCalibrated": 1}  # the brightness screen seen
-        self.tap(0, -250, then=0.3)                       # the menu's message: close
-        self.tap(0, 180, then=0.6)                        # Play
-        self.tap(150, 250)                                # the third chapter
-        self.tap(-600 + 300 * difficulty, -60)            # easy, normal, hard
+        self.tap(0, -230, then=0.3)                       # the menu's message: close
+        self.tap(-260, 120, then=0.6)                     # Play
+        self.tap(145, 130)                                # the third chapter
+        self.tap(-435 + 290 * difficulty, -75)            # easy, normal, hard
         if ghost:
-            self.tap(450, -60)                            # ghost mode on
-        self.tap(300, -330)                               # Start
+            self.tap(435, -75)                            # ghost mode on
+        self.tap(300, -270)                               # Start
         # The chapter's clock: its lives screen lifts 3 s after it has loaded.
         self.t = self.loaded_at(4, self.t + 5) + 3.3
 

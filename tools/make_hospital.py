@@ -604,10 +604,10 @@ comment("A note on the office desk.")
 note("note", [1.3, 0.81, 6.4], 15, ("Night shift, ward C", "Plantão noturno, ala C", "Turno de noche, sala C"),
      ("The patient from room 3 is walking again. We locked the east doors and chained the exit.\n"
       "The ward key is in the store room cabinet. If you hear it, hide. Under a bed, in a chest. Do not run.",
-      "O paciente do quarto 3 voltou a andar. Trancamos as portas e acorrentamos a saída.\n"
-      "A chave da enfermaria está no armário do almoxarifado. Se o ouvir, esconda-se. Não corra.",
-      "El paciente de la habitación 3 camina otra vez. Cerramos las puertas y encadenamos la salida.\n"
-      "La llave de la sala está en el armario del almacén. Si lo oyes, escóndete. No corras."))
+      "O paciente do quarto 3 voltou a andar. Trancamos as portas do leste e acorrentamos a saída.\n"
+      "A chave da enfermaria está no armário do almoxarifado. Se o ouvir, esconda-se. Debaixo de uma cama, num baú. Não corra.",
+      "El paciente de la habitación 3 camina otra vez. Cerramos las puertas del este y encadenamos la salida.\n"
+      "La llave de la sala está en el armario del almacén. Si lo oyes, escóndete. Bajo una cama, en un baúl. No corras."))
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds of the wing: the hum, whispers in the ward, chase music, the heartbeat near its room, a creaking board.")

@@ -443,7 +443,7 @@ note("note_warden", [0.5, UP + 0.73, 5.5], -15,
         "Recebido esta noite da ala leste do hospital: um paciente, encontrado num corredor, inconsciente.\n"
         "Colocado na cela 1. Ele não deve sair. Ninguém que chega aqui sai.",
         "Recibido esta noche del ala este del hospital: un paciente, hallado en un pasillo, inconsciente.\n"
-        "Puesto en la celda 1. No debe salir. Nadie que llega aquí sale."))
+        "Puesto en la celda 1. No debe salir. Nadie que llegue aquí sale."))
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds: the hum, whispers upstairs, chase music, the heartbeat by the mess hall, creaking boards, scares.")
@@ -523,7 +523,7 @@ game_controller("The game controller and the level manager; a lost hospital run 
                     "Él oye las llaves antes que tú."),
                  tr("In the dark he is slower. So are you.", "No escuro ele é mais lento. Você também.",
                     "A oscuras es más lento. Tú también."),
-                 tr("Nobody who comes here leaves.", "Ninguém que chega aqui sai.", "Nadie que llega aquí sale.")],
+                 tr("Nobody who comes here leaves.", "Ninguém que chega aqui sai.", "Nadie que llegue aquí sale.")],
                 {"level1": True, "gameOverScene": 11,
                  "lostRunQuote": "The patient from the east wing wakes on a cell's cot. Someone carried him here.",
                  "lostRunQuote_pt": "O paciente da ala leste acorda no catre de uma cela. Alguém o trouxe até aqui.",

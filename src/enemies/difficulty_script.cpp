@@ -62,22 +62,27 @@ void DifficultyScript::DeActivateEnemy() {
 eng::Routine DifficultyScript::checkEnemyDif() {
   co_await eng::WaitSeconds(5.0f);
   switch (difficulty) {
-    case game::kNoStalker:
-      DeActivateEnemy();
-      break;
     case game::kNormal:
       SetEnemySpeed(normal_velocity);
       SqueaksOff();
-      if (No_Enemy) DeActivateEnemy();
       break;
     case game::kHard:
       SetEnemySpeed(hard_velocity);
       SqueaksOn();
-      if (No_Enemy) DeActivateEnemy();
       break;
     default:
       break;
   }
+  if (RemovesStalkerAt(difficulty)) DeActivateEnemy();
+}
+
+bool DifficultyScript::RemovesStalker() const {
+  return !Level_2 && RemovesStalkerAt(game::ReadDifficulty(engine().prefs()));
+}
+
+bool DifficultyScript::RemovesStalkerAt(int chosen) const {
+  if (chosen == game::kNoStalker) return true;
+  return No_Enemy && (chosen == game::kNormal || chosen == game::kHard);
 }
 
 void DifficultyScript::SqueaksOff() {

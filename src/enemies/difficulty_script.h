@@ -46,8 +46,14 @@ class DifficultyScript : public eng::Component {
   // 1 and 2) and Level_2 leave it alone.
   void ChangeVel(bool chasing);
   void DeActivateEnemy();
+  // Whether the stored difficulty takes the stalker out of this chapter, as
+  // the check five seconds in does: no stalker chosen, or No_Enemy on normal
+  // and hard. Never with Level_2, which skips that check. Reads the store, so
+  // it holds before this component's first frame too.
+  bool RemovesStalker() const;
 
  private:
+  bool RemovesStalkerAt(int chosen) const;
   void CheckFlashlights();
   void SqueaksOff();
   void SqueaksOn();

@@ -387,8 +387,11 @@ void Enemy::CatchingPlayer() {
     if (place->hidePlaceType == HidePlaceType::bed) {
       eng::PlayClipAtPoint(scene(), catchClip_, here);
       SetIkActive(true);
-      if (place->enemyPosition)
+      if (place->enemyPosition) {
         transform().SetPositionAndRotation(place->enemyPosition->position(), place->enemyPosition->rotation());
+        // On the floor below the point, however high content placed it.
+        if (agent) agent->Warp(transform().position());
+      }
       eng::Quat q = eng::Quat::LookRotation(-Flat(transform().position(), target));
       player->transform().SetRotation(q);
       if (player->cameraTransform) player->cameraTransform->SetRotation(q);

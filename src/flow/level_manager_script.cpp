@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "common/prefs_keys.h"
+#include "enemies/difficulty_script.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
 
 void LevelManagerScript::Reflect(eng::TypeBuilder<LevelManagerScript>& t) {
   t.field("Enemy", &LevelManagerScript::Enemy)
@@ -73,6 +75,10 @@ void LevelManagerScript::StartNewGame() {
 void LevelManagerScript::Sair() { engine().device().Quit(); }
 
 void LevelManagerScript::ActivateEnemy() {
+  // A stalker the difficulty takes out of the chapter stays out, whatever
+  // wakes it (a trigger, a restored trigger's event).
+  const DifficultyScript* difficulty = scene().FindComponent<DifficultyScript>();
+  if (difficulty && difficulty->RemovesStalker()) return;
   if (Enemy) Enemy->SetActive(true);
 }
 

@@ -18,21 +18,23 @@ const MenuText kChapterInfo[4] = {
      "explained. can you escape?",
      "um hospital antigo e estranho. sem funcionários ou pessoas à vista. coisas estranhas estão acontecendo que "
      "não podem ser explicadas. você pode escapar?",
-     "un hospital viejo y extraño.Sin personal ni gente a la vista.Están sucediendo cosas extrañas que no se pueden "
-     "explicar. ¿Puedes escapar?"},
+     "un hospital viejo y extraño. Sin personal ni gente a la vista. Están sucediendo cosas extrañas que no se "
+     "pueden explicar. ¿Puedes escapar?"},
     {"the limbo can take many different forms. these woods are for the cursed. salvation is possible, but one needs "
      "to seek forgiveness.",
-     "o limbo tem diversas formas. este bosque é para os amaldicoados. salvacao é possivel, mas um tem que procurar "
-     "perdão.",
-     "el limbo puede tomar muchas formas diferentes.estos bosques son para los malditos. la salvación es posible, "
-     "pero hay que buscar el perdón "},
+     "o limbo tem diversas formas. este bosque é para os amaldiçoados. a salvação é possível, mas é preciso procurar "
+     "o perdão.",
+     "el limbo puede tomar muchas formas diferentes. estos bosques son para los malditos. la salvación es posible, "
+     "pero hay que buscar el perdón."},
     {"your first day as a paranormal crew is bad. all your team disappeared. you rush to the exit just to find it... "
      "closed. Can you escape?",
-     "o seu primeiro dia como parte de equipa paranormal é mau. toda sua equipa desapareceu. você vai para a saída "
-     "mas esta está... fechada. Consegue escapar?",
+     "o seu primeiro dia como parte de uma equipe paranormal é mau. toda a sua equipe desapareceu. você vai para a "
+     "saída, mas ela está... fechada. Consegue escapar?",
      "Tu primer día como equipo paranormal es malo. Todo tu equipo desapareció. Te apresuras a la salida solo para "
-     "encontrarla ... cerrada. ¿Puedes escapar?"},
-    {"the prison. responsible for locking up bad people. are you one of them ? ", "prisao.", nullptr},
+     "encontrarla... cerrada. ¿Puedes escapar?"},
+    {"the prison. responsible for locking up bad people. are you one of them ? ",
+     "a prisão. responsável por trancar pessoas más. você é uma delas?",
+     "la prisión. encargada de encerrar a las personas malas. ¿eres una de ellas?"},
 };
 
 // The first chapter as the chapter panel opens on it.

@@ -17,8 +17,25 @@ void ObjectSaveID::Reflect(eng::TypeBuilder<ObjectSaveID>& t) {
 }
 
 void ObjectSaveID::Awake() {
-  saveManager.Reset(scene().FindComponent<SaveGameManager>());
+  woke_ = true;
+  // The manager lists the scene's saved objects at load, asleep ones too; an
+  // object made later joins when it wakes.
+  if (!saveManager) saveManager.Reset(scene().FindComponent<SaveGameManager>());
   if (saveManager) saveManager->Register(this);
+}
+
+void ObjectSaveID::Start() {
+  if (!kept_) return;
+  save::KeptElement kept = std::move(*kept_);
+  kept_.reset();
+  ApplyElement(save::Attributes(kept));  // read once already: it applies
+}
+
+bool ObjectSaveID::Restore(const save::Attributes& e) {
+  if (woke_) return ApplyElement(e);
+  if (!Apply(e, false)) return false;
+  kept_ = e.Keep();
+  return true;
 }
 
 void ObjectSaveID::OnDestroy() {
@@ -33,6 +50,12 @@ void ObjectSaveID::Missing(const char* component) {
 }
 
 std::optional<save::Element> ObjectSaveID::GetElement() {
+  if (kept_) {
+    // Nothing of it has changed since the file it came from.
+    save::Element e;
+    for (const auto& [name, value] : kept_->attributes) e.attributes.emplace_back(name.c_str(), value);
+    return e;
+  }
   save::Element e;
   e.Add("id", objectID);
   eng::Vec3 p = transform().position();
@@ -79,7 +102,9 @@ std::optional<save::Element> ObjectSaveID::GetElement() {
   return std::nullopt;
 }
 
-bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
+bool ObjectSaveID::ApplyElement(const save::Attributes& e) { return Apply(e, true); }
+
+bool ObjectSaveID::Apply(const save::Attributes& e, bool commit) {
   // Every attribute is read before anything changes.
   switch (objectType) {
     case ObjectType::item: {
@@ -88,6 +113,7 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
       if (!e.Float("x", p.x) || !e.Float("y", p.y) || !e.Float("z", p.z) || !e.Float("rx", r.x) ||
           !e.Float("ry", r.y) || !e.Float("rz", r.z) || (e.Has("held") && !e.Bool("held", held)))
         return false;
+      if (!commit) return true;
       transform().SetPosition(p);
       transform().SetEulerAngles(r);
       if (held) BackToHand();
@@ -97,6 +123,7 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
       bool locked = false;
       int state = 0, locks = 0;
       if (!e.Bool("locked", locked) || !e.Int("state", state) || !e.Int("locks", locks)) return false;
+      if (!commit) return true;
       Door* d = gameObject().GetComponent<Door>();
       if (!d) {
         Missing("Door");
@@ -112,6 +139,7 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
       eng::Vec3 p;
       int id = 0;
       if (!e.Float("x", p.x) || !e.Float("y", p.y) || !e.Float("z", p.z) || !e.Int("puzzleID", id)) return false;
+      if (!commit) return true;
       transform().SetPosition(p);
       if (PuzzleBlock* b = gameObject().GetComponent<PuzzleBlock>()) {
         b->ID = id;
@@ -126,6 +154,7 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
       if (!e.Bool("lockState", open) || !e.Float("x", p.x) || !e.Float("y", p.y) || !e.Float("z", p.z) ||
           !e.Float("rx", r.x) || !e.Float("ry", r.y) || !e.Float("rz", r.z))
         return false;
+      if (!commit) return true;
       transform().SetPosition(p);
       transform().SetEulerAngles(r);
       Lock* l = gameObject().GetComponent<Lock>();
@@ -140,6 +169,7 @@ bool ObjectSaveID::ApplyElement(const save::Attributes& e) {
     case ObjectType::triggerEvent: {
       bool state = false;
       if (!e.Bool("state", state)) return false;
+      if (!commit) return true;
       if (TriggerEvents* tr = gameObject().GetComponent<TriggerEvents>()) {
         tr->activated = state;
         tr->LoadState();

@@ -31,16 +31,27 @@ class ObjectSaveID : public eng::Component {
   eng::Ref<SaveGameManager> saveManager;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   // This object's "instance" element, or nothing for a kind outside the
-  // table (or a kind whose component the object lacks).
+  // table (or a kind whose component the object lacks). An object restored
+  // while asleep gives back the element it keeps until it wakes.
   std::optional<save::Element> GetElement();
   // Applies a saved element; false when an attribute it needs is missing or
   // does not parse (nothing of this object is applied then).
   bool ApplyElement(const save::Attributes& e);
+  // The restore's step: an object that has woken takes the element at once;
+  // one that has not (switched off since the scene loaded) keeps it and takes
+  // it before its first frame, once its components have woken (their own
+  // wake-up would undo it otherwise). False as ApplyElement, checked at once.
+  bool Restore(const save::Attributes& e);
+  // Whether the object has woken since the scene loaded.
+  bool awake() const { return woke_; }
 
  private:
+  // Reads the element; changes the object only when `commit` is set.
+  bool Apply(const save::Attributes& e, bool commit);
   // A kind whose component is missing is a content fault, reported once.
   void Missing(const char* component);
   // An item held in the player's hand is saved as held and restored to it.
@@ -48,4 +59,6 @@ class ObjectSaveID : public eng::Component {
   bool InHand() const;
   void BackToHand();
   bool reported_ = false;
+  bool woke_ = false;
+  std::optional<save::KeptElement> kept_;
 };

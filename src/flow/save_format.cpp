@@ -196,7 +196,7 @@ Element& Element::Add(const char* name, bool v) {
   return *this;
 }
 
-Writer::Writer() { out_ = "<gen>\n"; }
+Writer::Writer() { out_ = "<gen version=\"" + std::to_string(kFileVersion) + "\">\n"; }
 
 void Writer::Instance(const Element& e) {
   out_ += "  <instance";
@@ -218,9 +218,22 @@ std::string Writer::Finish(int lifes) {
 }
 
 const char* Attributes::Raw(const char* name) const {
+  if (kept_) {
+    for (const auto& [n, v] : kept_->attributes)
+      if (n == name) return v.c_str();
+    return nullptr;
+  }
   pugi::xml_node n(static_cast<pugi::xml_node_struct*>(const_cast<void*>(node_)));
   pugi::xml_attribute a = n.attribute(name);
   return a ? a.value() : nullptr;
+}
+
+KeptElement Attributes::Keep() const {
+  if (kept_) return *kept_;
+  KeptElement k;
+  pugi::xml_node n(static_cast<pugi::xml_node_struct*>(const_cast<void*>(node_)));
+  for (pugi::xml_attribute a : n.attributes()) k.attributes.emplace_back(a.name(), a.value());
+  return k;
 }
 
 bool Attributes::Int(const char* name, int& out) const {
@@ -269,6 +282,9 @@ RestoreResult Restore(std::string_view text, RestoreTarget& target) {
     return result;
   }
   target.SetLives(lives);
+  int version = 1;
+  if (pugi::xml_attribute v = root.attribute("version"); v && !ParseInt(v.value(), version)) version = 1;
+  target.SetFileVersion(version);
 
   // Each object takes the first element with its id. A lookup scans the
   // elements in order, so an element whose own id is missing or unreadable

@@ -36,6 +36,12 @@ struct Element {
   Element& Add(const char* name, bool v);
 };
 
+// The root's "version". Files without one (version 1) list only the objects
+// that had woken in the session that saved them: a switched-off object they
+// lack may simply never have been switched on. Version 2 lists every saved
+// object of the scene, so one it lacks was used up.
+constexpr int kFileVersion = 2;
+
 // Lays out the whole file.
 class Writer {
  public:
@@ -48,10 +54,19 @@ class Writer {
   std::string out_;
 };
 
-// Read access to one "instance" element during a restore.
+// An element's attributes copied out of the file, in the file's order, for
+// an object that takes its state later than the restore pass.
+struct KeptElement {
+  std::vector<std::pair<std::string, std::string>> attributes;
+};
+
+// Read access to one "instance" element during a restore, or to a kept copy.
 class Attributes {
  public:
   explicit Attributes(const void* node) : node_(node) {}
+  explicit Attributes(const KeptElement& kept) : kept_(&kept) {}
+  // A copy that outlives the file.
+  KeptElement Keep() const;
   // False when the attribute is missing or does not parse.
   bool Int(const char* name, int& out) const;
   bool Float(const char* name, float& out) const;
@@ -63,7 +78,8 @@ class Attributes {
 
  private:
   const char* Raw(const char* name) const;
-  const void* node_;
+  const void* node_ = nullptr;
+  const KeptElement* kept_ = nullptr;
   mutable std::string failed_;
 };
 
@@ -73,6 +89,8 @@ class RestoreTarget {
  public:
   virtual ~RestoreTarget() = default;
   virtual void SetLives(int lives) = 0;
+  // The file's version (kFileVersion), told before the objects.
+  virtual void SetFileVersion(int /*version*/) {}
   virtual size_t ObjectCount() const = 0;
   virtual int ObjectID(size_t index) const = 0;
   // The file has no element for this object: it was used up before the save.

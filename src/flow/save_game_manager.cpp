@@ -13,13 +13,16 @@
 
 namespace {
 
-// Runs the restore once every object of the loaded scene is awake and
-// registered, before any component's first frame.
+// Lists the saved objects and runs the restore once every object of the
+// loaded scene that is active is awake, before any component's first frame.
 class SaveRestoreSystem : public eng::SceneSystem {
  public:
   explicit SaveRestoreSystem(eng::Scene& scene) : eng::SceneSystem(scene) {}
   void OnSceneLoaded() override {
-    if (auto* m = scene().FindComponent<SaveGameManager>()) m->RestoreAtSceneStart();
+    if (auto* m = scene().FindComponent<SaveGameManager>()) {
+      m->RegisterSceneObjects();
+      m->RestoreAtSceneStart();
+    }
   }
 };
 
@@ -33,24 +36,31 @@ class SceneTarget : public save::RestoreTarget {
   void SetLives(int lives) override {
     if (m_.gameControll) m_.gameControll->lifeCount = lives;
   }
+  void SetFileVersion(int version) override { version_ = version; }
   size_t ObjectCount() const override { return count_; }
   int ObjectID(size_t i) const override {
     ObjectSaveID* o = At(i);
     return o ? o->objectID : INT_MIN;
   }
   void Remove(size_t i) override {
+    ObjectSaveID* o = At(i);
+    if (!o) return;
+    // An older file left out what had not woken when it was written: an
+    // object still asleep may have been asleep then, so it stays.
+    if (version_ < save::kFileVersion && !o->awake()) return;
     // Takes effect at the end of the frame: the pass still sees every entry.
-    if (ObjectSaveID* o = At(i)) o->scene().Destroy(&o->gameObject());
+    o->scene().Destroy(&o->gameObject());
   }
   bool Apply(size_t i, const save::Attributes& e) override {
     ObjectSaveID* o = At(i);
-    return !o || o->ApplyElement(e);
+    return !o || o->Restore(e);
   }
 
  private:
   ObjectSaveID* At(size_t i) const { return i < m_.objectsToSave.size() ? m_.objectsToSave[i].get() : nullptr; }
   SaveGameManager& m_;
   size_t count_;
+  int version_ = 1;
 };
 
 }  // namespace
@@ -66,7 +76,10 @@ void SaveGameManager::Awake() {
   path = engine().files().dataDir() + "/save.xml";
 }
 
-void SaveGameManager::Start() { RestoreAtSceneStart(); }
+void SaveGameManager::Start() {
+  if (!startChecked_) RegisterSceneObjects();
+  RestoreAtSceneStart();
+}
 
 void SaveGameManager::RestoreAtSceneStart() {
   if (startChecked_) return;
@@ -75,11 +88,27 @@ void SaveGameManager::RestoreAtSceneStart() {
   if (game::keys::Get(prefs, game::keys::kLoadGame) == 1 && eng::Files::Exists(path)) Load();
 }
 
-void SaveGameManager::Register(ObjectSaveID* o) { objectsToSave.emplace_back(o); }
+void SaveGameManager::RegisterSceneObjects() {
+  std::vector<eng::Ref<ObjectSaveID>> listed;
+  for (eng::Component* c : scene().components()) {
+    auto* o = dynamic_cast<ObjectSaveID*>(c);
+    if (!o || o->destroying()) continue;
+    o->saveManager.Reset(this);
+    listed.emplace_back(o);
+  }
+  objectsToSave = std::move(listed);
+}
+
+void SaveGameManager::Register(ObjectSaveID* o) {
+  // An object destroyed before it ever woke leaves an empty entry behind.
+  std::erase_if(objectsToSave, [](const auto& r) { return !r; });
+  for (const auto& r : objectsToSave)
+    if (r.raw() == o) return;
+  objectsToSave.emplace_back(o);
+}
 
 void SaveGameManager::Unregister(ObjectSaveID* o) {
-  auto it = std::find_if(objectsToSave.begin(), objectsToSave.end(), [o](const auto& r) { return r.raw() == o; });
-  if (it != objectsToSave.end()) objectsToSave.erase(it);
+  std::erase_if(objectsToSave, [o](const auto& r) { return !r || r.raw() == o; });
 }
 
 std::string SaveGameManager::SaveText() const {

@@ -1,4 +1,4 @@
-// Owns the saved game: writes the registered objects and the lives to
+// Owns the saved game: writes the scene's saved objects and the lives to
 // <data directory>/save.xml and goes back to the menu, and, when a chapter
 // starts with "LoadGame" 1, replays that file onto the fresh scene before any
 // component's first frame (so the lives screen shows the restored count).
@@ -35,6 +35,12 @@ class SaveGameManager : public eng::Component {
   // Applies a whole file's text to the scene; false when it stopped early.
   bool LoadSceneData(std::string_view text);
 
+  // Lists every saved object of the scene in declaration order, switched
+  // off or not, so a save writes and a restore reaches all of them (the
+  // scene's loader calls it before the restore; Start covers a manager
+  // created later).
+  void RegisterSceneObjects();
+  // Adds one saved object (once).
   void Register(ObjectSaveID* o);
   void Unregister(ObjectSaveID* o);
   // The restore of the scene start, run once (the scene's loader calls it

@@ -346,9 +346,19 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   }
 
   bool Warp(NavAgent& a, Vec3 position) {
-    if (!crowd_ || a.slot_ < 0) return false;
+    if (!crowd_) return false;
+    // A switched-off agent's object is moved alone: the agent joins the
+    // crowd where it stands when it is switched on again.
+    bool off = !a.isActiveAndEnabled();
+    if (!off && a.slot_ < 0) return false;
     Vec3 p;
     if (!Nearest(position, kAgentReach, p)) return false;
+    if (off) {
+      a.transform().SetPosition(p);
+      a.lastPos_ = a.transform().position();
+      a.velocity_ = {};
+      return true;
+    }
     Place(a, p);
     return true;
   }
@@ -1004,7 +1014,7 @@ bool NavAgent::hasPath() const {
 Vec3 NavAgent::velocity() const { return slot_ >= 0 ? velocity_ : Vec3{}; }
 
 bool NavAgent::Warp(Vec3 position) {
-  auto* w = registered_ ? WorldOf(*this) : nullptr;
+  auto* w = registered_ || !isActiveAndEnabled() ? WorldOf(*this) : nullptr;
   return w && w->Warp(*this, position);
 }
 

@@ -52,7 +52,9 @@ class NavAgent : public Component {
   float remainingDistance() const;
   bool hasPath() const;
   Vec3 velocity() const;
-  // Moves the agent at once to a point on the mesh.
+  // Moves the agent at once to the mesh point nearest `position` (false, and
+  // nothing moves, when there is none near). A switched-off agent moves its
+  // object there and joins the crowd there when switched on again.
   bool Warp(Vec3 position);
   // Content check: `point`, held in `field` of `owner`, is a place this
   // agent will be sent to. Once the scene's mesh is baked (at once when it

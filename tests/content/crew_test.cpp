@@ -10,6 +10,8 @@
 
 #include "content/content_game.h"
 #include "flow/game_controll.h"
+#include "flow/save_game_manager.h"
+#include "platform/animation.h"
 #include "player/inventory.h"
 #include "world/doors/door.h"
 #include "world/puzzles/code_lock_script.h"
@@ -104,6 +106,47 @@ TEST(Crew, TheStalkerUpstairsWakesWhenThePlayerFirstClimbsThereAndCatchesHim) {
   g.Seconds(40.0f);
   EXPECT_GE(g.Count(R"("object":"stalker","mode":"catch")"), 1);
   EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+  EXPECT_TRUE(g.Clean("crew"));
+}
+
+TEST(Crew, WithNoStalkerChosenTheStalkerUpstairsNeverWakes) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(10.0f);
+  g.Place({14.25f, kUp + 0.91f, 1.5f}, -90, 0);  // the top of the stairs
+  EXPECT_FALSE(g.Obj("stalker")->activeSelf());
+  g.Seconds(2.0f);
+  EXPECT_FALSE(g.Obj("stalker")->activeSelf());
+  EXPECT_TRUE(g.Clean("crew"));
+}
+
+// The lion keys wait switched off in the reliquary and the safe until their puzzles open them.
+TEST(Crew, ASavedGameRemovesAUsedLionKeyAndPutsBackOneLeftLyingWhenItsSafeOpensAgain) {
+  const eng::Vec3 left{1.5f, kUp + 0.1f, 4.5f};
+  std::string saved;
+  {
+    Crew g(1);
+    ASSERT_TRUE(g.LoadIndex(4));
+    g.Seconds(3.2f);
+    g.Obj("key_lion_a")->SetActive(true);
+    g.engine.scene()->Destroy(g.Obj("key_lion_a"));  // turned in the statue's lock
+    g.Obj("key_lion_b")->SetActive(true);
+    g.Obj("key_lion_b")->SetParent(nullptr, false);
+    g.Obj("key_lion_b")->transform().SetPosition(left);
+    g.Seconds(0.5f);
+    saved = g.Get<SaveGameManager>("gc")->SaveText();
+  }
+  Crew g(1);
+  ASSERT_TRUE(g.LoadIndex(4));
+  ASSERT_TRUE(g.Get<SaveGameManager>("gc")->LoadSceneData(saved));
+  g.Seconds(0.5f);
+  EXPECT_EQ(g.Obj("key_lion_a"), nullptr);
+  ASSERT_NE(g.Obj("key_lion_b"), nullptr);
+  EXPECT_FALSE(g.Obj("key_lion_b")->activeInHierarchy());
+  g.Get<eng::ClipPlayer>("safe")->Play("Open");
+  g.Seconds(1.0f);
+  EXPECT_TRUE(g.Obj("key_lion_b")->activeInHierarchy());
+  EXPECT_LT(eng::Vec3::Distance(g.Obj("key_lion_b")->transform().position(), left), 1e-4f);
   EXPECT_TRUE(g.Clean("crew"));
 }
 

@@ -169,7 +169,7 @@ TEST(StalkerHidePlace, APlayerSeenGettingIntoABedIsPulledOut) {
   EXPECT_FLOAT_EQ(l.anim->lookAtBodyWeight(), 1.0f);
   EXPECT_LT(Vec3::Distance(l.anim->lookAtPosition(), l.pc->transform().position()), 1e-3f);
   eng::Transform& spot = l.Obj("bedEnemy")->transform();
-  EXPECT_LT(Vec3::Distance(l.e->transform().position(), spot.position()), 1e-3f);
+  EXPECT_LT(Vec3::Distance(l.e->transform().position(), l.Mesh(spot.position())), 1e-3f);
   EXPECT_LT(Quat::Angle(l.e->transform().rotation(), spot.rotation()), 0.01f);
   // The death sequence waits 4 s out of a hiding place.
   ASSERT_TRUE(l.RunUntil([&] { return l.Count({"\"object\":\"fade\"", "\"clip\":\"FadeIn\""}) > 0; }, 6));
@@ -194,6 +194,13 @@ TEST(StalkerHidePlace, ASearchPointAboveTheFloorIsReachedWhereItMeetsTheFloor) {
   HideWhileSeen(l, "bed", -8);
   ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 2; }, 10));
   EXPECT_LT(Vec3::Distance(l.e->transform().position(), {-8, 0, -13.5f}), 0.3f + 1e-3f);
+  // Pulling the player out, it stands on the floor below the point, not up at it.
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->catchState() == 4; }, 5));
+  Vec3 at = l.e->transform().position();
+  EXPECT_LT(Vec3::Distance(at, l.Mesh(spot.position())), 1e-3f);
+  EXPECT_NEAR(at.x, -8, 1e-3f);
+  EXPECT_NEAR(at.z, -13.5f, 1e-3f);
+  EXPECT_LT(std::fabs(at.y), 0.1f);
 }
 
 TEST(StalkerHidePlace, AChestPlaysItsLeaveClipAndTheOpenCatchFollows) {

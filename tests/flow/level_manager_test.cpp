@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../player/level_fixture.h"
+#include "enemies/difficulty_script.h"
 #include "flow/level_manager_script.h"
 #include "platform/scenes.h"
 
@@ -80,6 +81,38 @@ TEST(LevelManager, SwitchesTheStalkerObject) {
   EXPECT_TRUE(lv.Obj("enemy")->activeSelf());
   lm->DeactivateEnemy();
   EXPECT_FALSE(lv.Obj("enemy")->activeSelf());
+}
+
+// Waking the stalker answers to the scene's difficulty component: a stalker
+// the difficulty takes out of the chapter is never woken, at once or after
+// the difficulty's own check.
+TEST(LevelManager, ActivateEnemyLeavesAStalkerTheDifficultyRemovesAsleep) {
+  struct Case {
+    int difficulty;
+    bool noEnemy;
+    bool level2;
+    bool wakes;
+  } cases[] = {
+      {0, false, false, false}, {1, false, false, true}, {2, false, false, true}, {1, true, false, false},
+      {2, true, false, false},  {3, true, false, true},  {0, false, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("difficulty " + std::to_string(k.difficulty) + (k.noEnemy ? " No_Enemy" : "") +
+                 (k.level2 ? " Level_2" : ""));
+    Level lv;
+    lv.engine().prefs().SetInt("Dificuldade", k.difficulty);
+    auto* d = lv.Obj("gc")->AddComponent<DifficultyScript>();
+    d->No_Enemy = k.noEnemy;
+    d->Level_2 = k.level2;
+    d->Enemy_object.Reset(lv.Obj("enemy"));
+    auto* lm = lv.Get<LevelManagerScript>("gc");
+    lm->DeactivateEnemy();
+    lm->ActivateEnemy();  // before the difficulty component's first frame
+    EXPECT_EQ(lv.Obj("enemy")->activeSelf(), k.wakes);
+    lv.Run(6);
+    lm->ActivateEnemy();
+    EXPECT_EQ(lv.Obj("enemy")->activeSelf(), k.wakes);
+  }
 }
 
 TEST(BootScene, LoadsTheMenuAfterOneAndAHalfSeconds) {

@@ -115,7 +115,7 @@ TEST(SaveLayout, ByteForByte) {
   w.Instance(save::Element().Add("id", 3));
   std::string text = w.Finish(3);
   EXPECT_EQ(text,
-            "<gen>\n"
+            "<gen version=\"2\">\n"
             "  <instance id=\"1\" x=\"0.5\" y=\"0\" z=\"1E-05\" />\n"
             "  <instance id=\"2\" locked=\"false\" state=\"2\" locks=\"0\" />\n"
             "  <instance id=\"3\" />\n"

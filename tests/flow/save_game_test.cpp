@@ -67,6 +67,20 @@ std::string Vec(const char* a, const char* b, const char* c, eng::Vec3 v) {
          "=\"" + save::FormatFloat(v.z) + "\"";
 }
 
+// A door restored opened from side B with no locks left, and a lock restored open: both show it.
+void ExpectOpenedWayBAndUnlocked(Chapter& c, const char* door, const char* lock) {
+  SCOPED_TRACE(std::string(door) + ", " + lock);
+  Door* d = c.t.Get<Door>(door);
+  EXPECT_FALSE(d->locked);
+  EXPECT_EQ(d->state, 2);
+  EXPECT_EQ(d->locksCount, 0);
+  EXPECT_TRUE(c.t.Get<eng::ClipPlayer>(door)->IsPlaying("OpenB"));
+  EXPECT_FALSE(c.t.Get<eng::RigidBody>(door)->isKinematic());
+  EXPECT_TRUE(c.t.Get<Lock>(lock)->isOpen);
+  EXPECT_TRUE(c.t.Get<eng::ClipPlayer>(lock)->IsPlaying("Unlock"));
+  EXPECT_FALSE(c.t.Get<eng::RigidBody>(lock)->isKinematic());
+}
+
 TEST(SaveGame, SavesEveryKindThenContinuesAsItWas) {
   Chapter c;
   c.Load();
@@ -98,7 +112,7 @@ TEST(SaveGame, SavesEveryKindThenContinuesAsItWas) {
   EXPECT_EQ(c.manager()->objectsToSave.size(), 4u);
 
   c.manager()->Save();
-  EXPECT_EQ(c.File(), "<gen>\n"
+  EXPECT_EQ(c.File(), "<gen version=\"2\">\n"
                       "  <instance id=\"1\"" + Vec("x", "y", "z", inHand) + Vec("rx", "ry", "rz", inHandRot) + " />\n"
                       "  <instance id=\"2\" locked=\"false\" state=\"2\" locks=\"0\" />\n"
                       "  <instance id=\"3\" lockState=\"true\"" + Vec("x", "y", "z", padPos) + Vec("rx", "ry", "rz", padRot) + " />\n"
@@ -120,15 +134,7 @@ TEST(SaveGame, SavesEveryKindThenContinuesAsItWas) {
   EXPECT_LT(eng::Vec3::Distance(cup2->transform().position(), inHand), 1e-5f);
   EXPECT_LT(eng::Vec3::Distance(cup2->transform().eulerAngles(), inHandRot), 1e-3f);
   EXPECT_LT(eng::Vec3::Distance(c.t.Obj("padlock")->transform().position(), padPos), 1e-5f);
-  Door* d = c.t.Get<Door>("door");
-  EXPECT_FALSE(d->locked);
-  EXPECT_EQ(d->state, 2);
-  EXPECT_EQ(d->locksCount, 0);
-  EXPECT_TRUE(c.t.Get<eng::ClipPlayer>("door")->IsPlaying("OpenB"));
-  EXPECT_FALSE(c.t.Get<eng::RigidBody>("door")->isKinematic());
-  EXPECT_TRUE(c.t.Get<Lock>("padlock")->isOpen);
-  EXPECT_TRUE(c.t.Get<eng::ClipPlayer>("padlock")->IsPlaying("Unlock"));
-  EXPECT_FALSE(c.t.Get<eng::RigidBody>("padlock")->isKinematic());
+  ExpectOpenedWayBAndUnlocked(c, "door", "padlock");
 
   c.t.Frames(1);
   EXPECT_EQ(c.t.Get<eng::Label>("livesLabel")->text(), "2");
@@ -136,6 +142,98 @@ TEST(SaveGame, SavesEveryKindThenContinuesAsItWas) {
   EXPECT_TRUE(c.Alive("crate"));
   EXPECT_TRUE(c.Alive("cup"));
   for (const char* gone : {"plank", "candle", "latecomer"}) EXPECT_FALSE(c.Alive(gone)) << gone;
+}
+
+// Saved objects that start switched off: a door whose saved id comes before its Door (so the
+// door's own wake-up runs after the id's), an item under a switched-off shelf, an item used up
+// before the save, a lock and a trigger that never wake.
+const char* kAsleep = R"(
+  {"id": "vault", "active": false, "position": [4, 0, 8], "components": [
+    {"type": "ObjectSaveID", "objectID": 11},
+    {"type": "ClipPlayer", "clips": [{"name": "OpenA", "length": 1.0, "tracks": []}, {"name": "OpenB", "length": 1.0, "tracks": []}]},
+    {"type": "RigidBody", "isKinematic": true},
+    {"type": "Door", "animationDoor": "@vault:ClipPlayer", "openNameA": "OpenA", "openNameB": "OpenB", "locked": true,
+     "locksCount": 1}]},
+  {"id": "shelf", "active": false},
+  {"id": "gem", "parent": "shelf", "position": [3, 0, 3], "components": [
+    {"type": "ObjectSaveID", "objectID": 12, "objectType": "item"}]},
+  {"id": "coin", "active": false, "components": [{"type": "ObjectSaveID", "objectID": 13, "objectType": "item"}]},
+  {"id": "seal", "active": false, "components": [
+    {"type": "RigidBody", "isKinematic": true},
+    {"type": "ClipPlayer", "clips": [{"name": "Unlock", "length": 1.0, "tracks": []}]},
+    {"type": "Lock", "needItem": 5, "unlockAnim": "Unlock"},
+    {"type": "ObjectSaveID", "objectID": 14, "objectType": "locks"}]},
+  {"id": "tripwire", "active": false, "components": [
+    {"type": "TriggerEvents"}, {"type": "ObjectSaveID", "objectID": 15, "objectType": "triggerEvent"}]})";
+
+TEST(SaveGame, SwitchedOffObjectsAreSavedAndComeBackOrGoAsTheyWere) {
+  const eng::Vec3 gemAt{2, 0.5f, -1};
+  std::string first;
+  {
+    Chapter c;
+    c.Load(kAsleep);
+    c.t.Frames(1);
+    EXPECT_EQ(c.manager()->objectsToSave.size(), 11u);
+    // Played: the shelf shown and its gem moved, the vault opened and shut away again, the coin
+    // shown and used up, the seal opened and hidden; the tripwire never shown.
+    c.t.Obj("shelf")->SetActive(true);
+    c.t.Obj("gem")->transform().SetPosition(gemAt);
+    c.t.Obj("vault")->SetActive(true);
+    Door* vault = c.t.Get<Door>("vault");
+    vault->locked = false;
+    vault->state = 2;
+    vault->locksCount = 0;
+    c.t.Obj("vault")->SetActive(false);
+    c.t.Obj("coin")->SetActive(true);
+    c.t.engine.scene()->Destroy(c.t.Obj("coin"));
+    c.t.Obj("seal")->SetActive(true);
+    c.t.Get<Lock>("seal")->isOpen = true;
+    c.t.Obj("seal")->SetActive(false);
+    c.gc()->lifeCount = 2;
+    c.t.Frames(1);
+    c.manager()->Save();
+    first = c.File();
+  }
+  for (int id : {11, 12, 14, 15}) EXPECT_NE(first.find("id=\"" + std::to_string(id) + "\""), std::string::npos) << id;
+  EXPECT_EQ(first.find("id=\"13\""), std::string::npos);
+
+  Chapter c;
+  c.Write(first);
+  c.t.engine.prefs().SetInt("LoadGame", 1);
+  c.Load(kAsleep);
+  c.t.Frames(1);
+  EXPECT_FALSE(c.Alive("coin"));
+  for (const char* kept : {"vault", "gem", "seal", "tripwire"}) EXPECT_TRUE(c.Alive(kept)) << kept;
+  // Still asleep, they save what they were restored to.
+  EXPECT_EQ(c.manager()->SaveText(), first);
+
+  for (const char* id : {"shelf", "vault", "seal"}) c.t.Obj(id)->SetActive(true);
+  c.t.Frames(1);
+  EXPECT_LT(eng::Vec3::Distance(c.t.Obj("gem")->transform().position(), gemAt), 1e-5f);
+  ExpectOpenedWayBAndUnlocked(c, "vault", "seal");
+  EXPECT_EQ(c.manager()->SaveText(), first);
+}
+
+// Files written before switched-off objects were saved lack every object that had not woken
+// in that session: a switched-off object such a file lacks stays as the scene has it.
+TEST(SaveGame, AnOlderFileKeepsTheSwitchedOffObjectsItLacks) {
+  struct Case {
+    const char* root;
+    bool kept;
+  } cases[] = {{"<gen>", true}, {"<gen version=\"2\">", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.root);
+    Chapter c;
+    c.Write(std::string(k.root) + R"(<instance id="12" x="2" y="0.5" z="-1" rx="0" ry="0" rz="0" /><lifes>1</lifes></gen>)");
+    c.t.engine.prefs().SetInt("LoadGame", 1);
+    c.Load(kAsleep);
+    c.t.Frames(1);
+    for (const char* awake : {"cup", "door", "crate"}) EXPECT_FALSE(c.Alive(awake)) << awake;
+    for (const char* asleep : {"vault", "coin", "seal", "tripwire"}) EXPECT_EQ(c.Alive(asleep), k.kept) << asleep;
+    c.t.Obj("shelf")->SetActive(true);
+    c.t.Frames(1);
+    EXPECT_LT(eng::Vec3::Distance(c.t.Obj("gem")->transform().position(), {2, 0.5f, -1}), 1e-5f);
+  }
 }
 
 // An item saved in the hand where the chapter has no hand to take it falls from where the

@@ -150,6 +150,16 @@ TEST_F(Navigation, DisabledAgentStaysAndIsPutBackOnTheMesh) {
   Vec3 at = w.pos();
   for (int i = 0; i < 50; ++i) w.engine->Frame(kDt);
   EXPECT_EQ(w.pos(), at);
+  // A warp while switched off puts it on the mesh below the point at once, and it stays there.
+  ASSERT_TRUE(a.Warp({4, 1.5f, -6}));
+  EXPECT_NEAR(w.pos().y, 0, 0.02f);
+  EXPECT_NEAR(w.pos().x, 4, 0.1f);
+  EXPECT_NEAR(w.pos().z, -6, 0.1f);
+  at = w.pos();
+  for (int i = 0; i < 10; ++i) w.engine->Frame(kDt);
+  EXPECT_EQ(w.pos(), at);
+  EXPECT_FALSE(a.Warp({400, 0, 400}));  // no mesh near: it stays
+  EXPECT_EQ(w.pos(), at);
   w.obj("stalker").transform().SetPosition({-4, 1.2f, -6});
   a.SetEnabled(true);
   EXPECT_NEAR(w.pos().y, 0, 0.02f);

@@ -119,6 +119,52 @@ class Shot : public ::testing::Test {
     return n;
   }
 
+  // Compares the last capture with a committed picture (tests/fixtures/render/NAME.png), or
+  // writes the picture instead with HORROR_UPDATE_SHOTS=1, after a change meant to alter it.
+  void ExpectMatchesReference(const std::string& name) {
+    const std::string ref = kFixtures + name + ".png";
+    std::string err;
+    if (std::getenv("HORROR_UPDATE_SHOTS")) {
+      EXPECT_TRUE(render::WritePng(ref, kW, kH, pixels_, err)) << err;
+      return;
+    }
+    int w = 0, h = 0, n = 0;
+    unsigned char* expected = stbi_load(ref.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(expected, nullptr) << ref << " is missing: run with HORROR_UPDATE_SHOTS=1 to make it";
+    ASSERT_TRUE(w == kW && h == kH) << ref;
+    // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and a
+    // missing model, texture or light does not (the corridor's floor drawn without
+    // its tiles changes 5 % of the blocks by more than 4 levels).
+    constexpr int kBlock = 4;
+    int blocks = 0, off = 0;
+    double total = 0;
+    for (int by = 0; by + kBlock <= kH; by += kBlock)
+      for (int bx = 0; bx + kBlock <= kW; bx += kBlock) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+          int a = 0, b = 0;
+          for (int y = by; y < by + kBlock; ++y)
+            for (int x = bx; x < bx + kBlock; ++x) {
+              const size_t i = (static_cast<size_t>(y) * kW + x) * 4 + c;
+              a += pixels_[i];
+              b += expected[i];
+            }
+          worst = std::max(worst, std::abs(a - b) / (kBlock * kBlock));
+        }
+        total += worst;
+        off += worst > 4;
+        ++blocks;
+      }
+    stbi_image_free(expected);
+    const double mean = total / blocks, offShare = static_cast<double>(off) / blocks;
+    if (offShare > 0.01 || mean > 1) {
+      const std::string got = ::testing::TempDir() + "/" + name.substr(name.rfind('/') + 1) + "_actual.png";
+      render::WritePng(got, kW, kH, pixels_, err);
+      ADD_FAILURE() << offShare * 100 << " % of blocks differ, mean difference " << mean << " (picture written to "
+                    << got << ")";
+    }
+  }
+
   static render::GameWindow* window_;
   std::unique_ptr<eng::Engine> engine_;
   render::Presenter presenter_;
@@ -406,46 +452,36 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
     Capture(2);
     EXPECT_LE(stats_.drawCalls, 300);
 
-    const std::string ref = kFixtures + "chapters/" + v.name + ".png";
-    std::string err;
-    if (std::getenv("HORROR_UPDATE_SHOTS")) {
-      EXPECT_TRUE(render::WritePng(ref, kW, kH, pixels_, err)) << err;
-      continue;
+    ExpectMatchesReference(std::string("chapters/") + v.name);
+  }
+}
+
+// The main menu's panels on a desktop window (density unknown: the designer's layout) and
+// on a phone 62 mm tall (147 pixels per inch at this size), where the buttons grow to 9 mm.
+TEST_F(Shot, MenuMatchesItsReferencePictures) {
+  struct View {
+    const char* name;
+    float ppi;
+    std::vector<const char*> clicks;  // buttons pressed on the way to the panel
+  };
+  const View views[] = {{"menu_main", 0, {}},
+                        {"menu_main_phone", 147, {}},
+                        {"menu_chapters_phone", 147, {"playButton"}},
+                        {"menu_settings_phone", 147, {"settingsButton"}},
+                        {"menu_controls_phone", 147, {"settingsButton", "controlsButton"}},
+                        {"menu_credits_phone", 147, {"creditsButton"}}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    for (const char* key : {"BrightnessCalibrated", "ShownMainMessage", "ShownDevMessage2"})
+      engine_->prefs().SetInt(key, 1);  // no first-launch screens over the panels
+    engine_->device().SetPixelsPerInch(v.ppi);
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    Capture(2);
+    for (const char* id : v.clicks) {
+      engine_->scene()->FindById(id)->GetComponent<eng::Button>()->Click();
+      Capture(2);
     }
-    int w = 0, h = 0, n = 0;
-    unsigned char* expected = stbi_load(ref.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(expected, nullptr) << ref << " is missing: run with HORROR_UPDATE_SHOTS=1 to make it";
-    ASSERT_TRUE(w == kW && h == kH) << ref;
-    // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and a
-    // missing model, texture or light does not (the corridor's floor drawn without
-    // its tiles changes 5 % of the blocks by more than 4 levels).
-    constexpr int kBlock = 4;
-    int blocks = 0, off = 0;
-    double total = 0;
-    for (int by = 0; by + kBlock <= kH; by += kBlock)
-      for (int bx = 0; bx + kBlock <= kW; bx += kBlock) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-          int a = 0, b = 0;
-          for (int y = by; y < by + kBlock; ++y)
-            for (int x = bx; x < bx + kBlock; ++x) {
-              const size_t i = (static_cast<size_t>(y) * kW + x) * 4 + c;
-              a += pixels_[i];
-              b += expected[i];
-            }
-          worst = std::max(worst, std::abs(a - b) / (kBlock * kBlock));
-        }
-        total += worst;
-        off += worst > 4;
-        ++blocks;
-      }
-    stbi_image_free(expected);
-    const double mean = total / blocks, offShare = static_cast<double>(off) / blocks;
-    if (offShare > 0.01 || mean > 1) {
-      const std::string got = ::testing::TempDir() + "/" + v.name + "_actual.png";
-      render::WritePng(got, kW, kH, pixels_, err);
-      ADD_FAILURE() << offShare * 100 << " % of blocks differ, mean difference " << mean << " (picture written to "
-                    << got << ")";
-    }
+    ExpectMatchesReference(std::string("menu/") + v.name);
   }
 }
