@@ -26,6 +26,7 @@ class Presenter {
   void Release();
   FrameStats Draw(eng::Engine& engine, int width, int height);
   FontCache& fonts() { return fonts_; }
+  SceneRenderer& scene() { return scene_; }
 
  private:
   TextureCache textures_;

@@ -3,8 +3,6 @@
 // and the fallbacks for missing fonts and textures.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include "platform/ui.h"
 #include "render/font.h"
 #include "render/presenter.h"
+#include "render/reference_picture.h"
 #include "render/window.h"
 
 namespace {
@@ -406,46 +405,10 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
     Capture(2);
     EXPECT_LE(stats_.drawCalls, 300);
 
-    const std::string ref = kFixtures + "chapters/" + v.name + ".png";
-    std::string err;
-    if (std::getenv("HORROR_UPDATE_SHOTS")) {
-      EXPECT_TRUE(render::WritePng(ref, kW, kH, pixels_, err)) << err;
-      continue;
-    }
-    int w = 0, h = 0, n = 0;
-    unsigned char* expected = stbi_load(ref.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(expected, nullptr) << ref << " is missing: run with HORROR_UPDATE_SHOTS=1 to make it";
-    ASSERT_TRUE(w == kW && h == kH) << ref;
     // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and a
     // missing model, texture or light does not (the corridor's floor drawn without
     // its tiles changes 5 % of the blocks by more than 4 levels).
-    constexpr int kBlock = 4;
-    int blocks = 0, off = 0;
-    double total = 0;
-    for (int by = 0; by + kBlock <= kH; by += kBlock)
-      for (int bx = 0; bx + kBlock <= kW; bx += kBlock) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-          int a = 0, b = 0;
-          for (int y = by; y < by + kBlock; ++y)
-            for (int x = bx; x < bx + kBlock; ++x) {
-              const size_t i = (static_cast<size_t>(y) * kW + x) * 4 + c;
-              a += pixels_[i];
-              b += expected[i];
-            }
-          worst = std::max(worst, std::abs(a - b) / (kBlock * kBlock));
-        }
-        total += worst;
-        off += worst > 4;
-        ++blocks;
-      }
-    stbi_image_free(expected);
-    const double mean = total / blocks, offShare = static_cast<double>(off) / blocks;
-    if (offShare > 0.01 || mean > 1) {
-      const std::string got = ::testing::TempDir() + "/" + v.name + "_actual.png";
-      render::WritePng(got, kW, kH, pixels_, err);
-      ADD_FAILURE() << offShare * 100 << " % of blocks differ, mean difference " << mean << " (picture written to "
-                    << got << ")";
-    }
+    testrender::CheckReference(kFixtures + "chapters/" + v.name + ".png", v.name, kW, kH, pixels_,
+                               {.block = 4, .levels = 4, .maxOff = 0.01, .maxMean = 1});
   }
 }
