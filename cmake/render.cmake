@@ -22,6 +22,8 @@ function(horror_render_finish)
   if(TARGET render_bench)
     target_link_libraries(render_bench PRIVATE horror_render)
     target_compile_definitions(render_bench PRIVATE HORROR_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # The figure of boxes and its scene, shared with the render tests.
+    target_include_directories(render_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   endif()
   if(TARGET chapter_render_bench)
     target_link_libraries(chapter_render_bench PRIVATE horror_render)
