@@ -293,23 +293,26 @@ const SceneProgram* SceneRenderer::Program(const SceneShaderKey& key) {
 }
 
 bool SceneRenderer::EnsureTarget(int w, int h) {
-  if (targetFbo_ && targetW_ == w && targetH_ == h) return true;
+  if (targets_[0].fbo && targetW_ == w && targetH_ == h) return true;
   FreeTarget();
-  glGenTextures(1, &targetColor_);
-  glBindTexture(GL_TEXTURE_2D, targetColor_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &targetDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glGenFramebuffers(1, &targetFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool ok = true;
+  for (Target& t : targets_) {
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   if (!ok) FreeTarget();
   targetW_ = w;
   targetH_ = h;
@@ -317,11 +320,32 @@ bool SceneRenderer::EnsureTarget(int w, int h) {
 }
 
 void SceneRenderer::FreeTarget() {
-  if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
-  if (targetColor_) glDeleteTextures(1, &targetColor_);
-  if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
-  targetFbo_ = targetColor_ = targetDepth_ = 0;
+  for (Target& t : targets_) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+  }
   targetW_ = targetH_ = 0;
+  shown_ = drawn_ = -1;
+}
+
+void SceneRenderer::SetPipelined(bool on) {
+  pipelined_ = on;
+  drawn_ = -1;
+}
+
+void SceneRenderer::DrawScaled(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam,
+                               const eng::DisplaySettings& display, int index, int sw, int sh, FrameStats& stats) {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, targets_[index].fbo);
+  DrawScene(engine, scene, cam, display, sw, sh, stats);
+  stats.renderScale = display.renderScale;
+  // A depth buffer drawn at another size means nothing on the screen: drop it.
+  const GLenum depth = GL_DEPTH_ATTACHMENT;
+  if (canInvalidate_) glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
 SceneRenderer::LightSet SceneRenderer::LightsFor(Vec3 mn, Vec3 mx) const {
@@ -377,7 +401,10 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
   const eng::DisplaySettings display = eng::DisplaySettings::FromPrefs(engine.prefs());
   if (!scene) staticScene_ = nullptr;
+  if (scene != drawnScene_) drawn_ = -1;  // a picture of another scene is never shown
+  drawnScene_ = scene;
   if (!scene || !cam || width <= 0 || height <= 0) {
+    drawn_ = -1;
     glViewport(0, 0, std::max(width, 0), std::max(height, 0));
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -390,24 +417,31 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   GLint screenFbo = 0;
   if (display.renderScale < 100) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
   if (display.renderScale >= 100 || !EnsureTarget(sw, sh)) {
+    drawn_ = -1;
     DrawScene(engine, *scene, *cam, display, width, height, stats);
     return;
   }
-  stats.renderScale = display.renderScale;
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-  DrawScene(engine, *scene, *cam, display, sw, sh, stats);
-  // A depth buffer drawn at another size means nothing on the screen: drop it.
-  const GLenum depth = GL_DEPTH_ATTACHMENT;
-  if (canInvalidate_) glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+  // Into a target that neither the last frame's picture nor its enlargement holds.
+  int into = 0;
+  while (into == drawn_ || into == shown_) ++into;
+  DrawScaled(engine, *scene, *cam, display, into, sw, sh, stats);
+  // The last frame's picture when pipelined (EnsureTarget kept it: the same size).
+  shown_ = pipelined_ && drawn_ >= 0 ? drawn_ : into;
+  drawn_ = into;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // The enlargement covers every pixel and the interface tests no depth:
+  // the screen's depth is only dropped (a tiled GPU then neither loads nor
+  // stores it), not cleared.
+  if (canInvalidate_) {
+    const GLenum screenDepth = screenFbo == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &screenDepth);
+  }
   glUseProgram(upscaleProgram_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, targetColor_);
+  glBindTexture(GL_TEXTURE_2D, targets_[shown_].color);
   glUniform1i(uUpTex_, 0);
   glUniform2f(uUpInvScale_, static_cast<float>(sw) / static_cast<float>(width),
               static_cast<float>(sh) / static_cast<float>(height));

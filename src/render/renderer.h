@@ -68,6 +68,17 @@ class SceneRenderer {
   // at the stored render scale (eng::DisplaySettings) and brightness.
   void Render(eng::Engine& engine, int width, int height, FrameStats& stats);
 
+  // Pipelined (the game's own loop): at a render scale below 100 %, a frame
+  // draws its scene into one scaled target and enlarges the one the previous
+  // frame drew, so no frame reads pixels it has just drawn. A software
+  // rasteriser holds any read of a picture until the picture is finished:
+  // reading this frame's would stop the CPU until the whole scene is
+  // rasterised, where the previous frame's was rasterised while this one's
+  // draws were being issued. The 3D view then shows one frame late (the
+  // interface does not); the first frame at a size or scale shows its own.
+  // Off (the default): every frame shows its own scene, as screenshots need.
+  void SetPipelined(bool on);
+
   // Skinned figures are skinned in the vertex shader when the context has
   // the uniform space for their bones (kMaxSkinBones) and the skinned shaders
   // build; else, or when `SetCpuSkinning(true)`, on the CPU each frame.
@@ -153,9 +164,14 @@ class SceneRenderer {
   // The variant for a draw, built on first use (false when it fails to build).
   const SceneProgram* Program(const SceneShaderKey& key);
   // Draws the scene into a framebuffer of a share of the screen, then
-  // enlarges it onto the bound one.
+  // enlarges it onto the bound one. Three targets, so that a frame never
+  // draws into one that the last frame's enlargement or the next one's may
+  // still read (a rasteriser would wait for that read first).
   bool EnsureTarget(int w, int h);
   void FreeTarget();
+  // The scene into target `index` of sw × sh pixels; the bound framebuffer stays bound.
+  void DrawScaled(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam, const eng::DisplaySettings& display,
+                  int index, int sw, int sh, FrameStats& stats);
 
   TextureCache& textures_;
   TextureArray layers_;
@@ -172,8 +188,15 @@ class SceneRenderer {
   bool programFailed_[SceneShaderKey::kCount] = {};
   GLuint upscaleProgram_ = 0, emptyVao_ = 0;
   GLint uUpTex_ = -1, uUpInvScale_ = -1;
-  GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+  };
+  Target targets_[3];
   int targetW_ = 0, targetH_ = 0;
+  int shown_ = -1;  // the target the last frame enlarged
+  int drawn_ = -1;  // the target the last frame drew its scene into, -1 for none at this size
+  bool pipelined_ = false;
+  const eng::Scene* drawnScene_ = nullptr;  // the scene of the last frame
   bool canInvalidate_ = false;
   PrimitiveMesh primitives_[5];
   std::vector<Batch> batches_;

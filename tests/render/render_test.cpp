@@ -283,6 +283,30 @@ TEST_F(Shot, RenderScaleDrawsASmallerViewAndEnlargesItSharply) {
   }
 }
 
+// Pipelined (the game's own loop), a scaled frame enlarges the scene the frame
+// before drew; the first frame, and every frame once pipelining is off, shows
+// its own.
+TEST_F(Shot, PipelinedScaledFramesShowTheSceneAFrameLate) {
+  Load("lit_box.json");
+  engine_->prefs().SetInt("RenderScale", 75);
+  presenter_.SetPipelined(true);
+  eng::Transform& box = engine_->scene()->FindById("box")->transform();
+  // The lit box in the middle of the view is brighter than the floor around it.
+  auto boxLight = [&] { return MeanBrightness(kW / 2 - 30, kH / 2 - 80, kW / 2 + 30, kH / 2 - 30); };
+  Capture(1);
+  const double shown = boxLight();
+  box.SetPosition({0, -100, 0});
+  Capture(1);
+  EXPECT_NEAR(boxLight(), shown, 1.0) << "the frame before's scene";
+  Capture(1);
+  const double gone = boxLight();
+  EXPECT_LT(gone, shown - 20);
+  box.SetPosition({0, 0.5f, 0});
+  presenter_.SetPipelined(false);
+  Capture(1);
+  EXPECT_NEAR(boxLight(), shown, 1.0) << "its own scene";
+}
+
 // The player's exposure and gamma change the picture (and the camera's
 // background with it), not the interface.
 TEST_F(Shot, ExposureAndGammaBrightenThePictureOnly) {
