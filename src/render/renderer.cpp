@@ -151,6 +151,11 @@ bool SceneRenderer::Init(std::string& error) {
   uUpTex_ = glGetUniformLocation(upscaleProgram_, "uTex");
   uUpInvScale_ = glGetUniformLocation(upscaleProgram_, "uInvScale");
   glGenVertexArrays(1, &emptyVao_);
+  // Only a software rasteriser stops the CPU to read a picture it is still drawing (SetPipelined).
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  softwareRaster_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("SwiftShader") != std::string::npos;
   // ES 3.0 and GL 4.3 have glInvalidateFramebuffer; an older desktop context does without.
   canInvalidate_ = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
                    epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
@@ -331,7 +336,7 @@ void SceneRenderer::FreeTarget() {
 }
 
 void SceneRenderer::SetPipelined(bool on) {
-  pipelined_ = on;
+  pipelined_ = on && softwareRaster_;
   drawn_ = -1;
 }
 

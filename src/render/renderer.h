@@ -77,6 +77,8 @@ class SceneRenderer {
   // draws were being issued. The 3D view then shows one frame late (the
   // interface does not); the first frame at a size or scale shows its own.
   // Off (the default): every frame shows its own scene, as screenshots need.
+  // Only under a software rasteriser (llvmpipe, softpipe, SwiftShader): a GPU
+  // does not stop the CPU for such a read, and the frame would only be late.
   void SetPipelined(bool on);
 
   // Skinned figures are skinned in the vertex shader when the context has
@@ -196,6 +198,7 @@ class SceneRenderer {
   int shown_ = -1;  // the target the last frame enlarged
   int drawn_ = -1;  // the target the last frame drew its scene into, -1 for none at this size
   bool pipelined_ = false;
+  bool softwareRaster_ = false;
   const eng::Scene* drawnScene_ = nullptr;  // the scene of the last frame
   bool canInvalidate_ = false;
   PrimitiveMesh primitives_[5];
