@@ -104,6 +104,9 @@ int RunGame(const GameOptions& opt) {
     presenter.Release();
     return 1;
   }
+  // A scaled scene shows a frame late, so that the rasteriser works on it
+  // while the next frame's draws are issued; a screenshot shows its own frame.
+  presenter.SetPipelined(!shooting);
 
   // ---- the engine ----
   eng::EngineOptions eo;

@@ -1,7 +1,11 @@
 // Frame cost of the windowed game's renderer under Mesa: a level of 500
 // boxes, 8 point lights and the camera's flashlight at 1280 × 720, batched
 // (at full and at three-quarter render scale) and unbatched; CPU time to
-// submit a frame; heap allocations per frame.
+// submit a frame; heap allocations per frame. And a skinned figure of 17
+// bones and about 4 000 triangles (content/models/figures/stalker.hmdl once it
+// exists, else one of boxes), its bones turning every frame, skinned on the
+// GPU and on the CPU: the CPU time to pose it a frame (bone matrices and their
+// upload, or the CPU's skinning and vertex upload), its draw calls, the frame.
 // Runs headless through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
@@ -10,16 +14,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
 #include "platform/meshes.h"
 #include "platform/scene.h"
+#include "platform/model_file.h"
+#include "platform/skinned_mesh.h"
+#include "render/figure_scene.h"
 #include "render/presenter.h"
 #include "render/window.h"
+#include "support/box_figure.h"
 
 namespace {
 
@@ -141,6 +153,85 @@ void BM_SubmitCpu(benchmark::State& state) {
   state.counters["prepare_us"] = 1e6 * prepare / static_cast<double>(state.iterations());
 }
 
+// One figure 3 m in front of the camera under the flashlight, nothing else.
+void Figure(benchmark::State& state, bool cpu) {
+  render::GameWindow window;
+  render::Presenter presenter;
+  std::string err;
+  if (!bench::OpenOffscreen(window, presenter, kW, kH, err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  const std::string dir = (std::filesystem::temp_directory_path() / "horror_render_bench_figure").string();
+  std::filesystem::create_directories(dir + "/models/figures");
+  const std::string shipped = std::string(HORROR_CONTENT_DIR) + "/models/figures/stalker.hmdl";
+  std::string bytes;
+  if (std::ifstream in{shipped, std::ios::binary}) {
+    std::stringstream b;
+    b << in.rdbuf();
+    bytes = b.str();
+  } else {
+    // 17 boxes, each face cut into 4 x 5 quads: 4 080 triangles.
+    bytes = testing_eng::BoxFigureBytes(testing_eng::BlockFigure(), {{0.7f, 0.66f, 0.6f, 1}, {0.45f, 0.5f, 0.6f, 1}}, 4, 5);
+  }
+  std::ofstream(dir + "/models/figures/figure.hmdl", std::ios::binary) << bytes;
+  eng::ModelData model;
+  std::string scene;
+  if (!eng::ParseModel(bytes, model, err) ||
+      !testrender::FigureSceneJson(model, "models/figures/figure.hmdl", {}, scene, err)) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  std::ofstream(dir + "/figure.json") << scene;
+  {
+    std::unique_ptr<eng::Engine> engine = testrender::FigureEngine(kW, dir, dir);
+    engine->SetScreenSize(kW, kH);
+    if (!engine->scenes().LoadFileNow(dir + "/figure.json")) {
+      state.SkipWithError("the figure's scene does not load");
+      return;
+    }
+    presenter.scene().SetCpuSkinning(cpu);
+    std::vector<eng::Transform*> bones;
+    for (const eng::ModelBone& b : model.bones) {
+      const std::string name = b.path.substr(b.path.rfind('/') == std::string::npos ? 0 : b.path.rfind('/') + 1);
+      if (eng::GameObject* o = engine->scene()->FindById("bone_" + name)) bones.push_back(&o->transform());
+    }
+    size_t triangles = 0;
+    for (const eng::ModelPart& p : model.parts) triangles += p.indices.size() / 3;
+    render::FrameStats stats;
+    for (int i = 0; i < 3; ++i) stats = presenter.Draw(*engine, kW, kH);
+    glFinish();
+    double skin = 0, submit = 0;
+    int frame = 0, figures = 0;
+    for (auto _ : state) {
+      // Every bone turns a little every frame, as under a clip.
+      const float angle = 20 * std::sin(static_cast<float>(++frame) * 0.1f);
+      for (eng::Transform* t : bones) t->SetLocalRotation(eng::Quat::Euler(angle, 0, angle * 0.5f));
+      engine->Frame(1.0f / 60);
+      const auto t0 = std::chrono::steady_clock::now();
+      stats = presenter.Draw(*engine, kW, kH);
+      submit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      glFinish();
+      skin += stats.skinSeconds;
+      figures += stats.figures;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["skin_us_per_figure"] = figures > 0 ? 1e6 * skin / figures : 0;
+    state.counters["draw_calls_per_figure"] = stats.figures > 0 ? static_cast<double>(stats.drawCalls) / stats.figures : 0;
+    state.counters["submit_us"] = 1e6 * submit / n;  // under llvmpipe this includes its vertex shading
+    state.counters["bones"] = static_cast<double>(model.bones.size());
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["gpu_skinned"] = presenter.scene().gpuSkinning() ? 1 : 0;
+  }
+  presenter.Release();
+  std::filesystem::remove_all(dir);
+}
+
+void BM_Figure_GpuSkinned(benchmark::State& state) { Figure(state, false); }
+void BM_Figure_CpuSkinned(benchmark::State& state) { Figure(state, true); }
+
+BENCHMARK(BM_Figure_GpuSkinned)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Figure_CpuSkinned)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Frame_Batched)->Arg(100)->Arg(75)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Frame_Unbatched)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SubmitCpu)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);

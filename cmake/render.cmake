@@ -22,6 +22,8 @@ function(horror_render_finish)
   if(TARGET render_bench)
     target_link_libraries(render_bench PRIVATE horror_render)
     target_compile_definitions(render_bench PRIVATE HORROR_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # The figure of boxes and its scene, shared with the render tests.
+    target_include_directories(render_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   endif()
   if(TARGET chapter_render_bench)
     target_link_libraries(chapter_render_bench PRIVATE horror_render)
@@ -35,7 +37,9 @@ function(horror_render_finish)
   target_link_libraries(horror_render_tests PRIVATE horror_render GTest::gtest GTest::gtest_main)
   target_compile_definitions(horror_render_tests PRIVATE
     HORROR_BINARY="$<TARGET_FILE:horror>"
-    HORROR_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    HORROR_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    # Frames that miss their reference picture are written here.
+    HORROR_SHOT_OUTPUT_DIR="${CMAKE_BINARY_DIR}/shots")
   add_dependencies(horror_render_tests horror)
   gtest_discover_tests(horror_render_tests DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")

@@ -25,7 +25,11 @@ class Presenter {
   // Frees the GL objects while the context is still current.
   void Release();
   FrameStats Draw(eng::Engine& engine, int width, int height);
+  // The game's own loop shows a scaled scene a frame late (SceneRenderer::SetPipelined);
+  // a frame that is read back (a screenshot) shows its own.
+  void SetPipelined(bool on) { scene_.SetPipelined(on); }
   FontCache& fonts() { return fonts_; }
+  SceneRenderer& scene() { return scene_; }
 
  private:
   TextureCache textures_;

@@ -100,6 +100,14 @@ void UploadMesh(const std::vector<V>& vertices, const std::vector<uint32_t>& ind
 
 }  // namespace
 
+void SceneRenderer::FreeModel(GpuModel& gm) {
+  glDeleteVertexArrays(1, &gm.vao);
+  glDeleteBuffers(1, &gm.vbo);
+  glDeleteBuffers(1, &gm.ibo);
+  if (gm.weights) glDeleteBuffers(1, &gm.weights);
+  gm.vao = gm.vbo = gm.ibo = gm.weights = 0;
+}
+
 bool SceneRenderer::Init(std::string& error) {
   // The common variants up front, so that a broken driver fails here and
   // the first frames do not stall on compiles.
@@ -109,15 +117,45 @@ bool SceneRenderer::Init(std::string& error) {
     k.sheen = lights > 0;
     if (!BuildSceneProgram(k, programs_[k.Index()], error)) return false;
   }
-  depthProgram_ = BuildProgram(kDepthVertexSource, kDepthFragmentSource, error);
+  depthProgram_ = BuildProgram(DepthVertexSource(false).c_str(), kDepthFragmentSource, error);
   if (!depthProgram_) return false;
   uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
   uDepthModel_ = glGetUniformLocation(depthProgram_, "uModel");
+  // Skinning on the GPU needs room for every bone's rows besides the other
+  // vertex uniforms (two 4 x 4 and one 3 x 3 matrix); a context without it,
+  // or whose compiler refuses the skinned shaders, skins on the CPU.
+  GLint vectors = 0;
+  if (epoxy_is_desktop_gl()) {
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &vectors);
+    vectors /= 4;
+  } else {
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
+  }
+  gpuSkinning_ = vectors >= 3 * kMaxSkinBones + 16;
+  if (gpuSkinning_) {
+    std::string skinError;
+    depthSkinProgram_ = BuildProgram(DepthVertexSource(true).c_str(), kDepthFragmentSource, skinError);
+    SceneShaderKey k;
+    k.lights = 1;
+    k.sheen = true;
+    k.skinned = true;
+    gpuSkinning_ = depthSkinProgram_ && BuildSceneProgram(k, programs_[k.Index()], skinError);
+    if (depthSkinProgram_) {
+      uDepthSkinViewProj_ = glGetUniformLocation(depthSkinProgram_, "uViewProj");
+      uDepthSkinModel_ = glGetUniformLocation(depthSkinProgram_, "uModel");
+      uDepthSkinBones_ = glGetUniformLocation(depthSkinProgram_, "uBones");
+    }
+  }
   upscaleProgram_ = BuildProgram(kUpscaleVertexSource, kUpscaleFragmentSource, error);
   if (!upscaleProgram_) return false;
   uUpTex_ = glGetUniformLocation(upscaleProgram_, "uTex");
   uUpInvScale_ = glGetUniformLocation(upscaleProgram_, "uInvScale");
   glGenVertexArrays(1, &emptyVao_);
+  // Only a software rasteriser stops the CPU to read a picture it is still drawing (SetPipelined).
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  softwareRaster_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("SwiftShader") != std::string::npos;
   // ES 3.0 and GL 4.3 have glInvalidateFramebuffer; an older desktop context does without.
   canInvalidate_ = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 43 ||
                    epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
@@ -145,12 +183,10 @@ void SceneRenderer::FreeBatches() {
 
 void SceneRenderer::Release() {
   FreeBatches();
-  for (auto& [data, gm] : gpuModels_) {
-    glDeleteVertexArrays(1, &gm.vao);
-    glDeleteBuffers(1, &gm.vbo);
-    glDeleteBuffers(1, &gm.ibo);
+  for (auto* models : {&gpuModels_, &skinModels_}) {
+    for (auto& [data, gm] : *models) FreeModel(gm);
+    models->clear();
   }
-  gpuModels_.clear();
   FreeSkins(true);
   layers_.Release();
   for (PrimitiveMesh& pm : primitives_) {
@@ -166,9 +202,11 @@ void SceneRenderer::Release() {
   }
   std::fill(std::begin(programFailed_), std::end(programFailed_), false);
   if (depthProgram_) glDeleteProgram(depthProgram_);
+  if (depthSkinProgram_) glDeleteProgram(depthSkinProgram_);
   if (upscaleProgram_) glDeleteProgram(upscaleProgram_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-  depthProgram_ = upscaleProgram_ = emptyVao_ = 0;
+  depthProgram_ = depthSkinProgram_ = upscaleProgram_ = emptyVao_ = 0;
+  gpuSkinning_ = false;
   FreeTarget();
   staticSet_.clear();
   staticScene_ = nullptr;
@@ -260,23 +298,26 @@ const SceneProgram* SceneRenderer::Program(const SceneShaderKey& key) {
 }
 
 bool SceneRenderer::EnsureTarget(int w, int h) {
-  if (targetFbo_ && targetW_ == w && targetH_ == h) return true;
+  if (targets_[0].fbo && targetW_ == w && targetH_ == h) return true;
   FreeTarget();
-  glGenTextures(1, &targetColor_);
-  glBindTexture(GL_TEXTURE_2D, targetColor_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenRenderbuffers(1, &targetDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glGenFramebuffers(1, &targetFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool ok = true;
+  for (Target& t : targets_) {
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   if (!ok) FreeTarget();
   targetW_ = w;
   targetH_ = h;
@@ -284,11 +325,32 @@ bool SceneRenderer::EnsureTarget(int w, int h) {
 }
 
 void SceneRenderer::FreeTarget() {
-  if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
-  if (targetColor_) glDeleteTextures(1, &targetColor_);
-  if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
-  targetFbo_ = targetColor_ = targetDepth_ = 0;
+  for (Target& t : targets_) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
+  }
   targetW_ = targetH_ = 0;
+  shown_ = drawn_ = -1;
+}
+
+void SceneRenderer::SetPipelined(bool on) {
+  pipelined_ = on && softwareRaster_;
+  drawn_ = -1;
+}
+
+void SceneRenderer::DrawScaled(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam,
+                               const eng::DisplaySettings& display, int index, int sw, int sh, FrameStats& stats) {
+  GLint bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, targets_[index].fbo);
+  DrawScene(engine, scene, cam, display, sw, sh, stats);
+  stats.renderScale = display.renderScale;
+  // A depth buffer drawn at another size means nothing on the screen: drop it.
+  const GLenum depth = GL_DEPTH_ATTACHMENT;
+  if (canInvalidate_) glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
 SceneRenderer::LightSet SceneRenderer::LightsFor(Vec3 mn, Vec3 mx) const {
@@ -344,7 +406,10 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
   const eng::DisplaySettings display = eng::DisplaySettings::FromPrefs(engine.prefs());
   if (!scene) staticScene_ = nullptr;
+  if (scene != drawnScene_) drawn_ = -1;  // a picture of another scene is never shown
+  drawnScene_ = scene;
   if (!scene || !cam || width <= 0 || height <= 0) {
+    drawn_ = -1;
     glViewport(0, 0, std::max(width, 0), std::max(height, 0));
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -357,24 +422,31 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
   GLint screenFbo = 0;
   if (display.renderScale < 100) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
   if (display.renderScale >= 100 || !EnsureTarget(sw, sh)) {
+    drawn_ = -1;
     DrawScene(engine, *scene, *cam, display, width, height, stats);
     return;
   }
-  stats.renderScale = display.renderScale;
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
-  DrawScene(engine, *scene, *cam, display, sw, sh, stats);
-  // A depth buffer drawn at another size means nothing on the screen: drop it.
-  const GLenum depth = GL_DEPTH_ATTACHMENT;
-  if (canInvalidate_) glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+  // Into a target that neither the last frame's picture nor its enlargement holds.
+  int into = 0;
+  while (into == drawn_ || into == shown_) ++into;
+  DrawScaled(engine, *scene, *cam, display, into, sw, sh, stats);
+  // The last frame's picture when pipelined (EnsureTarget kept it: the same size).
+  shown_ = pipelined_ && drawn_ >= 0 ? drawn_ : into;
+  drawn_ = into;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // The enlargement covers every pixel and the interface tests no depth:
+  // the screen's depth is only dropped (a tiled GPU then neither loads nor
+  // stores it), not cleared.
+  if (canInvalidate_) {
+    const GLenum screenDepth = screenFbo == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &screenDepth);
+  }
   glUseProgram(upscaleProgram_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, targetColor_);
+  glBindTexture(GL_TEXTURE_2D, targets_[shown_].color);
   glUniform1i(uUpTex_, 0);
   glUniform2f(uUpInvScale_, static_cast<float>(sw) / static_cast<float>(width),
               static_cast<float>(sh) / static_cast<float>(height));
@@ -507,6 +579,8 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     it.layer = 0;
     it.textured = gm && gm->textured;
     it.lights = LightsFor(p - Vec3{r, r, r}, p + Vec3{r, r, r});
+    it.bones = nullptr;
+    it.boneCount = 0;
     return &it;
   };
   for (eng::MeshRenderer* mr : dynamics_) {
@@ -528,14 +602,32 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
 
   // Skinned figures: their vertices are in the figure's space, so they draw by its pose.
   for (auto& [key, skin] : skins_) skin.seen = false;
+  std::chrono::steady_clock::duration skinTime{};
   for (eng::SkinnedMeshRenderer* sk : figures_) {
+    const auto t0 = std::chrono::steady_clock::now();
     GpuSkin* skin = PoseFigure(engine, *sk);
-    DrawItem* it = skin ? place(sk->transform(), skin->model.radius, &skin->model) : nullptr;
-    if (!it) continue;
-    SkinFigure(*skin);
-    it->renderer = nullptr;
-    it->color = sk->color;
-    it->emission = sk->emission;
+    DrawItem* it = skin ? place(sk->transform(), skin->radius, skin->model) : nullptr;
+    if (it) {
+      if (skin->cpu) {
+        SkinFigure(*skin);
+      } else if (skin->model->weights) {
+        // Each bone's map as the rows the vertex shader blends.
+        skin->rows.resize(skin->bones.size() * 12);
+        float* row = skin->rows.data();
+        for (const eng::Affine& b : skin->bones) {
+          const float r[12] = {b.axis[0].x, b.axis[1].x, b.axis[2].x, b.origin.x, b.axis[0].y, b.axis[1].y,
+                               b.axis[2].y, b.origin.y, b.axis[0].z, b.axis[1].z, b.axis[2].z, b.origin.z};
+          row = std::copy(r, r + 12, row);
+        }
+        it->bones = skin->rows.data();
+        it->boneCount = static_cast<int>(skin->bones.size());
+      }
+      it->renderer = nullptr;
+      it->color = sk->color;
+      it->emission = sk->emission;
+      ++stats.figures;
+    }
+    skinTime += std::chrono::steady_clock::now() - t0;
   }
   FreeSkins(false);
 
@@ -573,6 +665,12 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
   }
+  // A figure's bone rows, counted with its posing.
+  auto uploadBones = [&](GLint location, const DrawItem& it) {
+    const auto t0 = std::chrono::steady_clock::now();
+    glUniform4fv(location, 3 * it.boneCount, it.bones);
+    skinTime += std::chrono::steady_clock::now() - t0;
+  };
   // A moving draw's geometry, in either pass (its uniforms already set).
   auto drawItem = [&](const DrawItem& it, bool depthOnly) {
     if (it.mirrored) glFrontFace(GL_CCW);
@@ -588,8 +686,19 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     }
     if (it.mirrored) glFrontFace(GL_CW);
   };
+  bool depthSkinned = false, depthSkinPrepared = false;
   for (const DrawItem& it : items_) {
-    glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, it.model);
+    const bool skinned = it.bones != nullptr;
+    if (skinned != depthSkinned) {
+      depthSkinned = skinned;
+      glUseProgram(skinned ? depthSkinProgram_ : depthProgram_);
+      if (skinned && !depthSkinPrepared) {
+        depthSkinPrepared = true;
+        glUniformMatrix4fv(uDepthSkinViewProj_, 1, GL_FALSE, viewProj.m);
+      }
+    }
+    glUniformMatrix4fv(skinned ? uDepthSkinModel_ : uDepthModel_, 1, GL_FALSE, it.model);
+    if (skinned) uploadBones(uDepthSkinBones_, it);
     drawItem(it, true);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -601,8 +710,9 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   LightSet uploaded;
   bool uploadedValid = false;
   uint32_t prepared[(SceneShaderKey::kCount + 31) / 32] = {};
-  auto use = [&](const LightSet& lights, bool textured) -> const SceneProgram* {
+  auto use = [&](const LightSet& lights, bool textured, bool skinned) -> const SceneProgram* {
     SceneShaderKey key;
+    key.skinned = skinned;
     key.lights = lights.count;
     key.sheen = lights.sheen;
     key.cones = lights.cones;
@@ -646,7 +756,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   };
   for (const auto& [dist, index] : order_) {
     const Batch& b = batches_[index];
-    const SceneProgram* p = use(b.lights, b.textured);
+    const SceneProgram* p = use(b.lights, b.textured, false);
     if (!p) continue;
     glUniformMatrix4fv(p->model, 1, GL_FALSE, identity.m);
     glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, identity3);
@@ -657,9 +767,10 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   }
   boundShape = -1;
   for (const DrawItem& it : items_) {
-    const SceneProgram* p = use(it.lights, it.textured);
+    const SceneProgram* p = use(it.lights, it.textured, it.bones != nullptr);
     if (!p) continue;
     glUniformMatrix4fv(p->model, 1, GL_FALSE, it.model);
+    if (it.bones) uploadBones(p->bones, it);
     glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, it.normal);
     glVertexAttrib4f(3, it.color.r, it.color.g, it.color.b, it.color.a);
     glVertexAttrib3f(4, it.emission.r, it.emission.g, it.emission.b);
@@ -668,21 +779,47 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+  stats.skinSeconds += std::chrono::duration<double>(skinTime).count();
 }
 
-const SceneRenderer::GpuModel& SceneRenderer::Upload(eng::Engine& engine,
-                                                      const std::shared_ptr<const eng::ModelData>& model) {
-  auto it = gpuModels_.find(model.get());
-  if (it != gpuModels_.end()) return it->second;
-  GpuModel& gm = gpuModels_[model.get()];
+const SceneRenderer::GpuModel& SceneRenderer::Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model,
+                                                      bool skinned) {
+  auto& models = skinned ? skinModels_ : gpuModels_;
+  auto it = models.find(model.get());
+  if (it != models.end()) return it->second;
+  GpuModel& gm = models[model.get()];
+  UploadModel(engine, model, skinned, gm);
+  return gm;
+}
+
+void SceneRenderer::UploadModel(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model, bool weights,
+                                GpuModel& gm) {
   gm.data = model;
   Mesh mesh = ModelMesh(*model, gm.parts);
   UploadMesh(mesh.vertices, mesh.indices, false, gm.vao, gm.vbo, gm.ibo);
+  if (weights) {
+    // Every vertex of a skinned model has its weights (the model file's rule), in the parts' order.
+    std::vector<eng::SkinWeights> w;
+    w.reserve(mesh.vertices.size());
+    for (const eng::ModelPart& part : model->parts) w.insert(w.end(), part.weights.begin(), part.weights.end());
+    w.resize(mesh.vertices.size());
+    glGenBuffers(1, &gm.weights);
+    glBindBuffer(GL_ARRAY_BUFFER, gm.weights);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(w.size() * sizeof(eng::SkinWeights)), w.data(),
+                 GL_STATIC_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(eng::SkinWeights));
+    glEnableVertexAttribArray(kBonesAttribute);
+    glVertexAttribIPointer(kBonesAttribute, 4, GL_UNSIGNED_BYTE, stride,
+                           reinterpret_cast<void*>(offsetof(eng::SkinWeights, bone)));
+    glEnableVertexAttribArray(kWeightsAttribute);
+    glVertexAttribPointer(kWeightsAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(eng::SkinWeights, weight)));
+  }
   glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   gm.radius = model->radius;
   gm.layers = ModelLayers(engine, *model);
   gm.textured = std::any_of(gm.layers.begin(), gm.layers.end(), [](float l) { return l != 0; });
-  return gm;
 }
 
 std::vector<float> SceneRenderer::ModelLayers(eng::Engine& engine, const eng::ModelData& model) {
@@ -709,44 +846,48 @@ void SceneRenderer::DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnl
 SceneRenderer::GpuSkin* SceneRenderer::PoseFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure) {
   const std::shared_ptr<const eng::ModelData>& data = figure.mesh();
   if (!data) return nullptr;
+  // A model without a skin draws as modelled, from the shared buffers.
+  const bool skinless = data->bones.empty();
+  const bool cpu = !skinless && !(gpuSkinning() && data->bones.size() <= static_cast<size_t>(kMaxSkinBones));
   auto found = skins_.find(&figure);
-  if (found != skins_.end() && (found->second.owner.get() != &figure || found->second.model.data != data)) {
-    // Another figure at a freed one's address: start afresh.
-    GpuModel& old = found->second.model;
-    glDeleteVertexArrays(1, &old.vao);
-    glDeleteBuffers(1, &old.vbo);
-    glDeleteBuffers(1, &old.ibo);
+  if (found != skins_.end() &&
+      (found->second.owner.get() != &figure || found->second.data != data || found->second.cpu != cpu)) {
+    // Another figure at a freed one's address, or the other path: start afresh.
+    FreeModel(found->second.own);
     skins_.erase(found);
     found = skins_.end();
   }
   if (found == skins_.end()) {
     GpuSkin& fresh = skins_[&figure];
     fresh.owner.Reset(&figure);
-    fresh.model.data = data;
-    Mesh mesh = ModelMesh(*data, fresh.model.parts);
-    UploadMesh(mesh.vertices, mesh.indices, false, fresh.model.vao, fresh.model.vbo, fresh.model.ibo);
-    glBindVertexArray(0);
-    fresh.model.layers = ModelLayers(engine, *data);
-    fresh.model.textured =
-        std::any_of(fresh.model.layers.begin(), fresh.model.layers.end(), [](float l) { return l != 0; });
+    fresh.data = data;
+    fresh.cpu = cpu;
     fresh.reach = eng::BoneReach(*data);
+    if (skinless) {
+      fresh.model = &Upload(engine, data);
+    } else if (!cpu) {
+      fresh.model = &Upload(engine, data, true);
+    } else {
+      UploadModel(engine, data, false, fresh.own);
+      fresh.model = &fresh.own;
+    }
     found = skins_.find(&figure);
   }
   GpuSkin& skin = found->second;
   skin.seen = true;
   figure.CurrentBones(skin.bones);
-  skin.model.radius = eng::SkinnedRadius(*data, skin.reach, skin.bones);
+  skin.radius = eng::SkinnedRadius(*data, skin.reach, skin.bones);
   return &skin;
 }
 
 void SceneRenderer::SkinFigure(GpuSkin& skin) {
   skin.vertices.clear();
-  for (const eng::ModelPart& part : skin.model.data->parts) {
+  for (const eng::ModelPart& part : skin.data->parts) {
     eng::SkinVertices(part, skin.bones, skin.skinned);
     for (const eng::ModelVertex& v : skin.skinned)
       skin.vertices.push_back({{v.pos[0], v.pos[1], v.pos[2]}, {v.normal[0], v.normal[1], v.normal[2]}, {v.uv[0], v.uv[1]}});
   }
-  glBindBuffer(GL_ARRAY_BUFFER, skin.model.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, skin.own.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.vertices.size() * sizeof(Vertex)), skin.vertices.data(),
                GL_STREAM_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -758,10 +899,7 @@ void SceneRenderer::FreeSkins(bool all) {
       ++it;
       continue;
     }
-    GpuModel& gm = it->second.model;
-    glDeleteVertexArrays(1, &gm.vao);
-    glDeleteBuffers(1, &gm.vbo);
-    glDeleteBuffers(1, &gm.ibo);
+    FreeModel(it->second.own);  // a shared model stays
     it = skins_.erase(it);
   }
 }

@@ -3,7 +3,8 @@
 // and emission. Every scene texture is a layer of one array texture, so static
 // meshes of any material are merged into world-space batches per grid cell,
 // rebuilt only when the set of static meshes changes. Models are uploaded on
-// first use and drawn a part at a time.
+// first use and drawn a part at a time; skinned figures are skinned in the
+// vertex shader.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -43,6 +44,8 @@ struct FrameStats {
   int culled = 0;
   int renderScale = 100;  // percent of the screen's width and height the 3D view was drawn at
   double prepareSeconds = 0;  // CPU time to gather, cull, sort and pick lights (no GL once batches exist)
+  int figures = 0;            // skinned figures drawn
+  double skinSeconds = 0;     // CPU time posing the drawn figures: bone matrices, and their upload (or CPU skinning)
 };
 
 class SceneRenderer {
@@ -64,6 +67,25 @@ class SceneRenderer {
   // draws the scene into the bound framebuffer of `width` × `height` pixels,
   // at the stored render scale (eng::DisplaySettings) and brightness.
   void Render(eng::Engine& engine, int width, int height, FrameStats& stats);
+
+  // Pipelined (the game's own loop): at a render scale below 100 %, a frame
+  // draws its scene into one scaled target and enlarges the one the previous
+  // frame drew, so no frame reads pixels it has just drawn. A software
+  // rasteriser holds any read of a picture until the picture is finished:
+  // reading this frame's would stop the CPU until the whole scene is
+  // rasterised, where the previous frame's was rasterised while this one's
+  // draws were being issued. The 3D view then shows one frame late (the
+  // interface does not); the first frame at a size or scale shows its own.
+  // Off (the default): every frame shows its own scene, as screenshots need.
+  // Only under a software rasteriser (llvmpipe, softpipe, SwiftShader): a GPU
+  // does not stop the CPU for such a read, and the frame would only be late.
+  void SetPipelined(bool on);
+
+  // Skinned figures are skinned in the vertex shader when the context has
+  // the uniform space for their bones (kMaxSkinBones) and the skinned shaders
+  // build; else, or when `SetCpuSkinning(true)`, on the CPU each frame.
+  bool gpuSkinning() const { return gpuSkinning_ && !cpuSkinning_; }
+  void SetCpuSkinning(bool on) { cpuSkinning_ = on; }
 
  private:
   // The lights of one draw, as indices into lights_: the camera's light
@@ -99,27 +121,41 @@ class SceneRenderer {
     std::vector<float> layers;  // per material
     bool textured = false;      // a material has a layer other than plain white
     float radius = 1;
+    GLuint weights = 0;         // a figure skinned on the GPU: its vertices' bones and weights
   };
+  // A model's mesh into `gm`'s buffers (with its bones and weights as
+  // attributes for the skinned shaders when `weights`).
+  void UploadModel(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model, bool weights, GpuModel& gm);
+  static void FreeModel(GpuModel& gm);
   void RebuildStatic(eng::Engine& engine, const std::vector<eng::MeshRenderer*>& statics);
-  const GpuModel& Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model);
+  // A model's buffers, uploaded on first use; `skinned`: with its bones and
+  // weights, for the skinned shaders (kept apart from the plain ones).
+  const GpuModel& Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model, bool skinned = false);
   std::vector<float> ModelLayers(eng::Engine& engine, const eng::ModelData& model);
   // Draws each part of a model (its material's colour and layer unless `depthOnly`).
   void DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnly, FrameStats& stats);
-  // A skinned figure's mesh, skinned on the CPU into its own vertex buffer
-  // each frame it is drawn; freed once the figure is gone or not drawn.
+  // A skinned figure: on the GPU it draws from its model's buffers (bones and
+  // weights as vertex attributes, uploaded once per model) with this frame's
+  // bone rows as uniforms; on the CPU it is skinned into its own vertex
+  // buffer each frame it is drawn. Freed once the figure is gone or not drawn.
   struct GpuSkin {
     eng::Ref<eng::SkinnedMeshRenderer> owner;
-    GpuModel model;
+    std::shared_ptr<const eng::ModelData> data;
+    const GpuModel* model = nullptr;  // what it draws: a shared model, or `own`
+    GpuModel own;                     // on the CPU: its streamed vertices
+    bool cpu = false;
     std::vector<eng::Affine> bones;
+    std::vector<float> rows;          // on the GPU: three vec4 rows a bone
     std::vector<eng::ModelVertex> skinned;
     std::vector<Vertex> vertices;
-    std::vector<float> reach;  // eng::BoneReach
+    std::vector<float> reach;         // eng::BoneReach
+    float radius = 1;
     bool seen = false;
   };
   // The figure's buffers with this frame's bones and bounding radius (not yet
   // skinned); null when it has no mesh.
   GpuSkin* PoseFigure(eng::Engine& engine, eng::SkinnedMeshRenderer& figure);
-  // Skins the posed figure's vertices into its vertex buffer.
+  // Skins the posed figure's vertices into its vertex buffer (the CPU path).
   static void SkinFigure(GpuSkin& skin);
   void FreeSkins(bool all);
   void FreeBatches();
@@ -130,9 +166,14 @@ class SceneRenderer {
   // The variant for a draw, built on first use (false when it fails to build).
   const SceneProgram* Program(const SceneShaderKey& key);
   // Draws the scene into a framebuffer of a share of the screen, then
-  // enlarges it onto the bound one.
+  // enlarges it onto the bound one. Three targets, so that a frame never
+  // draws into one that the last frame's enlargement or the next one's may
+  // still read (a rasteriser would wait for that read first).
   bool EnsureTarget(int w, int h);
   void FreeTarget();
+  // The scene into target `index` of sw × sh pixels; the bound framebuffer stays bound.
+  void DrawScaled(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam, const eng::DisplaySettings& display,
+                  int index, int sw, int sh, FrameStats& stats);
 
   TextureCache& textures_;
   TextureArray layers_;
@@ -141,12 +182,24 @@ class SceneRenderer {
   std::vector<eng::SkinnedMeshRenderer*> figures_;
   GLuint depthProgram_ = 0;
   GLint uDepthViewProj_ = -1, uDepthModel_ = -1;
+  GLuint depthSkinProgram_ = 0;
+  GLint uDepthSkinViewProj_ = -1, uDepthSkinModel_ = -1, uDepthSkinBones_ = -1;
+  bool gpuSkinning_ = false, cpuSkinning_ = false;
+  std::unordered_map<const eng::ModelData*, GpuModel> skinModels_;
   SceneProgram programs_[SceneShaderKey::kCount];
   bool programFailed_[SceneShaderKey::kCount] = {};
   GLuint upscaleProgram_ = 0, emptyVao_ = 0;
   GLint uUpTex_ = -1, uUpInvScale_ = -1;
-  GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+  };
+  Target targets_[3];
   int targetW_ = 0, targetH_ = 0;
+  int shown_ = -1;  // the target the last frame enlarged
+  int drawn_ = -1;  // the target the last frame drew its scene into, -1 for none at this size
+  bool pipelined_ = false;
+  bool softwareRaster_ = false;
+  const eng::Scene* drawnScene_ = nullptr;  // the scene of the last frame
   bool canInvalidate_ = false;
   PrimitiveMesh primitives_[5];
   std::vector<Batch> batches_;
@@ -173,6 +226,8 @@ class SceneRenderer {
     float layer;               // a primitive's
     bool textured;
     LightSet lights;
+    const float* bones;  // a figure skinned on the GPU: its bone rows, else null
+    int boneCount;
   };
   std::vector<DrawItem> items_;
 };

@@ -6,8 +6,38 @@ namespace render {
 
 namespace {
 
-const char* kVertexBody = R"(
+// A skinned figure's vertex follows up to four bones. Each bone's map (the
+// figure's bind space to its pose, eng::BoneMatrices) is three rows of a
+// 3 x 4 matrix; the rows are blended by the weights first and the vertex moved
+// once, exactly as eng::SkinVertices does on the CPU.
+const char* kSkinBody = R"(
 layout(location = 0) in vec3 aPos;
+#if SKINNED
+layout(location = 6) in uvec4 aBones;
+layout(location = 7) in vec4 aWeights;
+uniform vec4 uBones[3 * MAX_BONES];
+vec4 gRow[3];  // the vertex's blended map, set by SkinPosition
+vec3 SkinPosition() {
+  ivec4 b = ivec4(aBones) * 3;
+  vec4 w = aWeights;
+  for (int r = 0; r < 3; ++r)
+    gRow[r] = uBones[b.x + r] * w.x + uBones[b.y + r] * w.y + uBones[b.z + r] * w.z + uBones[b.w + r] * w.w;
+  vec4 h = vec4(aPos, 1.0);
+  return vec3(dot(gRow[0], h), dot(gRow[1], h), dot(gRow[2], h));
+}
+// Turned by the blended map and renormalised (after SkinPosition).
+vec3 SkinNormal(vec3 n) {
+  vec3 s = vec3(dot(gRow[0].xyz, n), dot(gRow[1].xyz, n), dot(gRow[2].xyz, n));
+  float len = length(s);
+  return len > 1e-6 ? s / len : n;
+}
+#else
+vec3 SkinPosition() { return aPos; }
+vec3 SkinNormal(vec3 n) { return n; }
+#endif
+)";
+
+const char* kVertexBody = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -26,9 +56,11 @@ out vec3 vAlbedo;    // linear
 out vec3 vEmission;  // linear
 invariant gl_Position;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec3 pos = SkinPosition();
+  vec3 n = SkinNormal(aNormal);
+  vec4 world = uModel * vec4(pos, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMat * aNormal;
+  vNormal = uNormalMat * n;
 #if TEXTURED
   vUv = aUv;
   vLayer = aLayer;
@@ -37,7 +69,7 @@ void main() {
   // same as squaring per pixel.
   vAlbedo = aColor.rgb * aColor.rgb;
   vEmission = aEmission * aEmission;
-  gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
+  gl_Position = uViewProj * (uModel * vec4(pos, 1.0));
 }
 )";
 
@@ -125,6 +157,19 @@ void main() {
 }
 )";
 
+const char* kDepthVertexBody = R"(
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+invariant gl_Position;
+void main() { gl_Position = uViewProj * (uModel * vec4(SkinPosition(), 1.0)); }
+)";
+
+std::string SkinDefines(bool skinned) {
+  std::string s = std::string("#define SKINNED ") + (skinned ? "1" : "0") + "\n";
+  s += "#define MAX_BONES " + std::to_string(kMaxSkinBones) + "\n";
+  return s + kSkinBody;
+}
+
 std::string WithDefines(const SceneShaderKey& k, const char* body) {
   std::string s = "#version 300 es\n";
   s += "#define LIGHTS " + std::to_string(k.lights) + "\n";
@@ -137,7 +182,9 @@ std::string WithDefines(const SceneShaderKey& k, const char* body) {
 
 }  // namespace
 
-std::string SceneVertexSource(const SceneShaderKey& key) { return WithDefines(key, kVertexBody); }
+std::string SceneVertexSource(const SceneShaderKey& key) {
+  return WithDefines(key, (SkinDefines(key.skinned) + kVertexBody).c_str());
+}
 std::string SceneFragmentSource(const SceneShaderKey& key) { return WithDefines(key, kFragmentBody); }
 
 bool BuildSceneProgram(const SceneShaderKey& key, SceneProgram& p, std::string& error) {
@@ -155,16 +202,11 @@ bool BuildSceneProgram(const SceneShaderKey& key, SceneProgram& p, std::string& 
   p.lightPos = at("uLightPos");
   p.lightColor = at("uLightColor");
   p.lightDir = at("uLightDir");
+  p.bones = at("uBones");
   return true;
 }
 
-const char* const kDepthVertexSource = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-invariant gl_Position;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
-)";
+std::string DepthVertexSource(bool skinned) { return "#version 300 es\n" + SkinDefines(skinned) + kDepthVertexBody; }
 
 const char* const kDepthFragmentSource = R"(#version 300 es
 precision mediump float;

@@ -3,8 +3,6 @@
 // and the fallbacks for missing fonts and textures.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include "platform/ui.h"
 #include "render/font.h"
 #include "render/presenter.h"
+#include "render/reference_picture.h"
 #include "render/window.h"
 
 namespace {
@@ -121,48 +120,12 @@ class Shot : public ::testing::Test {
 
   // Compares the last capture with a committed picture (tests/fixtures/render/NAME.png), or
   // writes the picture instead with HORROR_UPDATE_SHOTS=1, after a change meant to alter it.
+  // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and a missing
+  // model, texture or light does not (the corridor's floor drawn without its tiles changes
+  // 5 % of the blocks by more than 4 levels).
   void ExpectMatchesReference(const std::string& name) {
-    const std::string ref = kFixtures + name + ".png";
-    std::string err;
-    if (std::getenv("HORROR_UPDATE_SHOTS")) {
-      EXPECT_TRUE(render::WritePng(ref, kW, kH, pixels_, err)) << err;
-      return;
-    }
-    int w = 0, h = 0, n = 0;
-    unsigned char* expected = stbi_load(ref.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(expected, nullptr) << ref << " is missing: run with HORROR_UPDATE_SHOTS=1 to make it";
-    ASSERT_TRUE(w == kW && h == kH) << ref;
-    // Compared in 4 x 4 blocks, so a pixel's worth of shift or noise passes and a
-    // missing model, texture or light does not (the corridor's floor drawn without
-    // its tiles changes 5 % of the blocks by more than 4 levels).
-    constexpr int kBlock = 4;
-    int blocks = 0, off = 0;
-    double total = 0;
-    for (int by = 0; by + kBlock <= kH; by += kBlock)
-      for (int bx = 0; bx + kBlock <= kW; bx += kBlock) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-          int a = 0, b = 0;
-          for (int y = by; y < by + kBlock; ++y)
-            for (int x = bx; x < bx + kBlock; ++x) {
-              const size_t i = (static_cast<size_t>(y) * kW + x) * 4 + c;
-              a += pixels_[i];
-              b += expected[i];
-            }
-          worst = std::max(worst, std::abs(a - b) / (kBlock * kBlock));
-        }
-        total += worst;
-        off += worst > 4;
-        ++blocks;
-      }
-    stbi_image_free(expected);
-    const double mean = total / blocks, offShare = static_cast<double>(off) / blocks;
-    if (offShare > 0.01 || mean > 1) {
-      const std::string got = ::testing::TempDir() + "/" + name.substr(name.rfind('/') + 1) + "_actual.png";
-      render::WritePng(got, kW, kH, pixels_, err);
-      ADD_FAILURE() << offShare * 100 << " % of blocks differ, mean difference " << mean << " (picture written to "
-                    << got << ")";
-    }
+    testrender::CheckReference(kFixtures + name + ".png", name.substr(name.rfind('/') + 1), kW, kH, pixels_,
+                               {.block = 4, .levels = 4, .maxOff = 0.01, .maxMean = 1});
   }
 
   static render::GameWindow* window_;
@@ -328,6 +291,30 @@ TEST_F(Shot, RenderScaleDrawsASmallerViewAndEnlargesItSharply) {
       }
     EXPECT_EQ(mismatched, 0);
   }
+}
+
+// Pipelined (the game's own loop), a scaled frame enlarges the scene the frame
+// before drew; the first frame, and every frame once pipelining is off, shows
+// its own.
+TEST_F(Shot, PipelinedScaledFramesShowTheSceneAFrameLate) {
+  Load("lit_box.json");
+  engine_->prefs().SetInt("RenderScale", 75);
+  presenter_.SetPipelined(true);
+  eng::Transform& box = engine_->scene()->FindById("box")->transform();
+  // The lit box in the middle of the view is brighter than the floor around it.
+  auto boxLight = [&] { return MeanBrightness(kW / 2 - 30, kH / 2 - 80, kW / 2 + 30, kH / 2 - 30); };
+  Capture(1);
+  const double shown = boxLight();
+  box.SetPosition({0, -100, 0});
+  Capture(1);
+  EXPECT_NEAR(boxLight(), shown, 1.0) << "the frame before's scene";
+  Capture(1);
+  const double gone = boxLight();
+  EXPECT_LT(gone, shown - 20);
+  box.SetPosition({0, 0.5f, 0});
+  presenter_.SetPipelined(false);
+  Capture(1);
+  EXPECT_NEAR(boxLight(), shown, 1.0) << "its own scene";
 }
 
 // The player's exposure and gamma change the picture (and the camera's

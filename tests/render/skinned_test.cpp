@@ -1,5 +1,5 @@
 // A skinned figure drawn through the real window path: turning a bone
-// bends the mesh on screen.
+// bends the mesh on screen, and the GPU skins it as the CPU does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/model_file.h"
 #include "platform/scene.h"
+#include "render/figure_scene.h"
 #include "render/presenter.h"
+#include "render/reference_picture.h"
 #include "render/window.h"
+#include "support/box_figure.h"
 #include "support/model_bytes.h"
 
 namespace {
@@ -89,6 +93,61 @@ TEST(SkinnedShot, TurningABoneBendsTheFigureOnScreen) {
   shoot(above, beside);
   EXPECT_EQ(above, 0);
   EXPECT_GT(beside, 100);
+  presenter.Release();
+  std::filesystem::remove_all(dir);
+}
+
+// The vertex shader's skinning against the CPU's (eng::SkinVertices) on a
+// column bent and twisted at a joint that blends two bones, under the
+// flashlight and a lamp: the same picture, within rounding.
+TEST(SkinnedShot, GpuSkinningMatchesTheCpu) {
+  constexpr int kSize = 256;
+  const std::string dir = ::testing::TempDir() + "/skinned_match";
+  std::filesystem::create_directories(dir + "/models");
+  const std::string bytes = testing_eng::BoxFigureBytes(testing_eng::TwoBoneColumn(), {{0.8f, 0.75f, 0.7f, 1}}, 2, 6);
+  std::ofstream(dir + "/models/column.hmdl", std::ios::binary) << bytes;
+  eng::ModelData model;
+  std::string err;
+  ASSERT_TRUE(eng::ParseModel(bytes, model, err)) << err;
+  render::GameWindow window;
+  ASSERT_TRUE(testrender::OpenSquareWindow(window, kSize, err)) << err;
+  const std::unique_ptr<eng::Engine> owned = testrender::FigureEngine(kSize, dir, dir);
+  eng::Engine& engine = *owned;
+  render::Presenter presenter;
+  ASSERT_TRUE(presenter.Init(err)) << err;
+  // llvmpipe has the uniform space: the GPU path is the one under test.
+  ASSERT_TRUE(presenter.scene().gpuSkinning());
+  std::string scene;
+  ASSERT_TRUE(testrender::FigureSceneJson(model, "models/column.hmdl", {{"Knee", {25, 40, 55}}}, scene, err)) << err;
+  scene.replace(scene.rfind("\n]}"), 3, R"(,
+    {"id": "lamp", "position": [-1.5, 2.2, 1.5], "components": [
+      {"type": "Light", "lightType": "Point", "color": [0.6, 0.7, 1], "intensity": 1.5, "range": 6}]}
+]})");
+  std::ofstream(dir + "/column.json") << scene;
+  ASSERT_TRUE(engine.scenes().LoadFileNow(dir + "/column.json"));
+  ASSERT_EQ(engine.log().configErrors(), 0);
+  auto shoot = [&](bool cpu, render::FrameStats& stats) {
+    presenter.scene().SetCpuSkinning(cpu);
+    engine.Frame(0.02f);
+    stats = presenter.Draw(engine, kSize, kSize);
+    glFinish();
+    return window.ReadPixels(kSize, kSize);
+  };
+  render::FrameStats gpuStats, cpuStats;
+  const std::vector<unsigned char> gpu = shoot(false, gpuStats), cpu = shoot(true, cpuStats);
+  // One draw per part in each pass, either way.
+  EXPECT_EQ(gpuStats.figures, 1);
+  EXPECT_EQ(gpuStats.drawCalls, 2);
+  EXPECT_EQ(cpuStats.drawCalls, 2);
+  const testrender::Tolerance same{.block = 1, .levels = 8, .maxOff = 0.002, .maxMean = 0.3};
+  const testrender::Difference d = testrender::Compare(gpu.data(), cpu.data(), kSize, kSize, same);
+  EXPECT_LE(d.offShare, same.maxOff);
+  EXPECT_LE(d.mean, same.maxMean);
+  // ... and the bend shows: straightened, the column is another picture.
+  engine.scene()->FindById("bone_Knee")->transform().SetLocalRotation(eng::Quat::Identity());
+  render::FrameStats straightStats;
+  const std::vector<unsigned char> straight = shoot(false, straightStats);
+  EXPECT_GT(testrender::Compare(gpu.data(), straight.data(), kSize, kSize, same).offShare, 0.02);
   presenter.Release();
   std::filesystem::remove_all(dir);
 }
