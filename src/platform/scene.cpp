@@ -25,6 +25,7 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string file)
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a->order() < b->order(); });
   components_.reserve(256);
+  updaters_.reserve(64);
   startQueue_.reserve(64);
   pendingDestroy_.reserve(16);
 }
@@ -52,6 +53,7 @@ GameObject* Scene::CreateLoadedObject(std::string id, std::string name) {
 void Scene::Register(Component* c) {
   c->order_ = nextOrder_++;
   components_.push_back(c);
+  if (!c->type_ || c->type_->updates) updaters_.push_back(c);
   if (loading_ || unloading_) return;
   if (c->gameObject().activeInHierarchy()) Wake(c);
 }
@@ -137,8 +139,8 @@ void Scene::RunUpdates() {
     c->Start();
   }
   startQueue_.clear();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+    Component* c = updaters_[i];
     if (c && c->started_ && c->enabled_ && !c->destroying_ && c->object_->activeInHierarchy_) c->Update();
   }
 }
@@ -188,6 +190,8 @@ void Scene::DestroyComponentNow(Component* c) {
 
 void Scene::Forget(Component* c) {
   for (auto& slot : components_)
+    if (slot == c) slot = nullptr;
+  for (auto& slot : updaters_)
     if (slot == c) slot = nullptr;
   // A component made and destroyed within one frame is still waiting for Start.
   startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
@@ -249,6 +253,7 @@ void Scene::EndOfFrame() {
   if (compactNeeded_) {
     compactNeeded_ = false;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
                    objects_.end());
   }
@@ -275,6 +280,7 @@ void Scene::Unload() {
     if (c) c->Expire();
   for (auto& o : objects_) o->Expire();
   components_.clear();
+  updaters_.clear();
   startQueue_.clear();
   pendingDestroy_.clear();
   objects_.clear();

@@ -128,6 +128,7 @@ class Scene {
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  std::vector<Component*> updaters_;  // the components whose type has its own Update, in the same order
   std::vector<Component*> startQueue_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   struct Pending {
