@@ -2,9 +2,43 @@
 // following the transforms, the step, and the queries.
 #include "platform/physics_internal.h"
 
+#include <cstdlib>
+
+#include "platform/block_pool.h"
+
 namespace eng {
 
 namespace {
+
+// Bullet's allocations go through the block pool (block_pool.h): the volumes
+// it moves between its trees of still and moving volumes, and the contact
+// records, take back the blocks they freed instead of the heap's. Each block
+// carries its size ahead of what Bullet sees.
+struct alignas(16) BulletBlock {
+  std::size_t size;
+};
+
+void* BulletAlloc(std::size_t size) {
+  const std::size_t total = size + sizeof(BulletBlock);
+  void* raw = total <= kLargestPooledBlock ? TakeBlock(total) : std::malloc(total);
+  if (!raw) return nullptr;
+  auto* block = static_cast<BulletBlock*>(raw);
+  block->size = total;
+  return block + 1;
+}
+
+void BulletFree(void* memory) {
+  if (!memory) return;
+  auto* block = static_cast<BulletBlock*>(memory) - 1;
+  if (block->size <= kLargestPooledBlock) GiveBlock(block, block->size);
+  else std::free(block);
+}
+
+// Before any Bullet object exists: every block Bullet frees came from BulletAlloc.
+const bool kBulletPooled = [] {
+  btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+  return true;
+}();
 
 const bool kPhysicsRegistered =
     RegisterSceneSystem([](Scene& s) -> std::unique_ptr<SceneSystem> { return std::make_unique<PhysicsWorld>(s); });

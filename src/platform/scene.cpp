@@ -26,6 +26,7 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string file)
                    [](const auto& a, const auto& b) { return a->order() < b->order(); });
   components_.reserve(256);
   updaters_.reserve(64);
+  subtreeRoom_.reserve(16);
   startQueue_.reserve(64);
   pendingDestroy_.reserve(16);
 }
@@ -199,8 +200,11 @@ void Scene::Forget(Component* c) {
 
 void Scene::DestroyNow(GameObject* root) {
   engine_.trace().Begin("destroy").Str("object", root->traceName()).End();
-  // Collect the subtree, parents before children.
-  std::vector<GameObject*> subtree{root};
+  // Collect the subtree, parents before children (in the room kept from the
+  // last destruction; one made by a callback below takes its own).
+  std::vector<GameObject*> subtree;
+  subtree.swap(subtreeRoom_);
+  subtree.push_back(root);
   for (size_t i = 0; i < subtree.size(); ++i)
     for (auto* ch : subtree[i]->children_) subtree.push_back(ch);
   for (GameObject* g : subtree) {
@@ -228,6 +232,8 @@ void Scene::DestroyNow(GameObject* root) {
     root->parent_ = nullptr;
   }
   compactNeeded_ = true;
+  subtree.clear();
+  if (subtree.capacity() > subtreeRoom_.capacity()) subtreeRoom_.swap(subtree);
 }
 
 void Scene::EndOfFrame() {

@@ -130,6 +130,7 @@ class Scene {
   std::vector<Component*> components_;
   std::vector<Component*> updaters_;  // the components whose type has its own Update, in the same order
   std::vector<Component*> startQueue_;
+  std::vector<GameObject*> subtreeRoom_;  // DestroyNow's list, kept between destructions
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   struct Pending {
     Tracked* target;
