@@ -74,13 +74,24 @@ class BlockPool {
 // The address sanitizer watches every block on its own (a use after it was
 // given back shows).
 #if defined(__SANITIZE_ADDRESS__)
-void* TakeBlock(std::size_t size) { return ::operator new(size); }
-void GiveBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
-void ReserveBlocks() {}
+constexpr bool kPooled = false;
 #else
-void* TakeBlock(std::size_t size) { return BlockPool::Get().Take(size); }
-void GiveBlock(void* block, std::size_t size) noexcept { BlockPool::Get().Give(block, size); }
-void ReserveBlocks() { BlockPool::Get().Reserve(); }
+constexpr bool kPooled = true;
 #endif
+
+void* PoolNew(std::size_t size) {
+  if (!kPooled || size > kLargestPooledBlock) return ::operator new(size);
+  return BlockPool::Get().Take(size);
+}
+
+void PoolDelete(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (!kPooled || size > kLargestPooledBlock) return ::operator delete(block);
+  BlockPool::Get().Give(block, size);
+}
+
+void ReserveBlocks() {
+  if (kPooled) BlockPool::Get().Reserve();
+}
 
 }  // namespace eng

@@ -2,8 +2,6 @@
 // following the transforms, the step, and the queries.
 #include "platform/physics_internal.h"
 
-#include <cstdlib>
-
 #include "platform/block_pool.h"
 
 namespace eng {
@@ -20,9 +18,7 @@ struct alignas(16) BulletBlock {
 
 void* BulletAlloc(std::size_t size) {
   const std::size_t total = size + sizeof(BulletBlock);
-  void* raw = total <= kLargestPooledBlock ? TakeBlock(total) : std::malloc(total);
-  if (!raw) return nullptr;
-  auto* block = static_cast<BulletBlock*>(raw);
+  auto* block = static_cast<BulletBlock*>(PoolNew(total));
   block->size = total;
   return block + 1;
 }
@@ -30,8 +26,7 @@ void* BulletAlloc(std::size_t size) {
 void BulletFree(void* memory) {
   if (!memory) return;
   auto* block = static_cast<BulletBlock*>(memory) - 1;
-  if (block->size <= kLargestPooledBlock) GiveBlock(block, block->size);
-  else std::free(block);
+  PoolDelete(block, block->size);
 }
 
 // Before any Bullet object exists: every block Bullet frees came from BulletAlloc.
@@ -70,8 +65,8 @@ void PhysicsWorld::Rebuild(GameObject& obj) {
       rb = r;
       break;
     }
-  std::vector<Collider*> solids;
-  std::vector<std::unique_ptr<Proxy>> made;
+  ColliderList solids;
+  ProxyList made;
   bool poseOk = true;
   for (const auto& c : obj.components()) {
     auto* col = dynamic_cast<Collider*>(c.get());
@@ -365,10 +360,10 @@ btCollisionShape* PhysicsWorld::MakeShape(Collider& c, Proxy& p) {
   return p.shapes.back().get();
 }
 
-std::unique_ptr<Proxy> PhysicsWorld::MakeBody(GameObject& obj, RigidBody& rb, const std::vector<Collider*>& solids) {
+std::unique_ptr<Proxy> PhysicsWorld::MakeBody(GameObject& obj, RigidBody& rb, const ColliderList& solids) {
   auto p = std::make_unique<Proxy>();
   Vec3 s = obj.transform().lossyScale();
-  std::vector<std::pair<btCollisionShape*, Collider*>> parts;
+  PoolList<std::pair<btCollisionShape*, Collider*>> parts;
   bool hasMesh = false;
   for (Collider* c : solids) {
     if (btCollisionShape* sh = MakeShape(*c, *p)) {

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <new>
-
 #include "platform/block_pool.h"
 
 namespace eng {
@@ -14,15 +12,9 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) {
-  if (size > kLargestPooledBlock) return ::operator new(size);
-  return TakeBlock(size);
-}
+void* Routine::promise_type::operator new(std::size_t size) { return PoolNew(size); }
 
-void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  if (size > kLargestPooledBlock) return ::operator delete(frame);
-  GiveBlock(frame, size);
-}
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { PoolDelete(frame, size); }
 
 void Routine::promise_type::unhandled_exception() {
   std::fputs("routine: unhandled exception, terminating\n", stderr);
