@@ -386,9 +386,30 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     dtPolyRef ref = 0;
     float pt[3];
     float pos[3] = {p.x, p.y, p.z};
-    if (dtStatusFailed(query_->findNearestPoly(pos, ext, &filter_, &ref, pt)) || !ref) return false;
+    if (!NearestPoly(pos, ext, ref, pt)) return false;
     out = {pt[0], pt[1], pt[2]};
     return true;
+  }
+
+  // The nearest polygon within `ext` of `pos`, as Detour finds it in that box.
+  // A box 1 m each way across is searched first: a polygon found there nearer
+  // than 1 m by Detour's own measure (the height above a polygon under the
+  // point, else the distance) is the one the larger box finds too, since
+  // every polygon outside the small box is farther than that; only when none
+  // is does the whole box have to be searched.
+  bool NearestPoly(const float* pos, const float* ext, dtPolyRef& ref, float* pt) const {
+    constexpr float kNear = 1.0f;
+    ref = 0;
+    if (ext[0] > kNear && ext[2] > kNear) {
+      const float small[3] = {kNear, ext[1], kNear};
+      bool over = false;
+      if (dtStatusSucceed(query_->findNearestPoly(pos, small, &filter_, &ref, pt, &over)) && ref) {
+        const float dx = pt[0] - pos[0], dy = pt[1] - pos[1], dz = pt[2] - pos[2];
+        if (over ? std::fabs(dy) < kNear : dx * dx + dy * dy + dz * dz < kNear * kNear) return true;
+      }
+      ref = 0;
+    }
+    return dtStatusSucceed(query_->findNearestPoly(pos, ext, &filter_, &ref, pt)) && ref;
   }
 
   bool Request(NavAgent& a) {
@@ -403,7 +424,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     } else {
       const float pos[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
       a.lookedUpPoly_ = 0;
-      if (dtStatusFailed(query_->findNearestPoly(pos, kDestinationReach, &filter_, &ref, pt)) || !ref) {
+      if (!NearestPoly(pos, kDestinationReach, ref, pt)) {
         Report(a, a.reportedTarget_, "the destination has no navigation mesh near it: the agent stays");
         crowd_->resetMoveTarget(a.slot_);
         a.arrived_ = true;
