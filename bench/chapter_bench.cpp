@@ -101,7 +101,8 @@ void Chapter(benchmark::State& state, const char* file) {
   state.counters["allocs_per_10k_frames"] = static_cast<double>(allocs) * 10000.0 / frames;
   // No frame of a chapter allocates, catches and respawns included.
   if (allocs > 0) {
-    std::fprintf(stderr, "%s: %lld heap allocations in %.0f frames\n", file, allocs, frames);
+    std::fprintf(stderr, "%s: %lld heap allocations in %.0f frames (%.2f us a frame)\n", file, allocs, frames,
+                 us / frames);
     state.SkipWithError("the chapter allocated from the heap during its frames");
   }
 }
