@@ -291,6 +291,7 @@ void Scene::Unload() {
   pendingDestroy_.clear();
   objects_.clear();
   systems_.clear();
+  found_ = {};
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
