@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 // The replacement operators pair malloc with free; GCC cannot see that through them.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -21,7 +24,19 @@ void* __libc_memalign(std::size_t, std::size_t);
 namespace {
 std::atomic<long long> gAllocations{0};
 
-void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<bool> gTracing{false};
+thread_local bool gInTrace = false;  // backtrace() may allocate itself
+
+void Count() {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (!gTracing.load(std::memory_order_relaxed) || gInTrace) return;
+  gInTrace = true;
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  static const char kHead[] = "--- heap allocation\n";
+  if (write(2, kHead, sizeof kHead - 1) > 0) backtrace_symbols_fd(frames, n, 2);
+  gInTrace = false;
+}
 
 void* Counted(std::size_t n) {
   Count();
@@ -32,6 +47,7 @@ void* Counted(std::size_t n) {
 
 namespace bench {
 long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
+void TraceAllocations(bool on) { gTracing.store(on, std::memory_order_relaxed); }
 }  // namespace bench
 
 extern "C" {

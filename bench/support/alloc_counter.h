@@ -7,5 +7,8 @@ namespace bench {
 
 // Allocations since the program started.
 long long Allocations();
+// While on, every allocation also writes its backtrace to standard error
+// (addresses to read with addr2line on the benchmark program).
+void TraceAllocations(bool on);
 
 }  // namespace bench

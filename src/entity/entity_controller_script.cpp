@@ -77,6 +77,9 @@ void EntityControllerScript::Note(const char* event, const eng::Vec3* at) {
 
 void EntityControllerScript::Start() {
   eng::Engine& e = engine();
+  // Room for what a box overlap and a summon gather, kept from here.
+  colliders.reserve(32);
+  Spawns_Points.reserve(32);
   int wake = game::keys::Get(e.prefs(), game::keys::kFlashlightWakeUp);
   if (wake == 1) flashlightON = true;
   else if (wake == 0) flashlightON = false;

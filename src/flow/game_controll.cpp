@@ -1,5 +1,7 @@
 #include "flow/game_controll.h"
 
+#include <algorithm>
+
 #include "common/difficulty.h"
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
@@ -89,6 +91,13 @@ void GameControll::Start() {
   if (!level2) SetStalkerActive(false);
   if (pausePanel) pausePanel->SetActive(false);
   PlayOn(fadeScreen.get(), "Fade");
+  if (Quotes_Text) {
+    // Room for the longest quote of any language: the lives screen of a catch shows one without allocating.
+    size_t longest = 0;
+    for (const auto* list : {&quotes, &quotes_pt, &quotes_es})
+      for (const std::string& q : *list) longest = std::max(longest, q.size());
+    Quotes_Text->ReserveText(longest);
+  }
   ShowLivesScreen(true);
   // A lost run's game over led here: the line that says so stands in for the quote, once.
   if (game::keys::Get(e.prefs(), game::keys::kWokeAfterLostRun) == 1) {

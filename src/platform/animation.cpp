@@ -201,6 +201,8 @@ void ClipPlayer::Sync() const {
     if (!slot) {
       slot = std::make_shared<State::Slot>();
       slot->clip = c;
+      // Bound on its first play, into room kept from here.
+      if (c) slot->bindings.reserve(c->tracks.size());
     }
     next.push_back(std::move(slot));
   }
@@ -276,6 +278,7 @@ void ClipPlayer::ClipNames(std::vector<std::string>& out) const {
 
 void ClipPlayer::Awake() {
   if (auto* sys = scene().GetSystem<AnimationSystem>()) sys->Add(this);
+  Sync();  // the clips' slots made with the scene, not at a first play in a frame
   if (!playAutomatically.empty() && !Play(playAutomatically))
     ReportAnimationError(gameObject(), "", "playAutomatically: no clip \"" + playAutomatically + "\"");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_pool.h"
 #include "platform/math.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
@@ -145,7 +146,7 @@ class AudioSource : public Component {
     double elapsed;
     unsigned voice;  // output voice, 0 without a device
   };
-  std::vector<Shot> shots_;
+  std::vector<Shot, PoolAllocator<Shot>> shots_;  // from the block pool: a first one-shot allocates nothing
   unsigned voice_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include "platform/block_pool.h"
 #include "platform/scene.h"
 
 #ifndef HORROR_CONTENT_DIR
@@ -22,6 +23,7 @@ Engine::Engine(const EngineOptions& options)
   files_.SetDataDir(options.dataDir.empty() ? Files::DefaultDataDir() : options.dataDir);
   device_.SetLanguage(options.language.empty() ? Device::LanguageFromEnvironment() : options.language);
   device_.SetOpensUrls(!options.headless);
+  ReserveBlocks();  // routine frames and physics objects
 }
 
 Engine::~Engine() {

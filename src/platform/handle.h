@@ -5,13 +5,15 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/block_pool.h"
+
 namespace eng {
 
 // Every object and component carries one token; destroying the target resets
 // it, which empties every handle to it.
 class Tracked {
  public:
-  Tracked() : token_(std::make_shared<char>(0)) {}
+  Tracked() : token_(std::allocate_shared<char>(PoolAllocator<char>(), 0)) {}
   Tracked(const Tracked&) = delete;
   Tracked& operator=(const Tracked&) = delete;
   const std::shared_ptr<char>& lifeToken() const { return token_; }

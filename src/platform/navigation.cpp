@@ -396,20 +396,53 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     dtPolyRef ref = 0;
     float pt[3];
     float pos[3] = {p.x, p.y, p.z};
-    if (dtStatusFailed(query_->findNearestPoly(pos, ext, &filter_, &ref, pt)) || !ref) return false;
+    if (!NearestPoly(pos, ext, ref, pt)) return false;
     out = {pt[0], pt[1], pt[2]};
     return true;
   }
 
+  // The nearest polygon within `ext` of `pos`, as Detour finds it in that box.
+  // A box 1 m each way across is searched first: a polygon found there nearer
+  // than 1 m by Detour's own measure (the height above a polygon under the
+  // point, else the distance) is the one the larger box finds too, since
+  // every polygon outside the small box is farther than that; only when none
+  // is does the whole box have to be searched.
+  bool NearestPoly(const float* pos, const float* ext, dtPolyRef& ref, float* pt) const {
+    constexpr float kNear = 1.0f;
+    ref = 0;
+    if (ext[0] > kNear && ext[2] > kNear) {
+      const float small[3] = {kNear, ext[1], kNear};
+      bool over = false;
+      if (dtStatusSucceed(query_->findNearestPoly(pos, small, &filter_, &ref, pt, &over)) && ref) {
+        const float dx = pt[0] - pos[0], dy = pt[1] - pos[1], dz = pt[2] - pos[2];
+        if (over ? std::fabs(dy) < kNear : dx * dx + dy * dy + dz * dz < kNear * kNear) return true;
+      }
+      ref = 0;
+    }
+    return dtStatusSucceed(query_->findNearestPoly(pos, ext, &filter_, &ref, pt)) && ref;
+  }
+
   bool Request(NavAgent& a) {
-    const float pos[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(query_->findNearestPoly(pos, kDestinationReach, &filter_, &ref, pt)) || !ref) {
-      Report(a, a.reportedTarget_, "the destination has no navigation mesh near it: the agent stays");
-      crowd_->resetMoveTarget(a.slot_);
-      a.arrived_ = true;
-      return false;
+    if (a.lookedUpPoly_ && a.lookedUp_ == a.destination_ && mesh_->isValidPolyRef(static_cast<dtPolyRef>(a.lookedUpPoly_))) {
+      // The same point as last time: the mesh does not change after its bake.
+      ref = static_cast<dtPolyRef>(a.lookedUpPoly_);
+      pt[0] = a.lookedUpPoint_.x;
+      pt[1] = a.lookedUpPoint_.y;
+      pt[2] = a.lookedUpPoint_.z;
+    } else {
+      const float pos[3] = {a.destination_.x, a.destination_.y, a.destination_.z};
+      a.lookedUpPoly_ = 0;
+      if (!NearestPoly(pos, kDestinationReach, ref, pt)) {
+        Report(a, a.reportedTarget_, "the destination has no navigation mesh near it: the agent stays");
+        crowd_->resetMoveTarget(a.slot_);
+        a.arrived_ = true;
+        return false;
+      }
+      a.lookedUp_ = a.destination_;
+      a.lookedUpPoint_ = {pt[0], pt[1], pt[2]};
+      a.lookedUpPoly_ = ref;
     }
     crowd_->requestMoveTarget(a.slot_, ref, pt);
     a.target_ = {pt[0], pt[1], pt[2]};
@@ -424,7 +457,12 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     p.height = std::max(a.height, 0.1f);
     p.maxAcceleration = std::max(a.acceleration, 0.0f);
     p.maxSpeed = std::max(a.speed, 0.0f);
-    p.collisionQueryRange = p.radius * 12.0f;
+    // The range the crowd looks for other agents within: any other agent
+    // whose capsule can touch this one (none for a lone agent). The
+    // crowd also gathers the mesh's edges within it whenever the agent has
+    // walked a quarter of it or its corridor changed; only sampled avoidance
+    // reads those, so a wider range would cost without changing a step.
+    p.collisionQueryRange = p.radius + OthersRadius(a);
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
     // No sampled obstacle avoidance: the mesh is already shrunk by the agent
@@ -437,11 +475,20 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     return p;
   }
 
+  // The largest radius among the other agents in the crowd (0: none).
+  float OthersRadius(const NavAgent& a) const {
+    float most = 0;
+    for (const NavAgent* o : agents_)
+      if (o != &a && o->slot_ >= 0) most = std::max(most, crowd_->getAgent(o->slot_)->params.radius);
+    return most;
+  }
+
   void SyncParams(NavAgent& a) {
     const dtCrowdAgent* ag = crowd_->getAgent(a.slot_);
     dtCrowdAgentParams p = ParamsOf(a);
     if (p.maxSpeed != ag->params.maxSpeed || p.maxAcceleration != ag->params.maxAcceleration ||
-        p.radius != ag->params.radius || p.height != ag->params.height)
+        p.radius != ag->params.radius || p.height != ag->params.height ||
+        p.collisionQueryRange != ag->params.collisionQueryRange)
       crowd_->updateAgentParameters(a.slot_, &p);
   }
 

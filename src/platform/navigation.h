@@ -7,6 +7,7 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
+#include <cstdint>
 #include <string>
 
 namespace eng {
@@ -81,6 +82,10 @@ class NavAgent : public Component {
   float remaining_ = 0;
   bool hasTarget_ = false;  // target_ is destination_'s point on the mesh
   Vec3 target_;
+  // The last destination looked up on the mesh, its point and polygon
+  // (0: none), so a destination given again every frame is not searched anew.
+  Vec3 lookedUp_, lookedUpPoint_;
+  uint64_t lookedUpPoly_ = 0;
   Vec3 velocity_;
   Vec3 lastPos_;  // where the agent last put its object
 };

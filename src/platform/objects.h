@@ -111,6 +111,8 @@ class Transform {
 
 class GameObject : public Tracked {
  public:
+  ENG_POOLED_OBJECTS
+  using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
   GameObject(Scene& scene, std::string name);
   ~GameObject();
 
@@ -141,7 +143,7 @@ class GameObject : public Tracked {
   const std::vector<GameObject*>& children() const { return children_; }
   void SetParent(GameObject* parent, bool keepWorld = true);
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   template <class T>
   T* GetComponent() const;
   template <class T>
@@ -176,13 +178,14 @@ class GameObject : public Tracked {
   bool destroying_ = false;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
 };
 
 struct Collision;
 
 class Component : public Tracked {
  public:
+  ENG_POOLED_OBJECTS
   Component() = default;
   virtual ~Component();
 

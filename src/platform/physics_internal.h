@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/block_pool.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -101,7 +102,14 @@ using namespace physics_detail;
 
 class PhysicsWorld;
 
+// A volume's lists come from the block pool (block_pool.h): switching an
+// object off and on in a frame rebuilds its volumes without heap allocations.
+template <class T>
+using PoolList = std::vector<T, PoolAllocator<T>>;
+using ColliderList = PoolList<Collider*>;
+
 struct PhysicsBody {
+  ENG_POOLED_OBJECTS
   PhysicsWorld* world = nullptr;
   GameObject* object = nullptr;
   uint64_t serial = 0;  // the object's serial, for a stable event order
@@ -111,11 +119,11 @@ struct PhysicsBody {
   bool onBody = false;  // a trigger on the object of a RigidBody
   bool mobile = false;  // followed at every sync: bodies, movers, and volumes seen moving
   bool upright = false; // ignores the object's rotation (the mover)
-  std::vector<Collider*> colliders;  // by compound child index
+  ColliderList colliders;  // by compound child index
   RigidBody* rigid = nullptr;
   CharacterMover* mover = nullptr;
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+  PoolList<std::unique_ptr<btCollisionShape>> shapes;
+  PoolList<std::unique_ptr<btTriangleMesh>> meshes;
   std::unique_ptr<btCollisionObject> co;
   Vec3 offset;  // of the Bullet origin from the object's, in its axes
   Vec3 lastPos;
@@ -791,7 +799,7 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   // an error, once) when its size is not usable.
   btCollisionShape* MakeShape(Collider& c, Proxy& p);
 
-  std::unique_ptr<Proxy> MakeBody(GameObject& obj, RigidBody& rb, const std::vector<Collider*>& solids);
+  std::unique_ptr<Proxy> MakeBody(GameObject& obj, RigidBody& rb, const ColliderList& solids);
 
   void BuildMoverShape(Proxy& p);
 
@@ -874,7 +882,10 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   DynamicsWorld world_;
-  std::unordered_map<GameObject*, std::vector<std::unique_ptr<Proxy>>> entries_;
+  using ProxyList = PoolList<std::unique_ptr<Proxy>>;
+  std::unordered_map<GameObject*, ProxyList, std::hash<GameObject*>, std::equal_to<GameObject*>,
+                     PoolAllocator<std::pair<GameObject* const, ProxyList>>>
+      entries_;
   std::vector<std::unique_ptr<Proxy>> movers_;
   std::vector<Proxy*> all_;
   std::vector<Proxy*> mobile_;
@@ -885,7 +896,9 @@ class PhysicsWorld final : public SceneSystem, public Physics {
     uint64_t serial = 0;
     std::weak_ptr<char> token;
   };
-  std::unordered_map<GameObject*, Serial> serials_;
+  std::unordered_map<GameObject*, Serial, std::hash<GameObject*>, std::equal_to<GameObject*>,
+                     PoolAllocator<std::pair<GameObject* const, Serial>>>
+      serials_;
   std::vector<PairKey> pairs_, lastPairs_;
   std::vector<TriggerEvent> triggerEvents_;
   std::vector<Contact> contacts_;

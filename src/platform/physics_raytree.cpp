@@ -10,6 +10,9 @@ void RayTree::Build(const std::vector<Proxy*>& all) {
   items.clear();
   loose.clear();
   fixed.clear();
+  // Room for every volume as a loose one: a rebuild after a volume starts
+  // moving (in a frame) fills what is there.
+  if (loose.capacity() < all.size()) loose.reserve(all.size() + all.size() / 2);
   btVector3 smin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), smax = -smin;
   for (Proxy* p : all) {
     if (!p->co->getBroadphaseHandle()) continue;

@@ -2,9 +2,38 @@
 // following the transforms, the step, and the queries.
 #include "platform/physics_internal.h"
 
+#include "platform/block_pool.h"
+
 namespace eng {
 
 namespace {
+
+// Bullet's allocations go through the block pool (block_pool.h): the volumes
+// it moves between its trees of still and moving volumes, and the contact
+// records, take back the blocks they freed instead of the heap's. Each block
+// carries its size ahead of what Bullet sees.
+struct alignas(16) BulletBlock {
+  std::size_t size;
+};
+
+void* BulletAlloc(std::size_t size) {
+  const std::size_t total = size + sizeof(BulletBlock);
+  auto* block = static_cast<BulletBlock*>(PoolNew(total));
+  block->size = total;
+  return block + 1;
+}
+
+void BulletFree(void* memory) {
+  if (!memory) return;
+  auto* block = static_cast<BulletBlock*>(memory) - 1;
+  PoolDelete(block, block->size);
+}
+
+// Before any Bullet object exists: every block Bullet frees came from BulletAlloc.
+const bool kBulletPooled = [] {
+  btAlignedAllocSetCustom(BulletAlloc, BulletFree);
+  return true;
+}();
 
 const bool kPhysicsRegistered =
     RegisterSceneSystem([](Scene& s) -> std::unique_ptr<SceneSystem> { return std::make_unique<PhysicsWorld>(s); });
@@ -36,8 +65,8 @@ void PhysicsWorld::Rebuild(GameObject& obj) {
       rb = r;
       break;
     }
-  std::vector<Collider*> solids;
-  std::vector<std::unique_ptr<Proxy>> made;
+  ColliderList solids;
+  ProxyList made;
   bool poseOk = true;
   for (const auto& c : obj.components()) {
     auto* col = dynamic_cast<Collider*>(c.get());
@@ -331,10 +360,10 @@ btCollisionShape* PhysicsWorld::MakeShape(Collider& c, Proxy& p) {
   return p.shapes.back().get();
 }
 
-std::unique_ptr<Proxy> PhysicsWorld::MakeBody(GameObject& obj, RigidBody& rb, const std::vector<Collider*>& solids) {
+std::unique_ptr<Proxy> PhysicsWorld::MakeBody(GameObject& obj, RigidBody& rb, const ColliderList& solids) {
   auto p = std::make_unique<Proxy>();
   Vec3 s = obj.transform().lossyScale();
-  std::vector<std::pair<btCollisionShape*, Collider*>> parts;
+  PoolList<std::pair<btCollisionShape*, Collider*>> parts;
   bool hasMesh = false;
   for (Collider* c : solids) {
     if (btCollisionShape* sh = MakeShape(*c, *p)) {

@@ -80,6 +80,7 @@ struct TypeInfo {
   std::string name;
   std::type_index cppType = typeid(void);
   std::function<std::unique_ptr<Component>()> create;  // empty for plain structs
+  bool updates = true;  // the type has its own Update (else the frame step passes it by)
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<std::string> duplicates;  // field names registered twice
@@ -535,6 +536,7 @@ bool RegisterComponent(const char* name) {
   info->name = name;
   info->cppType = typeid(T);
   info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  info->updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   TypeInfo& ref = Registry::Get().Add(std::move(info));
   TypeBuilder<T> b(ref);
   T::Reflect(b);

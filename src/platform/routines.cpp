@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include "platform/block_pool.h"
 
 namespace eng {
 
@@ -10,6 +11,10 @@ namespace {
 // 3 s wait at 0.02 s frames resumes at frame 150, not 151.
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return PoolNew(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { PoolDelete(frame, size); }
 
 void Routine::promise_type::unhandled_exception() {
   std::fputs("routine: unhandled exception, terminating\n", stderr);

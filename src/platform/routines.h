@@ -22,6 +22,8 @@
 //   finishes its current step and stops at its next wait.
 // - Deactivating a component's object (or a parent) and destroying it stop the
 //   component's routines; disabling only the component does not.
+// - A routine's frame comes from the pool of reused blocks (block_pool.h), so
+//   starting one in a frame allocates nothing from the heap.
 #pragma once
 
 #include <coroutine>
@@ -48,6 +50,8 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

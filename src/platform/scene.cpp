@@ -25,6 +25,8 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex, std::string file)
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a->order() < b->order(); });
   components_.reserve(256);
+  updaters_.reserve(64);
+  subtreeRoom_.reserve(16);
   startQueue_.reserve(64);
   pendingDestroy_.reserve(16);
 }
@@ -52,6 +54,7 @@ GameObject* Scene::CreateLoadedObject(std::string id, std::string name) {
 void Scene::Register(Component* c) {
   c->order_ = nextOrder_++;
   components_.push_back(c);
+  if (!c->type_ || c->type_->updates) updaters_.push_back(c);
   if (loading_ || unloading_) return;
   if (c->gameObject().activeInHierarchy()) Wake(c);
 }
@@ -137,8 +140,8 @@ void Scene::RunUpdates() {
     c->Start();
   }
   startQueue_.clear();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+    Component* c = updaters_[i];
     if (c && c->started_ && c->enabled_ && !c->destroying_ && c->object_->activeInHierarchy_) c->Update();
   }
 }
@@ -189,14 +192,19 @@ void Scene::DestroyComponentNow(Component* c) {
 void Scene::Forget(Component* c) {
   for (auto& slot : components_)
     if (slot == c) slot = nullptr;
+  for (auto& slot : updaters_)
+    if (slot == c) slot = nullptr;
   // A component made and destroyed within one frame is still waiting for Start.
   startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
 }
 
 void Scene::DestroyNow(GameObject* root) {
   engine_.trace().Begin("destroy").Str("object", root->traceName()).End();
-  // Collect the subtree, parents before children.
-  std::vector<GameObject*> subtree{root};
+  // Collect the subtree, parents before children (in the room kept from the
+  // last destruction; one made by a callback below takes its own).
+  std::vector<GameObject*> subtree;
+  subtree.swap(subtreeRoom_);
+  subtree.push_back(root);
   for (size_t i = 0; i < subtree.size(); ++i)
     for (auto* ch : subtree[i]->children_) subtree.push_back(ch);
   for (GameObject* g : subtree) {
@@ -224,6 +232,8 @@ void Scene::DestroyNow(GameObject* root) {
     root->parent_ = nullptr;
   }
   compactNeeded_ = true;
+  subtree.clear();
+  if (subtree.capacity() > subtreeRoom_.capacity()) subtreeRoom_.swap(subtree);
 }
 
 void Scene::EndOfFrame() {
@@ -249,6 +259,7 @@ void Scene::EndOfFrame() {
   if (compactNeeded_) {
     compactNeeded_ = false;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    updaters_.erase(std::remove(updaters_.begin(), updaters_.end(), nullptr), updaters_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->alive(); }),
                    objects_.end());
   }
@@ -275,10 +286,12 @@ void Scene::Unload() {
     if (c) c->Expire();
   for (auto& o : objects_) o->Expire();
   components_.clear();
+  updaters_.clear();
   startQueue_.clear();
   pendingDestroy_.clear();
   objects_.clear();
   systems_.clear();
+  found_ = {};
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {

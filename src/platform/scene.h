@@ -3,9 +3,11 @@
 // user interface), and the frame steps that run them.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/objects.h"
@@ -81,10 +83,18 @@ class Scene {
     return nullptr;
   }
 
+  // Found once per type by its kind, then read from a short list of the
+  // types already asked for (queries ask for physics many times a frame).
   template <class S>
   S* GetSystem() const {
+    const std::type_info* want = &typeid(S);
+    for (const auto& f : found_)
+      if (f.type == want) return static_cast<S*>(f.system);
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+      if (auto* t = dynamic_cast<S*>(s.get())) {
+        Remember(want, t);
+        return t;
+      }
     return nullptr;
   }
 
@@ -128,8 +138,22 @@ class Scene {
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  std::vector<Component*> updaters_;  // the components whose type has its own Update, in the same order
   std::vector<Component*> startQueue_;
+  std::vector<GameObject*> subtreeRoom_;  // DestroyNow's list, kept between destructions
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+  struct Found {
+    const std::type_info* type = nullptr;
+    void* system = nullptr;  // the system as the type asked for
+  };
+  mutable std::array<Found, 8> found_{};
+  void Remember(const std::type_info* type, void* system) const {
+    for (auto& f : found_)
+      if (!f.type) {
+        f = {type, system};
+        return;
+      }
+  }
   struct Pending {
     Tracked* target;
     bool isObject;

@@ -108,6 +108,8 @@ class Label : public Graphic {
   const std::string& text() const { return text_; }
   // Changes the text; the trace sees every change.
   void SetText(const std::string& s);
+  // Keeps room for a text of `length` bytes, so setting one in a frame allocates nothing.
+  void ReserveText(size_t length) { text_.reserve(length); }
   // The designer text of a language (English where that language has none).
   const std::string& designText(Language language) const;
   // While the scene loads these choose the shown text by the system language;

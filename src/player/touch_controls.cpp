@@ -29,11 +29,26 @@ void TouchControls::Update() {
     const bool show = !player->locked;
     if (buttons->activeSelf() != show) buttons->SetActive(show);
   }
-  Layout();
+  if (!LaidOut()) Layout();
+}
+
+bool TouchControls::LaidOut() const {
+  eng::Engine& e = engine();
+  if (made_.width != e.screenWidth() || made_.height != e.screenHeight() || made_.ppi != e.device().pixelsPerInch() ||
+      made_.minMm != minMillimetres || made_.edgeMm != edgeMillimetres || madeSize_.size() != design_.size())
+    return false;
+  for (size_t i = 0; i < design_.size(); ++i) {
+    const eng::UIRect* r = design_[i].rect.get();
+    if (r && (r->sizeDelta != madeSize_[i] || r->anchoredPosition != madePosition_[i])) return false;
+  }
+  return true;
 }
 
 void TouchControls::Layout() {
   const float ppi = engine().device().pixelsPerInch();
+  made_ = {engine().screenWidth(), engine().screenHeight(), ppi, minMillimetres, edgeMillimetres};
+  madeSize_.resize(design_.size());
+  madePosition_.resize(design_.size());
   // Canvas units per millimetre on this screen, per control (controls may sit on different canvases).
   auto unitsPerMm = [ppi](const eng::UIRect& r) {
     eng::Canvas* c = r.canvas();
@@ -70,4 +85,9 @@ void TouchControls::Layout() {
     else if (at.y + at.height > screen.y + screen.height - edge) shift.y = screen.y + screen.height - edge - at.y - at.height;
     r->anchoredPosition += shift;
   }
+  for (size_t i = 0; i < design_.size(); ++i)
+    if (const eng::UIRect* r = design_[i].rect.get()) {
+      madeSize_[i] = r->sizeDelta;
+      madePosition_[i] = r->anchoredPosition;
+    }
 }

@@ -6,7 +6,9 @@
 // The controls are corner-anchored rectangles. A control too small grows to
 // the minimum, and its offset from its anchor grows by the same factor, so it
 // grows away from its corner and its neighbours rather than into them.
-// Without a known density the designer's sizes stand.
+// Without a known density the designer's sizes stand. The layout is made
+// again when the screen, its density, a margin or a control's own size or
+// place changed since it was last made (the controls' parents are fixed).
 #pragma once
 
 #include <vector>
@@ -37,8 +39,17 @@ class TouchControls : public eng::Component {
     eng::Ref<eng::UIRect> rect;
     eng::Vec2 size, position;
   };
+  // What the layout was last made for: the screen, the density, the two
+  // margins, and what it gave each control (a control changed since is laid
+  // out again).
+  struct Made {
+    float width = -1, height = -1, ppi = -1, minMm = -1, edgeMm = -1;
+  };
+  bool LaidOut() const;
   void Layout();
   std::vector<Design> design_;
+  std::vector<eng::Vec2> madeSize_, madePosition_;
+  Made made_;
   std::vector<float> grow_;  // per control, kept to spare an allocation a frame
   float layoutScale_ = 1;
 };

@@ -91,6 +91,25 @@ TEST_F(Navigation, AgentWalksAroundTheObstacleAndStops) {
   EXPECT_LT(Vec3::Distance(at, w.pos()), 0.05f);
 }
 
+// Agents look for each other only as far as they can touch: a small agent
+// and a big one walking through each other's place never overlap more than a
+// step's worth, whichever of them is the smaller.
+TEST_F(Navigation, AgentsOfDifferentSizesKeepApart) {
+  NavWorld w("nav_two.json", dir_);
+  ASSERT_TRUE(w.nav().hasMesh());
+  auto& small = w.agent();
+  auto& big = *w.obj("big").GetComponent<eng::NavAgent>();
+  ASSERT_TRUE(small.SetDestination({0, 0, 5}));
+  ASSERT_TRUE(big.SetDestination({0, 0, -5}));
+  float closest = 100;
+  for (int i = 0; i < 400; ++i) {
+    w.engine->Frame(kDt);
+    Vec3 d = w.pos() - w.obj("big").transform().position();
+    closest = std::min(closest, std::sqrt(d.x * d.x + d.z * d.z));
+  }
+  EXPECT_GT(closest, 0.3f + 0.9f - 0.15f);
+}
+
 // Arrival holds however high above the floor (up to the agent's height) a
 // designer put the point, at any speed and frame time and from any start: the
 // measure the game asks (Reached) agrees with where the agent stops.

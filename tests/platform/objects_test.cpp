@@ -68,6 +68,25 @@ TEST(Lifecycle, UpdateRunsForActiveEnabledComponentsInOrder) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"y.Update"}));
 }
 
+// The frame step passes by types with no Update of their own, never one that
+// inherits its Update, and keeps the order through a destruction.
+TEST(Lifecycle, UpdateReachesInheritedUpdatesInOrder) {
+  TestEngine t;
+  t.LoadText(R"({"objects": [
+    {"id": "x", "components": [{"type": "Probe", "label": "x", "logUpdates": true}, {"type": "Table"}]},
+    {"id": "s", "components": [{"type": "SubProbe", "label": "s", "logUpdates": true}]},
+    {"id": "y", "components": [{"type": "Table"}, {"type": "Probe", "label": "y", "logUpdates": true}]}]})");
+  t.Frames(1);
+  Take();
+  t.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"x.Update", "s.Update", "y.Update"}));
+  t.engine.scene()->Destroy(t.Obj("x"));
+  t.Frames(1);
+  Take();
+  t.Frames(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"s.Update", "y.Update"}));
+}
+
 TEST(Destruction, TakesEffectAtEndOfFrameAndEmptiesHandles) {
   TestEngine t;
   t.LoadText(kThree);

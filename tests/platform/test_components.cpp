@@ -29,6 +29,7 @@ void Probe::Reflect(eng::TypeBuilder<Probe>& t) {
 }
 
 ENG_REGISTER_COMPONENT(Probe);
+ENG_REGISTER_COMPONENT(SubProbe);
 ENG_REGISTER_COMPONENT(Table);
 ENG_REGISTER_COMPONENT(Runner);
 

@@ -43,6 +43,12 @@ class Probe : public eng::Component {
   void Fire() { onPing.Invoke(); }
 };
 
+// A Probe by inheritance: its Update is the Probe's.
+class SubProbe : public Probe {
+ public:
+  static void Reflect(eng::TypeBuilder<SubProbe>& t) { t.field("label", &SubProbe::label).field("logUpdates", &SubProbe::logUpdates); }
+};
+
 // A row type with fields, for struct lists.
 struct Row {
   static void Reflect(eng::TypeBuilder<Row>& t) { t.field("id", &Row::id).field("name", &Row::name); }
