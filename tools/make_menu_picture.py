@@ -32,6 +32,8 @@ def main():
             obj["active"] = False  # the touch controls and the goal stay out of the picture
         if obj.get("id") == "player":
             obj.update(VIEW)
+        if obj.get("id") in ("arms", "torch"):  # the player's arms and torch: the light stays
+            obj["components"] = [c for c in obj.get("components", []) if c.get("type") != "MeshRenderer"]
     with tempfile.TemporaryDirectory() as tmp:
         env = dict(os.environ, XDG_DATA_HOME=tmp)  # a fresh preference store: default settings
         scene_file = os.path.join(tmp, "menu_view.json")
