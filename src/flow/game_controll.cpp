@@ -6,6 +6,7 @@
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "common/script_calls.h"
+#include "enemies/difficulty_script.h"
 #include "enemies/enemy.h"
 #include "flow/level_manager_script.h"
 #include "platform/engine.h"
@@ -155,6 +156,12 @@ void GameControll::ShowRandomQuote() {
 }
 
 void GameControll::SetStalkerActive(bool on) {
+  // A stalker the difficulty takes out of the chapter (no stalker chosen, or
+  // one the chapter drops on the chosen difficulty) is never woken again.
+  if (on) {
+    const DifficultyScript* d = scene().FindComponent<DifficultyScript>();
+    if (d && d->RemovesStalker()) on = false;
+  }
   if (enemy) enemy->gameObject().SetActive(on);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "../player/level_fixture.h"
+#include "enemies/difficulty_script.h"
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
 #include "platform/animation.h"
@@ -253,6 +254,32 @@ TEST(GameControllRespawn, SwitchesTheStalkerByChapterKindAndDifficulty) {
     c.gc->Respawn();
     EXPECT_EQ(c.Obj("enemy")->activeSelf(), k.active)
         << "kind " << k.l1 << k.l2 << k.l3 << " difficulty " << k.difficulty << " dont_respawn " << k.dontRespawn;
+  }
+}
+
+// A stalker the scene's difficulty component drops on the chosen difficulty
+// (No_Enemy on normal and hard) stays off through every respawn, as it does
+// when the level manager would wake it; on easy's "no stalker" as before.
+TEST(GameControllRespawn, AStalkerTheDifficultyDropsStaysOffThroughRespawns) {
+  struct Case {
+    int difficulty;
+    bool noEnemy;
+    bool active;
+  } cases[] = {{1, false, true}, {2, false, true}, {1, true, false}, {2, true, false}, {0, false, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("difficulty " + std::to_string(k.difficulty) + (k.noEnemy ? " No_Enemy" : ""));
+    Controller c;
+    c.engine().prefs().Seed("Dificuldade", k.difficulty);
+    c.gc->level1 = true;
+    auto* d = c.Obj("gc")->AddComponent<DifficultyScript>();
+    d->No_Enemy = k.noEnemy;
+    d->Enemy_object.Reset(c.Obj("enemy"));
+    c.Frames(1);
+    for (int i = 0; i < 2; ++i) {
+      c.gc->Respawn();
+      EXPECT_EQ(c.Obj("enemy")->activeSelf(), k.active) << "respawn " << i;
+      c.Run(6);  // past the difficulty's own check
+    }
   }
 }
 
