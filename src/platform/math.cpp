@@ -60,10 +60,21 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+namespace {
+// AngleAxis about a unit axis, which needs no normalising (the same numbers,
+// signed zeros included, as AngleAxis gives): animators turn every bone of a
+// figure through Euler each frame.
+inline Quat TurnAbout(float degrees, float ax, float ay, float az) {
+  float h = degrees * kDeg2Rad * 0.5f;
+  float s = std::sin(h);
+  return {ax * s, ay * s, az * s, std::cos(h)};
+}
+}  // namespace
+
 Quat Quat::Euler(Vec3 d) {
-  Quat qy = AngleAxis(d.y, {0, 1, 0});
-  Quat qx = AngleAxis(d.x, {1, 0, 0});
-  Quat qz = AngleAxis(d.z, {0, 0, 1});
+  Quat qy = TurnAbout(d.y, 0, 1, 0);
+  Quat qx = TurnAbout(d.x, 1, 0, 0);
+  Quat qz = TurnAbout(d.z, 0, 0, 1);
   return (qy * qx * qz).Normalized();
 }
 
