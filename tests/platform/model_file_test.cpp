@@ -306,3 +306,37 @@ TEST(SkinnedMesh, BonesFoundByPathMoveTheVerticesTheyWeigh) {
   }
   std::filesystem::remove_all(dir);
 }
+
+TEST(SkinnedMesh, AFigureSwitchedOffInTheSceneReadsItsModelAtTheLoadAndReportsItWhenItWakes) {
+  const std::string dir = ::testing::TempDir() + "/skin_asleep";
+  std::filesystem::create_directories(dir + "/models");
+  std::ofstream(dir + "/models/legs.hmdl", std::ios::binary) << GoodSkin();
+  auto opts = TestEngine::Defaults();
+  opts.contentDir = dir;
+  TestEngine t(opts);
+  std::vector<std::string> problems;
+  t.engine.log().SetProblemSink([&](const std::string& line) { problems.push_back(line); });
+  t.LoadText(R"({"objects": [
+    {"id": "fig", "name": "fig", "active": false,
+     "components": [{"type": "SkinnedMeshRenderer", "model": "models/legs.hmdl"}]},
+    {"id": "hips", "name": "Hips", "parent": "fig"},
+    {"id": "knee", "name": "Knee", "parent": "hips"},
+    {"id": "gone", "name": "gone", "active": false,
+     "components": [{"type": "SkinnedMeshRenderer", "model": "models/gone.hmdl"}]}
+  ]})");
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  // Read at the load: waking the figure needs the file no more.
+  std::filesystem::remove(dir + "/models/legs.hmdl");
+  t.Obj("fig")->SetActive(true);
+  auto* fig = t.Get<eng::SkinnedMeshRenderer>("fig");
+  ASSERT_TRUE(fig && fig->mesh());
+  EXPECT_TRUE(fig->bound());
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  // A model that is missing is still told when its figure wakes, once.
+  t.Obj("gone")->SetActive(true);
+  t.Obj("gone")->SetActive(false);
+  t.Obj("gone")->SetActive(true);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("object \"gone\", field \"model\""), std::string::npos) << problems[0];
+  std::filesystem::remove_all(dir);
+}
