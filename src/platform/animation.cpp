@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "platform/animation_clip.h"
 #include "platform/engine.h"
@@ -120,6 +121,13 @@ class AnimationSystem : public SceneSystem {
   void Add(Animator* a) { animators_.push_back(a); }
   void Remove(ClipPlayer* p) { Clear(players_, p); }
   void Remove(Animator* a) { Clear(animators_, a); }
+
+  // An animator asleep at the load (its object switched off) keeps room for
+  // what it binds when it wakes, so that waking it allocates nothing.
+  void OnSceneLoaded() override {
+    for (Component* c : scene().components())
+      if (auto* a = dynamic_cast<Animator*>(c)) a->Prepare();
+  }
 
   void Step(FramePhase phase, float dt) override {
     if (phase != FramePhase::AfterRoutines) return;
@@ -316,8 +324,9 @@ void ClipPlayer::Evaluate(float dt) {
   }
   s.time = at;
   float v[4];
+  const size_t after = c.KeyAfter(at);
   for (size_t k = 0; k < c.tracks.size(); ++k) {
-    c.tracks[k].Sample(at, v);
+    c.tracks[k].Sample(at, v, after);
     slot->bindings[k].Apply(v);
   }
   const uint32_t gen = s.generation;
@@ -353,6 +362,13 @@ struct Animator::State {
   Ref<GameObject> head, body;
   Quat headRest, bodyRest;
   bool headDriven = false, bodyDriven = false;
+  // The object's look-at handlers, found again when its components change.
+  struct Handler {
+    const Component* component;
+    const std::type_info* type;
+    LookAtHandler* handler;  // null: the component is none
+  };
+  std::vector<Handler> handlers;
   std::vector<std::string> reported;
   // Inside the frame step (events, look-at handlers): a new controller waits
   // for the next step, as its data is in use.
@@ -396,20 +412,27 @@ void Animator::Bind() {
   s.ctl = controller.data;
   s.params.clear();
   s.channels.clear();
-  s.states.clear();
   s.cur = s.prev = -1;
   s.head.Reset();
   s.body.Reset();
   s.headDriven = s.bodyDriven = false;
-  if (!s.ctl) return;
+  if (!s.ctl) {
+    s.states.clear();
+    return;
+  }
   const AnimatorControllerData& ctl = *s.ctl;
   for (const auto& p : ctl.parameters) s.params.push_back(p.def);
   std::string problems;
+  // The states' lists keep the room they had (Prepare keeps it ahead).
   s.states.resize(ctl.states.size());
   for (size_t i = 0; i < ctl.states.size(); ++i) {
     const ClipPtr& clip = ctl.states[i].clip;
-    if (!clip) continue;
     State::StateRt& rt = s.states[i];
+    rt.channel.clear();
+    if (!clip) {
+      rt.events.clear();
+      continue;
+    }
     for (const auto& track : clip->tracks) {
       State::Channel ch;
       std::string err;
@@ -448,6 +471,26 @@ void Animator::Bind() {
   if (!problems.empty()) Report(problems);
   Enter(ctl.defaultState, 0);
   s.fresh = true;
+}
+
+void Animator::Prepare() {
+  State& s = *state_;
+  if (s.bound || !controller.data) return;
+  const AnimatorControllerData& ctl = *controller.data;
+  s.params.reserve(ctl.parameters.size());
+  s.states.resize(ctl.states.size());
+  size_t tracks = 0;
+  for (size_t i = 0; i < ctl.states.size(); ++i) {
+    const ClipPtr& clip = ctl.states[i].clip;
+    if (!clip) continue;
+    tracks += clip->tracks.size();
+    State::StateRt& rt = s.states[i];
+    rt.channel.reserve(clip->tracks.size());
+    rt.events.resize(clip->events.size());
+    for (auto& e : rt.events) e.targets.reserve(gameObject().components().size());
+  }
+  s.channels.reserve(tracks);
+  s.handlers.reserve(gameObject().components().size());
 }
 
 void Animator::Awake() {
@@ -650,10 +693,11 @@ void Animator::Pose() {
     if (!clip) return;
     float at = PoseTime(ctl.states[st], time);
     const auto& map = s.states[st].channel;
+    const size_t after = clip->KeyAfter(at);
     for (size_t k = 0; k < clip->tracks.size(); ++k) {
       if (map[k] < 0) continue;
       State::Channel& ch = s.channels[map[k]];
-      clip->tracks[k].Sample(at, intoA ? ch.a : ch.b);
+      clip->tracks[k].Sample(at, intoA ? ch.a : ch.b, after);
       (intoA ? ch.hasA : ch.hasB) = true;
     }
   };
@@ -732,9 +776,17 @@ void Animator::LookAtPass() {
   // The handlers set the pass afresh every frame; a frame without one leaves
   // the head to the animation.
   s.laWeight = 0;
-  for (const auto& c : gameObject().components()) {
-    if (auto* h = dynamic_cast<LookAtHandler*>(c.get()); h && c->isActiveAndEnabled()) h->OnAnimatorLookAt(*this);
+  const auto& components = gameObject().components();
+  bool same = s.handlers.size() == components.size();
+  for (size_t i = 0; same && i < components.size(); ++i)
+    same = s.handlers[i].component == components[i].get() && s.handlers[i].type == &typeid(*components[i]);
+  if (!same) {
+    s.handlers.clear();
+    for (const auto& c : components)
+      s.handlers.push_back({c.get(), &typeid(*c), dynamic_cast<LookAtHandler*>(c.get())});
   }
+  for (const auto& h : s.handlers)
+    if (h.handler && h.component->isActiveAndEnabled()) h.handler->OnAnimatorLookAt(*this);
   auto turn = [&](Ref<GameObject>& bone, Quat rest, bool driven, float w, bool yawOnly) {
     GameObject* b = bone.get();
     if (!b) return;

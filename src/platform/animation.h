@@ -123,6 +123,9 @@ class Animator : public Component {
   // The animation system's frame step: advances the state machine by `dt`
   // seconds of scaled time, poses the object and runs the look-at pass.
   void Evaluate(float dt);
+  // At the scene's load, for an animator not yet awake: keeps room for what
+  // binding its controller needs.
+  void Prepare();
   void Awake() override;
   void OnDestroy() override;
 

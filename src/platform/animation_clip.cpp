@@ -116,10 +116,10 @@ bool ParseKey(const Value& k, int width, ClipTrack& t, std::string& err) {
 
 }  // namespace
 
-void ClipTrack::Sample(float t, float* out) const {
+void ClipTrack::Sample(float t, float* out, size_t after) const {
   const size_t n = times.size();
   if (n == 0) return;
-  size_t hi = std::upper_bound(times.begin(), times.end(), t) - times.begin();
+  const size_t hi = after != kSearch ? after : std::upper_bound(times.begin(), times.end(), t) - times.begin();
   if (hi == 0 || hi == n || stepped) {
     size_t k = hi == 0 ? 0 : hi - 1;
     for (int i = 0; i < width; ++i) out[i] = values[k * width + i];
@@ -244,7 +244,15 @@ bool ParseClip(const Value& v, AnimationClipData& out, std::string& err) {
                      [](const ClipEventData& a, const ClipEventData& b) { return a.time < b.time; });
   }
   if (!hasLength) out.length = lastKey;
+  out.sharedKeys = std::all_of(out.tracks.begin(), out.tracks.end(),
+                               [&](const ClipTrack& t) { return t.times == out.tracks.front().times; });
   return true;
+}
+
+size_t AnimationClipData::KeyAfter(float t) const {
+  if (!sharedKeys || tracks.empty()) return ClipTrack::kSearch;
+  const auto& times = tracks.front().times;
+  return std::upper_bound(times.begin(), times.end(), t) - times.begin();
 }
 
 int AnimatorControllerData::FindParam(std::string_view name) const {
@@ -735,10 +743,13 @@ void BoundClipEvent::Fire() const {
 void BindClipEvents(GameObject& root, const AnimationClipData& clip, std::vector<BoundClipEvent>& out,
                     std::string& err) {
   SceneResolver resolver(root.scene());
-  out.clear();
-  for (const auto& e : clip.events) {
-    BoundClipEvent b;
+  // The events bound before keep their room (an animator binds again).
+  out.resize(clip.events.size());
+  for (size_t i = 0; i < clip.events.size(); ++i) {
+    const ClipEventData& e = clip.events[i];
+    BoundClipEvent& b = out[i];
     b.time = e.time;
+    b.targets.clear();
     for (const auto& c : root.components()) {
       const TypeInfo* info = c->typeInfo();
       if (!info || (!e.component.empty() && info->name != e.component)) continue;
@@ -756,7 +767,6 @@ void BindClipEvents(GameObject& root, const AnimationClipData& clip, std::vector
     }
     if (b.targets.empty() && err.empty())
       err = "event \"" + e.call + "\": no component on the object has that operation";
-    out.push_back(std::move(b));
   }
 }
 

@@ -32,7 +32,10 @@ struct ClipTrack {
   std::vector<float> times;   // non-decreasing
   std::vector<float> values;  // `width` floats per key
   // Writes the value at time `t` (clamped to the keys) into out[0..width).
-  void Sample(float t, float* out) const;
+  // `after`: the first key later than `t` when the caller knows it (tracks
+  // that share their key times search them once), else kSearch.
+  static constexpr size_t kSearch = static_cast<size_t>(-1);
+  void Sample(float t, float* out, size_t after = kSearch) const;
 };
 
 struct ClipEventData {
@@ -49,6 +52,10 @@ struct AnimationClipData {
   bool loop = false;
   std::vector<ClipTrack> tracks;
   std::vector<ClipEventData> events;  // sorted by time
+  bool sharedKeys = false;  // every track has the same key times (a figure's clip keys all its bones at once)
+  // For ClipTrack::Sample at `t`: the first key later than `t` when the
+  // tracks share their keys, else ClipTrack::kSearch.
+  size_t KeyAfter(float t) const;
 };
 
 using ClipPtr = std::shared_ptr<const AnimationClipData>;

@@ -33,20 +33,6 @@ Vec3 Vec3::MoveTowards(Vec3 from, Vec3 to, float maxDelta) {
   return from + d * (maxDelta / len);
 }
 
-Quat Quat::operator*(Quat o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y,
-          w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w,
-          w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  // v' = v + 2w(q x v) + 2 q x (q x v)
-  Vec3 q{x, y, z};
-  Vec3 t = Vec3::Cross(q, v) * 2.0f;
-  return v + t * w + Vec3::Cross(q, t);
-}
-
 Quat Quat::Normalized() const {
   float len = std::sqrt(x * x + y * y + z * z + w * w);
   if (len < 1e-9f) return Identity();
@@ -60,10 +46,22 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   return {a.x * s, a.y * s, a.z * s, std::cos(h)};
 }
 
+namespace {
+// AngleAxis about a unit axis, which needs no normalising (the same numbers,
+// signed zeros included, as AngleAxis gives): animators turn every bone of a
+// figure through Euler each frame, most of them about one or two axes only.
+inline Quat TurnAbout(float degrees, float ax, float ay, float az) {
+  float h = degrees * kDeg2Rad * 0.5f;
+  if (h == 0) return {ax * h, ay * h, az * h, 1.0f};  // sin(+-0) is +-0, cos(+-0) is 1
+  float s = std::sin(h);
+  return {ax * s, ay * s, az * s, std::cos(h)};
+}
+}  // namespace
+
 Quat Quat::Euler(Vec3 d) {
-  Quat qy = AngleAxis(d.y, {0, 1, 0});
-  Quat qx = AngleAxis(d.x, {1, 0, 0});
-  Quat qz = AngleAxis(d.z, {0, 0, 1});
+  Quat qy = TurnAbout(d.y, 0, 1, 0);
+  Quat qx = TurnAbout(d.x, 1, 0, 0);
+  Quat qz = TurnAbout(d.z, 0, 0, 1);
   return (qy * qx * qz).Normalized();
 }
 

@@ -85,8 +85,19 @@ struct Quat {
   static float Angle(Quat a, Quat b);
   static float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
-  Quat operator*(Quat o) const;
-  Vec3 operator*(Vec3 v) const;
+  // Inline: transforms and animators compose rotations many times a frame.
+  constexpr Quat operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  constexpr Vec3 operator*(Vec3 v) const {
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    Vec3 q{x, y, z};
+    Vec3 t = Vec3::Cross(q, v) * 2.0f;
+    return v + t * w + Vec3::Cross(q, t);
+  }
   Quat Inverse() const { return {-x, -y, -z, w}; }
   Quat Normalized() const;
   // Euler angles in degrees, each in [0, 360).

@@ -146,6 +146,15 @@ void SkinnedMeshRenderer::Awake() {
   bound_ = true;
 }
 
+void SkinnedMeshRenderer::Prepare() {
+  if (model.empty() || bound_ || mesh_) return;
+  // Reads the model into the engine's cache (quietly: Awake reports what is
+  // wrong with it) and keeps room for its bones, so that waking the figure
+  // later, in the middle of a frame, reads no file and allocates nothing.
+  std::string error;
+  if (auto m = engine().service<ModelCache>().Get(model, error)) bones_.reserve(m->bones.size());
+}
+
 void SkinnedMeshRenderer::CurrentBones(std::vector<Affine>& out) const {
   if (!mesh_) {
     out.clear();
@@ -168,5 +177,20 @@ void SkinnedMeshRenderer::CurrentBones(std::vector<Affine>& out) const {
 }
 
 ENG_REGISTER_COMPONENT(SkinnedMeshRenderer);
+
+namespace {
+// Prepares the figures that are asleep when the scene has loaded (an object
+// switched off in the scene file, woken by a script much later).
+class FigureSystem : public SceneSystem {
+ public:
+  using SceneSystem::SceneSystem;
+  void OnSceneLoaded() override {
+    for (Component* c : scene().components())
+      if (auto* r = dynamic_cast<SkinnedMeshRenderer*>(c)) r->Prepare();
+  }
+};
+const bool kFigureSystem =
+    RegisterSceneSystem([](Scene& s) -> std::unique_ptr<SceneSystem> { return std::make_unique<FigureSystem>(s); });
+}  // namespace
 
 }  // namespace eng

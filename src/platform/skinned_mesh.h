@@ -64,6 +64,9 @@ class SkinnedMeshRenderer : public Component {
   // The bones' matrices for this frame (see BoneMatrices); all identity, the
   // bind pose, when a bone is missing or gone.
   void CurrentBones(std::vector<Affine>& out) const;
+  // At the scene's load, for a figure not yet awake: reads its model and
+  // keeps room for its bones (Awake then allocates nothing).
+  void Prepare();
 
  private:
   std::shared_ptr<const ModelData> mesh_;

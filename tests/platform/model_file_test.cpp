@@ -234,18 +234,37 @@ void ExpectNear(const eng::ModelVertex& v, eng::Vec3 want, const char* what) {
   EXPECT_NEAR(v.pos[2], want.z, 1e-5f) << what;
 }
 
+// A content directory with the skinned legs (and whatever else a test writes
+// there), an engine reading it, and the configuration problems it logs.
+std::string SkinContent(const std::string& name) {
+  const std::string dir = ::testing::TempDir() + "/" + name;
+  std::filesystem::create_directories(dir + "/models");
+  std::ofstream(dir + "/models/legs.hmdl", std::ios::binary) << GoodSkin();
+  return dir;
+}
+
+struct SkinScene {
+  explicit SkinScene(const std::string& name) : dir(SkinContent(name)), t(Options(dir)) {
+    t.engine.log().SetProblemSink([this](const std::string& line) { problems.push_back(line); });
+  }
+  ~SkinScene() { std::filesystem::remove_all(dir); }
+  static eng::EngineOptions Options(const std::string& dir) {
+    auto opts = TestEngine::Defaults();
+    opts.contentDir = dir;
+    return opts;
+  }
+  std::string dir;
+  TestEngine t;
+  std::vector<std::string> problems;
+};
+
 }  // namespace
 
 TEST(SkinnedMesh, BonesFoundByPathMoveTheVerticesTheyWeigh) {
-  const std::string dir = ::testing::TempDir() + "/skin_scene";
-  std::filesystem::create_directories(dir + "/models");
-  std::ofstream(dir + "/models/legs.hmdl", std::ios::binary) << GoodSkin();
-  std::ofstream(dir + "/models/plain.hmdl", std::ios::binary) << Good();
-  auto opts = TestEngine::Defaults();
-  opts.contentDir = dir;
-  TestEngine t(opts);
-  std::vector<std::string> problems;
-  t.engine.log().SetProblemSink([&](const std::string& line) { problems.push_back(line); });
+  SkinScene scene("skin_scene");
+  std::ofstream(scene.dir + "/models/plain.hmdl", std::ios::binary) << Good();
+  TestEngine& t = scene.t;
+  std::vector<std::string>& problems = scene.problems;
   const int errors = t.LoadText(R"({"objects": [
     {"id": "fig", "name": "fig", "position": [5, 0, 2], "rotation": [0, 90, 0],
      "components": [{"type": "SkinnedMeshRenderer", "model": "models/legs.hmdl"}]},
@@ -304,5 +323,32 @@ TEST(SkinnedMesh, BonesFoundByPathMoveTheVerticesTheyWeigh) {
     eng::SkinVertices(part, bones, out);
     ExpectNear(out[1], {1, 0, 0}, id);
   }
-  std::filesystem::remove_all(dir);
+}
+
+TEST(SkinnedMesh, AFigureSwitchedOffInTheSceneReadsItsModelAtTheLoadAndReportsItWhenItWakes) {
+  SkinScene scene("skin_asleep");
+  TestEngine& t = scene.t;
+  std::vector<std::string>& problems = scene.problems;
+  t.LoadText(R"({"objects": [
+    {"id": "fig", "name": "fig", "active": false,
+     "components": [{"type": "SkinnedMeshRenderer", "model": "models/legs.hmdl"}]},
+    {"id": "hips", "name": "Hips", "parent": "fig"},
+    {"id": "knee", "name": "Knee", "parent": "hips"},
+    {"id": "gone", "name": "gone", "active": false,
+     "components": [{"type": "SkinnedMeshRenderer", "model": "models/gone.hmdl"}]}
+  ]})");
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  // Read at the load: waking the figure needs the file no more.
+  std::filesystem::remove(scene.dir + "/models/legs.hmdl");
+  t.Obj("fig")->SetActive(true);
+  auto* fig = t.Get<eng::SkinnedMeshRenderer>("fig");
+  ASSERT_TRUE(fig && fig->mesh());
+  EXPECT_TRUE(fig->bound());
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  // A model that is missing is still told when its figure wakes, once.
+  t.Obj("gone")->SetActive(true);
+  t.Obj("gone")->SetActive(false);
+  t.Obj("gone")->SetActive(true);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("object \"gone\", field \"model\""), std::string::npos) << problems[0];
 }
