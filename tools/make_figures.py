@@ -635,10 +635,10 @@ def one_sided(obj):
     return dst
 
 
-def build_figure(name, spec, work, catalogues):
-    obj, n, props = mm.extract("Reallusion", SOURCES[spec["source"]], name, work, catalogues)
+def build_figure(name, recipe, work, catalogues):
+    obj, n, props = mm.extract("Reallusion", SOURCES[recipe["source"]], name, work, catalogues)
     out = os.path.join(work, name)
-    doc, raw, binary, source_tris = mm.simplify(one_sided(obj), out, spec["budget"])
+    doc, raw, binary, source_tris = mm.simplify(one_sided(obj), out, recipe["budget"])
     raw = mm.merge_parts(raw)
 
     # Into the game's frame: the source is right-handed, the game left-handed, so x is mirrored (and the
@@ -662,8 +662,8 @@ def build_figure(name, spec, work, catalogues):
     # do), the feet's between front and back.
     head_c = centre([p for p in allp if p[1] > lo[1] + 0.88 * h])
     feet_c = (head_c[0], 0.0, centre(feet)[2])
-    k = spec["height"] / h
-    kx = k * spec["build"]
+    k = recipe["height"] / h
+    kx = k * recipe["build"]
     for part in parts:
         part[1] = [(turn * (p[0] - feet_c[0]) * kx, (p[1] - lo[1]) * k, turn * (p[2] - feet_c[2]) * kx) for p in part[1]]
         # Normals go through the inverse transpose of the stretch.
@@ -687,9 +687,9 @@ def build_figure(name, spec, work, catalogues):
         src = mm.material_image(doc, binary, mi, out, len(materials))
         if src:
             texture = f"models/figures/textures/{name}_{len(materials)}.jpg"
-            mm.convert_texture(src, os.path.join(CONTENT, texture), spec["look"])
+            mm.convert_texture(src, os.path.join(CONTENT, texture), recipe["look"])
         color = mm.material_color(doc, mi)
-        color = [round(c * t, 4) for c, t in zip(color[:3], spec["tint"])] + [1.0]
+        color = [round(c * t, 4) for c, t in zip(color[:3], recipe["tint"])] + [1.0]
         by_index[mi] = len(materials)
         materials.append((color, texture))
     out_parts, vertex_weights = [], []
@@ -697,7 +697,7 @@ def build_figure(name, spec, work, catalogues):
         out_parts.append((by_index[mi], pos, nor, uv, idx))
         vertex_weights.append([welded[v] for v in mesh.weld[pi]])
     hand_r = [(NAMES.index("HandR"), 1.0)]
-    if spec.get("sack"):
+    if recipe.get("sack"):
         (pos, nor, uv, idx), weights, inside, sack_front = sack_part(mesh, joints, height)
         # Burlap: the curtain's weave (a texture the furniture already brings), browned.
         materials.append(([0.46, 0.36, 0.23, 1.0], SACK_TEXTURE))
@@ -709,7 +709,7 @@ def build_figure(name, spec, work, catalogues):
             kept = [pidx[i + k] for i in range(0, len(pidx), 3)
                     if not all(inside(ppos[pidx[i + j]]) for j in range(3)) for k in range(3)]
             out_parts[pi] = (mi, ppos, pnor, puv, kept)
-    if spec.get("saw"):
+    if recipe.get("saw"):
         for color, boxes in saw_parts(joints["HandR"], height):
             materials.append((color, ""))
             pos, nor, uv, idx = [], [], [], []
@@ -747,8 +747,8 @@ def build_figure(name, spec, work, catalogues):
     look = mm.normalise((nose[0] - axis[0], 0.0, nose[2] - axis[2]))
     yaw = math.degrees(math.atan2(look[0], look[2]))
     at = (nose[0] - look[0] * 0.012 * height, eye_y, nose[2] - look[2] * 0.012 * height)
-    apart = 0.017 * height * spec["build"]
-    if spec.get("sack"):
+    apart = 0.017 * height * recipe["build"]
+    if recipe.get("sack"):
         at, yaw = (0.0, eye_y, sack_front(apart, eye_y)), 0.0  # the holes cut in the sack, straight ahead
     eyes = {"at": [round(c, 4) for c in at], "yaw": round(yaw, 1), "apart": round(apart, 4)}
     tris = sum(len(p[4]) // 3 for p in out_parts)
@@ -757,10 +757,10 @@ def build_figure(name, spec, work, catalogues):
                      "joints": {b: [round(c, 4) for c in joints[b]] for b in NAMES},
                      "eyes": eyes},
         "entry": {"file": f"models/figures/{name}.hmdl", "triangles": tris, "bones": len(NAMES),
-                  "sourceTriangles": source_tris, "title": props["name#" + n] + " (" + spec["source"] + ")",
+                  "sourceTriangles": source_tris, "title": props["name#" + n] + " (" + recipe["source"] + ")",
                   "catalogue": "Reallusion", "creator": props.get("creator#" + n, "Reallusion"),
                   "licence": mm.LICENCES["Reallusion"],
-                  **({"note": "sack is woven from the curtain's texture (Scopia, CC BY 3.0)"} if spec.get("sack") else {})},
+                  **({"note": "sack is woven from the curtain's texture (Scopia, CC BY 3.0)"} if recipe.get("sack") else {})},
     }
 
 
