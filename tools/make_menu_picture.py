@@ -9,10 +9,11 @@ Then commit the picture. Its credit is in content/CREDITS.md (tools/make_models.
 """
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
+
+import scene_kit
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -25,8 +26,7 @@ SIZE = "1280x720"
 
 def main():
     horror = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "horror")
-    text = open(os.path.join(CONTENT, "scenes", "hospital.json"), encoding="utf-8").read()
-    scene = json.loads(re.sub(r"^\s*//.*$", "", text, flags=re.M))
+    scene = scene_kit.read_scene(os.path.join(CONTENT, "scenes", "hospital.json"))
     for obj in scene["objects"]:
         if any(c.get("type") == "Canvas" for c in obj.get("components", [])):
             obj["active"] = False  # the touch controls and the goal stay out of the picture

@@ -13,6 +13,8 @@ import json
 import os
 import sys
 
+import scene_kit
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENE = os.path.join(ROOT, "content", "scenes", "hospital.json")
 STALKER_AT = [-7.5, 0, 0.3]  # the player spawns at (-13, 0.91, 0) looking along +X
@@ -21,9 +23,7 @@ STALKER_AT = [-7.5, 0, 0.3]  # the player spawns at (-13, 0.91, 0) looking along
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    with open(SCENE, encoding="utf-8") as f:
-        lines = [line for line in f if not line.lstrip().startswith("//")]
-    scene = json.loads("".join(lines))
+    scene = scene_kit.read_scene(SCENE)
     moved = 0
     for obj in scene["objects"]:
         if obj.get("id") in ("stalker", "enemy_spawn"):

@@ -445,6 +445,12 @@ def layout(value, indent=0):
     return json.dumps(value, ensure_ascii=False)
 
 
+def read_scene(path):
+    """A scene file as dump() and `horror fmt` write it (JSON with whole-line // comments), parsed."""
+    with open(path, encoding="utf-8") as f:
+        return json.loads("".join(line for line in f if not line.lstrip().startswith("//")))
+
+
 def dump(path, name, header, fog, navigation):
     lines = [*("// " + h for h in header),
              "{",

@@ -5,6 +5,7 @@
 #include "common/script_calls.h"
 #include "enemies/enemy.h"
 #include "platform/engine.h"
+#include "platform/scene.h"
 #include "world/doors/lock_doors_script.h"
 #include "world/object_lists.h"
 
@@ -78,6 +79,11 @@ eng::Routine DifficultyScript::checkEnemyDif() {
 
 bool DifficultyScript::RemovesStalker() const {
   return !Level_2 && RemovesStalkerAt(game::ReadDifficulty(engine().prefs()));
+}
+
+bool DifficultyRemovesStalker(const eng::Scene& scene) {
+  const DifficultyScript* d = scene.FindComponent<DifficultyScript>();
+  return d && d->RemovesStalker();
 }
 
 bool DifficultyScript::RemovesStalkerAt(int chosen) const {

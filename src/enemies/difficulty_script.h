@@ -60,3 +60,7 @@ class DifficultyScript : public eng::Component {
   void SetEnemySpeed(float speed);
   eng::Routine checkEnemyDif();
 };
+
+// Whether the scene's difficulty component takes its stalker out of the
+// chapter (false in a scene without one): nothing may wake such a stalker.
+bool DifficultyRemovesStalker(const eng::Scene& scene);

@@ -158,10 +158,7 @@ void GameControll::ShowRandomQuote() {
 void GameControll::SetStalkerActive(bool on) {
   // A stalker the difficulty takes out of the chapter (no stalker chosen, or
   // one the chapter drops on the chosen difficulty) is never woken again.
-  if (on) {
-    const DifficultyScript* d = scene().FindComponent<DifficultyScript>();
-    if (d && d->RemovesStalker()) on = false;
-  }
+  if (on && DifficultyRemovesStalker(scene())) on = false;
   if (enemy) enemy->gameObject().SetActive(on);
 }
 

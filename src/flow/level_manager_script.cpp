@@ -77,8 +77,7 @@ void LevelManagerScript::Sair() { engine().device().Quit(); }
 void LevelManagerScript::ActivateEnemy() {
   // A stalker the difficulty takes out of the chapter stays out, whatever
   // wakes it (a trigger, a restored trigger's event).
-  const DifficultyScript* difficulty = scene().FindComponent<DifficultyScript>();
-  if (difficulty && difficulty->RemovesStalker()) return;
+  if (DifficultyRemovesStalker(scene())) return;
   if (Enemy) Enemy->SetActive(true);
 }
 
