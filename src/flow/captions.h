@@ -2,13 +2,15 @@
 // sound whose clip has a row in `sounds` and that reaches the listener shows
 // its text, with the side it comes from, for `seconds`. The newest `lines`
 // captions show at once on a backed panel; a sound heard again refreshes its
-// line rather than adding one. The trace gets every caption shown ("caption":
-// text, side).
+// line rather than adding one. Events with no sound of their own are captioned
+// the same way through Say (or game::SayCaption from below the game flow).
+// The trace gets every caption shown ("caption": text, side).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "common/caption_sink.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -27,7 +29,7 @@ struct CaptionSound {
   std::string text_es;
 };
 
-class Captions : public eng::Component {
+class Captions : public eng::Component, public game::CaptionSink {
  public:
   static void Reflect(eng::TypeBuilder<Captions>& t);
 
@@ -48,6 +50,14 @@ class Captions : public eng::Component {
   void OnDestroy() override;
   void Update() override;
 
+  // Captions an event: `text` in the system language, with the side of `at`
+  // seen from the listener (no side without `at` or a listener). The same
+  // option, lines and time as a sound's; the same text again refreshes its line.
+  // As an operation: "Say" with [text, text_pt, text_es, object or null].
+  void Say(std::string text, std::string text_pt, std::string text_es, eng::GameObject* at);
+  void SayCaption(const std::string& text, const std::string& text_pt, const std::string& text_es,
+                  const eng::Vec3* at) override;
+
   // Where a sound at `at` lies seen from `from`: "left", "right", "ahead", "behind".
   static const char* Side(const eng::Transform& from, eng::Vec3 at);
   // The caption lines shown now, oldest first.
@@ -60,6 +70,7 @@ class Captions : public eng::Component {
     float left;        // seconds still shown
   };
   void Heard(const eng::AudioSource& source, const eng::AudioClip& clip);
+  void Add(const std::string& text, const eng::Vec3* at);
   void Refresh();
   std::string Format(const Line& l) const;
   std::vector<Line> lines_;
