@@ -40,7 +40,9 @@ void ChainsawManScript::Reflect(eng::TypeBuilder<ChainsawManScript>& t) {
       .field("Waypoints", &ChainsawManScript::Waypoints)
       .field("_ghostmode", &ChainsawManScript::_ghostmode).state()
       .field("chaseMusic", &ChainsawManScript::chaseMusic).state()
-      .field("dangerAmbient", &ChainsawManScript::dangerAmbient);
+      .field("dangerAmbient", &ChainsawManScript::dangerAmbient)
+      .field("grace", &ChainsawManScript::grace);
+  t.op("StartRespawnGrace", &ChainsawManScript::StartRespawnGrace);
 }
 ENG_REGISTER_COMPONENT(ChainsawManScript);
 
@@ -91,6 +93,8 @@ void ChainsawManScript::Start() {
   SetAgentSpeed(Walk_Speed);
   SetClipAndPlay(kPatrolClip);
   SetDestinationWaypoint();
+  // The lives screen and then the player's first moments (the controller's first respawn starts it again).
+  grace.Start(difficulty, engine().time().time());
 }
 
 void ChainsawManScript::Update() {
@@ -118,7 +122,7 @@ void ChainsawManScript::AmbientChange() {
 }
 
 bool ChainsawManScript::SearchPlayer() {
-  if (_ghostmode == 1 || !Player) return false;
+  if (_ghostmode == 1 || !Player || inGrace()) return false;
   const eng::Vec3 self = transform().position();
   const eng::Vec3 toPlayer = Player->position() - self;
   const float distance = toPlayer.Length();
@@ -296,7 +300,24 @@ void ChainsawManScript::Respawn() {
   if (_bc) _bc->SetEnabled(true);
   View_Radius = _view_radius_save;
   SetDestinationWaypoint();
+  // The player is still down: it must not find the body and strike again.
+  grace.Start(difficulty, engine().time().time());
 }
+
+// A chase still running when the player comes back (a death by something
+// else) is called off for the grace: it would sprint at the spawn point.
+void ChainsawManScript::StartRespawnGrace(int difficulty_) {
+  grace.Start(difficulty_, engine().time().time());
+  if (!inGrace() || !Mid_Chase || !in_game) return;
+  StopAllRoutines();
+  Mid_Chase = false;
+  can_Kill_player = false;
+  SetClipAndPlay(kPatrolClip);
+  BackToPatrol();
+  SetDestinationWaypoint();
+}
+
+bool ChainsawManScript::inGrace() const { return grace.active(engine().time().time()); }
 
 eng::Vec3 ChainsawManScript::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
   if (angleIsGlobal) angleInDegrees += transform().eulerAngles().y;

@@ -63,8 +63,10 @@ void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) {
       .field("agonizing", &Enemy::agonizing).state()
       .field("can_warn", &Enemy::can_warn).state()
       .field("EnemyJill", &Enemy::EnemyJill)
-      .field("_ghostmode", &Enemy::_ghostmode).state();
+      .field("_ghostmode", &Enemy::_ghostmode).state()
+      .field("grace", &Enemy::grace);
   t.op("RestartEnemyStats", &Enemy::RestartEnemyStats)
+      .op("StartRespawnGrace", &Enemy::StartRespawnGrace)
       .op("SendHidePlace", &Enemy::SendHidePlace)
       .op("FootStepPlay", &Enemy::FootStepPlay)
       .op("PlayAnimationSound", &Enemy::PlayAnimationSound);
@@ -161,7 +163,8 @@ bool Enemy::PlayerFOV() {
 
 void Enemy::SearchPlayer() {
   eng::Vec3 target = player->transform().position();
-  bool hidden = static_cast<bool>(player->hidePlace);
+  // In the grace after a spawn the player is as good as hidden: no sight, no sensing.
+  bool hidden = static_cast<bool>(player->hidePlace) || inGrace();
 
   // Close sensing hears a walking player nearby; it only marks the point.
   if (!seePlayer && eng::Vec3::Distance(transform().position(), target) <= closeDistance && !hidden &&
@@ -476,6 +479,10 @@ void Enemy::RestartEnemyStats() {
   searchState = kSearchAtPoint;
   SetAnimBool(kPatrol, true);
 }
+
+void Enemy::StartRespawnGrace(int difficulty) { grace.Start(difficulty, engine().time().time()); }
+
+bool Enemy::inGrace() const { return grace.active(engine().time().time()); }
 
 // ---- small helpers ----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "common/difficulty.h"
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
+#include "common/respawn_grace.h"
 #include "common/script_calls.h"
 #include "enemies/difficulty_script.h"
 #include "enemies/enemy.h"
@@ -250,6 +251,8 @@ void GameControll::Respawn() {
     enemy->RestartEnemyStats();
   }
   ScreenFade(game::kFadeClear);
+  // Every threat holds off for a while: the player gets the first seconds back.
+  game::StartRespawnGrace(scene(), difficulty);
   if (objective) objective->Show();
 }
 

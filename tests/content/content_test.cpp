@@ -481,6 +481,7 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   ASSERT_TRUE(g.LoadIndex(2));
   g.Seconds(3.2f);
   ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
+  g.EndGrace();  // what follows the grace after the spawn
   g.Place({10, 0.91f, -0.4f}, 180, 0);
   g.Use();  // opens its door: it stands in the room, facing the doorway
   g.Place({10, 0.91f, -3.0f}, 180, 0);
@@ -645,6 +646,7 @@ TEST(Woods, TheChainsawStalkerKillsAPlayerInItsPathAndTheRespawnCostsALife) {
   Game g(1);
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(3.2f);
+  g.EndGrace();  // what follows the grace after the spawn
   eng::Transform& saw = g.Obj("chainsaw")->transform();
   eng::Vec3 fwd = saw.forward();
   fwd.y = 0;
