@@ -36,4 +36,7 @@ class GameScreen : public eng::Component {
   virtual void DropHeldItem() = 0;
   // The player has just hidden: a stalker that sees it remembers the hiding place.
   virtual void PlayerHid() = 0;
+  // True from the start of a death sequence until the respawn: a threat leaves
+  // a player who is already dying alone.
+  virtual bool playerDying() const { return false; }
 };

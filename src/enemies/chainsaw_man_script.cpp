@@ -122,7 +122,7 @@ void ChainsawManScript::AmbientChange() {
 }
 
 bool ChainsawManScript::SearchPlayer() {
-  if (_ghostmode == 1 || !Player || inGrace()) return false;
+  if (_ghostmode == 1 || !Player || inGrace() || (GC && GC->playerDying())) return false;
   const eng::Vec3 self = transform().position();
   const eng::Vec3 toPlayer = Player->position() - self;
   const float distance = toPlayer.Length();
@@ -255,6 +255,8 @@ void ChainsawManScript::BackToPatrol() {
 
 void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
   if (!other.CompareTag("Player") || Killed_Player || !can_Kill_player) return;
+  // A player already dying of something else is not killed twice.
+  if (GC && GC->playerDying()) return;
   StopAllRoutines();
   PlayOnce(kContactClip);
   SetAnim("Chasing", false);

@@ -203,6 +203,7 @@ void GameControll::PlayerHid() {
 }
 
 eng::Routine GameControll::WaitKillAnim(float killTime) {
+  dying_ = true;
   co_await eng::WaitSeconds(killTime);
   PlayOn(fadeScreen.get(), fadeInAnimName);
   StartRoutine(WaitFadeAnim(fadeInAnimName));
@@ -251,6 +252,7 @@ void GameControll::Respawn() {
     enemy->RestartEnemyStats();
   }
   ScreenFade(game::kFadeClear);
+  dying_ = false;
   // Every threat holds off for a while: the player gets the first seconds back.
   game::StartRespawnGrace(scene(), difficulty);
   if (objective) objective->Show();

@@ -103,6 +103,7 @@ class GameControll : public GameScreen {
   void PlayerHid() override;
 
   bool paused() const { return pause; }
+  bool playerDying() const override { return dying_; }
 
  private:
   eng::Routine WaitFadeAnim(std::string name);
@@ -111,4 +112,5 @@ class GameControll : public GameScreen {
   void ShowRandomQuote();
   void SetStalkerActive(bool on);
   void PlayOn(eng::ClipPlayer* clips, const std::string& name);
+  bool dying_ = false;  // a death sequence runs
 };
