@@ -328,6 +328,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
         # The objective: top left, under the pause and help buttons' row, after every spawn and each step.
         ui("objective", "hud", FULL, {"type": "Objective", "label": "@objective_text:Label",
                                       "panel": "@objective_panel", "seconds": 7,
+                                      "labels": ["@pause_objective:Label", "@tips_objective:Label"],
                                       "steps": [dict(texts(s)) for s in objective]})
         ui("objective_panel", "objective", at(0, 1, 40, -40, 760, 110, pivot=[0, 1]),
            {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
@@ -380,6 +381,15 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}])
     button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
            [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
+
+    if objective:
+        # The objective on demand: the current line at the top of the pause menu and of the help.
+        for panel in ("pause", "tips"):
+            parent = "pause_panel" if panel == "pause" else "tips"
+            ui(panel + "_objective_title", parent, at(0.5, 1, 0, -24, 1500, 44, pivot=[0.5, 1]),
+               label(tr("Objective", "Objetivo", "Objetivo"), 26, color=[0.7, 0.66, 0.58, 1]))
+            ui(panel + "_objective", parent, at(0.5, 1, 0, -66, 1500, 56, pivot=[0.5, 1]),
+               label("", 32, color=[0.95, 0.88, 0.62, 1]))
 
     ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label(win_text, 56))
