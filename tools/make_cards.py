@@ -58,6 +58,9 @@ def card(file, name, title, line):
     canvas()
     ui("title", "canvas", at(0.5, 0.5, 0, 140, 1600, 160), label(title, 84, color=[0.75, 0.05, 0.05, 1]))
     ui("line", "canvas", at(0.5, 0.5, 0, -10, 1400, 140), label(line, 36))
+    # A card a game over leads to says what ended the game (empty when none did).
+    ui("cause", "canvas", at(0.5, 0.5, 0, -120, 1400, 56), label("", 34, color=[0.8, 0.3, 0.25, 1]))
+    o("death_cause", components=[scene_kit.death_cause_text("cause")])
     way_out(at(0.5, 0.5, 0, -220, 420, 110))
     write(os.path.join(SCENES, file), name,
           ["Written by tools/make_cards.py: a card that leads back to the main menu."])

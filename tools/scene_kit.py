@@ -155,6 +155,32 @@ def touch_button(id, parent, rect, name, text, size=30, active=None):
     ui(id + "_label", id, FULL, label(text, size, color=TOUCH_TEXT))
 
 
+# What killed the player, as the game controller tells it under "DeathCause" at a game over
+# (src/common/game_screen.h), with the line the game-over scene says for it.
+DEATH_CAUSES = [
+    ("stalker", tr("The stalker caught you.", "O perseguidor te pegou.", "El acosador te atrapó.")),
+    ("chainsaw", tr("The man with the chainsaw cut you down.", "O homem da motosserra te abateu.",
+                    "El hombre de la motosierra acabó contigo.")),
+    ("entity", tr("The entity took you.", "A entidade te levou.", "La entidad te llevó.")),
+    ("ghost", tr("The ghost in the library took you.", "O fantasma da biblioteca te levou.",
+                 "El fantasma de la biblioteca te llevó.")),
+    ("trap", tr("A trap killed you.", "Uma armadilha te matou.", "Una trampa te mató.")),
+    ("fall", tr("The fall killed you.", "A queda te matou.", "La caída te mató.")),
+    ("death", tr("You died.", "Você morreu.", "Has muerto.")),
+]
+
+
+def death_cause_text(label_id, tail=None):
+    """The component that shows on `label_id` the line of the death that ended the game (read
+    from "DeathCause"), each cause's line followed by `tail` (a tr() triple) when given; without a
+    cause (an ending chosen, not a death) the label keeps its own text."""
+    rows = []
+    for cause, line in DEATH_CAUSES:
+        text = tuple(a + " " + b for a, b in zip(line, tail)) if tail else line
+        rows.append(dict({"cause": cause}, **texts(text)))
+    return {"type": "DeathCauseText", "label": "@%s:Label" % label_id, "causes": rows}
+
+
 # The sounds worth a caption, with what a player who cannot hear them should read.
 CAPTIONED_SOUNDS = [
     ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
@@ -416,6 +442,9 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
        active=False)
     ui("lives_count", "lives", at(0.5, 0.5, 0, 80, 400, 200), label("3", 140, color=[0.75, 0.06, 0.05, 1]), name="Count")
     ui("quote", "lives", at(0.5, 0.5, 0, -120, 1400, 160), label("", 40, color=[0.8, 0.78, 0.72, 1]))
+    # After a lost run that goes on here: what ended it, under the line that says so.
+    ui("lives_cause", "lives", at(0.5, 0.5, 0, -235, 1400, 60), label("", 34, color=[0.75, 0.12, 0.08, 1]))
+    o("death_cause", components=[death_cause_text("lives_cause")])
 
 
 def game_controller(text, quotes, kind, threat, stalker=None, level=None):

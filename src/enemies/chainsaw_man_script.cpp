@@ -276,6 +276,7 @@ void ChainsawManScript::KillPlayer() {
   if (_bc) _bc->SetEnabled(false);
   ResetModel();
   PlayOnce(kKillClip);
+  if (GC) GC->TellDeathCause(game::kCauseChainsaw);
   if (GC) GC->ScreenBlood(0);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->ChainsawCutHead);
   // On the game controller, so the death sequence outlives this stalker.

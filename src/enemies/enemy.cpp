@@ -1,5 +1,6 @@
 #include "enemies/enemy.h"
 
+#include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "common/script_calls.h"
 #include "enemies/difficulty_script.h"
@@ -345,6 +346,7 @@ void Enemy::CatchingPlayer() {
       animator->SetTrigger(kHitPlayer);
     }
     eng::PlayClipAtPoint(scene(), catchClip_, here);
+    TellCatch();
     player->CatchPlayer(kCatchSeized, std::string());
     catchPlayerState = kCatchTurning;
     if (agent) agent->SetEnabled(false);
@@ -402,11 +404,13 @@ void Enemy::CatchingPlayer() {
         animator->SetInteger(kHitId, place->enemyAnimationState);
         animator->SetTrigger(kHitPlayer);
       }
+      TellCatch();
       player->CatchPlayer(kCatchPulledOut, place->cameraAnimationName);
       catchPlayerState = kCatchStrikingFromBed;
     }
     if (place->hidePlaceType == HidePlaceType::chest) {
       eng::PlayClipAtPoint(scene(), catchClip_, here);
+      TellCatch();
       player->CatchPlayer(kCatchSeized, std::string());
       catchPlayerState = kCatchTurning;
       if (agent) agent->SetEnabled(false);
@@ -483,6 +487,11 @@ void Enemy::RestartEnemyStats() {
 void Enemy::StartRespawnGrace(int difficulty) { grace.Start(difficulty, engine().time().time()); }
 
 bool Enemy::inGrace() const { return grace.active(engine().time().time()); }
+
+// A catch is a death: the game-over text names the stalker.
+void Enemy::TellCatch() {
+  if (player && player->gameControll) player->gameControll->TellDeathCause(game::kCauseStalker);
+}
 
 // ---- small helpers ----------------------------------------------------------
 

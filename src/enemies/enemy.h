@@ -164,6 +164,7 @@ class Enemy : public eng::Component {
   void SetAnimBool(std::string_view name, bool v);
   void SetIkActive(bool on);
   void TraceMode();
+  void TellCatch();
   void StopRoutines();
   void EndScream();
 

@@ -75,7 +75,8 @@ void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
       .op("ShowCodeLock", &GameControll::ShowCodeLock)
       .op("HideCodeLock", &GameControll::HideCodeLock)
       .op("OpenTips", &GameControll::OpenTips)
-      .op("CloseTips", &GameControll::CloseTips);
+      .op("CloseTips", &GameControll::CloseTips)
+      .op("TellDeathCause", &GameControll::TellCause);
   // Scene events and threats start the death sequence with their own first wait.
   t.op("WaitKillAnim", &GameControll::StartKillSequence);
 }
@@ -109,6 +110,10 @@ void GameControll::Start() {
     if (Quotes_Text && !lostRunQuote.empty())
       Quotes_Text->SetText(game::LocalizedText(e, lostRunQuote, lostRunQuote_pt, lostRunQuote_es));
   }
+  // The cause of a game over is for the scene it led to, which has read it by now (its
+  // lives screen too): no later scene must take it for its own.
+  if (!game::keys::Get(e.prefs(), game::keys::kDeathCause).empty())
+    game::keys::Set(e.prefs(), game::keys::kDeathCause, std::string());
   StartRoutine(WaitRestart());
 
   float volume = game::keys::Get(e.prefs(), game::keys::kVolume);
@@ -212,6 +217,9 @@ eng::Routine GameControll::WaitKillAnim(float killTime) {
 eng::Routine GameControll::WaitFadeAnim(std::string name) {
   co_await eng::WaitSeconds(fadeScreen ? fadeScreen->ClipLength(name) : 0.0f);
   if (lifeCount < 2) {
+    // What killed him, for the game-over scene's text.
+    game::keys::Set(engine().prefs(), game::keys::kDeathCause,
+                    deathCause_.empty() ? std::string(game::kCauseDeath) : deathCause_);
     GameOver();
     co_return;
   }
@@ -253,6 +261,7 @@ void GameControll::Respawn() {
   }
   ScreenFade(game::kFadeClear);
   dying_ = false;
+  deathCause_.clear();
   // Every threat holds off for a while: the player gets the first seconds back.
   game::StartRespawnGrace(scene(), difficulty);
   if (objective) objective->Show();

@@ -100,6 +100,8 @@ class GameControll : public GameScreen {
   void OpenTips();
   void CloseTips();
   void DropHeldItem() override;
+  // A scene event's killer (a trap the scene builds itself): GameScreen::TellDeathCause.
+  void TellCause(std::string cause) { TellDeathCause(cause); }
   void PlayerHid() override;
 
   bool paused() const { return pause; }
