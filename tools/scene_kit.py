@@ -155,6 +155,12 @@ def touch_button(id, parent, rect, name, text, size=30, active=None):
     ui(id + "_label", id, FULL, label(text, size, color=TOUCH_TEXT))
 
 
+# What the lives screen says of an item held at a death ("{item}": its name, first letter in lower case).
+LOST_ITEM = tr("You dropped the {item}. It is back where you found it.",
+               "Você deixou cair: {item}. Voltou para onde estava.",
+               "Se te cayó: {item}. Ha vuelto a donde estaba.")
+
+
 # What killed the player, as the game controller tells it under "DeathCause" at a game over
 # (src/common/game_screen.h), with the line the game-over scene says for it.
 DEATH_CAUSES = [
@@ -249,7 +255,9 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0, 0], "stepOffset": 0.3},
         {"type": "AudioSource", "volume": 0.6},
         {"type": "Inventory", "handsPos": ["@" + h for h, _ in HANDS], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
-         "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point"},
+         "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point",
+         # An item held at a death goes back where it was found; the lives screen tells it.
+         "lostLabel": "@lives_item:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
         {"type": "ClipPlayer", "clips": [
             {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
                 {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
@@ -442,6 +450,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
        active=False)
     ui("lives_count", "lives", at(0.5, 0.5, 0, 80, 400, 200), label("3", 140, color=[0.75, 0.06, 0.05, 1]), name="Count")
     ui("quote", "lives", at(0.5, 0.5, 0, -120, 1400, 160), label("", 40, color=[0.8, 0.78, 0.72, 1]))
+    ui("lives_item", "lives", at(0.5, 0.5, 0, -300, 1400, 60), label("", 32, color=[0.85, 0.8, 0.62, 1]))
     # After a lost run that goes on here: what ended it, under the line that says so.
     ui("lives_cause", "lives", at(0.5, 0.5, 0, -235, 1400, 60), label("", 34, color=[0.75, 0.12, 0.08, 1]))
     o("death_cause", components=[death_cause_text("lives_cause")])

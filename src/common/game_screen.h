@@ -45,6 +45,8 @@ class GameScreen : public eng::Component {
   virtual void HideCodeLock(eng::GameObject* CodeLockCanvas, eng::GameObject* CodeLock) = 0;
   // The item in the player's hand drops.
   virtual void DropHeldItem() = 0;
+  // A death: the item in the hand is lost (back where it was found, and told).
+  virtual void LoseHeldItem() { DropHeldItem(); }
   // The player has just hidden: a stalker that sees it remembers the hiding place.
   virtual void PlayerHid() = 0;
   // True from the start of a death sequence until the respawn: a threat leaves

@@ -203,6 +203,10 @@ void GameControll::DropHeldItem() {
   if (inventory) inventory->DropItem();
 }
 
+void GameControll::LoseHeldItem() {
+  if (inventory) inventory->LoseItem();
+}
+
 void GameControll::PlayerHid() {
   if (enemy && enemy->seePlayer) enemy->SendHidePlace();
 }
@@ -262,6 +266,7 @@ void GameControll::Respawn() {
   ScreenFade(game::kFadeClear);
   dying_ = false;
   deathCause_.clear();
+  if (inventory) inventory->ForgetLost();
   // Every threat holds off for a while: the player gets the first seconds back.
   game::StartRespawnGrace(scene(), difficulty);
   if (objective) objective->Show();

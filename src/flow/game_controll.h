@@ -100,6 +100,7 @@ class GameControll : public GameScreen {
   void OpenTips();
   void CloseTips();
   void DropHeldItem() override;
+  void LoseHeldItem() override;
   // A scene event's killer (a trap the scene builds itself): GameScreen::TellDeathCause.
   void TellCause(std::string cause) { TellDeathCause(cause); }
   void PlayerHid() override;
