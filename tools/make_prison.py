@@ -250,11 +250,17 @@ for id, pos, inten, flicker in HALL_LAMPS:
 RED = [1, 0.15, 0.1]
 for id, pos in (("red_h1", [-7, 3.0, 0]), ("red_h2", [7, 3.0, 0]), ("red_lift", [10, 3.0, 4.5])):
     lamp(id, pos, 0.7, color=RED, active=False)
+# Each room has a light of its own: the guard room a cold white, the mess hall a dirty yellow, the
+# showers a sick green, the lift room a dim amber; the gallery upstairs hangs three weak lamps.
 lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.7)
 lamp("lamp_c3", [CELLS[2], 3.0, 4.5], 0.5, flicker=True)
-lamp("lamp_guard", [-9, 3.0, -5], 0.9)
-lamp("lamp_mess", [1, 3.0, -5], 0.6)
-lamp("lamp_gallery", [5, UP + 3.0, 0], 0.7, flicker=True)
+lamp("lamp_guard", [-9, 3.0, -5], 0.9, color=[0.75, 0.85, 1.0])
+lamp("lamp_mess", [1, 3.0, -5], 0.7, color=[1.0, 0.8, 0.35])
+lamp("lamp_showers", [10, 3.0, -5], 0.5, color=[0.6, 1.0, 0.7], flicker=True)
+lamp("lamp_lift", [LIFT_DOOR, 3.0, 3.6], 0.45, color=[1.0, 0.6, 0.2])
+lamp("lamp_gallery", [5, UP + 3.0, 0], 1.0, flicker=True)
+lamp("lamp_gallery_w", [-1.5, UP + 3.0, 0], 1.1)
+lamp("lamp_gallery_e", [10.5, UP + 3.0, 0], 1.1)
 lamp("lamp_office", [1, UP + 3.0, 4.5], 0.8)
 lamp("lamp_lift_up", [10, UP + 3.0, 4.5], 0.6, color=RED)
 lamp("lamp_yard", [18, 3.6, 0], 1.4, color=[0.7, 0.8, 1.0])
@@ -298,6 +304,135 @@ locker("locker_office", 4.3, 6.0, 0, UP)
 bed("bed_iso1", -3.3, -5, UP)
 dressed("crate_iso2", "crate", [8.5, UP + 0.3, -5.5], [0.6, 0.6, 0.6], [0.36, 0.27, 0.17], rot=[0, 10, 0])
 dressed("frame_iso2", "iron_bed", [11, UP + 0.3, -6], [1.0, 0.6, 2.1], [0.25, 0.25, 0.26], rot=[0, 70, 0])
+
+# ---------------------------------------------------------------------------------------------
+comment("Landmarks: plates over the doors (the block's letter and the cell numbers, pictures for the rooms), "
+        "the exit sign over the yard gate and its arrows along the hall, coloured bands round the rooms, "
+        "the walk line on the hall's floor.")
+# Signs are drawn in blocks on a grid: a row of "1"s is one box. Letters and numbers only (the block's
+# letter, the cells' numbers) and pictures: nothing to translate.
+GLYPHS = {
+    "A": ["010", "101", "111", "101", "101"],
+    "1": ["010", "110", "010", "010", "111"],
+    "2": ["111", "001", "111", "100", "111"],
+    "3": ["111", "001", "011", "001", "111"],
+    "4": ["101", "101", "111", "001", "001"],
+}
+PICTURES = {
+    # an arrow into a doorway: the way out
+    "exit": ["0000011110", "0010010010", "1111110110", "0010010010", "0000011110"],
+    # straight on to the way out
+    "exit_ahead": ["00100011110", "01110010010", "10101010110", "00100010010", "00100011110"],
+    "key": ["1110000", "1011111", "1110101"],
+    "meal": ["10101", "10101", "11101", "01001", "01001", "01001"],
+    "shower": ["01110", "11111", "00000", "10101", "01010", "10101"],
+    "lift": ["00100", "01110", "11111", "00000", "11111", "01110", "00100"],
+    "star": ["00100", "11111", "01110", "01010", "10001"],
+}
+n_sign = [0]
+
+
+def sign(id, centre, normal, rows, px, plate, ink, glow=None, plate_glow=None, margin=1.0):
+    """A plate at `centre` facing `normal` ("+x", "-x", "+z", "-z": towards the one who reads it),
+    with the pixel rows `rows` ("1" = ink) in blocks of `px` metres; `glow` lights the ink."""
+    n = {"+x": (1, 0), "-x": (-1, 0), "+z": (0, 1), "-z": (0, -1)}[normal]
+    right = (-n[1], n[0])           # the reader's right hand
+    cols, lines = max(len(r) for r in rows), len(rows)
+    w, h = (cols + 2 * margin) * px, (lines + 2 * margin) * px
+
+    def at(u, v, out):
+        return [round(centre[0] + right[0] * u + n[0] * out, 3), round(centre[1] + v, 3),
+                round(centre[2] + right[1] * u + n[1] * out, 3)]
+
+    def size(a, b, t):
+        return [round(a, 3), round(b, 3), round(t, 3)] if right[0] else [round(t, 3), round(b, 3), round(a, 3)]
+
+    box(id, at(0, 0, 0), size(w, h, 0.03), plate, solid=False, emission=plate_glow)
+    k = 0
+    for r, line in enumerate(rows):
+        c = 0
+        while c < len(line):
+            if line[c] != "1":
+                c += 1
+                continue
+            e = c
+            while e < len(line) and line[e] == "1":
+                e += 1
+            u = (c + e) / 2 * px - cols * px / 2
+            v = lines * px / 2 - (r + 0.5) * px
+            box("%s_%d" % (id, k), at(u, v, 0.02), size((e - c) * px, px, 0.015), ink, solid=False, emission=glow)
+            k += 1
+            c = e
+
+
+def word(text):
+    """The glyphs of `text` side by side, a blank column between them."""
+    rows = [""] * 5
+    for i, ch in enumerate(text):
+        for r in range(5):
+            rows[r] += ("0" if i else "") + GLYPHS[ch][r]
+    return rows
+
+
+PLATE = [0.12, 0.12, 0.12]
+CREAM = [0.9, 0.86, 0.7]
+# The cells' numbers over their doors, on the hall's side: block A, cells 1 to 4.
+for i, x in enumerate(CELLS):
+    sign("sign_c%d" % (i + 1), [x, 2.62, 1.86], "-z", word("A%d" % (i + 1)), 0.07, PLATE, CREAM, glow=[0.22, 0.2, 0.15])
+# The block's letter, large, painted on the hall's west end and on the gallery's west end upstairs.
+sign("sign_block", [-13.88, 1.7, 0], "+x", word("A"), 0.3, [0.25, 0.22, 0.1], [0.85, 0.7, 0.15], glow=[0.12, 0.09, 0.02],
+     margin=0.6)
+sign("sign_block_up", [-3.88, UP + 1.7, 0], "+x", word("A"), 0.3, [0.25, 0.22, 0.1], [0.85, 0.7, 0.15],
+     glow=[0.12, 0.09, 0.02], margin=0.6)
+# The rooms off the hall: a picture over each door, in the room's colour.
+ROOM_SIGNS = [("sign_guard", GUARD_DOOR, 0, "-2", "key", [0.1, 0.2, 0.45], [0.85, 0.9, 1.0]),
+              ("sign_mess", MESS_DOOR, 0, "-2", "meal", [0.45, 0.32, 0.08], [1.0, 0.9, 0.6]),
+              ("sign_showers", SHOWER_DOOR, 0, "-2", "shower", [0.08, 0.35, 0.3], [0.8, 1.0, 0.95]),
+              ("sign_lift", LIFT_DOOR, 0, "2", "lift", [0.5, 0.3, 0.02], [0.08, 0.06, 0.02]),
+              ("sign_office", MESS_DOOR, UP, "2", "star", [0.4, 0.32, 0.1], [0.95, 0.85, 0.5]),
+              ("sign_lift_up", LIFT_DOOR, UP, "2", "lift", [0.5, 0.3, 0.02], [0.08, 0.06, 0.02])]
+for id, x, base, wall_z, pic, plate, ink in ROOM_SIGNS:
+    z = -1.86 if wall_z == "-2" else 1.86
+    sign(id, [x, base + 2.65, z], "+z" if wall_z == "-2" else "-z", PICTURES[pic], 0.06, plate, ink,
+         glow=[round(c * 0.25, 3) for c in ink], plate_glow=[round(c * 0.3, 3) for c in plate])
+# The isolation cells: red plates, numbers 1 and 2, over their doors on the gallery's side.
+for i, x in enumerate((MESS_DOOR, LIFT_DOOR)):
+    sign("sign_iso%d" % (i + 1), [x, UP + 2.62, -1.86], "+z", word(str(i + 1)), 0.07, [0.35, 0.04, 0.03], CREAM,
+         glow=[0.22, 0.2, 0.15])
+# The exit: a green sign that glows over the yard gate, with its own green pool of light, and signs
+# hung in the hall that point on to it.
+EXIT_GREEN = [0.05, 0.55, 0.2]
+EXIT_GLOW = [0.02, 0.4, 0.12]
+sign("sign_exit", [13.86, 2.55, 0], "-x", PICTURES["exit"], 0.07, EXIT_GREEN, [0.95, 1.0, 0.95],
+     glow=[0.7, 0.8, 0.7], plate_glow=EXIT_GLOW)
+o("exit_light", position=[13.2, 2.5, 0], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.3, 1.0, 0.5], "intensity": 0.6, "range": 4.5}])
+for k, x in enumerate((-6.5, 3.5)):
+    sign("sign_exit_ahead%d" % k, [x, 2.75, 0], "-x", PICTURES["exit_ahead"], 0.05, EXIT_GREEN, [0.95, 1.0, 0.95],
+         glow=[0.7, 0.8, 0.7], plate_glow=EXIT_GLOW)
+
+
+def bands(id, x0, x1, z0, z1, base, color, skip=()):
+    """A painted band round a room at waist height, on the walls inside x0..x1, z0..z1 (the walls'
+    centre lines); `skip` the walls with doors ("n", "s", "e", "w")."""
+    y = base + 1.0
+    i = T / 2 + 0.012
+    for side, pos, size in (("n", [(x0 + x1) / 2, y, z1 - i], [x1 - x0 - T, 0.3, 0.02]),
+                            ("s", [(x0 + x1) / 2, y, z0 + i], [x1 - x0 - T, 0.3, 0.02]),
+                            ("e", [x1 - i, y, (z0 + z1) / 2], [0.02, 0.3, z1 - z0 - T]),
+                            ("w", [x0 + i, y, (z0 + z1) / 2], [0.02, 0.3, z1 - z0 - T])):
+        if side not in skip:
+            box("%s_%s" % (id, side), [round(v, 3) for v in pos], [round(v, 3) for v in size], color, solid=False)
+
+
+bands("band_guard", -14, -4, -8, -2, 0, [0.12, 0.2, 0.42], skip=("n",))
+bands("band_mess", -4, 6, -8, -2, 0, [0.5, 0.36, 0.1], skip=("n",))
+bands("band_showers", 6, 14, -8, -2, 0, [0.75, 0.8, 0.78], skip=("n",))
+bands("band_lift", 6, 14, 2, 6.5, 0, [0.6, 0.45, 0.05], skip=("s",))
+bands("band_office", -4, 6, 2, 6.5, UP, [0.35, 0.08, 0.06], skip=("s",))
+# The hall's walk line, worn yellow paint from cell 1's door to the yard gate.
+box("walk_line", [0.6, 0.004, -0.9], [26.6, 0.006, 0.12], [0.6, 0.5, 0.12], solid=False, emission=[0.05, 0.04, 0.0])
+box("walk_line_gate", [13.3, 0.004, 0], [1.2, 0.006, 1.6], [0.3, 0.3, 0.1], solid=False)
 
 # ---------------------------------------------------------------------------------------------
 comment("Items: the cell block key (1) in the guard room, the yard key (2) in the warden's safe.")
@@ -479,10 +614,12 @@ mesh("inmate_body", "capsule", [0, 0.9, 0], [0.4, 0.9, 0.3], [0.32, 0.2, 0.1], p
 mesh("inmate_head", "sphere", [0, 1.85, 0], [0.26, 0.3, 0.26], [0.15, 0.12, 0.1], parent="inmate", static=False)
 
 # ---------------------------------------------------------------------------------------------
-comment("Spawn points and the warden's waypoints on the ground floor (waypoint 0 is never chosen).")
+comment("Spawn points and the warden's waypoints on the ground floor (waypoint 0 is never chosen). None "
+        "stands where cell 1 can be seen into: the hall's west stop is in front of cell 2, by the keypad, so a "
+        "prisoner who keeps to his cell, door open or shut, is not found there by the patrol.")
 o("spawn", position=[CELLS[0], EYE, 4.2], rotation=[0, 180, 0])
 o("enemy_spawn", position=[1, 0, -5], rotation=[0, 0, 0])
-WPS = [("wp0", [1, 0.1, -5]), ("wp1", [-12, 0.1, 0]), ("wp2", [12, 0.1, 0]), ("wp3", [-6.5, 0.1, 4.0]),
+WPS = [("wp0", [1, 0.1, -5]), ("wp1", [-7.2, 0.1, -1.0]), ("wp2", [12, 0.1, 0]), ("wp3", [-6.5, 0.1, 4.0]),
        ("wp4", [3, 0.1, -6.5]), ("wp5", [10, 0.1, -5]), ("wp6", [0, 0.1, 0]), ("wp7", [3.5, 0.1, 4.0])]
 for id, p in WPS:
     o(id, position=p)
