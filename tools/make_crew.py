@@ -217,21 +217,24 @@ box("porch_end", [-18.1, 1.5, 0], [0.2, 3, 4], [0.02, 0.02, 0.03], visible=False
 # The porch's gate is the way out. Used while the book is unburned it asks first (LeaveWarning): a second use
 # within its seconds opens it onto the ending's volume behind it; once the book burned it opens at once.
 o("porch_gate", tag="Interact", layer=8, position=[-15.8, 1.0, 0], components=[
-    {"type": "MeshRenderer", "primitive": "box", "color": [0.16, 0.15, 0.14], "emission": [0.04, 0.035, 0.03],
-     "isStatic": False},
-    {"type": "BoxCollider", "size": [1, 1, 1]},
+    {"type": "BoxCollider", "size": [0.15, 2.0, 3.8]},
     {"type": "InteractCallEvent", "interactEvent": [{"target": "@porch_gate:LeaveWarning", "call": "Use"}]},
-    {"type": "LeaveWarning", "Ending": "@ending:TurnJillScript", "Gate": "@porch_gate",
-     "message": "@message:Label", "seconds": 8,
+    {"type": "LeaveWarning", "Ending": "@ending:TurnJillScript", "Gate": "@porch_gate", "message": "@message:Label",
+     "seconds": 8,
      "text": "Leave without the book? Inés said it follows whoever leaves it unburned. Use the gate again to leave.",
      "text_pt": "Sair sem o livro? A Inés disse que ele segue quem o deixa sem queimar. Use o portão de novo para sair.",
      "text_es": "¿Salir sin el libro? Inés dijo que sigue a quien lo deja sin quemar. Usa la verja otra vez para salir."}])
-objs[-1]["scale"] = [0.15, 2.0, 3.8]
-for i, z in enumerate((-1.2, -0.4, 0.4, 1.2)):
-    mesh("porch_gate_bar%d" % i, "cylinder", [-15.75, 1.0, z], [0.05, 1.0, 0.05], [0.1, 0.1, 0.1], static=False)
+# An iron gate of bars and rails, the street's light between them.
+IRON = [0.13, 0.12, 0.11]
+for i in range(9):
+    mesh("porch_gate_bar%d" % i, "cylinder", [0, 0, round(-1.6 + 0.4 * i, 2)], [0.04, 0.95, 0.04], IRON, parent="porch_gate",
+         static=False, emission=[0.02, 0.02, 0.02])
+for i, y in enumerate((-0.85, 0.85)):
+    mesh("porch_gate_rail%d" % i, "box", [0, y, 0], [0.06, 0.08, 3.8], IRON, parent="porch_gate", static=False,
+         emission=[0.02, 0.02, 0.02])
 # The street lamp beyond the gate: a cold light in the night at the end of the porch, seen from the hall.
 o("street_lamp", position=[-17.2, 2.6, 0], components=[
-    {"type": "Light", "lightType": "Point", "color": [0.55, 0.65, 1.0], "intensity": 1.6, "range": 7}])
+    {"type": "Light", "lightType": "Point", "color": [0.55, 0.65, 1.0], "intensity": 2.2, "range": 8}])
 mesh("street_lamp_glass", "sphere", [-17.2, 2.6, 0], [0.25, 0.25, 0.25], [0.6, 0.7, 1], emission=[0.6, 0.7, 1.0])
 
 # ---------------------------------------------------------------------------------------------
@@ -732,12 +735,12 @@ interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right 
 ui("emf_meter", "hud", at(1, 1, -40, -150, 330, 70, pivot=[1, 1]), {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False},
    {"type": "EntityMeter", "Entity_Controller": "@entity:EntityControllerScript", "fill": "@emf_fill:Image",
     "warning": "@emf_warning"})
-ui("emf_label", "emf_meter", at(0, 0.5, 12, 0, 80, 60, pivot=[0, 0.5]), label("EMF", 30, align=0, color=[0.85, 0.85, 0.8, 1]))
+ui("emf_label", "emf_meter", at(0, 0.5, 12, 0, 80, 60, pivot=[0, 0.5]), label(tr("EMF", "EMF", "EMF"), 30, align=0, color=[0.85, 0.85, 0.8, 1]))
 ui("emf_track", "emf_meter", at(0, 0.5, 100, 0, 215, 34, pivot=[0, 0.5]), {"type": "Panel", "color": [0.12, 0.12, 0.12, 0.9],
                                                                          "raycastTarget": False})
 ui("emf_fill", "emf_track", FULL, {"type": "Image", "color": [0.35, 0.85, 0.45, 1], "fillAmount": 0, "fillMethod": 0,
                                    "raycastTarget": False})
-ui("emf_warning", "emf_meter", at(0, 0.5, 12, 0, 80, 60, pivot=[0, 0.5]), label("EMF", 30, align=0, color=[1, 0.1, 0.05, 1]),
+ui("emf_warning", "emf_meter", at(0, 0.5, 12, 0, 80, 60, pivot=[0, 0.5]), label(tr("EMF", "EMF", "EMF"), 30, align=0, color=[1, 0.1, 0.05, 1]),
    active=False)
 ui("black_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 for id, _door, code, _where in KEYPADS:

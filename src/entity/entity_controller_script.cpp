@@ -187,7 +187,7 @@ eng::Routine EntityControllerScript::CheckStateActivity() {
     }
     StopEMFSound();
     if (activity >= 2) ChanceToInteractWorld();
-    // Nothing starts a hunt while the player is held or has just (re)spawned:
+    // Nothing starts a hunt while the player has just respawned:
     // the activity keeps its value and the first check after the grace acts on it.
     if (activity > appear_tresh && !InGrace()) {
       Appearing = true;
@@ -199,7 +199,8 @@ eng::Routine EntityControllerScript::CheckStateActivity() {
 }
 
 // The player is held from the chapter's start until its first spawn and from
-// every catch until the respawn (GameControll); each release is a spawn.
+// every catch until the respawn (GameControll); each release after the first
+// is a respawn, and starts the grace.
 void EntityControllerScript::Update() { WatchPlayer(); }
 
 void EntityControllerScript::WatchPlayer() {
@@ -210,6 +211,11 @@ void EntityControllerScript::WatchPlayer() {
   }
   if (!playerHeld_) return;
   playerHeld_ = false;
+  // The first release is the chapter's first spawn: the awakening delay keeps that minute.
+  if (!spawned_) {
+    spawned_ = true;
+    return;
+  }
   graceUntil_ = engine().time().time() + static_cast<double>(respawnGrace);
   Note("grace");
   // A summon or a hunt begun before the catch (another threat's, or a kill
@@ -217,7 +223,10 @@ void EntityControllerScript::WatchPlayer() {
   if (!Appearing) return;
   EntityEnemyScript* hunter = Ghost ? Ghost->GetComponent<EntityEnemyScript>() : nullptr;
   if (hunter && hunter->Killed_Player) return;
-  if (Ghost && Ghost->activeSelf() && hunter) {
+  const bool bodyOut = Ghost && Ghost->activeSelf();
+  // A summon after the entity's own kill only ends the kill's rage (no hunt comes of it): it goes on.
+  if (hunter && hunter->Rage_Mode && !bodyOut) return;
+  if (bodyOut && hunter) {
     hunter->LeavePlayer();
   } else {
     Appearing = false;
@@ -226,7 +235,6 @@ void EntityControllerScript::WatchPlayer() {
 }
 
 bool EntityControllerScript::InGrace() const {
-  if (body_ && body_->locked) return true;
   return engine().time().time() < graceUntil_;
 }
 

@@ -71,8 +71,8 @@ class EntityControllerScript : public eng::Component {
   // lines of the entity's events; without them nothing is captioned.
   eng::Ref<eng::Component> Captions;
   std::vector<EntityCaption> Captions_Lines;
-  // Seconds after each spawn of the player (the first and every respawn,
-  // whoever killed) during which no summon starts and a hunt under way ends.
+  // Seconds after each respawn of the player (whoever killed) during which no
+  // summon starts; a summon or hunt under way at the respawn ends there.
   float respawnGrace = 30;
 
   void Start() override;
@@ -112,7 +112,7 @@ class EntityControllerScript : public eng::Component {
   // Captions the event (a row of Captions_Lines), with its side seen from the
   // player when `at` is given.
   void Caption(std::string_view event, eng::Transform* at);
-  // Whether the player is held (dying, the lives screen) or within the grace after a spawn.
+  // Whether the player respawned less than respawnGrace seconds ago.
   bool InGrace() const;
 
   // Whether the running summon has placed the body yet.
@@ -125,6 +125,7 @@ class EntityControllerScript : public eng::Component {
   void WatchPlayer();
   PlayerBody* body_ = nullptr;
   bool playerHeld_ = false;
+  bool spawned_ = false;
   double graceUntil_ = 0;
   bool placed_ = false;
   bool reportedWhispers_ = false;
