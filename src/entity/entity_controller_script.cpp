@@ -239,7 +239,8 @@ bool EntityControllerScript::InGrace() const {
 }
 
 void EntityControllerScript::Caption(std::string_view event, eng::Transform* at) {
-  if (!Captions) return;
+  // The option is read here too: with captions off the call's texts are never copied (no allocation).
+  if (!Captions || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
   for (const EntityCaption& c : Captions_Lines) {
     if (c.event != event) continue;
     game::CallOperation(Captions.get(), "CaptionEvent",
