@@ -21,6 +21,7 @@ class PlayerController;
 class Inventory;
 class Enemy;
 class LevelManagerScript;
+class Objective;
 
 class GameControll : public GameScreen {
  public:
@@ -60,6 +61,7 @@ class GameControll : public GameScreen {
   std::vector<std::string> quotes_pt;  // the same quotes in Portuguese and Spanish (optional)
   std::vector<std::string> quotes_es;
   eng::Ref<LevelManagerScript> LM;
+  eng::Ref<Objective> objective;  // shown after every spawn (optional)
   int difficulty = 0;
   eng::Ref<eng::GameObject> TipsPanel;
   bool dont_respawn_enemy = false;
