@@ -28,7 +28,7 @@ void LeaveWarning::Use() {
     return;
   }
   warned = true;
-  left_ = seconds;
+  warnLeft_ = seconds;
   const std::string& shown = game::LocalizedText(engine(), text, text_pt, text_es);
   if (message) message->SetText(shown.empty() ? text : shown);
   engine().trace().Begin("leave").Str("object", gameObject().traceName()).Str("event", "warned").End();
@@ -45,8 +45,8 @@ void LeaveWarning::LetGo() {
 
 void LeaveWarning::Update() {
   if (!warned) return;
-  left_ -= engine().time().deltaTime();
-  if (left_ > 0) return;
+  warnLeft_ -= engine().time().deltaTime();
+  if (warnLeft_ > 0) return;
   // The warning lapses: the next use warns again.
   warned = false;
   if (message) {

@@ -34,5 +34,5 @@ class LeaveWarning : public eng::Component {
 
  private:
   void LetGo();
-  float left_ = 0;
+  float warnLeft_ = 0;
 };
