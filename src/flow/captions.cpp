@@ -24,7 +24,7 @@ void Captions::Reflect(eng::TypeBuilder<Captions>& t) {
       .field("seconds", &Captions::seconds)
       .field("hearing", &Captions::hearing)
       .field("lines", &Captions::lines);
-  t.op("Say", &Captions::Say);
+  t.op("CaptionEvent", &Captions::CaptionEvent);
 }
 ENG_REGISTER_COMPONENT(Captions);
 
@@ -63,27 +63,23 @@ void Captions::Heard(const eng::AudioSource& source, const eng::AudioClip& clip)
   const bool placed = source.spatialBlend >= 0.5f && listener;
   // A door at the far end of the level is no news: only what the player can hear.
   if (listener && source.GainAt(listener->position()) < hearing) return;
-  const std::string& text = game::LocalizedText(engine(), row->text, row->text_pt, row->text_es);
-  const eng::Vec3 at = source.transform().position();
-  Add(text.empty() ? row->text : text, placed ? &at : nullptr);
+  Add(row->text, row->text_pt, row->text_es, placed ? Side(*listener, source.transform().position()) : nullptr);
 }
 
-void Captions::Say(std::string text, std::string text_pt, std::string text_es, eng::GameObject* at) {
-  const eng::Vec3 where = at ? at->transform().position() : eng::Vec3::Zero();
+void Captions::CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at) {
+  const eng::Vec3 where = at ? at->position() : eng::Vec3::Zero();
   SayCaption(text, text_pt, text_es, at ? &where : nullptr);
 }
 
 void Captions::SayCaption(const std::string& text, const std::string& text_pt, const std::string& text_es,
                           const eng::Vec3* at) {
   if (!isActiveAndEnabled() || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
-  const std::string& shown = game::LocalizedText(engine(), text, text_pt, text_es);
-  if (shown.empty() && text.empty()) return;
-  Add(shown.empty() ? text : shown, listener ? at : nullptr);
+  Add(text, text_pt, text_es, at && listener ? Side(*listener, *at) : nullptr);
 }
 
-void Captions::Add(const std::string& text, const eng::Vec3* at) {
-  Line l{text, nullptr, seconds};
-  if (at && listener) l.side = Side(*listener, *at);
+void Captions::Add(const std::string& en, const std::string& pt, const std::string& es, const char* side) {
+  Line l{game::LocalizedText(engine(), en, pt, es), side, seconds};
+  if (l.text.empty()) l.text = en;
   auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& o) { return o.text == l.text; });
   if (same != lines_.end()) lines_.erase(same);
   lines_.push_back(l);

@@ -2,9 +2,8 @@
 // sound whose clip has a row in `sounds` and that reaches the listener shows
 // its text, with the side it comes from, for `seconds`. The newest `lines`
 // captions show at once on a backed panel; a sound heard again refreshes its
-// line rather than adding one. Events with no sound of their own are captioned
-// the same way through Say (or game::SayCaption from below the game flow).
-// The trace gets every caption shown ("caption": text, side).
+// line rather than adding one. The trace gets every caption shown ("caption":
+// text, side).
 #pragma once
 
 #include <string>
@@ -50,11 +49,13 @@ class Captions : public eng::Component, public game::CaptionSink {
   void OnDestroy() override;
   void Update() override;
 
-  // Captions an event: `text` in the system language, with the side of `at`
-  // seen from the listener (no side without `at` or a listener). The same
-  // option, lines and time as a sound's; the same text again refreshes its line.
-  // As an operation: "Say" with [text, text_pt, text_es, object or null].
-  void Say(std::string text, std::string text_pt, std::string text_es, eng::GameObject* at);
+  // Captions an event that makes no sound of its own (a threat appearing, a
+  // hunt), as a sound's caption is shown: `text` in the three languages, with
+  // the side of `at` seen from the listener (no side when `at` is null).
+  // Scene events call it with the three texts and an object.
+  void CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at);
+  // The same for any component of the game, even below the game flow (the
+  // entity): game::SayCaption(scene, text, text_pt, text_es, &position).
   void SayCaption(const std::string& text, const std::string& text_pt, const std::string& text_es,
                   const eng::Vec3* at) override;
 
@@ -70,7 +71,7 @@ class Captions : public eng::Component, public game::CaptionSink {
     float left;        // seconds still shown
   };
   void Heard(const eng::AudioSource& source, const eng::AudioClip& clip);
-  void Add(const std::string& text, const eng::Vec3* at);
+  void Add(const std::string& en, const std::string& pt, const std::string& es, const char* side);
   void Refresh();
   std::string Format(const Line& l) const;
   std::vector<Line> lines_;

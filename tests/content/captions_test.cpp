@@ -135,7 +135,7 @@ TEST(Captions, TheOptionTogglesInThePauseMenuAndTheMenu) {
   EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 0);
 }
 
-// A silent event captioned with its side: through the registered "Say" (what scene events
+// A silent event captioned with its side: through the registered "CaptionEvent" (what scene events
 // call) with an object, through game::SayCaption with a position or none; the option off
 // and a missing text caption nothing; the text follows the player's language.
 TEST(Captions, ASilentEventIsCaptionedWithItsSide) {
@@ -163,7 +163,7 @@ TEST(Captions, ASilentEventIsCaptionedWithItsSide) {
       eng::GameObject* mark = h.engine.scene()->CreateObject("mark");
       mark->transform().SetPosition(k.at);
       auto* captions = h.engine.scene()->FindComponent<Captions>();
-      ASSERT_TRUE(game::CallOperation(captions, "Say",
+      ASSERT_TRUE(game::CallOperation(captions, "CaptionEvent",
                                       eng::Value(eng::Value::Array{eng::Value("Something is near"), eng::Value("Algo está perto"),
                                                                      eng::Value("Algo está cerca"),
                                                                      eng::Value(eng::Ref<eng::GameObject>(mark))})));

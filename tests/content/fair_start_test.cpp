@@ -3,6 +3,7 @@
 // after a death (one forced through the game controller's death sequence once the minute is
 // over, or the one that came) none comes within 30 s of the respawn.
 //
+// The forced death strikes the player down as a killer does (CatchPlayer, then the death sequence).
 // A catch or a kill is seen as the player being locked again (every catch and kill locks him
 // at once, before the death sequence) or a life lost, or the chapter left.
 #include <gtest/gtest.h>
@@ -93,7 +94,12 @@ TEST(FairStart, IdleAtTheSpawnNoDeathInTheFirstMinuteNorWithinHalfAMinuteOfAResp
         }
         const float first = r.UntilDeath(kFirstMinute);
         EXPECT_LT(first, 0) << "caught or killed " << first << " s after getting control";
-        if (first < 0) r.gc->StartKillSequence(1.0f);  // the death that comes sooner or later
+        if (first < 0) {
+          // The death that comes sooner or later, as every killer deals it: the player struck down, then
+          // the controller's death sequence.
+          r.pc->CatchPlayer(kCatchKilled, std::string());
+          r.gc->StartKillSequence(1.0f);
+        }
         const bool back = r.Respawned();
         EXPECT_TRUE(back) << "no respawn after the death";
         const float next = back ? r.UntilDeath(kAfterRespawn) : -1;
