@@ -230,7 +230,7 @@ WOOD_SURFACE = surface("floor_old_wood", 1.0)
 # At the clearing, where the south path comes in; at the ridge's spur; in the hunter's clearing.
 signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10))])
 signpost(2.4, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0))])
-signpost(-15.5, 11.8, [("gate", (-12, 17)), ("graves", (-9, 3))])
+signpost(-15.0, 9.7, [("gate", (-12, 17)), ("graves", (-9, 3))])
 
 comment("The ridge: a rocky ramp from the south path up to a ledge over the woods, and a sheer drop beyond it.")
 STONE = surface("wall_stone", 1.5)
@@ -283,9 +283,9 @@ o("hide_trigger", layer=2, position=[STUMP_AT[0] - 1, 1, STUMP_AT[2] + 1], compo
     {"type": "TriggerEvents", "interactEvent": [reach(OBJ_NOTE)]}])
 # His hide's lantern hangs high on a pole at the clearing's edge, a warm light seen from the
 # central clearing down the path, under the moon.
-box("hide_pole", [-16.6, 1.4, 7.0], [0.1, 2.8, 0.1], [0.2, 0.15, 0.1])
-box("hide_pole_arm", [-16.6, 2.75, 7.35], [0.06, 0.06, 0.8], [0.2, 0.15, 0.1], solid=False)
-o("hide_lantern", position=[-16.6, 2.45, 7.7], components=[
+box("hide_pole", [-17.9, 1.4, 5.4], [0.1, 2.8, 0.1], [0.2, 0.15, 0.1])
+box("hide_pole_arm", [-17.9, 2.75, 5.75], [0.06, 0.06, 0.8], [0.2, 0.15, 0.1], solid=False)
+o("hide_lantern", position=[-17.9, 2.45, 6.1], components=[
     {"type": "Light", "lightType": "Point", "color": [1, 0.62, 0.3], "intensity": 1.3, "range": 10},
     {"type": "LightFlickerScript"}])
 prop("hide_lantern_glass", "lantern", [0, 0, 0], [0.24, 0.5, 0.2], parent="hide_lantern", static=False,
@@ -543,7 +543,7 @@ comment("Spawn points and the stalker's waypoints: normal walks the first four, 
 # its sight (22 m) from the player's spawn, out of the line of the south path, so a player who
 # stands at the spawn is not seen; hard adds the head of the shed's path and more of the north.
 o("spawn", position=PLAYER_SPAWN, rotation=[0, 0, 0])
-ENEMY_SPAWN = [-6, 0, 20]
+ENEMY_SPAWN = [25, 0, 4]
 o("enemy_spawn", position=ENEMY_SPAWN, rotation=[0, 120, 0])
 WPS = [[-6, 0, 20], [6, 0, 5], [-16, 0, 8], [15, 0, 18], [-12, 0, 17], [10, 0, -3], [4, 0, 23],
        [-8, 0, 4], [12, 0, 9], [-2, 0, 13]]
