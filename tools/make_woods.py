@@ -39,7 +39,7 @@ SHED = (20, -20)
 CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5), (GRAVEYARD, 5.5), (SHED, 4.5)]
 PATH_HALF_WIDTH = 2.2
 # The night: moonlight, and the mist and ambient light the trunks stand out against.
-MOONLIGHT = 0.55
+MOONLIGHT = 0.7
 # The mist thins enough for a lit landmark 30 m off to show through it (a third of its colour
 # is left there), and the night stays dark beyond the lamps.
 FOG = '{"enabled": true, "color": [0.075, 0.085, 0.11], "density": 0.032, "ambient": [0.08, 0.085, 0.1]}'
@@ -185,8 +185,9 @@ for id, pos, size in [("thicket_s", [0, 1.4, -THICKET_AT], [2 * THICKET_AT + 1.2
     box(id, pos, size, [0.16, 0.2, 0.12], material=THICKET)
 # The moon, low over the western trees: a pale disc and its halo in the mist.
 mesh("moon_disc", "sphere", MOON_AT, [0.4, 7, 7], [0.85, 0.88, 0.95], emission=[2.6, 2.7, 2.9])
-mesh("moon_halo", "sphere", [MOON_AT[0] - 1, MOON_AT[1], MOON_AT[2]], [0.2, 16, 16], [0.1, 0.12, 0.16],
-     emission=[0.75, 0.8, 0.95])
+for i, (d, glow) in enumerate([(15, 1.05), (24, 0.8), (34, 0.55)]):
+    mesh("moon_halo%d" % i, "sphere", [MOON_AT[0] - 1 - i, MOON_AT[1], MOON_AT[2]], [0.2, d, d], [0.1, 0.12, 0.16],
+         emission=[glow, round(glow * 1.05, 3), round(glow * 1.2, 3)])
 
 # Where each signpost's arrows lead: a colour and a mark of their own, matched by the lamp there.
 SIGN_KINDS = {
