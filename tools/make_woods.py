@@ -42,7 +42,7 @@ PATH_HALF_WIDTH = 2.2
 MOONLIGHT = 0.7
 # The mist thins enough for a lit landmark 30 m off to show through it (a third of its colour
 # is left there), and the night stays dark beyond the lamps.
-FOG = '{"enabled": true, "color": [0.075, 0.085, 0.11], "density": 0.032, "ambient": [0.08, 0.085, 0.1]}'
+FOG = '{"enabled": true, "color": [0.085, 0.095, 0.122], "density": 0.032, "ambient": [0.1, 0.105, 0.12]}'
 # The moon low in the west: a pale disc in the sky beyond the western trees, which the hint's
 # "west" points at; the camera's far plane reaches it from anywhere in the woods.
 MOON_AT = [-62, 22, -10]
@@ -184,8 +184,8 @@ for id, pos, size in [("thicket_s", [0, 1.4, -THICKET_AT], [2 * THICKET_AT + 1.2
                       ("thicket_e", [THICKET_AT, 1.4, (GATE_Z - THICKET_AT) / 2], [1.2, 2.8, GATE_Z + THICKET_AT])]:
     box(id, pos, size, [0.16, 0.2, 0.12], material=THICKET)
 # The moon, low over the western trees: a pale disc and its halo in the mist.
-mesh("moon_disc", "sphere", MOON_AT, [0.4, 7, 7], [0.85, 0.88, 0.95], emission=[2.6, 2.7, 2.9])
-for i, (d, glow) in enumerate([(15, 1.05), (24, 0.8), (34, 0.55)]):
+mesh("moon_disc", "sphere", MOON_AT, [0.4, 6, 6], [0.85, 0.88, 0.95], emission=[2.6, 2.7, 2.9])
+for i, (d, glow) in enumerate([(11, 1.1), (17, 0.85), (25, 0.6)]):
     mesh("moon_halo%d" % i, "sphere", [MOON_AT[0] - 1 - i, MOON_AT[1], MOON_AT[2]], [0.2, d, d], [0.1, 0.12, 0.16],
          emission=[glow, round(glow * 1.05, 3), round(glow * 1.2, 3)])
 
@@ -373,7 +373,8 @@ hunter_note = note("note_hunter", [-22.6, 1.02, 11.3], 20,
         "La pala está guardada en mi baúl de herramientas del cobertizo, al final del sendero sureste; su llave la "
         "guardo en lo alto de la cresta, desde donde vigilo los senderos. Cuidado con la caída.\n"
         "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
-        "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."))
+        "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."),
+     glow=(0.3, 0.28, 0.2))  # pale on his table in the lantern's light, to be found
 
 # Reading his page moves the objective on to the chest's key.
 hunter_note["components"][3]["onRead"] = [reach(OBJ_CHEST_KEY)]
