@@ -90,9 +90,16 @@ def in_ridge(x, z, margin=0.8):
     return RIDGE_WEST_X - 1.5 - margin < x < -2.2 and abs(z - RIDGE_Z) < 2.2 + margin
 
 
+def by_the_thicket(x, z, r):
+    """A forest trunk too close to the thicket's face for the player to pass between them, where a
+    player sliding along the edge would wedge (the ring of trunks behind the thicket stays)."""
+    face = HALF - 1.6  # the thicket's inner face
+    return any(face - 0.9 < d + r < face + 0.6 for d in (abs(x), -z))
+
+
 def tree(x, z, r, h=9.0, lean=None):
     shade = rng.uniform(0.75, 1.2)
-    if in_ridge(x, z):
+    if in_ridge(x, z) or by_the_thicket(x, z, r):
         return None
     n_tree[0] += 1
     c = [round(v * shade, 3) for v in BARK]

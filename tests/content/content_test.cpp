@@ -807,6 +807,39 @@ TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
 
 // A fall of several metres is a hard landing here: the legs break and it costs a life.
 // The ridge's ramp walks up to its ledge; walking on over the ledge's far edge is such a fall.
+// The edge of the woods is one upright wall (the thicket): a player walking into it at a slant
+// slides along it, inside it, and never wedges among the trunks behind it.
+TEST(Woods, TheEdgeIsAWallThePlayerSlidesAlong) {
+  struct Case {
+    const char* edge;
+    eng::Vec3 at;
+    float yaw;
+    int axis;  // 0: slides along x, 2: along z
+  } cases[] = {{"west", {-26.5f, 0.91f, 0}, -60, 2},
+               {"east", {26.5f, 0.91f, -5}, 60, 2},
+               {"south", {8, 0.91f, -27}, 150, 0},
+               {"west, nearly head on", {-26.5f, 0.91f, -12}, -80, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.edge);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(3));
+    g.Seconds(3.2f);
+    g.Place(k.at, k.yaw, 0);
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    float moved = 0;
+    for (int i = 0; i < 8; ++i) {
+      const eng::Vec3 before = g.Obj("player")->transform().position();
+      g.Seconds(1.0f);
+      const eng::Vec3 now = g.Obj("player")->transform().position();
+      moved = std::fabs(k.axis == 0 ? now.x - before.x : now.z - before.z);
+      EXPECT_LT(std::fabs(now.x), 28.2f);
+      EXPECT_GT(now.z, -28.2f);
+    }
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    EXPECT_GT(moved, 0.3f) << "still sliding along in the last second";
+  }
+}
+
 // The ridge kills one way only, the way that looks deadly: its parapets hold a player walking off
 // the long sides of the ledge and the ramp, the ramp leads down unharmed, and the sheer western
 // drop over the scree always breaks the legs.
