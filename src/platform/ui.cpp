@@ -499,7 +499,8 @@ GameObject* UiSystem::focused() const {
 
 void UiSystem::Navigate(Input& input) {
   auto& queue = input.queuedNav();
-  if (queue.empty() && !shown_) return;
+  // Followed every frame off a touch screen, so that a key knows what the player saw before it.
+  if (queue.empty() && !shown_ && input.lastDevice() == InputDevice::Touch) return;
   const uint64_t frame = scene().engine().time().frameCount();
   // The top panel as the last frame left it: a press only acts on what the player saw.
   GameObject* before = collectedFrame_ + 1 == frame ? topSheet_.get() : nullptr;

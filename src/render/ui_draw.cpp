@@ -180,7 +180,7 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
 
 // The focus of the keyboard and the pad: a bright frame just outside the control, over its labels.
 void UiRenderer::DrawFocus(const Rect& r, float scale) {
-  const float w = std::max(2.0f, std::round(5 * scale)), gap = std::round(3 * scale);
+  const float w = std::max(3.0f, std::round(5 * scale)), gap = std::max(2.0f, std::round(3 * scale));
   const Rect o{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
   const Color c{0.98f, 0.86f, 0.52f, 1};
   Use(textures_.White(), false);
