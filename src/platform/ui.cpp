@@ -485,6 +485,17 @@ int UiSystem::Tabbed(int from, int step) const {
   return pick >= 0 ? pick : (step > 0 ? first : last);
 }
 
+int UiSystem::FirstButton() const {
+  // The first button in reading order, so that Enter does something at once (a slider takes none).
+  int first = -1;
+  for (size_t k = 0; k < focusables_.size(); ++k) {
+    if (!focusables_[k].object->GetComponent<Button>()) continue;
+    if (first < 0 || ReadsBefore(focusables_[k].rect, focusables_[static_cast<size_t>(first)].rect))
+      first = static_cast<int>(k);
+  }
+  return first >= 0 ? first : Tabbed(-1, 1);
+}
+
 void UiSystem::SetFocus(GameObject* o) {
   if (focus_.get() == o) return;
   focus_ = Ref<GameObject>(o);
@@ -525,7 +536,7 @@ void UiSystem::Navigate(Input& input) {
       if (history_.size() >= 8) history_.erase(history_.begin());
       history_.push_back(focus_);
     }
-    SetFocus(focusables_[static_cast<size_t>(back >= 0 ? back : Tabbed(-1, 1))].object);
+    SetFocus(focusables_[static_cast<size_t>(back >= 0 ? back : FirstButton())].object);
   }
   for (NavCommand cmd : queue) {
     const bool wasShown = shown_;

@@ -213,7 +213,8 @@ class InputButton : public Component, public PointerHandler {
 // twentieth of its range; Back presses the panel's `cancel` button. A panel
 // that opened in this frame (the same key opened it) takes no Submit or Back
 // until the next. When its control goes, the focus returns to the one it
-// came from, if that is back, else goes to the first. The focus is shown
+// came from, if that is back, else goes to the first button in reading
+// order (the first slider when there is none). The focus is shown
 // from the first menu key (from the start, on a keyboard or a pad) until a
 // pointer goes down; a pointer's press on a control moves the focus there.
 class UiSystem : public SceneSystem {
@@ -236,6 +237,7 @@ class UiSystem : public SceneSystem {
   int IndexOf(const GameObject* o) const;
   int Toward(int from, Vec2 direction) const;
   int Tabbed(int from, int step) const;
+  int FirstButton() const;
   void SetFocus(GameObject* o);
   std::vector<Focusable> focusables_;  // this frame's, in the top sheet
   std::vector<std::pair<int, Focusable>> scratch_;  // (sheet order, control) while collecting

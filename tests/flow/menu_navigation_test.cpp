@@ -139,6 +139,22 @@ TEST(MenuKeys, EveryMainMenuButtonAndEachPanelAndBack) {
   EXPECT_TRUE(g.t.engine.quitRequested());
 }
 
+// A first launch by Enter alone: the brightness screen's OK (not its slider), the welcome's OK, PLAY.
+TEST(MenuKeys, AFirstLaunchByEnterAlone) {
+  Game g(std::vector<std::pair<const char*, int>>{});
+  g.LoadMenu();
+  ASSERT_TRUE(g.shown("brightnessScreen"));
+  EXPECT_EQ(g.focus(), "brightnessDone");
+  g.Key(NavCommand::Submit);
+  EXPECT_FALSE(g.shown("brightnessScreen"));
+  EXPECT_EQ(g.focus(), "mainMessageClose");
+  g.Key(NavCommand::Submit);
+  EXPECT_FALSE(g.shown("mainMessage"));
+  EXPECT_EQ(g.focus(), "playButton");
+  g.Key(NavCommand::Submit, 30);
+  EXPECT_TRUE(g.shown("chapterPanelBody"));
+}
+
 TEST(MenuKeys, TheChapterPanelStartsTheChosenChapterByKeys) {
   Game g;
   g.LoadMenu();
@@ -242,7 +258,7 @@ TEST(MenuKeys, ThePausePanelByKeys) {
   g.t.engine.input().PressButton("Pause");
   g.t.Frames(2);
   ASSERT_TRUE(g.shown("pause_panel"));
-  EXPECT_EQ(g.focus(), "volume_slider");
+  EXPECT_EQ(g.focus(), "btn_captions");  // the first button: Enter does something at once
   EXPECT_EQ(g.TabRound(), g.Usable("pause_panel"));
   ASSERT_TRUE(g.FocusOn("sens_slider"));
   const float sens = g.t.Get<eng::Slider>("sens_slider")->value();
