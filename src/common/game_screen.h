@@ -36,4 +36,8 @@ class GameScreen : public eng::Component {
   virtual void DropHeldItem() = 0;
   // The player has just hidden: a stalker that sees it remembers the hiding place.
   virtual void PlayerHid() = 0;
+  // True while a panel that wants a click is open (the pause, a note, a code
+  // lock, the tips, the win card), and in the frame a key closed one: the
+  // player's keys and look then belong to the panel, not to the world.
+  virtual bool PanelTakesInput() const = 0;
 };

@@ -1,5 +1,8 @@
 #include "player/interact.h"
 
+#include <cmath>
+
+#include "common/game_screen.h"
 #include "common/script_calls.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -20,7 +23,8 @@ void Interact::Reflect(eng::TypeBuilder<Interact>& t) {
       .field("inventory", &Interact::inventory)
       .field("interactButton", &Interact::interactButton)
       .field("Item_Description", &Interact::Item_Description)
-      .field("chamou_text", &Interact::chamou_text).state();
+      .field("chamou_text", &Interact::chamou_text).state()
+      .field("aimingAtUsable", &Interact::aimingAtUsable).state();
 }
 ENG_REGISTER_COMPONENT(Interact);
 
@@ -40,15 +44,63 @@ eng::GameObject* Interact::RayCastCheck() {
   return nullptr;
 }
 
+eng::GameObject* Interact::NearMiss() {
+  const eng::Transform& cam = transform();
+  const eng::Vec3 eye = cam.position(), ahead = cam.forward();
+  if (rayDistance <= 0) return nullptr;
+  const uint32_t mask = static_cast<uint32_t>(interactLayers);
+  const float cone = kNearMissDegrees * eng::kDeg2Rad;
+  // The cone's reach, boxed: the colliders that may lie in it.
+  const float side = rayDistance * std::tan(cone) + 0.5f;
+  eng::Physics& physics = eng::PhysicsOf(scene());
+  physics.OverlapBox(eye + ahead * (rayDistance / 2), eng::Vec3(side, side, rayDistance / 2 + 0.5f), cam.rotation(),
+                     near_, mask);
+  eng::GameObject* best = nullptr;
+  float bestCos = std::cos(cone);
+  for (eng::Collider* c : near_) {
+    eng::GameObject& o = c->gameObject();
+    if (!o.CompareTag(interactTag)) continue;
+    const eng::Vec3 to = o.transform().TransformPoint(c->center) - eye;
+    const float d = to.Length();
+    if (d < 1e-4f || d > rayDistance) continue;
+    const eng::Vec3 dir = to * (1.0f / d);
+    const float cosine = eng::Vec3::Dot(dir, ahead);
+    if (cosine <= bestCos) continue;
+    // In plain sight: nothing stands between the eye and it.
+    eng::RaycastHit hit;
+    if (!physics.Raycast(eye, dir, d + 0.05f, hit, mask) || hit.object != &o) continue;
+    best = &o;
+    bestCos = cosine;
+  }
+  return best;
+}
+
+eng::GameObject* Interact::AimedObject() {
+  if (eng::GameObject* hit = RayCastCheck()) return hit;
+  return NearMiss();
+}
+
 void Interact::Update() {
   eng::GameObject* hit = RayCastCheck();
-  if (!hit) {
-    if (interactButton) interactButton->SetActive(false);
-    return;
-  }
-  if (interactButton) interactButton->SetActive(true);
-  if (!engine().input().GetButtonDown("Interact")) return;
+  // The on-screen button follows the ray alone, as a finger's aim always did.
+  if (interactButton) interactButton->SetActive(hit != nullptr);
+  GameScreen* screen = player ? player->gameControll.get() : nullptr;
+  const bool panel = screen && screen->PanelTakesInput();
+  const bool looking = !panel && !(player && player->locked) && engine().time().timeScale() != 0;
+  if (!hit && looking) hit = NearMiss();
+  aimingAtUsable = looking && hit;
+  engine().device().SetAim(looking, aimingAtUsable);
+  // A press while a panel is open belongs to the panel (it closes it).
+  if (!hit || panel || !engine().input().GetButtonDown("Interact")) return;
+  usedPressFrame_ = engine().time().frameCount();
   Dispatch(*hit);
+}
+
+bool Interact::usedPressThisFrame() const { return usedPressFrame_ == engine().time().frameCount(); }
+
+void Interact::OnDisable() {
+  aimingAtUsable = false;
+  engine().device().SetAim(false, false);
 }
 
 void Interact::Dispatch(eng::GameObject& hit) {
