@@ -56,10 +56,23 @@ int InputDevices::FingerSlot(SDL_FingerID id, bool create) {
   return static_cast<int>(fingers_.size() - 1);
 }
 
+void InputDevices::SetPointerLocked(bool wanted) {
+  if (wanted && !wanted_) released_ = false;
+  wanted_ = wanted;
+}
+
 void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
   eng::Input& in = engine.input();
   using K = eng::Input::PointerEventIn;
+  const bool locked = pointerLocked();
   switch (e.type) {
+    case SDL_WINDOWEVENT: {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && wanted_) {
+        released_ = true;
+        mouseDown_ = false;
+      }
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -67,6 +80,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
       int id = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (id < 0) break;  // motion of a finger that went down before we looked
       K::Kind kind = e.type == SDL_FINGERDOWN ? K::Down : e.type == SDL_FINGERMOTION ? K::Drag : K::Up;
+      lastUsed_ = Used::Touch;
       in.QueuePointer(kind, id, pos);
       if (e.type == SDL_FINGERUP) fingerUsed_[static_cast<size_t>(id)] = false;
       break;
@@ -75,7 +89,13 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (locked_ && down) {
+      lastUsed_ = Used::KeyboardMouse;
+      if (down && wanted_ && released_) {
+        // A click into the view after the window had let the pointer go: it takes it back, no more.
+        released_ = false;
+        break;
+      }
+      if (locked && down) {
         in.PressButton("Interact");
         break;
       }
@@ -86,7 +106,8 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     }
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      if (locked_) {
+      if (e.motion.xrel != 0 || e.motion.yrel != 0) lastUsed_ = Used::KeyboardMouse;
+      if (locked) {
         float sx = static_cast<float>(drawableW_) / windowW_, sy = static_cast<float>(drawableH_) / windowH_;
         in.AddLookDelta({e.motion.xrel * sx, -e.motion.yrel * sy});
       } else if (mouseDown_) {
@@ -101,6 +122,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
       if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) break;
       const bool down = e.type == SDL_KEYDOWN;
       held_[sc] = down;
+      if (down) lastUsed_ = Used::KeyboardMouse;
       if (down && !e.key.repeat) {
         in.NoteKeyPress(SDL_GetScancodeName(sc));
         SyncBindings(engine);
@@ -127,9 +149,11 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     case SDL_CONTROLLERAXISMOTION: {
       int a = e.caxis.axis;
       if (a >= SDL_CONTROLLER_AXIS_LEFTX && a <= SDL_CONTROLLER_AXIS_RIGHTY) stick_[a] = Stick(e.caxis.value);
+      if (a >= SDL_CONTROLLER_AXIS_LEFTX && a <= SDL_CONTROLLER_AXIS_RIGHTY && stick_[a] != 0) lastUsed_ = Used::Pad;
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
+      lastUsed_ = Used::Pad;
       SyncBindings(engine);
       for (int i = 0; i < Bindings::kButtons; ++i)
         if (bindings_.buttonPad[i] == e.cbutton.button) in.PressButton(Bindings::kButtonNames[i]);

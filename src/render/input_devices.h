@@ -30,9 +30,20 @@ class InputDevices {
 
   // The window's size in SDL's event coordinates and the drawable's in pixels.
   void SetViewport(int windowW, int windowH, int drawableW, int drawableH);
-  // While the pointer is locked, mouse motion looks around and the left
-  // button interacts, instead of pointing at the interface.
-  void SetPointerLocked(bool locked) { locked_ = locked; }
+  // The pointer as the game wants it (Device::cursorLocked). While it is held,
+  // mouse motion looks around and the left button interacts, instead of
+  // pointing at the interface. A window that loses its focus lets the pointer
+  // go until a click into the view takes it back (that click does nothing
+  // else); a panel closing, which holds it anew, takes it back too.
+  void SetPointerLocked(bool wanted);
+  // Whether the pointer is held now: wanted and not let go.
+  bool pointerLocked() const { return wanted_ && !released_; }
+
+  // The device of the last input: fingers, the mouse or keyboard, a pad. The
+  // aim mark shows for a held pointer or a pad, never for a finger.
+  enum class Used { Touch, KeyboardMouse, Pad };
+  Used lastUsed() const { return lastUsed_; }
+  bool showsAimMark() const { return lastUsed_ == Used::Pad || (lastUsed_ != Used::Touch && pointerLocked()); }
   void Handle(const SDL_Event& e, eng::Engine& engine);
   // Once a frame, before the engine's frame: the stored bindings when they
   // changed, the axes and the stick look.
@@ -45,7 +56,9 @@ class InputDevices {
   void Axis(eng::Engine& engine, int which, float value);
 
   int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
-  bool locked_ = false;
+  bool wanted_ = false;    // the game holds the pointer
+  bool released_ = false;  // let go by a lost focus, until a click into the view
+  Used lastUsed_ = Used::KeyboardMouse;
   bool mouseDown_ = false;
   std::vector<SDL_FingerID> fingers_;  // index = the engine's finger id; 0 marks a free slot's id
   std::vector<bool> fingerUsed_;
