@@ -163,6 +163,8 @@ int RunGame(const GameOptions& opt) {
 
     // ---- the loop ----
     InputDevices devices;
+    // A desktop plays with keyboard and mouse until a finger or a pad says otherwise.
+    if (SDL_GetNumTouchDevices() == 0) engine.input().NoteDevice(eng::InputDevice::KeyboardMouse);
     player.Attach(engine);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -209,7 +211,7 @@ int RunGame(const GameOptions& opt) {
         break;
       }
       devices.SetPointerLocked(engine.device().cursorLocked());
-      presenter.SetAimMarkShown(devices.showsAimMark());
+      presenter.SetAimMarkShown(devices.ShowsAimMark(engine.input().lastDevice()));
       const FrameStats drawn = presenter.Draw(engine, dw, dh);
 
       // --at counts real seconds (frames x the fixed step), like a script's

@@ -279,9 +279,11 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
     o("drop_point", parent="camera", position=[0.3, -0.28, 0.45])
 
 
-def interface(tips_text, win_text, goal_text=None, goal_key=None):
+def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None):
     """The canvas: touch controls, messages, note reader, tips, pause, win, loading cover,
-    blood, fade and lives screens, all wired to the game controller "gc"."""
+    blood, fade and lives screens, all wired to the game controller "gc". `objective` is the
+    chapter's list of tr() lines, the next thing to do in order; the chapter's events move it on
+    with reach(n)."""
     comment("The interface: touch controls, messages, note reader, tips, pause, win, loading cover, blood, fade, lives.")
     o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
     ui("hud", "canvas", FULL, {"type": "TouchControls", "buttons": "@touch_buttons", "player": "@player:PlayerController",
@@ -317,10 +319,20 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None):
         # The first-minute goal: top left, beside the view rather than over it, once per chapter.
         ui("goal", "hud", FULL, {"type": "ChapterGoal", "key": goal_key, "panel": "@goal_panel",
                                  "player": "@player:PlayerController", "seconds": 8})
-        ui("goal_panel", "goal", at(0, 1, 40, -40, 720, 290, pivot=[0, 1]),
+        ui("goal_panel", "goal", at(0, 1, 40, -170 if objective else -40, 720, 290, pivot=[0, 1]),
            {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
         ui("goal_text", "goal_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -30]},
            label(goal_text, 30, align=0, color=[0.92, 0.9, 0.84, 1]))
+
+    if objective:
+        # The objective: top left, under the pause and help buttons' row, after every spawn and each step.
+        ui("objective", "hud", FULL, {"type": "Objective", "label": "@objective_text:Label",
+                                      "panel": "@objective_panel", "seconds": 7,
+                                      "steps": [dict(texts(s)) for s in objective]})
+        ui("objective_panel", "objective", at(0, 1, 40, -40, 760, 110, pivot=[0, 1]),
+           {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
+        ui("objective_text", "objective_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
+           label("", 30, align=0, color=[0.95, 0.88, 0.62, 1]))
 
     # Captions of the sounds that matter, at the top of the view, large and backed for a phone.
     ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",
@@ -420,6 +432,8 @@ def game_controller(text, quotes, kind, threat, stalker=None, level=None):
         "Note_Title": "@note_title:Label", "Note_Text": "@note_text:Label", "Quotes_Text": "@quote:Label",
         "quotes": [q[0] for q in quotes], "quotes_pt": [q[1] for q in quotes], "quotes_es": [q[2] for q in quotes],
         "LM": "@gc:LevelManagerScript"})
+    if any(d.get("id") == "objective" for d in objs):
+        gc["objective"] = "@objective:Objective"
     gc.update(kind)
     o("gc", name="GameController", components=[lm, gc, {"type": "SaveGameManager"}])
 
@@ -443,6 +457,11 @@ def layout(value, indent=0):
             return "[" + ", ".join(json.dumps(v, ensure_ascii=False) for v in value) + "]"
         return "[\n" + ",\n".join(pad + layout(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
     return json.dumps(value, ensure_ascii=False)
+
+
+def reach(n):
+    """The event call that moves the chapter's objective on to line n."""
+    return {"target": "@objective:Objective", "call": "Reach", "arg": n}
 
 
 def read_scene(path):

@@ -9,6 +9,7 @@
 #include "enemies/difficulty_script.h"
 #include "enemies/enemy.h"
 #include "flow/level_manager_script.h"
+#include "flow/objective.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "player/interact.h"
@@ -47,6 +48,7 @@ void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
       .field("quotes_pt", &GameControll::quotes_pt)
       .field("quotes_es", &GameControll::quotes_es)
       .field("LM", &GameControll::LM)
+      .field("objective", &GameControll::objective)
       .field("difficulty", &GameControll::difficulty).state()
       .field("TipsPanel", &GameControll::TipsPanel)
       .field("dont_respawn_enemy", &GameControll::dont_respawn_enemy)
@@ -363,6 +365,7 @@ void GameControll::Respawn() {
     enemy->RestartEnemyStats();
   }
   ScreenFade(game::kFadeClear);
+  if (objective) objective->Show();
 }
 
 void GameControll::GameOver() {

@@ -24,6 +24,7 @@ class Enemy;
 class LevelManagerScript;
 class CodeLockScript;
 class Interact;
+class Objective;
 
 class GameControll : public GameScreen {
  public:
@@ -63,6 +64,7 @@ class GameControll : public GameScreen {
   std::vector<std::string> quotes_pt;  // the same quotes in Portuguese and Spanish (optional)
   std::vector<std::string> quotes_es;
   eng::Ref<LevelManagerScript> LM;
+  eng::Ref<Objective> objective;  // shown after every spawn (optional)
   int difficulty = 0;
   eng::Ref<eng::GameObject> TipsPanel;
   bool dont_respawn_enemy = false;

@@ -21,6 +21,11 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// The kind of device the player used last: the game teaches by it (key names
+// on a keyboard, buttons on a pad, gestures on touch) and draws the aim mark
+// for a pad. The window notes each event's device; phones stay on Touch.
+enum class InputDevice { Touch, KeyboardMouse, Pad };
+
 // A named axis that a component publishes (the on-screen joystick).
 class VirtualAxis {
  public:
@@ -61,6 +66,10 @@ class Input {
   // Look delta from a locked mouse or a gamepad stick, in pixels this frame.
   Vec2 lookDelta() const { return lookDelta_; }
   void AddLookDelta(Vec2 d) { pendingLook_ += d; }
+
+  // ---- the device in use ----
+  InputDevice lastDevice() const { return lastDevice_; }
+  void NoteDevice(InputDevice d) { lastDevice_ = d; }
 
   // ---- raw keys (for rebinding) ----
   // The window notes every key press (not repeats) by the name of its place
@@ -108,6 +117,7 @@ class Input {
   Vec2 lookDelta_, pendingLook_;
   std::string lastKeyName_;
   uint64_t keyPresses_ = 0;
+  InputDevice lastDevice_ = InputDevice::Touch;
 };
 
 }  // namespace eng

@@ -126,6 +126,7 @@ void Interact::PickUp(Item& item, eng::GameObject& hit) {
   if (Item_Description) Item_Description->SetText(name);
   if (item.pickupClip().valid()) eng::PlayClipAtPoint(scene(), item.pickupClip(), transform().position());
   if (inventory) inventory->AddItem(item.itemID, &hit);
+  item.onPickUp.Invoke();
   StartRoutine(ShowTextItem());
 }
 

@@ -7,7 +7,8 @@ void Item::Reflect(eng::TypeBuilder<Item>& t) {
       .field("itemName", &Item::itemName)
       .field("itemName_pt", &Item::itemName_pt)
       .field("itemName_es", &Item::itemName_es)
-      .field("pickupSound", &Item::pickupSound);
+      .field("pickupSound", &Item::pickupSound)
+      .field("onPickUp", &Item::onPickUp);
 }
 ENG_REGISTER_COMPONENT(Item);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/event.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 
@@ -17,6 +18,7 @@ class Item : public eng::Component {
   std::string itemName_pt;
   std::string itemName_es;
   std::string pickupSound;  // content file name
+  eng::Event onPickUp;      // called when the item goes into the hand
 
   void Awake() override;
   const std::string& getItemName();

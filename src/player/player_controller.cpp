@@ -89,9 +89,8 @@ void PlayerController::Awake() {
 void PlayerController::Update() {
   canBeCatchen = characterController && characterController->isGrounded();
   if (locked) return;
-  // Stopped time (the pause, a note) stops the player too: no look, no step, no button.
-  if (engine().time().timeScale() == 0) return;
-  // An open panel takes the keys and the mouse (they close it); a finger on the look field still looks.
+  // An open panel takes the keys, the mouse and the stick (they close it); a finger on the
+  // look field still looks, as it always did.
   const bool panel = gameControll && gameControll->PanelTakesInput();
   CameraRotation(panel);
   if (!panel && hidePlace && engine().input().GetButtonDown("Unhide")) HidePlaceExit();

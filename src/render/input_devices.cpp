@@ -80,7 +80,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
       int id = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
       if (id < 0) break;  // motion of a finger that went down before we looked
       K::Kind kind = e.type == SDL_FINGERDOWN ? K::Down : e.type == SDL_FINGERMOTION ? K::Drag : K::Up;
-      lastUsed_ = Used::Touch;
+      in.NoteDevice(eng::InputDevice::Touch);
       in.QueuePointer(kind, id, pos);
       if (e.type == SDL_FINGERUP) fingerUsed_[static_cast<size_t>(id)] = false;
       break;
@@ -89,7 +89,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      lastUsed_ = Used::KeyboardMouse;
+      in.NoteDevice(eng::InputDevice::KeyboardMouse);
       if (down && wanted_ && released_) {
         // A click into the view after the window had let the pointer go: it takes it back, no more.
         released_ = false;
@@ -106,7 +106,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     }
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      if (e.motion.xrel != 0 || e.motion.yrel != 0) lastUsed_ = Used::KeyboardMouse;
+      if (e.motion.xrel != 0 || e.motion.yrel != 0) in.NoteDevice(eng::InputDevice::KeyboardMouse);
       if (locked) {
         float sx = static_cast<float>(drawableW_) / windowW_, sy = static_cast<float>(drawableH_) / windowH_;
         in.AddLookDelta({e.motion.xrel * sx, -e.motion.yrel * sy});
@@ -122,7 +122,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
       if (sc <= SDL_SCANCODE_UNKNOWN || sc >= SDL_NUM_SCANCODES) break;
       const bool down = e.type == SDL_KEYDOWN;
       held_[sc] = down;
-      if (down) lastUsed_ = Used::KeyboardMouse;
+      if (down) in.NoteDevice(eng::InputDevice::KeyboardMouse);
       if (down && !e.key.repeat) {
         in.NoteKeyPress(SDL_GetScancodeName(sc));
         SyncBindings(engine);
@@ -149,11 +149,11 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     case SDL_CONTROLLERAXISMOTION: {
       int a = e.caxis.axis;
       if (a >= SDL_CONTROLLER_AXIS_LEFTX && a <= SDL_CONTROLLER_AXIS_RIGHTY) stick_[a] = Stick(e.caxis.value);
-      if (a >= SDL_CONTROLLER_AXIS_LEFTX && a <= SDL_CONTROLLER_AXIS_RIGHTY && stick_[a] != 0) lastUsed_ = Used::Pad;
+      if (a >= SDL_CONTROLLER_AXIS_LEFTX && a <= SDL_CONTROLLER_AXIS_RIGHTY && stick_[a] != 0) in.NoteDevice(eng::InputDevice::Pad);
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
-      lastUsed_ = Used::Pad;
+      in.NoteDevice(eng::InputDevice::Pad);
       SyncBindings(engine);
       for (int i = 0; i < Bindings::kButtons; ++i)
         if (bindings_.buttonPad[i] == e.cbutton.button) in.PressButton(Bindings::kButtonNames[i]);

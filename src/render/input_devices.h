@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 #include "render/bindings.h"
 
@@ -39,11 +40,11 @@ class InputDevices {
   // Whether the pointer is held now: wanted and not let go.
   bool pointerLocked() const { return wanted_ && !released_; }
 
-  // The device of the last input: fingers, the mouse or keyboard, a pad. The
-  // aim mark shows for a held pointer or a pad, never for a finger.
-  enum class Used { Touch, KeyboardMouse, Pad };
-  Used lastUsed() const { return lastUsed_; }
-  bool showsAimMark() const { return lastUsed_ == Used::Pad || (lastUsed_ != Used::Touch && pointerLocked()); }
+  // Whether the aim mark shows: for a held pointer or a pad in use, never for
+  // a finger (`last` is Input::lastDevice, which Handle keeps up to date).
+  bool ShowsAimMark(eng::InputDevice last) const {
+    return last == eng::InputDevice::Pad || (last == eng::InputDevice::KeyboardMouse && pointerLocked());
+  }
   void Handle(const SDL_Event& e, eng::Engine& engine);
   // Once a frame, before the engine's frame: the stored bindings when they
   // changed, the axes and the stick look.
@@ -58,7 +59,6 @@ class InputDevices {
   int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
   bool wanted_ = false;    // the game holds the pointer
   bool released_ = false;  // let go by a lost focus, until a click into the view
-  Used lastUsed_ = Used::KeyboardMouse;
   bool mouseDown_ = false;
   std::vector<SDL_FingerID> fingers_;  // index = the engine's finger id; 0 marks a free slot's id
   std::vector<bool> fingerUsed_;

@@ -30,7 +30,7 @@ class Presenter {
   // a frame that is read back (a screenshot) shows its own.
   void SetPipelined(bool on) { scene_.SetPipelined(on); }
   // The aim mark over the scene, under the interface: for a held mouse or a
-  // pad, never for a finger (InputDevices::showsAimMark). Off until told.
+  // pad, never for a finger (InputDevices::ShowsAimMark). Off until told.
   void SetAimMarkShown(bool on) { aimShown_ = on; }
   FontCache& fonts() { return fonts_; }
   SceneRenderer& scene() { return scene_; }

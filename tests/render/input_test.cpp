@@ -197,20 +197,22 @@ TEST_F(Devices, ALostFocusLetsThePointerGoUntilAClickIntoTheView) {
 // The aim mark shows for a held mouse or a pad in use, never while fingers play.
 TEST_F(Devices, TheAimMarkShowsForAHeldMouseOrAPadNotForFingers) {
   devices_.SetPointerLocked(true);
-  EXPECT_TRUE(devices_.showsAimMark());
+  EXPECT_FALSE(devices_.ShowsAimMark(engine_->input().lastDevice())) << "nothing used yet: a phone's touch";
+  Mouse(SDL_MOUSEMOTION, 1, 0);
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice()));
   Finger(SDL_FINGERDOWN, 9001, 0.9f, 0.5f);
-  EXPECT_FALSE(devices_.showsAimMark());
+  EXPECT_FALSE(devices_.ShowsAimMark(engine_->input().lastDevice()));
   SDL_Event pad{};
   pad.type = SDL_CONTROLLERBUTTONDOWN;
   pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
   devices_.Handle(pad, *engine_);
-  EXPECT_TRUE(devices_.showsAimMark());
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice()));
   devices_.SetPointerLocked(false);
-  EXPECT_TRUE(devices_.showsAimMark()) << "a pad aims whatever the pointer does";
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice())) << "a pad aims whatever the pointer does";
   Key(SDL_KEYDOWN, SDL_SCANCODE_W);
-  EXPECT_FALSE(devices_.showsAimMark()) << "keyboard and a free pointer: no aim to show";
+  EXPECT_FALSE(devices_.ShowsAimMark(engine_->input().lastDevice())) << "keyboard and a free pointer: no aim to show";
   devices_.SetPointerLocked(true);
-  EXPECT_TRUE(devices_.showsAimMark());
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice()));
 }
 
 TEST_F(Devices, KeyRaisesItsButtonForOneFrame) {

@@ -19,7 +19,8 @@ void Door::Reflect(eng::TypeBuilder<Door>& t) {
       .field("keyID", &Door::keyID)
       .field("state", &Door::state).state()
       .field("locksCount", &Door::locksCount).state()
-      .field("dontPlayTryOpen", &Door::dontPlayTryOpen);
+      .field("dontPlayTryOpen", &Door::dontPlayTryOpen)
+      .field("onOpen", &Door::onOpen);
   t.op("InteractDoor", &Door::InteractDoor)
       .op("UnlockDoor", &Door::UnlockDoor)
       .op("UpdateState", &Door::UpdateState)
@@ -53,6 +54,7 @@ void Door::InteractDoor(int sideID) {
       if (animationDoor) animationDoor->Play(openNameA);
       state = 1;
     }
+    onOpen.Invoke();
   } else {
     eng::PlayClipAtPoint(scene(), closeClip_, at);
     if (animationDoor) animationDoor->Play(state == 1 ? closeNameA : closeNameB);

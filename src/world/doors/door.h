@@ -7,6 +7,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/event.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 
@@ -29,6 +30,7 @@ class Door : public eng::Component {
   int state = 0;
   int locksCount = 0;
   bool dontPlayTryOpen = false;
+  eng::Event onOpen;  // called each time the door swings open
 
   void Awake() override;
   void InteractDoor(int sideID);

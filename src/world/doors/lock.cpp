@@ -26,7 +26,8 @@ void Lock::Reflect(eng::TypeBuilder<Lock>& t) {
       .field("Control_Ending", &Lock::Control_Ending)
       .field("Grave_ParticleSystem", &Lock::Grave_ParticleSystem)
       .field("FlamingBook_Particles", &Lock::FlamingBook_Particles)
-      .field("Entitys", &Lock::Entitys);
+      .field("Entitys", &Lock::Entitys)
+      .field("onOpen", &Lock::onOpen);
   t.op("UnlockLock", &Lock::UnlockLock).op("LoadState", &Lock::LoadState);
 }
 ENG_REGISTER_COMPONENT(Lock);
@@ -45,6 +46,7 @@ void Lock::UnlockLock() {
     isOpen = true;
     PlayUnlockSound();
     UnlockEvent();
+    onOpen.Invoke();
     return;
   }
   if (is_book) {
@@ -69,6 +71,7 @@ void Lock::UnlockLock() {
   isOpen = true;
   PlayUnlockSound();
   UnlockEvent();
+  onOpen.Invoke();
 }
 
 void Lock::UnlockEvent() {

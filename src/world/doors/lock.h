@@ -9,6 +9,7 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/event.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 
@@ -22,6 +23,7 @@ class Lock : public eng::Component {
   int needItem = 0;
   bool removeAfterOpen = false;
   bool isOpen = false;
+  eng::Event onOpen;  // called once, when the lock (or grave) opens
 
  private:
   eng::Ref<eng::ClipPlayer> lockAnimation;

@@ -13,7 +13,8 @@ void NoteScript::Reflect(eng::TypeBuilder<NoteScript>& t) {
       .field("Note_Text", &NoteScript::Note_Text)
       .field("Note_Text_pt", &NoteScript::Note_Text_pt)
       .field("Note_Text_es", &NoteScript::Note_Text_es)
-      .field("_game", &NoteScript::_game);
+      .field("_game", &NoteScript::_game)
+      .field("onRead", &NoteScript::onRead);
   t.op("ShowNote", &NoteScript::ShowNote);
 }
 
@@ -30,6 +31,7 @@ void NoteScript::ShowNote() {
   } else {
     game::LogContentProblem(*this, "_game", "no game controller to show the note");
   }
+  onRead.Invoke();
 }
 
 ENG_REGISTER_COMPONENT(NoteScript);

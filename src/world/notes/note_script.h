@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/event.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 
@@ -30,6 +31,7 @@ class NoteScript : public eng::Component {
 
  public:
   eng::Ref<GameScreen> _game;
+  eng::Event onRead;  // called each time the note is shown
 
   void Start() override;
   void ShowNote();

@@ -1,0 +1,48 @@
+// The chapter's objective: an ordered list of lines, each the next thing to do
+// (what to look for, never the answer). The chapter's own events move it on
+// with Reach(n) (a key found, a door opened, a note read); it never goes back.
+// The current line shows on `panel` for `seconds` after every spawn (the game
+// controller calls Show from Respawn) and whenever it changes; other panels
+// (the pause menu, the help) read text() to show it on demand. The trace gets
+// every line shown ("objective": step, text).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/objects.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+// One line of the objective in the three languages.
+struct ObjectiveStep {
+  static void Reflect(eng::TypeBuilder<ObjectiveStep>& t);
+  std::string text;
+  std::string text_pt;
+  std::string text_es;
+};
+
+class Objective : public eng::Component {
+ public:
+  static void Reflect(eng::TypeBuilder<Objective>& t);
+
+  std::vector<ObjectiveStep> steps;
+  eng::Ref<eng::Label> label;        // the line
+  eng::Ref<eng::GameObject> panel;   // its backing, shown for `seconds`
+  float seconds = 7;                 // scaled: a pause or the note reader holds it
+  int step = 0;                      // the current line (run-time state)
+
+  void Awake() override;
+  void Update() override;
+
+  // Moves the objective on to line n (a line already passed, or past the end, is ignored).
+  void Reach(int n);
+  // Shows the current line on the panel for `seconds`.
+  void Show();
+  // The current line in the system language ("" without lines).
+  const std::string& text();
+  bool showing() const { return left_ > 0; }
+
+ private:
+  float left_ = 0;
+};
