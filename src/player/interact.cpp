@@ -44,35 +44,58 @@ eng::GameObject* Interact::RayCastCheck() {
   return nullptr;
 }
 
+void Interact::GatherTagged() {
+  const std::vector<eng::Component*>& all = scene().components();
+  gatheredFrom_ = all.size();
+  tagged_.clear();
+  for (eng::Component* c : all) {
+    auto* collider = dynamic_cast<eng::Collider*>(c);
+    if (collider && collider->gameObject().CompareTag(interactTag)) tagged_.emplace_back(collider);
+  }
+  // Room to spare, so that objects woken later seldom make the list grow during play.
+  if (tagged_.capacity() < tagged_.size() * 2 + 32) tagged_.reserve(tagged_.size() * 2 + 32);
+}
+
 eng::GameObject* Interact::NearMiss() {
+  if (rayDistance <= 0) return nullptr;
+  if (scene().components().size() != gatheredFrom_) GatherTagged();
   const eng::Transform& cam = transform();
   const eng::Vec3 eye = cam.position(), ahead = cam.forward();
-  if (rayDistance <= 0) return nullptr;
   const uint32_t mask = static_cast<uint32_t>(interactLayers);
-  const float cone = kNearMissDegrees * eng::kDeg2Rad;
-  // The cone's reach, boxed: the colliders that may lie in it.
-  const float side = rayDistance * std::tan(cone) + 0.5f;
+  const float minCos = std::cos(kNearMissDegrees * eng::kDeg2Rad);
   eng::Physics& physics = eng::PhysicsOf(scene());
-  physics.OverlapBox(eye + ahead * (rayDistance / 2), eng::Vec3(side, side, rayDistance / 2 + 0.5f), cam.rotation(),
-                     near_, mask);
-  eng::GameObject* best = nullptr;
-  float bestCos = std::cos(cone);
-  for (eng::Collider* c : near_) {
-    eng::GameObject& o = c->gameObject();
-    if (!o.CompareTag(interactTag)) continue;
-    const eng::Vec3 to = o.transform().TransformPoint(c->center) - eye;
-    const float d = to.Length();
-    if (d < 1e-4f || d > rayDistance) continue;
-    const eng::Vec3 dir = to * (1.0f / d);
-    const float cosine = eng::Vec3::Dot(dir, ahead);
-    if (cosine <= bestCos) continue;
-    // In plain sight: nothing stands between the eye and it.
+  // The tagged object nearest the aim that nothing hides; a few tries, nearest first.
+  const eng::GameObject* hidden[4] = {};
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    eng::GameObject* best = nullptr;
+    float bestCos = minCos, bestDistance = 0;
+    eng::Vec3 bestDir;
+    for (const eng::Ref<eng::Collider>& ref : tagged_) {
+      eng::Collider* c = ref.get();
+      if (!c || !c->isActiveAndEnabled() || c->isTrigger) continue;
+      eng::GameObject& o = c->gameObject();
+      if (!(mask & (1u << (o.layer() & 31))) || !o.CompareTag(interactTag)) continue;
+      bool seenHidden = false;
+      for (int k = 0; k < attempt; ++k) seenHidden |= hidden[k] == &o;
+      if (seenHidden) continue;
+      const eng::Vec3 to = o.transform().TransformPoint(c->center) - eye;
+      const float d = to.Length();
+      if (d < 1e-4f || d > rayDistance) continue;
+      const eng::Vec3 dir = to * (1.0f / d);
+      const float cosine = eng::Vec3::Dot(dir, ahead);
+      if (cosine <= bestCos) continue;
+      best = &o;
+      bestCos = cosine;
+      bestDistance = d;
+      bestDir = dir;
+    }
+    if (!best) return nullptr;
+    // In plain sight: the first thing on the way to its centre is itself.
     eng::RaycastHit hit;
-    if (!physics.Raycast(eye, dir, d + 0.05f, hit, mask) || hit.object != &o) continue;
-    best = &o;
-    bestCos = cosine;
+    if (physics.Raycast(eye, bestDir, bestDistance + 0.05f, hit, mask) && hit.object == best) return best;
+    hidden[attempt] = best;
   }
-  return best;
+  return nullptr;
 }
 
 eng::GameObject* Interact::AimedObject() {

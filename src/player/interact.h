@@ -68,6 +68,11 @@ class Interact : public eng::Component {
   void ShowMessage(const std::string& text);
   eng::Routine ShowTextItem();
 
+  // The colliders of tagged objects, gathered again whenever the scene's
+  // components change (objects made, woken or destroyed); which of them count
+  // (on, on the ray's layers) is judged each frame.
+  void GatherTagged();
+  std::vector<eng::Ref<eng::Collider>> tagged_;
+  size_t gatheredFrom_ = ~size_t{0};  // the scene's component count at the last gathering
   uint64_t usedPressFrame_ = ~0ull;
-  std::vector<eng::Collider*> near_;  // the near-miss query's colliders, kept to stay allocation-free
 };
