@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "player/interact_call_event.h"
 #include "player/inventory.h"
 #include "player/item.h"
+#include "platform/value.h"
+#include "support/trace.h"
 #include "world/notes/note_script.h"
 
 namespace {
@@ -196,6 +201,83 @@ TEST(DesktopPlay, TheAimFindsAnItemAndANearMissTakesItAtTheFirstPress) {
     }
     EXPECT_GE(tried, 1) << "an item in plain sight to try";
     EXPECT_GE(nearMisses, 1) << "an item small enough for the ray alone to miss";
+  }
+}
+
+std::string Str(const eng::Value& v, const char* key) {
+  const eng::Value* f = v.Find(key);
+  return f && f->IsString() ? f->AsString() : std::string();
+}
+
+std::string Vec(eng::Vec3 v) {
+  char b[96];
+  std::snprintf(b, sizeof b, "[%.5f, %.5f, %.5f]", v.x, v.y, v.z);
+  return b;
+}
+
+// The same under the simulator, from an input script: three pauses and resumes, a note shown
+// by its NoteScript and closed by "Interact", then the player stood facing an item a few
+// degrees off, the aim probed, and one press.
+TEST(DesktopPlay, UnderTheSimulatorThePointerFollowsThePanelsAndANearMissTakesAnItem) {
+  for (int index : kChapters) {
+    SCOPED_TRACE(testing::Message() << "build index " << index);
+    // Where to stand, found on the chapter itself.
+    std::string note, itemId;
+    int itemNumber = -1;
+    eng::Vec3 body, bodyEuler, cameraEuler;
+    {
+      Desk d(index);
+      ASSERT_TRUE(d.loaded);
+      note = d.All<NoteScript>().front()->gameObject().traceName();
+      for (Item* item : d.All<Item>()) {
+        eng::GameObject& o = item->gameObject();
+        eng::Vec3 eye;
+        if (o.GetComponent<InteractCallEvent>() || o.transform().parent() || !d.EyeFor(o, eye)) continue;
+        d.Aim(eye, o.transform().position(), 5, 0);
+        itemId = o.traceName();
+        itemNumber = item->itemID;
+        body = d.pc->transform().position();
+        bodyEuler = d.pc->transform().eulerAngles();
+        cameraEuler = d.pc->cameraTransform->eulerAngles();
+        break;
+      }
+      ASSERT_FALSE(itemId.empty());
+    }
+    std::ostringstream script;
+    script << R"({"dt": 0.02, "prefs": {"Dificuldade": 0}, "steps": [)";
+    for (int i = 0; i < 6; ++i) script << R"({"at": )" << 4.0 + 0.4 * i << R"(, "press": "Pause"},)";
+    script << R"({"at": 6.6, "call": "@)" << note << R"(:NoteScript", "op": "ShowNote"},)"
+           << R"({"at": 6.8, "probe": "@camera:Interact", "field": "aimingAtUsable"},)"
+           << R"({"at": 7.0, "press": "Interact"},)"
+           << R"({"at": 7.5, "set": "@player:PlayerController", "field": "lockedMovement", "value": true},)"
+           << R"({"at": 7.5, "set": "@player", "field": "position", "value": )" << Vec(body) << "},"
+           << R"({"at": 7.5, "set": "@player", "field": "rotation", "value": )" << Vec(bodyEuler) << "},"
+           << R"({"at": 7.5, "set": "@camera", "field": "rotation", "value": )" << Vec(cameraEuler) << "},"
+           << R"({"at": 7.7, "probe": "@camera:Interact", "field": "aimingAtUsable"},)"
+           << R"({"at": 7.8, "press": "Interact"},)"
+           << R"({"at": 8.0, "probe": "@player:Inventory", "field": "CurrentItemID"}]})";
+    const std::string dir = ::testing::TempDir();
+    const std::string scriptPath = dir + "desktop_" + std::to_string(index) + ".json";
+    const std::string tracePath = dir + "desktop_" + std::to_string(index) + ".jsonl";
+    std::ofstream(scriptPath) << script.str();
+    ASSERT_EQ(testsupport::RunSim(std::to_string(index) + " --script " + scriptPath + " --seconds 8.5", tracePath), 0);
+
+    std::string cursor;  // H held, F free, in order
+    std::vector<std::string> probes;
+    bool noteShown = false, noteClosed = false;
+    for (const eng::Value& v : testsupport::ReadTrace(tracePath)) {
+      const std::string ev = Str(v, "ev");
+      if (ev == "cursor") cursor += v.Find("locked")->AsBool() ? 'H' : 'F';
+      if (ev == "active" && Str(v, "object") == "note_system") (v.Find("value")->AsBool() ? noteShown : noteClosed) = true;
+      if (ev == "probe") probes.push_back(v.Find("value")->ToJson());
+    }
+    EXPECT_EQ(cursor, "HFHFHFHFH") << "held at the start, freed and held again by each pause and by the note";
+    EXPECT_TRUE(noteShown);
+    EXPECT_TRUE(noteClosed);
+    ASSERT_EQ(probes.size(), 3u);
+    EXPECT_EQ(probes[0], "false") << "no aim under the note";
+    EXPECT_EQ(probes[1], "true") << "aiming at " << itemId << ", 5 degrees off";
+    EXPECT_EQ(probes[2], std::to_string(itemNumber)) << itemId << " taken at the first press";
   }
 }
 
