@@ -158,7 +158,7 @@ bool HasButton(const eng::GameObject& o) {
 }  // namespace
 
 GameControll::Panel GameControll::TopPanel(eng::GameObject** codeLockCanvas) const {
-  if (pause && Shown(pausePanel)) return Panel::Pause;
+  if (pause) return Panel::Pause;
   for (const auto& canvas : codeLockCanvases_) {
     if (Shown(canvas)) {
       if (codeLockCanvas) *codeLockCanvas = canvas.get();
@@ -245,7 +245,6 @@ void GameControll::NoteCodeLockCanvas(eng::GameObject* canvas) {
     if (c.get() == canvas) return;
   codeLockCanvases_.emplace_back(canvas);
 }
-
 
 // The lives screen with the current count and a fresh quote (drawn before the
 // clip starts at scene start, after the count at a death).
