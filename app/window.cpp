@@ -146,6 +146,10 @@ int RunGame(const GameOptions& opt) {
     // No sound device is not fatal: the audio module logs it and the game plays silently.
     eng::OpenAudioDevice(engine);
 
+    // A desktop window starts on the keyboard and mouse: the game teaches their keys until a
+    // finger or a pad is used.
+    engine.input().NoteDevice(eng::InputDevice::KeyboardMouse);
+
     // ---- the scene ----
     bool loaded = false;
     if (opt.scene.empty()) {
@@ -163,8 +167,6 @@ int RunGame(const GameOptions& opt) {
 
     // ---- the loop ----
     InputDevices devices;
-    // A desktop plays with keyboard and mouse until a finger or a pad says otherwise.
-    if (SDL_GetNumTouchDevices() == 0) engine.input().NoteDevice(eng::InputDevice::KeyboardMouse);
     player.Attach(engine);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -54,7 +54,8 @@ def camera(start, end, pitch, background):
 
 
 def texts(title, line, title_color):
-    o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
+    o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5,
+                             "navigation": True}])
     ui("shade", "canvas", at(0.5, 0, 0, 0, 1920, 420, pivot=[0.5, 0]),
        {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False})
     ui("title", "canvas", at(0.5, 0, 0, 300, 1600, 120), label(title, 76, color=title_color))
