@@ -212,6 +212,8 @@ int RunGame(const GameOptions& opt) {
         status = player.status();
         break;
       }
+      devices.SetPointerLocked(engine.device().cursorLocked());
+      presenter.SetAimMarkShown(devices.ShowsAimMark(engine.input().lastDevice()));
       const FrameStats drawn = presenter.Draw(engine, dw, dh);
 
       // --at counts real seconds (frames x the fixed step), like a script's
@@ -226,7 +228,9 @@ int RunGame(const GameOptions& opt) {
         break;
       }
       window.Swap();
-      window.ApplyCursor(engine.device().cursorVisible(), engine.device().cursorLocked());
+      // The game's wish, unless the window let the pointer go (a lost focus) until a click.
+      const bool held = devices.pointerLocked();
+      window.ApplyCursor(engine.device().cursorVisible() || !held, held);
       if (engine.quitRequested()) break;
       // A frame's length runs from its start to the next one's (below, at the loop's top).
       if (opt.stats) {

@@ -58,6 +58,10 @@ class GameScreen : public eng::Component {
     if (deathCause_.empty()) deathCause_.assign(cause);
   }
   const std::string& deathCause() const { return deathCause_; }
+  // True while a panel that wants a click is open (the pause, a note, a code
+  // lock, the tips, the win card), and in the frame a key closed one: the
+  // player's keys and look then belong to the panel, not to the world.
+  virtual bool PanelTakesInput() const = 0;
 
  protected:
   std::string deathCause_;  // short: no allocation

@@ -13,9 +13,11 @@
 #include "flow/objective.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "player/interact.h"
 #include "player/inventory.h"
 #include "player/player_controller.h"
 #include "world/doors/hide_place.h"
+#include "world/puzzles/code_lock_script.h"
 
 void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
   t.field("lifeCount", &GameControll::lifeCount).state()
@@ -92,6 +94,13 @@ void GameControll::Start() {
   chaseMusic = game::keys::Get(e.prefs(), game::keys::kChaseMusic);
   if (hideCursor) e.device().SetCursor(false, true);
   e.time().SetTimeScale(1);
+  frozen_ = false;
+  // The keypads' panels, so that one open frees the pointer and a key closes it.
+  for (eng::Component* c : scene().components()) {
+    if (auto* lock = dynamic_cast<CodeLockScript*>(c)) NoteCodeLockCanvas(lock->This_Code_System.get());
+    if (auto* ray = dynamic_cast<Interact*>(c); ray && !interact_) interact_.Reset(ray);
+  }
+  codeLockCanvases_.reserve(codeLockCanvases_.size() + 4);
   if (player) player->locked = true;
   if (!level2) SetStalkerActive(false);
   if (pausePanel) pausePanel->SetActive(false);
@@ -135,7 +144,112 @@ void GameControll::Update() {
       dangerAmbient->volume = v - 0.125f * dt;
     }
   }
-  if (engine().input().GetButtonDown("Pause")) PauseGame();
+  PanelKeys();
+  FollowPanels();
+}
+
+// ---- the panels that want a click ----
+
+namespace {
+
+bool Shown(const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+
+bool HasButton(const eng::GameObject& o) {
+  if (auto* b = o.GetComponent<eng::Button>(); b && b->interactable && o.activeInHierarchy()) return true;
+  for (const eng::GameObject* c : o.children())
+    if (HasButton(*c)) return true;
+  return false;
+}
+
+}  // namespace
+
+GameControll::Panel GameControll::TopPanel(eng::GameObject** codeLockCanvas) const {
+  if (pause) return Panel::Pause;
+  for (const auto& canvas : codeLockCanvases_) {
+    if (Shown(canvas)) {
+      if (codeLockCanvas) *codeLockCanvas = canvas.get();
+      return Panel::CodeLock;
+    }
+  }
+  if (Shown(Note_System)) return Panel::Note;
+  if (Shown(TipsPanel)) return Panel::Tips;
+  if (Shown(gameWinPanel)) return Panel::Win;
+  // The lives screen wants a click only when it carries buttons of its own.
+  if (lifesCountScreen && lifesCountScreen->gameObject().activeInHierarchy() &&
+      HasButton(lifesCountScreen->gameObject()))
+    return Panel::Lives;
+  return Panel::None;
+}
+
+bool GameControll::PanelTakesInput() const {
+  return TopPanel(nullptr) != Panel::None || keyClosedFrame_ == engine().time().frameCount();
+}
+
+void GameControll::PanelKeys() {
+  eng::Input& in = engine().input();
+  eng::GameObject* canvas = nullptr;
+  const Panel top = TopPanel(&canvas);
+  if (in.GetButtonDown("Pause")) {
+    if (top == Panel::None || top == Panel::Lives || top == Panel::Pause) PauseGame();
+    else ClosePanel(top, canvas);
+    return;
+  }
+  if (top == Panel::None || top == Panel::Pause || top == Panel::Lives) return;
+  // The press that opened a note or a keypad in this frame does not close it again.
+  const bool interact = in.GetButtonDown("Interact") && !(interact_ && interact_->usedPressThisFrame());
+  if (interact || in.GetButtonDown("Unhide") || in.GetButtonDown("Crouch")) ClosePanel(top, canvas);
+}
+
+void GameControll::ClosePanel(Panel panel, eng::GameObject* codeLockCanvas) {
+  keyClosedFrame_ = engine().time().frameCount();
+  switch (panel) {
+    case Panel::Pause:
+      PauseGame();
+      break;
+    case Panel::CodeLock: {
+      // Closed as its own Close button does: the entry cleared, the panel off.
+      for (eng::Component* c : scene().components()) {
+        auto* lock = dynamic_cast<CodeLockScript*>(c);
+        if (lock && lock->This_Code_System.get() == codeLockCanvas) {
+          lock->CloseLockSystem();
+          break;
+        }
+      }
+      if (codeLockCanvas) codeLockCanvas->SetActive(false);
+      break;
+    }
+    case Panel::Note:
+      HideNote();
+      break;
+    case Panel::Tips:
+      CloseTips();
+      break;
+    case Panel::Win:
+      // The win card's one way on, as its button.
+      MainMenuExit(0);
+      break;
+    case Panel::Lives:
+    case Panel::None:
+      break;
+  }
+  FollowPanels();
+}
+
+void GameControll::FollowPanels() {
+  const bool freeze = pause || Shown(Note_System) || Shown(TipsPanel);
+  if (freeze != frozen_) {
+    frozen_ = freeze;
+    engine().time().SetTimeScale(freeze ? 0.0f : 1.0f);
+  }
+  if (TopPanel(nullptr) != Panel::None) engine().device().SetCursor(true, false);
+  else if (hideCursor) engine().device().SetCursor(false, true);
+}
+
+void GameControll::NoteCodeLockCanvas(eng::GameObject* canvas) {
+  if (!canvas) return;
+  for (const auto& c : codeLockCanvases_)
+    if (c.get() == canvas) return;
+  codeLockCanvases_.emplace_back(canvas);
 }
 
 // The lives screen with the current count and a fresh quote (drawn before the
@@ -293,6 +407,7 @@ void GameControll::GameWin() {
   if (player) player->gameObject().SetActive(false);
   SetStalkerActive(false);
   game::keys::Set(engine().prefs(), game::keys::kHasSaveGame, 0);
+  FollowPanels();
 }
 
 void GameControll::MainMenuExit(int saveGame) {
@@ -303,16 +418,11 @@ void GameControll::MainMenuExit(int saveGame) {
 }
 
 void GameControll::PauseGame() {
-  if (pause) {
-    pause = false;
-    if (pausePanel) pausePanel->SetActive(false);
-    engine().time().SetTimeScale(1);
-  } else {
-    pause = true;
-    if (pausePanel) pausePanel->SetActive(true);
-    engine().time().SetTimeScale(0);
-    engine().device().SetCursor(true, false);
-  }
+  // Resuming restarts time only when no other panel holds it (a note), and
+  // holds the pointer again when no panel wants a click.
+  pause = !pause;
+  if (pausePanel) pausePanel->SetActive(pause);
+  FollowPanels();
 }
 
 void GameControll::ConfigureApply() {
@@ -329,27 +439,32 @@ void GameControll::ShowNoteGC(std::string title, std::string note_text) {
   if (Note_System) Note_System->SetActive(true);
   if (Note_Title) Note_Title->SetText(title);
   if (Note_Text) Note_Text->SetText(note_text);
-  engine().time().SetTimeScale(0);
+  FollowPanels();
 }
 
 void GameControll::HideNote() {
-  engine().time().SetTimeScale(1);
   if (Note_System) Note_System->SetActive(false);
+  FollowPanels();
 }
 
 void GameControll::ShowCodeLock(eng::GameObject* CodeLockCanvas) {
+  NoteCodeLockCanvas(CodeLockCanvas);
   if (CodeLockCanvas) CodeLockCanvas->SetActive(true);
+  FollowPanels();
 }
 
 void GameControll::HideCodeLock(eng::GameObject* CodeLockCanvas, eng::GameObject* CodeLock) {
   if (CodeLock) game::CallOperationOn(*CodeLock, "CodeLockScript", "Clear");
   if (CodeLockCanvas) CodeLockCanvas->SetActive(false);
+  FollowPanels();
 }
 
 void GameControll::OpenTips() {
   if (TipsPanel) TipsPanel->SetActive(true);
+  FollowPanels();
 }
 
 void GameControll::CloseTips() {
   if (TipsPanel) TipsPanel->SetActive(false);
+  FollowPanels();
 }

@@ -7,6 +7,7 @@
 // sequence may be switched off or destroyed without cutting it short.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class PlayerController;
 class Inventory;
 class Enemy;
 class LevelManagerScript;
+class CodeLockScript;
+class Interact;
 class Objective;
 
 class GameControll : public GameScreen {
@@ -104,9 +107,18 @@ class GameControll : public GameScreen {
   // A scene event's killer (a trap the scene builds itself): GameScreen::TellDeathCause.
   void TellCause(std::string cause) { TellDeathCause(cause); }
   void PlayerHid() override;
+  bool PanelTakesInput() const override;
 
   bool paused() const { return pause; }
   bool playerDying() const override { return dying_; }
+
+  // The panels that want a click, top first. While one is open the pointer is
+  // shown and free and the player's keys close it ("Pause" closes the top one,
+  // or opens the pause menu when none is open; "Interact", "Unhide" and
+  // "Crouch", the pad's B, close a note, a code lock, the tips or the win
+  // card); scaled time stands still while the pause, a note or the tips are up.
+  enum class Panel { None, Pause, CodeLock, Note, Tips, Win, Lives };
+  Panel TopPanel() const { return TopPanel(nullptr); }
 
  private:
   eng::Routine WaitFadeAnim(std::string name);
@@ -116,4 +128,16 @@ class GameControll : public GameScreen {
   void SetStalkerActive(bool on);
   void PlayOn(eng::ClipPlayer* clips, const std::string& name);
   bool dying_ = false;  // a death sequence runs
+
+  Panel TopPanel(eng::GameObject** codeLockCanvas) const;
+  void PanelKeys();
+  void ClosePanel(Panel panel, eng::GameObject* codeLockCanvas);
+  // Time scale and pointer from the panels open now.
+  void FollowPanels();
+  void NoteCodeLockCanvas(eng::GameObject* canvas);
+
+  bool frozen_ = false;              // scaled time stopped by a panel
+  uint64_t keyClosedFrame_ = ~0ull;  // the frame a key last closed a panel in
+  eng::Ref<Interact> interact_;      // the player's interaction ray, whose press may open a panel
+  std::vector<eng::Ref<eng::GameObject>> codeLockCanvases_;
 };

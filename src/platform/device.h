@@ -29,9 +29,23 @@ class Device {
   float pixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(float ppi) { pixelsPerInch_ = ppi > 0 && ppi < 10000 ? ppi : 0; }
 
+  // The pointer as the game wants it: shown and free for a panel's buttons,
+  // or hidden and held (relative motion) while the mouse looks around. The
+  // window applies it, and frees the pointer on its own while it has no
+  // focus, until a click into the view.
   bool cursorVisible() const { return cursorVisible_; }
   bool cursorLocked() const { return cursorLocked_; }
   void SetCursor(bool visible, bool locked);
+
+  // The aim at the view's centre this frame: whether the player aims at all
+  // (looking around, no panel open), and whether a press of "Interact" would
+  // use what lies there. The window draws its aim mark from it.
+  bool aiming() const { return aiming_; }
+  bool aimOverUsable() const { return aimOverUsable_; }
+  void SetAim(bool aiming, bool overUsable) {
+    aiming_ = aiming;
+    aimOverUsable_ = aiming && overUsable;
+  }
 
   // Opens an http or https address in the desktop's browser. Any other
   // address is refused and logged. Headless runs only trace it.
@@ -49,6 +63,8 @@ class Device {
   float pixelsPerInch_ = 0;
   bool cursorVisible_ = true;
   bool cursorLocked_ = false;
+  bool aiming_ = false;
+  bool aimOverUsable_ = false;
   bool opensUrls_ = false;
   bool quit_ = false;
 };

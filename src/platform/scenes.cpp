@@ -136,6 +136,9 @@ bool SceneManager::Activate(const BuildEntry& entry, const Value* parsed, const 
   }
   current_ = std::make_unique<Scene>(engine_, name, entry.index, path);
   engine_.trace().Begin("scene").Int("index", entry.index).Str("name", name).End();
+  // Every scene starts with the pointer shown and free (a menu wants clicks);
+  // a chapter's controller holds it while the player looks around.
+  engine_.device().SetCursor(true, false);
   current_->BeginLoad();
   bool ok = LoadSceneObjects(*current_, *parsed, path, engine_.files(), engine_.log());
   current_->scheduler().SetClock(engine_.time().frameCount(), engine_.time().time());

@@ -1,5 +1,8 @@
 #include "player/interact.h"
 
+#include <cmath>
+
+#include "common/game_screen.h"
 #include "common/script_calls.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -20,7 +23,8 @@ void Interact::Reflect(eng::TypeBuilder<Interact>& t) {
       .field("inventory", &Interact::inventory)
       .field("interactButton", &Interact::interactButton)
       .field("Item_Description", &Interact::Item_Description)
-      .field("chamou_text", &Interact::chamou_text).state();
+      .field("chamou_text", &Interact::chamou_text).state()
+      .field("aimingAtUsable", &Interact::aimingAtUsable).state();
 }
 ENG_REGISTER_COMPONENT(Interact);
 
@@ -40,15 +44,86 @@ eng::GameObject* Interact::RayCastCheck() {
   return nullptr;
 }
 
+void Interact::GatherTagged() {
+  const std::vector<eng::Component*>& all = scene().components();
+  gatheredFrom_ = all.size();
+  tagged_.clear();
+  for (eng::Component* c : all) {
+    auto* collider = dynamic_cast<eng::Collider*>(c);
+    if (collider && collider->gameObject().CompareTag(interactTag)) tagged_.emplace_back(collider);
+  }
+  // Room to spare, so that objects woken later seldom make the list grow during play.
+  if (tagged_.capacity() < tagged_.size() * 2 + 32) tagged_.reserve(tagged_.size() * 2 + 32);
+}
+
+eng::GameObject* Interact::NearMiss() {
+  if (rayDistance <= 0) return nullptr;
+  if (scene().components().size() != gatheredFrom_) GatherTagged();
+  const eng::Transform& cam = transform();
+  const eng::Vec3 eye = cam.position(), ahead = cam.forward();
+  const uint32_t mask = static_cast<uint32_t>(interactLayers);
+  const float minCos = std::cos(kNearMissDegrees * eng::kDeg2Rad);
+  eng::Physics& physics = eng::PhysicsOf(scene());
+  // The tagged object nearest the aim that nothing hides; a few tries, nearest first.
+  const eng::GameObject* hidden[4] = {};
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    eng::GameObject* best = nullptr;
+    float bestCos = minCos, bestDistance = 0;
+    eng::Vec3 bestDir;
+    for (const eng::Ref<eng::Collider>& ref : tagged_) {
+      eng::Collider* c = ref.get();
+      if (!c || !c->isActiveAndEnabled() || c->isTrigger) continue;
+      eng::GameObject& o = c->gameObject();
+      if (!(mask & (1u << (o.layer() & 31))) || !o.CompareTag(interactTag)) continue;
+      bool seenHidden = false;
+      for (int k = 0; k < attempt; ++k) seenHidden |= hidden[k] == &o;
+      if (seenHidden) continue;
+      const eng::Vec3 to = o.transform().TransformPoint(c->center) - eye;
+      const float d = to.Length();
+      if (d < 1e-4f || d > rayDistance) continue;
+      const eng::Vec3 dir = to * (1.0f / d);
+      const float cosine = eng::Vec3::Dot(dir, ahead);
+      if (cosine <= bestCos) continue;
+      best = &o;
+      bestCos = cosine;
+      bestDistance = d;
+      bestDir = dir;
+    }
+    if (!best) return nullptr;
+    // In plain sight: the first thing on the way to its centre is itself.
+    eng::RaycastHit hit;
+    if (physics.Raycast(eye, bestDir, bestDistance + 0.05f, hit, mask) && hit.object == best) return best;
+    hidden[attempt] = best;
+  }
+  return nullptr;
+}
+
+eng::GameObject* Interact::AimedObject() {
+  if (eng::GameObject* hit = RayCastCheck()) return hit;
+  return NearMiss();
+}
+
 void Interact::Update() {
   eng::GameObject* hit = RayCastCheck();
-  if (!hit) {
-    if (interactButton) interactButton->SetActive(false);
-    return;
-  }
-  if (interactButton) interactButton->SetActive(true);
-  if (!engine().input().GetButtonDown("Interact")) return;
+  // The on-screen button follows the ray alone, as a finger's aim always did.
+  if (interactButton) interactButton->SetActive(hit != nullptr);
+  GameScreen* screen = player ? player->gameControll.get() : nullptr;
+  const bool panel = screen && screen->PanelTakesInput();
+  const bool looking = !panel && !(player && player->locked) && engine().time().timeScale() != 0;
+  if (!hit && looking) hit = NearMiss();
+  aimingAtUsable = looking && hit;
+  engine().device().SetAim(looking, aimingAtUsable);
+  // A press while a panel is open belongs to the panel (it closes it).
+  if (!hit || panel || !engine().input().GetButtonDown("Interact")) return;
+  usedPressFrame_ = engine().time().frameCount();
   Dispatch(*hit);
+}
+
+bool Interact::usedPressThisFrame() const { return usedPressFrame_ == engine().time().frameCount(); }
+
+void Interact::OnDisable() {
+  aimingAtUsable = false;
+  engine().device().SetAim(false, false);
 }
 
 void Interact::Dispatch(eng::GameObject& hit) {

@@ -2,11 +2,20 @@
 // finds a tagged object and, on "Interact", dispatches on what that object
 // carries (event hook, item, lock, door side, note, elevator, code lock,
 // light switch, candle). Short messages stay 3.5 s in one label.
+//
+// A press forgives a near miss: when the ray itself finds nothing to use, the
+// tagged object nearest the aim within a few degrees of it, in plain sight,
+// is used. The on-screen button still shows for the ray alone, so a finger
+// presses only what the ray finds. What the aim would use this frame is
+// `aimingAtUsable`, also handed to the device for the window's aim mark.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/objects.h"
+#include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 
@@ -32,16 +41,38 @@ class Interact : public eng::Component {
  public:
   eng::Ref<eng::Label> Item_Description;
   bool chamou_text = false;
+  // The player looks around (not locked, no panel open) and a press would use
+  // something: the ray's object or a near miss.
+  bool aimingAtUsable = false;
+
+  // How far from the aim a press still finds an object, in degrees.
+  static constexpr float kNearMissDegrees = 8.0f;
 
   void Awake() override;
   void Update() override;
+  void OnDisable() override;
+
+  // What a press would use now: the ray's object, else the nearest near miss.
+  eng::GameObject* AimedObject();
+  // This frame's press of "Interact" was used on the world (it may have opened a
+  // panel, which that same press must not close again).
+  bool usedPressThisFrame() const;
 
  private:
   eng::GameObject* RayCastCheck();
+  eng::GameObject* NearMiss();
   void Dispatch(eng::GameObject& hit);
   void PickUp(Item& item, eng::GameObject& hit);
   void UseLock(Lock& lock);
   void UseDoorSide(DoorSiders& side);
   void ShowMessage(const std::string& text);
   eng::Routine ShowTextItem();
+
+  // The colliders of tagged objects, gathered again whenever the scene's
+  // components change (objects made, woken or destroyed); which of them count
+  // (on, on the ray's layers) is judged each frame.
+  void GatherTagged();
+  std::vector<eng::Ref<eng::Collider>> tagged_;
+  size_t gatheredFrom_ = ~size_t{0};  // the scene's component count at the last gathering
+  uint64_t usedPressFrame_ = ~0ull;
 };

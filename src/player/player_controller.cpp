@@ -89,20 +89,24 @@ void PlayerController::Awake() {
 void PlayerController::Update() {
   canBeCatchen = characterController && characterController->isGrounded();
   if (locked) return;
-  CameraRotation();
-  if (hidePlace && engine().input().GetButtonDown("Unhide")) HidePlaceExit();
+  // An open panel takes the keys, the mouse and the stick (they close it); a finger on the
+  // look field still looks, as it always did.
+  const bool panel = gameControll && gameControll->PanelTakesInput();
+  CameraRotation(panel);
+  if (!panel && hidePlace && engine().input().GetButtonDown("Unhide")) HidePlaceExit();
   if (lockedMovement) return;
   Movement();
-  Controll();
+  Controll(panel);
 }
 
 void PlayerController::HidePlaceExit() {
   if (hidePlace) hidePlace->ExitHidePlace();
 }
 
-void PlayerController::CameraRotation() {
+void PlayerController::CameraRotation(bool panelOpen) {
   // The look field's drag, plus a locked mouse's or a gamepad stick's movement (pixels alike).
-  LookAxis = (touchfield ? touchfield->TouchDist : eng::Vec2()) + engine().input().lookDelta();
+  LookAxis = touchfield ? touchfield->TouchDist : eng::Vec2();
+  if (!panelOpen) LookAxis += engine().input().lookDelta();
   // By the drag's length in screen widths, whatever the frame time: scaling the
   // pixels by the frame time made 30 frames a second turn twice as far as 60.
   const float width = engine().screenWidth();
@@ -182,7 +186,7 @@ void PlayerController::SetMoverHeight(float h) {
   characterController->center = eng::Vec3(0, -(normalHeight - h) / 2, 0);
 }
 
-void PlayerController::Controll() {
+void PlayerController::Controll(bool panelOpen) {
   if (!characterController) return;
   eng::CharacterMover& mover = *characterController;
   float dt = engine().time().deltaTime();
@@ -206,6 +210,7 @@ void PlayerController::Controll() {
     cameraTransform->SetLocalPosition(eng::Vec3::Lerp(p, target, step));
   }
 
+  if (panelOpen) return;
   eng::Input& in = engine().input();
   if (grounded && in.GetButtonDown("Crouch")) SetCrouch();
   if (in.GetButtonDown("Drop")) DropHeldItem();

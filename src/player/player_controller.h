@@ -124,9 +124,9 @@ class PlayerController : public PlayerBody {
   eng::CharacterMover* mover() const { return characterController.get(); }
 
  private:
-  void CameraRotation();
+  void CameraRotation(bool panelOpen);
   void Movement();
-  void Controll();
+  void Controll(bool panelOpen);
   void SetCrouch();
   float CheckDistance();
   void HidePlaceExit();

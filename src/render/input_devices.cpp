@@ -57,12 +57,25 @@ int InputDevices::FingerSlot(SDL_FingerID id, bool create) {
   return static_cast<int>(fingers_.size() - 1);
 }
 
+void InputDevices::SetPointerLocked(bool wanted) {
+  if (wanted && !wanted_) released_ = false;
+  wanted_ = wanted;
+}
+
 void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
   eng::Input& in = engine.input();
   NoteDevice(e, in);
   MenuKeys(e, in);
   using K = eng::Input::PointerEventIn;
+  const bool locked = pointerLocked();
   switch (e.type) {
+    case SDL_WINDOWEVENT: {
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && wanted_) {
+        released_ = true;
+        mouseDown_ = false;
+      }
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -78,7 +91,12 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      if (locked_ && down) {
+      if (down && wanted_ && released_) {
+        // A click into the view after the window had let the pointer go: it takes it back, no more.
+        released_ = false;
+        break;
+      }
+      if (locked && down) {
         in.PressButton("Interact");
         break;
       }
@@ -89,7 +107,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
     }
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      if (locked_) {
+      if (locked) {
         float sx = static_cast<float>(drawableW_) / windowW_, sy = static_cast<float>(drawableH_) / windowH_;
         in.AddLookDelta({e.motion.xrel * sx, -e.motion.yrel * sy});
       } else if (mouseDown_) {

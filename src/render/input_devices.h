@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 #include "render/bindings.h"
 
@@ -34,9 +35,20 @@ class InputDevices {
 
   // The window's size in SDL's event coordinates and the drawable's in pixels.
   void SetViewport(int windowW, int windowH, int drawableW, int drawableH);
-  // While the pointer is locked, mouse motion looks around and the left
-  // button interacts, instead of pointing at the interface.
-  void SetPointerLocked(bool locked) { locked_ = locked; }
+  // The pointer as the game wants it (Device::cursorLocked). While it is held,
+  // mouse motion looks around and the left button interacts, instead of
+  // pointing at the interface. A window that loses its focus lets the pointer
+  // go until a click into the view takes it back (that click does nothing
+  // else); a panel closing, which holds it anew, takes it back too.
+  void SetPointerLocked(bool wanted);
+  // Whether the pointer is held now: wanted and not let go.
+  bool pointerLocked() const { return wanted_ && !released_; }
+
+  // Whether the aim mark shows: for a held pointer or a pad in use, never for
+  // a finger (`last` is Input::lastDevice, which Handle keeps up to date).
+  bool ShowsAimMark(eng::InputDevice last) const {
+    return last == eng::InputDevice::Pad || (last == eng::InputDevice::KeyboardMouse && pointerLocked());
+  }
   void Handle(const SDL_Event& e, eng::Engine& engine);
   // Once a frame, before the engine's frame: the stored bindings when they
   // changed, the axes and the stick look.
@@ -54,7 +66,8 @@ class InputDevices {
   float navStickWait_ = 0;
 
   int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
-  bool locked_ = false;
+  bool wanted_ = false;    // the game holds the pointer
+  bool released_ = false;  // let go by a lost focus, until a click into the view
   bool mouseDown_ = false;
   std::vector<SDL_FingerID> fingers_;  // index = the engine's finger id; 0 marks a free slot's id
   std::vector<bool> fingerUsed_;

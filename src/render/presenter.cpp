@@ -12,10 +12,15 @@ bool Presenter::Init(std::string& error) {
     error = "interface shaders: " + e;
     return false;
   }
+  if (!aim_.Init(e)) {
+    error = "aim mark shaders: " + e;
+    return false;
+  }
   return true;
 }
 
 void Presenter::Release() {
+  aim_.Release();
   ui_.Release();
   scene_.Release();
   fonts_.Release();
@@ -25,6 +30,7 @@ void Presenter::Release() {
 FrameStats Presenter::Draw(eng::Engine& engine, int width, int height) {
   FrameStats stats;
   scene_.Render(engine, width, height, stats);
+  if (aimShown_) aim_.Render(engine, width, height);
   ui_.Render(engine, width, height, stats);
   return stats;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "render/aim_mark.h"
 #include "render/font.h"
 #include "render/renderer.h"
 #include "render/textures.h"
@@ -14,7 +15,7 @@ class Engine;
 
 namespace render {
 
-// Everything that draws a frame: the scene, then its interface.
+// Everything that draws a frame: the scene, the aim mark, then the interface.
 class Presenter {
  public:
   Presenter() : scene_(textures_), ui_(textures_, fonts_) {}
@@ -28,6 +29,9 @@ class Presenter {
   // The game's own loop shows a scaled scene a frame late (SceneRenderer::SetPipelined);
   // a frame that is read back (a screenshot) shows its own.
   void SetPipelined(bool on) { scene_.SetPipelined(on); }
+  // The aim mark over the scene, under the interface: for a held mouse or a
+  // pad, never for a finger (InputDevices::ShowsAimMark). Off until told.
+  void SetAimMarkShown(bool on) { aimShown_ = on; }
   FontCache& fonts() { return fonts_; }
   SceneRenderer& scene() { return scene_; }
 
@@ -36,6 +40,8 @@ class Presenter {
   FontCache fonts_;
   SceneRenderer scene_;
   UiRenderer ui_;
+  AimMark aim_;
+  bool aimShown_ = false;
 };
 
 }  // namespace render

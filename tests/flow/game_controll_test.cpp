@@ -10,7 +10,9 @@
 #include "flow/game_controll.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "player/inventory.h"
 #include "player/player_controller.h"
+#include "world/puzzles/code_lock_script.h"
 
 namespace {
 
@@ -146,18 +148,109 @@ TEST(GameControllDeath, PauseFreezesARunningSequenceUntilResumed) {
   EXPECT_NEAR(c.now() - t0, 3.0, 1e-9) << "scaled time stood still while paused";
 }
 
-TEST(GameControllPause, PausingDuringANoteAndResumingRestoresTimeWithTheNoteOpen) {
+// "Pause" (Escape) closes the note first and opens the pause menu only over no panel; time
+// stands still until the last panel closes, so resuming under a note keeps the game stopped.
+TEST(GameControllPause, PauseClosesANoteFirstAndTimeRunsOnlyWhenNoPanelIsLeft) {
   Controller c;
+  c.gc->hideCursor = true;
   c.Begin();
+  const eng::Device& device = c.engine().device();
+  EXPECT_TRUE(device.cursorLocked());
   c.gc->ShowNoteGC("Day 3", "They moved the beds again.");
   EXPECT_EQ(c.engine().time().timeScale(), 0.0f);
   EXPECT_EQ(c.Get<eng::Label>("noteTitle")->text(), "Day 3");
+  EXPECT_TRUE(device.cursorVisible() && !device.cursorLocked()) << "the note wants a click";
   c.Press("Pause");
-  c.Press("Pause");
+  EXPECT_FALSE(c.Obj("note")->activeSelf()) << "the top panel closes first";
+  EXPECT_FALSE(c.gc->paused());
   EXPECT_EQ(c.engine().time().timeScale(), 1.0f);
-  EXPECT_TRUE(c.Obj("note")->activeSelf());
-  c.gc->HideNote();
+  EXPECT_TRUE(!device.cursorVisible() && device.cursorLocked()) << "held again with no panel left";
+  c.Press("Pause");
+  EXPECT_TRUE(c.gc->paused());
+  EXPECT_EQ(c.engine().time().timeScale(), 0.0f);
+  EXPECT_FALSE(device.cursorLocked());
+
+  c.gc->ShowNoteGC("Day 4", "The lights again.");  // a note a scene event opens under the pause menu
+  c.gc->PauseGame();                                 // Resume
+  EXPECT_FALSE(c.gc->paused());
+  EXPECT_EQ(c.engine().time().timeScale(), 0.0f) << "the note still holds the time";
+  EXPECT_FALSE(device.cursorLocked());
+  c.Press("Interact");
   EXPECT_FALSE(c.Obj("note")->activeSelf());
+  EXPECT_EQ(c.engine().time().timeScale(), 1.0f);
+  EXPECT_TRUE(device.cursorLocked());
+  EXPECT_EQ(c.Count("\"ev\":\"timescale\",\"value\":1"), 2) << "time restarts once per last panel closed";
+}
+
+// Every panel that wants a click frees the pointer while it is open; "Interact", "Unhide",
+// "Crouch" (the pad's B) and "Pause" close it, and the pointer is held again. The key that
+// closes a panel does nothing else: no pickup of the key ahead, no crouch.
+TEST(GameControllPanels, EachPanelFreesThePointerAndEachCloseKeyShutsIt) {
+  struct Panel {
+    const char* name;
+    const char* object;
+    bool stopsTime;
+  } panels[] = {{"note", "note", true}, {"tips", "tips", true}, {"keypad", "keypadPanel", false}};
+  const char* keys[] = {"Interact", "Unhide", "Crouch", "Pause"};
+  for (const Panel& p : panels) {
+    for (const char* key : keys) {
+      SCOPED_TRACE(std::string(p.name) + " closed by " + key);
+      Controller c;
+      c.gc->hideCursor = true;
+      c.gc->TipsPanel = c.Obj("tips");
+      // A keypad the controller finds by itself, as the chapters' are.
+      eng::GameObject* panel = c.scene().CreateObject("keypadPanel", c.Obj("canvas"));
+      panel->SetActive(false);
+      auto* lock = c.scene().CreateObject("keypad")->AddComponent<CodeLockScript>();
+      lock->This_Code_System = panel;
+      lock->ESCOLHER_CODIGO = "12";
+      lock->_code = "  ";
+      lock->_Num_To_Char = "0123456789";
+      c.Begin();
+      ASSERT_TRUE(c.engine().device().cursorLocked());
+      eng::GameObject* shown = std::string(p.object) == "keypadPanel" ? panel : c.Obj(p.object);
+      if (shown == panel) {
+        lock->ShowCode();
+        lock->RecebeLetraNumero(1);
+      } else if (shown == c.Obj("note")) {
+        c.gc->ShowNoteGC("Day 3", "They moved the beds again.");
+      } else {
+        c.gc->OpenTips();
+      }
+      c.Frames(1);
+      EXPECT_TRUE(c.gc->PanelTakesInput());
+      EXPECT_TRUE(c.engine().device().cursorVisible() && !c.engine().device().cursorLocked());
+      EXPECT_EQ(c.engine().time().timeScale(), p.stopsTime ? 0.0f : 1.0f);
+      c.Press(key);
+      EXPECT_FALSE(shown->activeSelf());
+      EXPECT_FALSE(c.gc->paused()) << "a key that closes a panel opens no other";
+      EXPECT_EQ(c.engine().time().timeScale(), 1.0f);
+      EXPECT_TRUE(!c.engine().device().cursorVisible() && c.engine().device().cursorLocked());
+      EXPECT_EQ(c.Get<Inventory>("player")->CurrentItemID, -1) << "the key ahead stays where it lies";
+      EXPECT_FALSE(c.player->crouch);
+      EXPECT_EQ(lock->typedCount(), 0) << "a closed keypad forgets what was typed";
+      c.Frames(1);
+      EXPECT_FALSE(c.gc->PanelTakesInput());
+    }
+  }
+}
+
+// The win card frees the pointer; a close key takes its one way on, to the menu, which
+// starts with a free pointer.
+TEST(GameControllPanels, TheWinCardFreesThePointerAndAKeyLeavesForTheMenu) {
+  for (const char* key : {"Interact", "Pause"}) {
+    Controller c;
+    c.gc->hideCursor = true;
+    c.Begin();
+    c.gc->GameWin();
+    c.Frames(1);
+    EXPECT_FALSE(c.engine().device().cursorLocked()) << key;
+    c.Press(key);
+    c.Frames(1);
+    ASSERT_NE(c.engine().scene(), nullptr);
+    EXPECT_EQ(c.engine().scene()->name(), "MainMenu") << key;
+    EXPECT_TRUE(c.engine().device().cursorVisible() && !c.engine().device().cursorLocked()) << key;
+  }
 }
 
 TEST(GameControllMusic, ChaseMusicRampsOnlyInFirstKindChaptersWithTheOptionOn) {

@@ -2,6 +2,7 @@
 // locks, and the message timer.
 #include <gtest/gtest.h>
 
+#include "flow/game_controll.h"
 #include "level_fixture.h"
 #include "platform/animation.h"
 #include "platform/physics.h"
@@ -12,6 +13,7 @@
 #include "world/doors/door.h"
 #include "world/doors/door_siders.h"
 #include "world/doors/lock.h"
+#include "world/notes/note_script.h"
 
 namespace {
 
@@ -358,6 +360,87 @@ TEST(InteractDispatch, ALockWinsOverADoorSideOnTheSameObject) {
   h.Use(kLock2);
   EXPECT_TRUE(h.Get<Lock>("lock2")->isOpen);
   EXPECT_EQ(h.door1()->state, 0);
+}
+
+// A press forgives a near miss: the key two units ahead (its box covers about 5.7 degrees
+// each way) is taken at the first press from a few degrees past its edge, in any direction;
+// well off, nothing is. The on-screen button follows the ray alone, so a finger presses
+// only what the ray finds. The aim state says what a press would use.
+TEST(InteractNearMiss, AKeyIsTakenAtTheFirstPressFromAnAngleNearIt) {
+  struct Case {
+    float yaw, pitch;  // degrees off the key's centre (pitch > 0 looks down)
+    bool taken, button;
+  } cases[] = {
+      {0, 0, true, true},    {4, 0, true, true},     {7, 0, true, false},  {-7, 0, true, false},
+      {0, 7, true, false},   {0, -7, true, false},   {7, 3, true, false},  {-3, -7, true, false},
+      {7.5f, 0, true, false}, {12, 0, false, false}, {0, 14, false, false}, {-10, 9, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "yaw " << k.yaw << " pitch " << k.pitch);
+    Hands h;
+    h.Lane(kKey);
+    h.pc->transform().SetRotation(eng::Quat::Euler(0, k.yaw, 0));
+    h.pc->cameraTransform->SetLocalRotation(eng::Quat::Euler(k.pitch, 0, 0));
+    h.Frames(1);
+    auto* ray = h.Get<Interact>("cam");
+    EXPECT_EQ(h.ButtonShown(), k.button);
+    EXPECT_EQ(ray->aimingAtUsable, k.taken);
+    EXPECT_EQ(h.engine().device().aimOverUsable(), k.taken);
+    EXPECT_TRUE(h.engine().device().aiming());
+    h.Press("Interact");
+    EXPECT_EQ(h.inv->CurrentItemID, k.taken ? 3 : -1);
+  }
+}
+
+// A near miss is never taken through something in the way, and the aim is off while
+// the player is locked or a panel is open.
+TEST(InteractNearMiss, NothingBehindAnObstacleAndNoAimWhileLockedOrUnderAPanel) {
+  Hands h;
+  for (float yaw : {0.0f, 4.0f, -4.0f}) {
+    h.Lane(kCrate);
+    h.pc->transform().SetRotation(eng::Quat::Euler(0, yaw, 0));
+    h.Frames(1);
+    EXPECT_FALSE(h.Get<Interact>("cam")->aimingAtUsable) << yaw;
+    h.Press("Interact");
+    EXPECT_EQ(h.inv->CurrentItemID, -1) << yaw;
+  }
+  h.Lane(kKey);
+  EXPECT_TRUE(h.engine().device().aimOverUsable());
+  h.pc->locked = true;
+  h.Frames(1);
+  EXPECT_FALSE(h.engine().device().aiming());
+  EXPECT_FALSE(h.Get<Interact>("cam")->aimingAtUsable);
+  h.pc->locked = false;
+  h.Get<GameControll>("gc")->ShowNoteGC("Day 3", "They moved the beds again.");
+  h.Frames(1);
+  EXPECT_FALSE(h.engine().device().aiming());
+  h.Press("Interact");
+  EXPECT_EQ(h.inv->CurrentItemID, -1) << "the press closed the note and took nothing";
+  EXPECT_FALSE(h.Obj("note")->activeSelf());
+  h.Frames(1);
+  EXPECT_TRUE(h.engine().device().aimOverUsable());
+}
+
+// The press that opens a note does not close it again, whichever component steps first;
+// the next press does.
+TEST(InteractNotes, ThePressThatOpensANoteLeavesItOpenAndTheNextClosesIt) {
+  Hands h;
+  auto* note = h.Obj("plain")->AddComponent<NoteScript>();
+  note->Note_Title = "Day 3";
+  note->Note_Text = "They moved the beds again.";
+  note->_game = h.Get<GameControll>("gc");
+  h.Frames(1);
+  h.Use(kPlain);
+  EXPECT_TRUE(h.Obj("note")->activeSelf());
+  EXPECT_EQ(h.Get<eng::Label>("noteTitle")->text(), "Day 3");
+  EXPECT_EQ(h.engine().time().timeScale(), 0.0f);
+  h.Frames(3);
+  EXPECT_TRUE(h.Obj("note")->activeSelf());
+  h.Press("Interact");
+  EXPECT_FALSE(h.Obj("note")->activeSelf());
+  EXPECT_EQ(h.engine().time().timeScale(), 1.0f);
+  h.Frames(1);
+  EXPECT_FALSE(h.Obj("note")->activeSelf()) << "closing used the press: the note is not read again";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // ceiling, hard falls, the hidden posture and every catch step.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "flow/game_controll.h"
 #include "level_fixture.h"
 #include "platform/animation.h"
@@ -109,6 +111,44 @@ TEST(PlayerLook, TheMouseAndStickTurnLikeADrag) {
     b.engine().Frame(dt);
     b.engine().Frame(dt);
     EXPECT_NEAR(b.BodyYaw(), 90 * b.DegPerPixel(), 1e-2f) << dt;
+  }
+}
+
+// One motion turns the view once: a mouse drag on the look field (pointer -1) or a held
+// mouse's motion spread over a tenth of a second turns the same angle at 30, 60 and 144
+// frames a second, and not a hair more once the motion stops (button held still, then up).
+TEST(PlayerLook, OneMotionTurnsOnceAtAnyFrameRateAndStopsWithIt) {
+  enum Source { kMouseDrag, kHeldMouse };
+  for (Source source : {kMouseDrag, kHeldMouse}) {
+    for (float fps : {30.0f, 60.0f, 144.0f}) {
+      SCOPED_TRACE(testing::Message() << (source == kMouseDrag ? "drag" : "held mouse") << " at " << fps);
+      Body b;
+      const float dt = 1 / fps;
+      eng::Input& in = b.engine().input();
+      eng::Vec2 mouse{1000, 360};
+      if (source == kMouseDrag) in.QueuePointer(eng::Input::PointerEventIn::Down, -1, mouse);
+      b.engine().Frame(dt);
+      const float yaw0 = b.BodyYaw();
+      // 120 px to the right over 0.1 s, in whole frames' worth of motion.
+      const int frames = static_cast<int>(std::lround(0.1f * fps));
+      for (int i = 0; i < frames; ++i) {
+        const eng::Vec2 step{120.0f / frames, 0};
+        if (source == kMouseDrag) {
+          mouse += step;
+          in.QueuePointer(eng::Input::PointerEventIn::Drag, -1, mouse);
+        } else {
+          in.AddLookDelta(step);
+        }
+        b.engine().Frame(dt);
+      }
+      b.engine().Frame(dt);
+      const float turned = b.BodyYaw() - yaw0;
+      EXPECT_NEAR(turned, 120 * b.DegPerPixel(), 1e-2f);
+      for (int i = 0; i < static_cast<int>(fps / 2); ++i) b.engine().Frame(dt);  // held still half a second
+      if (source == kMouseDrag) in.QueuePointer(eng::Input::PointerEventIn::Up, -1, mouse);
+      for (int i = 0; i < static_cast<int>(fps); ++i) b.engine().Frame(dt);
+      EXPECT_NEAR(b.BodyYaw() - yaw0, turned, 1e-4f) << "no turning after the motion ended";
+    }
   }
 }
 

@@ -156,6 +156,65 @@ TEST_F(Devices, MouseIsPointerMinusOneUnlessLocked) {
   EXPECT_TRUE(engine_->input().GetButtonDown("Interact"));
 }
 
+// A window that loses its focus lets the held pointer go; the next click into the view takes
+// it back and does nothing else (no interaction); so does the game holding it anew, as when
+// the last panel closes.
+TEST_F(Devices, ALostFocusLetsThePointerGoUntilAClickIntoTheView) {
+  devices_.SetPointerLocked(true);
+  EXPECT_TRUE(devices_.pointerLocked());
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  devices_.Handle(focus, *engine_);
+  EXPECT_FALSE(devices_.pointerLocked());
+  Mouse(SDL_MOUSEMOTION, 3, -2);
+  Frame();
+  EXPECT_EQ(engine_->input().lookDelta(), eng::Vec2(0, 0)) << "a free pointer does not look";
+  Mouse(SDL_MOUSEBUTTONDOWN, 300, 100);
+  Frame();
+  EXPECT_TRUE(devices_.pointerLocked());
+  EXPECT_FALSE(engine_->input().GetButtonDown("Interact")) << "the click only took the pointer back";
+  EXPECT_TRUE(stick_->events.empty());
+  Mouse(SDL_MOUSEBUTTONUP, 300, 100);
+  Mouse(SDL_MOUSEBUTTONDOWN, 300, 100);
+  Frame();
+  EXPECT_TRUE(engine_->input().GetButtonDown("Interact")) << "the next click interacts";
+
+  // Let go, then a panel frees the pointer and closes again: held anew without a click.
+  devices_.Handle(focus, *engine_);
+  devices_.SetPointerLocked(false);
+  devices_.SetPointerLocked(true);
+  EXPECT_TRUE(devices_.pointerLocked());
+  // A free pointer the game wants free stays a plain pointer on a click.
+  devices_.SetPointerLocked(false);
+  Mouse(SDL_MOUSEBUTTONUP, 300, 100);
+  Mouse(SDL_MOUSEBUTTONDOWN, 20, 180);
+  Frame();
+  EXPECT_FALSE(devices_.pointerLocked());
+  EXPECT_EQ(stick_->events.size(), 1u);
+}
+
+// The aim mark shows for a held mouse or a pad in use, never while fingers play.
+TEST_F(Devices, TheAimMarkShowsForAHeldMouseOrAPadNotForFingers) {
+  devices_.SetPointerLocked(true);
+  EXPECT_FALSE(devices_.ShowsAimMark(engine_->input().lastDevice())) << "nothing used yet: a phone's touch";
+  Mouse(SDL_MOUSEMOTION, 1, 0);
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice()));
+  Finger(SDL_FINGERDOWN, 9001, 0.9f, 0.5f);
+  EXPECT_FALSE(devices_.ShowsAimMark(engine_->input().lastDevice()));
+  SDL_Event pad{};
+  pad.type = SDL_CONTROLLERBUTTONDOWN;
+  pad.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  devices_.Handle(pad, *engine_);
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice()));
+  devices_.SetPointerLocked(false);
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice())) << "a pad aims whatever the pointer does";
+  Key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  EXPECT_FALSE(devices_.ShowsAimMark(engine_->input().lastDevice())) << "keyboard and a free pointer: no aim to show";
+  devices_.SetPointerLocked(true);
+  EXPECT_TRUE(devices_.ShowsAimMark(engine_->input().lastDevice()));
+}
+
 TEST_F(Devices, KeyRaisesItsButtonForOneFrame) {
   struct Case {
     SDL_Scancode key;

@@ -204,6 +204,39 @@ TEST_F(Shot, MissingFontAndTextureFallBackWithOneLogLine) {
   EXPECT_EQ(TraceLinesContaining("textures/missing.png"), 1);
 }
 
+// The aim mark: nothing while the game does not aim or the window shows none (a finger's
+// play), else a small dot at the view's centre, larger and brighter over something usable,
+// ringed dark so that it shows on a pale wall too.
+TEST_F(Shot, AimMarkIsADotAtTheCentreThatGrowsOverSomethingUsable) {
+  Load("aim.json");
+  struct Case {
+    bool shown, aiming, usable;
+  } cases[] = {{true, true, false}, {true, true, true}, {false, true, true}, {true, false, false}};
+  const eng::Rect around{kW / 2.0f - 15, kH / 2.0f - 15, 30, 30};
+  Capture(1);
+  const Pixel wall = At(20, 20);
+  ASSERT_GT(wall.r, 40);
+  int lit[4], ring[4], centre[4];
+  for (int i = 0; i < 4; ++i) {
+    const Case& k = cases[i];
+    presenter_.SetAimMarkShown(k.shown);
+    engine_->device().SetAim(k.aiming, k.usable);
+    Capture(1);
+    lit[i] = Count(around, [&](Pixel p) { return p.r > wall.r + 30; });
+    ring[i] = Count(around, [&](Pixel p) { return p.r < wall.r - 25; });
+    centre[i] = At(kW / 2, kH / 2).r;
+    EXPECT_EQ(Count({0, 0, kW, kH}, [&](Pixel p) { return p.r > wall.r + 30; }), lit[i]) << "only at the centre";
+  }
+  EXPECT_GT(lit[0], 4) << "a dot";
+  EXPECT_LT(lit[0], 60) << "a small one";
+  EXPECT_GT(ring[0], 4) << "ringed";
+  EXPECT_GT(lit[1], 2 * lit[0]) << "larger over something usable";
+  EXPECT_GT(centre[1], centre[0]) << "and brighter";
+  EXPECT_EQ(lit[2], 0) << "not shown: no mark";
+  EXPECT_EQ(ring[2], 0);
+  EXPECT_EQ(lit[3], 0) << "not aiming: no mark";
+}
+
 TEST_F(Shot, PanelAlphaAndFillAmountShow) {
   Load("labels.json");
   auto* cover = engine_->scene()->FindById("cover")->GetComponent<eng::Panel>();
