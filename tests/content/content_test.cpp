@@ -158,7 +158,7 @@ TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
     eng::Vec3 spawn;
     eng::Vec3 facing;  // the way the spawn looks: down the corridor, up the woods' path
   };
-  for (const Case& c : {Case{2, "Game", {-13, 0.91f, 0}, {1, 0, 0}}, Case{3, "Woods", {0, 0.91f, -26}, {0, 0, 1}},
+  for (const Case& c : {Case{2, "Game", {-17, 0.91f, 0}, {1, 0, 0}}, Case{3, "Woods", {0, 0.91f, -26}, {0, 0, 1}},
                         Case{4, "CrewFirstDay", {-10.5f, 0.91f, -0.3f}, {1, 0, 0}}}) {
     SCOPED_TRACE(c.name);
     Game g;
