@@ -269,10 +269,12 @@ def west_building():
     west_lamp("lamp_w3", [-25, 2.75, 0], 0.8)
     west_lamp("lamp_w4", [-16, 2.75, 0], 0.7)
     west_lamp("lamp_n4", [-20, 2.75, 5.5], 1.0)
-    west_lamp("lamp_s5", [-30, 2.75, -5.5], 0.9)
+    west_lamp("lamp_s5", [-30, 2.75, -5.5], 0.9, color=[1.0, 0.62, 0.32])   # the generator room's orange
+    west_lamp("lamp_n5", [-30, 2.75, 5.5], 0.6, color=[0.75, 0.85, 0.7])    # the archive's dusty green
+    west_lamp("lamp_s4", [-20, 2.75, -5], 0.55, color=[0.85, 0.85, 1.0])    # the linen room, pale
     west_lamp("lamp_red_w", [-25, 2.75, 0], 0.9, color=[1, 0.12, 0.08], active=False)
     west_lamp("lamp_red_m", [-39, 2.75, 0], 1.0, color=[1, 0.12, 0.08], active=False)
-    west_lamp("lamp_morgue", [-41, 2.75, 2], 0.8)
+    west_lamp("lamp_morgue", [-41, 2.75, 2], 0.8, color=[0.7, 0.85, 1.0])
 
 
 def west_rooms():
@@ -343,7 +345,8 @@ def west_puzzles():
     o("blackout", components=[
         {"type": "AudioSource"},
         {"type": "TurnOffLightsScript", "_lights_off": "sounds/lamp_click.wav",
-         "Lights": ["@lamp_w1", "@lamp_w2", "@lamp_w3", "@lamp_n4", "@lamp_s5", "@lamp_morgue", "@lamp_c1"],
+         "Lights": ["@lamp_w1", "@lamp_w2", "@lamp_w3", "@lamp_n4", "@lamp_n5", "@lamp_s4", "@lamp_s5", "@lamp_morgue",
+                    "@lamp_c1"],
          "Presence_Lights": ["@lamp_red_w", "@lamp_red_m"], "Door_To_Unlock": "@door_morgue:Door"}])
     # A game saved after the blackout loads in the dark, the morgue free.
     BLACKOUT = [{"target": "@blackout:TurnOffLightsScript", "call": "TurnOff"},
@@ -668,14 +671,22 @@ comment("Lamps: dim corridor lamps (one flickers, one is dead), the office lamp,
 # The corridor's lamps make pools a few metres apart, so its floor and doors show between them; one is dead.
 LAMPS = [("lamp_c1", [-11, 2.75, 0], 1.1, None), ("lamp_c2", [-3, 2.75, 0], 0.0, None),
          ("lamp_c3", [4, 2.75, 0], 1.0, "flicker"), ("lamp_c4", [12, 2.75, 0], 0.8, None),
-         ("lamp_c5", [-6.5, 2.75, 0], 0.9, None), ("lamp_c6", [0.5, 2.75, 0], 0.7, None),
-         ("lamp_c7", [8, 2.75, 0], 0.8, None),
+         ("lamp_c5", [-6.5, 2.75, 0], 1.0, None), ("lamp_c6", [0.5, 2.75, 0], 0.9, None),
+         ("lamp_c7", [8, 2.75, 0], 1.0, None),
          ("lamp_n1", [-10, 2.75, 5.5], 0.9, None), ("lamp_n2", [0, 2.75, 5.5], 1.0, None),
-         ("lamp_s1", [-10, 2.75, -5.5], 1.0, "flicker"), ("lamp_exit", [16.5, 2.75, 0], 1.2, "green")]
+         ("lamp_s1", [-10, 2.75, -5.5], 1.0, "flicker"), ("lamp_exit", [16.5, 2.75, 0], 1.2, "green"),
+         # Each room its own light: the storage's cold blue, the locked ward's grey moonlight, a dull red
+         # where the stalker waits; the ward's lamp is a sickly green-white.
+         ("lamp_n3", [10, 2.75, 5.5], 0.7, [0.55, 0.7, 1.0]), ("lamp_s2", [0, 2.75, -6], 0.6, [0.7, 0.75, 0.9]),
+         ("lamp_s3", [10, 2.75, -6], 0.5, [1.0, 0.25, 0.18])]
 for id, pos, inten, kind in LAMPS:
     light = {"type": "Light", "intensity": inten}
     if kind == "green":
         light["color"] = [0.35, 1, 0.45]
+    elif isinstance(kind, list):
+        light["color"] = kind
+    elif id == "lamp_s1":
+        light["color"] = [0.8, 1.0, 0.82]
     comps = [light]
     if kind == "flicker":
         comps.append({"type": "LightFlickerScript"})
@@ -743,7 +754,7 @@ box("stain_c", [1.5, 0.004, 0.3], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0,
 comment("Signs: the glowing EXIT over the chained exit, room numbers by the doors, the way to each wing; the wings' colours.")
 EAST = (0.25, 0.95, 0.4)    # the east wing's green: the way out
 WEST = (0.35, 0.6, 1.0)     # the west wing's blue: the records, the morgue, the lift
-sign("sign_exit", "EXIT", [14.89, 2.6, 0], 90, height=0.3, color=EAST, glow=1.4)
+sign("sign_exit", "EXIT", [14.89, 2.43, 0], 90, height=0.3, color=EAST, glow=1.6)
 o("lamp_exit_sign", position=[14.3, 2.5, 0], components=[
     {"type": "Light", "color": [0.35, 1, 0.45], "intensity": 0.9, "range": 4.5}])
 # At the fork: the way out ahead (east), the west wing's name over its opening seen from the east.

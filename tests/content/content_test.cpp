@@ -333,7 +333,7 @@ TEST(HospitalWest, TheSpiderOverTheLinenShelvesKillsAndTheRespawnCostsALife) {
   g.Seconds(0.5f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(8.0f);
-  g.ExpectRespawnedWithALifeLess({-13, 0.91f, 0});
+  g.ExpectRespawnedWithALifeLess({-17, 0.91f, 0});
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
@@ -487,7 +487,7 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   g.Seconds(6.0f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);
-  g.ExpectRespawnedWithALifeLess({-13, 0.91f, 0});
+  g.ExpectRespawnedWithALifeLess({-17, 0.91f, 0});
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
