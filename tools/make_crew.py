@@ -25,7 +25,7 @@ import os
 
 import scene_kit
 from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop,
-                       dressed, ui, at, label, button, FULL)
+                       dressed, ui, at, label, button, FULL, reach)
 
 UP = 3.2         # the upper floor's level
 SLAB = 0.2
@@ -91,6 +91,37 @@ def collider(id, x0, x1, y0, y1, z0, z1, layer=10):
       components=[{"type": "BoxCollider", "size": [round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)]}])
 
 
+# The objective, line by line, and what moves it on (reach(n) in the events below): what to look for, never the answer.
+OBJECTIVE = [
+    tr("Find out what happened to the crew: look for their notes in their base.",
+       "Descubra o que houve com a equipe: procure as notas deles na base.",
+       "Descubre qué le pasó al equipo: busca sus notas en su base."),
+    tr("Read the house's papers in the archive, across the hall.",            # the first note read
+       "Leia os papéis da casa no arquivo, do outro lado do corredor.",
+       "Lee los papeles de la casa en el archivo, al otro lado del pasillo."),
+    tr("Light the chapel's candles the way the papers tell.",                  # the archive's papers read
+       "Acenda as velas da capela do jeito que os papéis dizem.",
+       "Enciende las velas de la capilla como dicen los papeles."),
+    tr("Find the lion's second key: the study upstairs is locked by a code. The crew's recordings may know it.",
+       "Ache a segunda chave do leão: o escritório lá em cima tem um código. As gravações da equipe podem sabê-lo.",
+       "Encuentra la segunda llave del león: el estudio de arriba tiene un código. Las grabaciones del equipo pueden saberlo."),
+    tr("Put the tiles on the study's wall in order.",                         # the study's door opened
+       "Ponha em ordem as peças na parede do escritório.",
+       "Ordena las piezas de la pared del estudio."),
+    tr("Turn both keys in the stone lion's locks, in the lion hall.",          # the second key taken
+       "Gire as duas chaves nas fechaduras do leão de pedra, no salão do leão.",
+       "Gira las dos llaves en las cerraduras del león de piedra, en el salón del león."),
+    tr("Free the key frozen in the boiler room's ice.",                        # the lighter taken
+       "Solte a chave congelada no gelo da sala da caldeira.",
+       "Libera la llave congelada en el hielo del cuarto de la caldera."),
+    tr("Open the library upstairs. Carry salt for what flies there.",          # the library key taken
+       "Abra a biblioteca lá em cima. Leve sal para o que voa lá.",
+       "Abre la biblioteca de arriba. Lleva sal para lo que vuela allí."),
+    tr("Burn the book.", "Queime o livro.", "Quema el libro."),                # the library's door opened
+]
+STEP = {"note_day1": 1, "note_archive": 2, "key_lion_a": 3, "door_u2": 4, "tray": 5, "key_lion_b": 5, "lighter": 6,
+        "key_library": 7, "door_u1": 8}
+
 # Rooms: name, floor level, x range, z range, floor surface, wall colour.
 ROOMS = [("g1", 0, (-12, -4), (1.5, 8), "old", [0.38, 0.36, 0.3]),
          ("g2", 0, (-4, 4), (1.5, 8), "tiles", [0.42, 0.42, 0.38]),
@@ -116,8 +147,12 @@ for id, y, (x0, x1), (z0, z1), fl, _ in ROOMS:
     plane("floor_" + id, x0, x1, z0, z1, y, [0.3, 0.28, 0.25], FLOORS[fl])
     plane("ceiling_" + id, x0, x1, z0, z1, y + H, [0.22, 0.21, 0.2], surface("wall_plaster", 1.5), down=True)
 for id, y in (("g", 0), ("u", UP)):
-    plane("floor_corridor_" + id, -12, 12, -1.5, 1.5, y, [0.3, 0.27, 0.22], FLOORS["wood"])
-    plane("ceiling_corridor_" + id, -12, 12, -1.5, 1.5, y + H, [0.22, 0.21, 0.2], surface("wall_plaster", 1.5), down=True)
+    # In 6 m lengths: each draw is shaded by the few lamps nearest it, so a corridor of one piece would
+    # take the light of four lamps of its whole length and leave the rest of it dark.
+    for k, x0 in enumerate(range(-12, 12, 6)):
+        plane("floor_corridor_%s%d" % (id, k), x0, x0 + 6, -1.5, 1.5, y, [0.3, 0.27, 0.22], FLOORS["wood"])
+        plane("ceiling_corridor_%s%d" % (id, k), x0, x0 + 6, -1.5, 1.5, y + H, [0.22, 0.21, 0.2], surface("wall_plaster", 1.5),
+              down=True)
 plane("floor_stairwell", 12, 18, -3, 3, 0, [0.25, 0.25, 0.25], FLOORS["stone"])
 plane("floor_landing", 16.5, 18, -3, 3, UP, [0.3, 0.27, 0.22], FLOORS["wood"])
 plane("floor_walkway", 12, 16.5, 0, 3, UP, [0.3, 0.27, 0.22], FLOORS["wood"])
@@ -167,32 +202,83 @@ for n, (id, x, z_y, z, yaw) in enumerate([(d[0], d[1], d[2], d[3], d[4]) for d i
     comps = [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.1, 0], "size": [1.2, 2.2, 0.1]},
              {"type": "ObjectSaveID", "objectID": n + 1, "objectType": "door"}]
     if id in LOCKED:
-        comps.insert(0, dict({"type": "Door"}, **LOCKED[id]))
+        comps.insert(0, dict({"type": "Door"}, **LOCKED[id], onOpen=[reach(STEP[id])]))
     o(id, prefab="prefabs/door.json", layer=ENTITY_LAYER, position=[x, z_y, z], rotation=[0, yaw, 0], components=comps)
 
 comment("The front door: a keypad the crew set; beyond it the porch and the way out (the other ending).")
 o("door_front", prefab="prefabs/door.json", position=[-12, 0, 0], rotation=[0, 90, 0], components=[
     {"type": "Door", "locked": True, "keyID": 98},
     {"type": "ObjectSaveID", "objectID": 20, "objectType": "door"}])
-collider("porch_slab", -16, -12.2, -1, 0, -2, 2)
-plane("floor_porch", -16, -12.2, -2, 2, 0.002, [0.3, 0.3, 0.3], surface("paving"))
+collider("porch_slab", -18, -12.2, -1, 0, -2, 2)
+plane("floor_porch", -18, -12.2, -2, 2, 0.002, [0.3, 0.3, 0.3], surface("paving"))
 for z in (-2, 2):
-    box("porch_wall%s" % ("s" if z < 0 else "n"), [-14.1, 1.5, z], [3.8, 3, 0.2], [0.1, 0.1, 0.1], visible=False)
-box("porch_end", [-16.1, 1.5, 0], [0.2, 3, 4], [0.02, 0.02, 0.03], visible=False)
+    box("porch_wall%s" % ("s" if z < 0 else "n"), [-15.1, 1.5, z], [5.8, 3, 0.2], [0.1, 0.1, 0.1], visible=False)
+box("porch_end", [-18.1, 1.5, 0], [0.2, 3, 4], [0.02, 0.02, 0.03], visible=False)
+# The porch's gate is the way out. Used while the book is unburned it asks first (LeaveWarning): a second use
+# within its seconds opens it onto the ending's volume behind it; once the book burned it opens at once.
+o("porch_gate", tag="Interact", layer=8, position=[-15.8, 1.0, 0], components=[
+    {"type": "BoxCollider", "size": [0.15, 2.0, 3.8]},
+    {"type": "InteractCallEvent", "interactEvent": [{"target": "@porch_gate:LeaveWarning", "call": "Use"}]},
+    {"type": "LeaveWarning", "Ending": "@ending:TurnJillScript", "Gate": "@porch_gate", "message": "@message:Label",
+     "seconds": 8,
+     "text": "Leave without the book? Inés said it follows whoever leaves it unburned. Use the gate again to leave.",
+     "text_pt": "Sair sem o livro? A Inés disse que ele segue quem o deixa sem queimar. Use o portão de novo para sair.",
+     "text_es": "¿Salir sin el libro? Inés dijo que sigue a quien lo deja sin quemar. Usa la verja otra vez para salir."}])
+# An iron gate of bars and rails, the street's light between them.
+IRON = [0.13, 0.12, 0.11]
+for i in range(9):
+    mesh("porch_gate_bar%d" % i, "cylinder", [0, 0, round(-1.6 + 0.4 * i, 2)], [0.04, 0.95, 0.04], IRON, parent="porch_gate",
+         static=False, emission=[0.02, 0.02, 0.02])
+for i, y in enumerate((-0.85, 0.85)):
+    mesh("porch_gate_rail%d" % i, "box", [0, y, 0], [0.06, 0.08, 3.8], IRON, parent="porch_gate", static=False,
+         emission=[0.02, 0.02, 0.02])
+# The street lamp beyond the gate: a cold light in the night at the end of the porch, seen from the hall.
+o("street_lamp", position=[-17.2, 2.6, 0], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.55, 0.65, 1.0], "intensity": 2.2, "range": 8}])
+mesh("street_lamp_glass", "sphere", [-17.2, 2.6, 0], [0.25, 0.25, 0.25], [0.6, 0.7, 1], emission=[0.6, 0.7, 1.0])
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: each is one the entity can put out (tag Light, its switch script on it).")
-LAMPS = [("lamp_cg1", [-9, 2.75, 0], 0.9), ("lamp_cg2", [3, 2.75, 0], 0.7), ("lamp_g1", [-8, 2.75, 4.7], 1.0),
-         ("lamp_g2", [0, 2.75, 4.7], 0.8), ("lamp_g3", [8, 2.75, 4.7], 0.6), ("lamp_g5", [0, 2.75, -4.7], 0.8),
-         ("lamp_stair", [15, TOP - 0.25, 0], 0.9), ("lamp_cu1", [-6, UP + 2.75, 0], 0.8),
-         ("lamp_cu2", [6, UP + 2.75, 0], 0.6), ("lamp_u1", [-8, UP + 2.75, 4.7], 0.9),
-         ("lamp_u2", [0, UP + 2.75, 4.7], 0.9), ("lamp_u3", [8, UP + 2.75, 4.7], 0.6)]
-for id, pos, inten in LAMPS:
+# Each room's lamp has a colour of its own, so rooms differ at a glance (the kitchen's cold white, the chapel's
+# candle red, the archive's green glass, the boiler room's orange); the corridors' lamps are warm and close enough
+# for their pools to meet, so the floor and every door on the way show outside the torch.
+LAMPS = [("lamp_cg1", [-9, 2.75, 0], 0.9, None), ("lamp_cg2", [3, 2.75, 0], 0.8, None), ("lamp_cg3", [-3, 2.75, 0], 0.6, None),
+         ("lamp_cg4", [9, 2.75, 0], 0.7, None),
+         ("lamp_g1", [-8, 2.75, 4.7], 1.0, None), ("lamp_g2", [0, 2.75, 4.7], 0.9, [0.85, 0.9, 1.0]),
+         ("lamp_g3", [8, 2.75, 4.7], 0.7, [1.0, 0.45, 0.3]), ("lamp_g4", [-8, 2.75, -4.7], 0.8, [0.55, 0.95, 0.6]),
+         ("lamp_g5", [0, 2.75, -4.7], 0.8, None), ("lamp_g6", [8, 2.75, -4.7], 0.7, [1.0, 0.55, 0.2]),
+         ("lamp_stair", [15, TOP - 0.25, 0], 0.9, None), ("lamp_cu1", [-6, UP + 2.75, 0], 0.8, None),
+         ("lamp_cu2", [6, UP + 2.75, 0], 0.7, None), ("lamp_cu3", [0, UP + 2.75, 0], 0.5, None),
+         ("lamp_u1", [-8, UP + 2.75, 4.7], 0.9, [0.7, 0.75, 1.0]),
+         ("lamp_u2", [0, UP + 2.75, 4.7], 0.9, None), ("lamp_u3", [8, UP + 2.75, 4.7], 0.6, None),
+         ("lamp_u4", [-8, UP + 2.75, -4.7], 0.6, [0.8, 0.95, 1.0]), ("lamp_u6", [8, UP + 2.75, -4.7], 0.35, [0.9, 0.3, 0.25])]
+for id, pos, inten, colour in LAMPS:
     o(id, prefab="prefabs/lamp.json", tag="Light", layer=ENTITY_LAYER, position=pos, components=[
-        {"type": "Light", "intensity": inten},
+        dict({"type": "Light", "intensity": inten}, **({"color": colour} if colour else {})),
         {"type": "BoxCollider", "isTrigger": True, "size": [0.5, 0.3, 0.5]},
         {"type": "AudioSource", "clip": "sounds/lamp_click.wav", "spatialBlend": 1, "maxDistance": 6},
         {"type": "OnOffLightScript", "_Light": "@%s:Light" % id, "On": True}])
+
+comment("Landmarks the entity leaves alone: the chapel's red lamp by its door, the archive's green desk lamp, "
+        "the library's glow upstairs, the lantern by the front door.")
+for id, pos, colour, inten, rng in [("chapel_lamp", [8.9, 2.3, 1.38], [1.0, 0.15, 0.08], 0.9, 4.5),
+                                    ("archive_lamp", [-7.6, 0.95, -3.4], [0.4, 1.0, 0.5], 0.7, 3.5),
+                                    ("library_glow", [-8, UP + 1.4, 5.2], [1.0, 0.2, 0.1], 0.6, 4),
+                                    ("front_lantern", [-11.7, 2.3, -1.0], [1.0, 0.75, 0.4], 0.9, 5)]:
+    o(id, position=pos, components=[{"type": "Light", "lightType": "Point", "color": colour, "intensity": inten, "range": rng}])
+    mesh(id + "_glass", "sphere", [0, 0, 0], [0.14, 0.18, 0.14], colour, parent=id, emission=[c * 0.9 for c in colour])
+
+comment("Each room's sign: a plate standing out from the corridor's wall beside its door, in the room's colour, faintly "
+        "lit so the way reads down the corridor (the chapel's red, the archive's green, the library's blue).")
+SIGNS = {"g1": [0.95, 0.75, 0.35], "g2": [0.8, 0.88, 1.0], "g3": [1.0, 0.15, 0.08], "g4": [0.35, 1.0, 0.45],
+         "g5": [0.95, 0.8, 0.3], "g6": [1.0, 0.5, 0.15], "u1": [0.35, 0.55, 1.0], "u2": [0.75, 0.4, 1.0],
+         "u3": [0.9, 0.7, 0.6], "u4": [0.6, 0.95, 0.95], "u5": [0.9, 0.55, 0.7], "u6": [0.5, 0.1, 0.08]}
+for fl, y in (("g", 0), ("u", UP)):
+    for n, x in enumerate(DOOR_XS):
+        for room, z in (("%s%d" % (fl, n + 1), 1.5), ("%s%d" % (fl, n + 4), -1.5)):
+            side = 1 if z > 0 else -1
+            mesh("sign_" + room, "box", [x + 0.95, y + 2.35, z - side * 0.32], [0.04, 0.32, 0.5], SIGNS[room],
+                 emission=[round(c * 0.55, 3) for c in SIGNS[room]])
 
 # ---------------------------------------------------------------------------------------------
 comment("The crew's traces: cases, a camera on its tripod, lamps, sleeping bags; their notes and recordings.")
@@ -242,14 +328,20 @@ box("stain_cu", [4, UP + 0.004, 0.3], [1.1, 0.005, 0.6], [0.2, 0.01, 0.01], rot=
 NOTES = [
     ("note_day1", [-8.3, 0.77, 7.0], tr("Day one, 18:40", "Dia um, 18:40", "Día uno, 18:40"),
      tr("Crew in: Marta (camera), Davi (sound), Inés (lead), me. Base in the front room.\n"
-        "The owner says the doors move at night and the lamps go out by themselves. We set our own keypad "
-        "on the front door so nobody wanders in: 0413. Nobody leaves before dawn.",
+        "The owner says the doors move at night and the lamps go out by themselves, and that it all began with a "
+        "book kept somewhere in this house. The house's papers are in the archive across the hall; the chapel at "
+        "the end keeps candles that were lit every night. Inés set our own keypad on the front door and keeps the "
+        "code: nobody leaves before dawn.",
         "Equipe dentro: Marta (câmera), Davi (som), Inés (chefe), eu. Base na sala da frente.\n"
-        "O dono diz que as portas se mexem à noite e as luzes apagam sozinhas. Pusemos nosso próprio teclado "
-        "na porta da frente para ninguém entrar: 0413. Ninguém sai antes do amanhecer.",
+        "O dono diz que as portas se mexem à noite e as luzes apagam sozinhas, e que tudo começou com um livro "
+        "guardado em algum lugar desta casa. Os papéis da casa estão no arquivo, do outro lado do corredor; a "
+        "capela do fundo guarda velas que eram acesas todas as noites. A Inés pôs nosso próprio teclado na porta "
+        "da frente e guarda o código: ninguém sai antes do amanhecer.",
         "Equipo dentro: Marta (cámara), Davi (sonido), Inés (jefa), yo. Base en la sala delantera.\n"
-        "El dueño dice que las puertas se mueven de noche y las luces se apagan solas. Pusimos nuestro propio teclado "
-        "en la puerta principal para que nadie entre: 0413. Nadie sale antes del amanecer.")),
+        "El dueño dice que las puertas se mueven de noche y las luces se apagan solas, y que todo empezó con un "
+        "libro guardado en algún lugar de esta casa. Los papeles de la casa están en el archivo, al otro lado del "
+        "pasillo; la capilla del fondo guarda velas que se encendían cada noche. Inés puso nuestro propio teclado "
+        "en la puerta principal y guarda el código: nadie sale antes del amanecer.")),
     ("note_kitchen", [1.9, 0.73, 4.4], tr("Marta, on the fridge", "Marta, na geladeira", "Marta, en la nevera"),
      tr("Davi laughed, but I put the salt from the pantry shelf by the door. My grandmother swore by it.\n"
         "Whatever flies in the library upstairs, it would not cross the salt.",
@@ -282,17 +374,21 @@ NOTES = [
     ("note_rec2", [6.2, UP + 0.12, -4.2], tr("Recorder, last track (Inés)", "Gravador, última faixa (Inés)",
                                              "Grabadora, última pista (Inés)"),
      tr("[breathing] Marta is gone. Davi is gone. The lion gave me the lighter and the lighter freed the key in the boiler "
-        "room's ice. If you find this: salt for the thing in the library, fire for the book. Do not just walk out of the "
-        "front door. It follows whoever leaves it unburned. [a door opens]",
+        "room's ice. If you find this: salt for the thing in the library, fire for the book. The front door is "
+        "zero-four-one-three, but do not just walk out of it: it follows whoever leaves the book unburned. [a door opens]",
         "[respiração] A Marta sumiu. O Davi sumiu. O leão me deu o isqueiro e o isqueiro soltou a chave no gelo da sala "
-        "da caldeira. Se achar isto: sal para a coisa da biblioteca, fogo para o livro. Não saia simplesmente pela porta "
-        "da frente. Ele segue quem o deixa sem queimar. [uma porta se abre]",
+        "da caldeira. Se achar isto: sal para a coisa da biblioteca, fogo para o livro. A porta da frente é "
+        "zero-quatro-um-três, mas não saia simplesmente por ela: ele segue quem deixa o livro sem queimar. "
+        "[uma porta se abre]",
         "[respiración] Marta no está. Davi no está. El león me dio el mechero y el mechero liberó la llave en el hielo del "
-        "cuarto de la caldera. Si encuentras esto: sal para la cosa de la biblioteca, fuego para el libro. No salgas sin "
-        "más por la puerta principal. Sigue a quien lo deja sin quemar. [se abre una puerta]"))]
+        "cuarto de la caldera. Si encuentras esto: sal para la cosa de la biblioteca, fuego para el libro. La puerta "
+        "principal es cero-cuatro-uno-tres, pero no salgas sin más por ella: sigue a quien deja el libro sin quemar. "
+        "[se abre una puerta]"))]
 comment("Notes and recordings of the crew.")
 for id, pos, title, text in NOTES:
-    scene_kit.note(id, pos, 15, title, text, glow=(0.08, 0.08, 0.06))
+    d = scene_kit.note(id, pos, 15, title, text, glow=(0.08, 0.08, 0.06))
+    if id in STEP:
+        d["components"][-1]["onRead"] = [reach(STEP[id])]
     if id == "note_bath":
         objs[-1]["rotation"] = [90, 0, 0]
 
@@ -310,6 +406,8 @@ def item(id, pos, iid, name, color, parent=None, active=None, size=[0.3, 0.12, 0
         {"type": "Item", "itemID": iid, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
          "pickupSound": "sounds/key_pickup.wav"},
         {"type": "ObjectSaveID", "objectID": 40 + iid, "objectType": "item"}])
+    if id in STEP:
+        d["components"][2]["onPickUp"] = [reach(STEP[id])]
     if parent:
         d["parent"] = parent
     if active is not None:
@@ -368,7 +466,7 @@ assert at_slot != list(range(9))
 o("tray", position=[0, UP + 1.25, 7.6], components=[
     {"type": "AudioSource", "clip": "sounds/creak.wav"},
     {"type": "Puzzle", "emptyPuzzle": "@tray_gap", "blocks": ["@tray_b%d" % k for k in range(8)], "randomize": False,
-     "SolvedEvent": [{"target": "@safe:ClipPlayer", "call": "Play", "arg": "Open"}]}])
+     "SolvedEvent": [{"target": "@safe:ClipPlayer", "call": "Play", "arg": "Open"}, reach(STEP["tray"])]}])
 for slot, piece in enumerate(at_slot):
     bid = "tray_b%d" % piece if piece < 8 else "tray_gap"
     comps = [{"type": "PuzzleBlock", "puzzle": "@tray:Puzzle", "ID": slot}]
@@ -497,7 +595,7 @@ o("library_ghost_light", parent="library_ghost", components=[
 for i, (x, z) in enumerate([(-8, 1.3), (-4.2, 4.7)]):
     o("library_return%d" % i, tag="BackToTransform", layer=2, position=[x, UP + 1.2, z], components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 2.4, 0.3] if i == 0 else [0.3, 2.4, 6.2]}])
-o("ending", position=[-14.5, 1, 0], components=[
+o("ending", position=[-16.9, 1, 0], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [1.5, 2, 3.6]},
     {"type": "AudioSource", "clip": "sounds/scream.wav"},
     {"type": "TurnJillScript", "_audio": "@ending:AudioSource", "BlackPanel": "@black_panel", "level1": False,
@@ -548,13 +646,24 @@ o("difficulty", components=[
     {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
      "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
      "ArmsAndFlash": "@arms"}])
+# What the captions say of the entity's events (with their side where it has one: the whisper and the hunt from
+# where its body is, the appearance where it stands; the warning is the crew's reader, in the hand).
+ENTITY_CAPTIONS = [
+    # The whisper's sound has its own caption ("Whispers", without a side: it plays on the player); the same
+    # words here put the side on that line rather than adding a second one.
+    ("whisper", tr("Whispers", "Sussurros", "Susurros")),
+    ("warning", tr("The reader shrieks: it is coming", "O medidor guincha: ele está vindo", "El medidor chilla: viene")),
+    ("appear", tr("It appears", "Ele aparece", "Aparece")),
+    ("hunt", tr("It is hunting you", "Ele está te caçando", "Te está cazando"))]
 o("entity", layer=2, components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [1, 1, 1], "enabled": False},
     {"type": "AudioSource", "clip": "sounds/heartbeat.wav", "loop": True, "playOnAwake": True, "volume": 0},
     {"type": "EntityControllerScript", "Ghost": "@entity_body", "Player": "@player", "Player_Light": "@flashlight:Light",
      "mask": 1 << ENTITY_LAYER, "SpawnMask": 1 << SPAWN_LAYER, "Dificuldade": "@difficulty:DifficultyScript",
      "_audiosource": "@player:AudioSource", "Scary_sounds": ["sounds/whispers.wav", "sounds/creak.wav"],
-     "activity": 0, "maximum_activity": 9, "EMF_SOUND": "@entity:AudioSource", "flashlightON": True}])
+     "activity": 0, "maximum_activity": 9, "EMF_SOUND": "@entity:AudioSource", "flashlightON": True,
+     "Captions": "@captions:Captions", "respawnGrace": 30, "Captions_Lines": [
+         dict(event=e, **scene_kit.texts(t)) for e, t in ENTITY_CAPTIONS]}])
 o("entity_body", active=False, layer=2, position=[15, 0.91, 1.5], components=[
     {"type": "RigidBody", "isKinematic": True},
     {"type": "BoxCollider", "size": [0.7, 1.9, 0.7]},
@@ -602,20 +711,37 @@ for i, (pos, size) in enumerate([([2, 1, 0], [1, 2, 3]), ([-2, UP + 1, 0], [1, 2
 
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right side to look.\n"
-             "Read their notes. When the reader shrieks, it is coming: keep moving and stay out of its sight.",
+             "Read their notes. The crew's reader (top right) fills as the house stirs; when it flashes red, it is "
+             "coming: keep moving and stay out of its sight.",
              "Descubra o que houve com a equipe.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
-             "Leia as notas deles. Quando o medidor guinchar, ele está vindo: continue andando e fique fora da vista dele.",
+             "Leia as notas deles. O medidor da equipe (no alto, à direita) enche quando a casa se agita; quando piscar "
+             "vermelho, ele está vindo: continue andando e fique fora da vista dele.",
              "Descubre qué le pasó al equipo.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
-             "Lee sus notas. Cuando el medidor chille, viene: sigue moviéndote y no dejes que te vea."),
+             "Lee sus notas. El medidor del equipo (arriba a la derecha) se llena cuando la casa se agita; cuando "
+             "parpadee en rojo, viene: sigue moviéndote y no dejes que te vea."),
           tr("The book is ash.\nThe house is quiet at last.", "O livro virou cinza.\nA casa enfim está quieta.",
              "El libro es ceniza.\nLa casa por fin está en silencio."),
           tr("Find out what happened to the crew.\n"
-             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. If the meter shrieks, run.",
+             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. If the meter (top right) flashes red, run.",
              "Descubra o que houve com a equipe.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados. Se o medidor guinchar, corra.",
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados. Se o medidor (no alto, "
+             "à direita) piscar vermelho, corra.",
              "Descubre qué le pasó al equipo.\n"
-             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados. Si el medidor chilla, corre."),
-          "ShownGoal_CrewFirstDay")
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados. Si el medidor "
+             "(arriba a la derecha) parpadea en rojo, corre."),
+          "ShownGoal_CrewFirstDay", objective=OBJECTIVE)
+# The crew's EMF reader on the screen, top right under the pause and help buttons: a bar filled to the entity's
+# activity, and "EMF" in red, blinking, from its warning until the appearance ends.
+ui("emf_meter", "hud", at(1, 1, -40, -150, 330, 70, pivot=[1, 1]), {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False},
+   {"type": "EntityMeter", "Entity_Controller": "@entity:EntityControllerScript", "fill": "@emf_fill:Image",
+    "warning": "@emf_warning"})
+ui("emf_label", "emf_meter", at(0, 0.5, 12, 0, 80, 60, pivot=[0, 0.5]), label(tr("EMF", "EMF", "EMF"), 30, align=0, color=[0.85, 0.85, 0.8, 1]))
+ui("emf_track", "emf_meter", at(0, 0.5, 100, 0, 215, 34, pivot=[0, 0.5]), {"type": "Panel", "color": [0.12, 0.12, 0.12, 0.9],
+                                                                         "raycastTarget": False})
+ui("emf_fill", "emf_track", FULL, {"type": "Image", "color": [0.35, 0.85, 0.45, 1], "fillAmount": 0, "fillMethod": 0,
+                                   "raycastTarget": False})
+ui("emf_warning", "emf_meter", at(0, 0.5, 12, 0, 80, 60, pivot=[0, 0.5]), label(tr("EMF", "EMF", "EMF"), 30, align=0, color=[1, 0.1, 0.05, 1]),
+   active=False)
 ui("black_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 for id, _door, code, _where in KEYPADS:
     ui(id + "_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.7]}, active=False)
@@ -646,5 +772,5 @@ game_controller("The game controller: a chapter of the third kind (level3); a ga
 dump(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "crew_first_day.json"), "CrewFirstDay",
      ["The crew's building (build index 4, \"CrewFirstDay\"): two storeys, twelve rooms, the entity, the library ghost.",
       "Written by tools/make_crew.py; edit that and re-run it."],
-     '{"enabled": true, "color": [0.01, 0.01, 0.014], "density": 0.08, "ambient": [0.03, 0.03, 0.036]}',
+     '{"enabled": true, "color": [0.012, 0.012, 0.016], "density": 0.045, "ambient": [0.085, 0.08, 0.09]}',
      '{"agentRadius": 0.35, "agentHeight": 1.9, "agentClimb": 0.3, "cellSize": 0.15, "cellHeight": 0.1}')

@@ -193,6 +193,17 @@ def slot(k):
 
 def ending9():
     r = Route(*SPAWN, difficulty=1, ghost=True)
+    # As a newcomer would: the crew's first note in their base, then the house's papers in the archive.
+    open_door(r, -8, 1)
+    r.path((-8, 3.0), (-7.7, 5.9))
+    r.use_at(-8.3, 0.77, 7.0, then=1.0)
+    r.tap(0, -320, then=0.5)  # the note reader's Close
+    r.path((-8, 3.0), (-8, 0.5))
+    open_door(r, -8, -1)
+    r.path((-8, -2.6))
+    r.use_at(-8, 0.73, -3.6, then=1.0)
+    r.tap(0, -320, then=0.5)
+    r.path((-8, -0.5), (0, -0.3))
     # The chapel: the first and the last candle; the reliquary's key.
     open_door(r, 8, 1)
     r.path((8, 3.0), (8, 6.2))
@@ -283,7 +294,11 @@ def ending8():
     r.wait(1.0)
     r.go(-11.3, 0)
     r.use_at(-12, 1.2, 0, then=1.0)
-    r.go(-15.5, 0, sync=False)
+    # The porch's gate asks first: a second use within its seconds opens it onto the way out.
+    r.go(-15.1, 0)
+    r.use_at(-15.8, 1.2, 0, then=1.0)
+    r.use_at(-15.8, 1.2, 0, then=0.5)
+    r.go(-17.2, 0, sync=False)
     r.wait(2.0)
     r.write(os.path.join(OUT, "crew_ending8.json"))
 
@@ -292,7 +307,7 @@ def game_over():
     """On hard the player walks into the hall and waits there; the entity takes all three lives."""
     r = Route(*SPAWN, difficulty=2)
     r.go(-6, -0.3)
-    r.wait(345.0)
+    r.wait(450.0)
     r.write(os.path.join(OUT, "crew_game_over.json"))
 
 

@@ -26,7 +26,7 @@ import re
 
 import scene_kit
 from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop,
-                       dressed, ui, label, button, at, FULL, stalker, stalker_voice_and_difficulty)
+                       dressed, ui, label, button, at, FULL, stalker, stalker_voice_and_difficulty, reach)
 
 H = 3.2          # a storey's height
 UP = 3.5         # the upper floor's level
@@ -73,25 +73,33 @@ def run(axis, at, a0, a1, openings, base, **kw):
         piece(c - DOOR_W / 2, c + DOOR_W / 2, base + DOOR_H, base + H)
 
 
-def plane(id, x0, x1, z0, z1, y, color, material, down=False, layer=None):
+def plane(id, x0, x1, z0, z1, y, color, material, down=False, layer=None, static=True):
     d = o(id, position=[(x0 + x1) / 2, y, (z0 + z1) / 2], scale=[x1 - x0, 1, z1 - z0],
-          components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": color, "isStatic": True}, **material)])
+          components=[dict({"type": "MeshRenderer", "primitive": "plane", "color": color, "isStatic": static}, **material)])
     if down:
         d["rotation"] = [180, 0, 0]
     if layer is not None:
         d["layer"] = layer
 
 
-def door(id, x, z, base, yaw, save_id, locked_by=None, prefab="prefabs/door.json"):
+def door(id, x, z, base, yaw, save_id, locked_by=None, prefab="prefabs/door.json", on_open=None):
+    """A door of `prefab`; `on_open` the event calls made each time it swings open."""
     d = o(id, prefab=prefab, position=[x, base, z], rotation=[0, yaw, 0],
           components=[{"type": "ObjectSaveID", "objectID": save_id, "objectType": "door"}])
+    fields = {}
     if locked_by is not None:
-        d["components"].insert(0, {"type": "Door", "locked": True, "keyID": locked_by})
+        fields.update({"locked": True, "keyID": locked_by})
+    if on_open:
+        fields["onOpen"] = on_open
+    if fields:
+        d["components"].insert(0, dict({"type": "Door"}, **fields))
     return d
 
 
-def lamp(id, pos, intensity, color=None, flicker=False, active=None):
+def lamp(id, pos, intensity, color=None, flicker=False, active=None, range=None):
     light = {"type": "Light", "intensity": intensity}
+    if range:
+        light["range"] = range
     if color:
         light["color"] = color
     comps = [light]
@@ -114,12 +122,13 @@ def interactable(id, pos, scale, color, *comps, emission=None, rot=None):
     return d
 
 
-def note(id, pos, yaw, title, text):
+def note(id, pos, yaw, title, text, on_read=None):
     interactable(id, pos, [0.3, 0.01, 0.4], [0.85, 0.82, 0.7], {"type": "AudioSource"},
                  {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav",
                   "_game": "@gc:GameControll",
                   "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
-                  "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2]},
+                  "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2],
+                  **({"onRead": on_read} if on_read else {})},
                  emission=[0.08, 0.08, 0.06], rot=[0, yaw, 0])
     objs[-1]["components"][1]["size"] = [1, 20, 1]  # a sheet thick enough for the ray
 
@@ -185,11 +194,15 @@ cell_door_prefab()
 
 # ---------------------------------------------------------------------------------------------
 comment("The building: floors, the slab between the storeys, ceilings, walls with their door openings.")
-plane("floor_ground", -14, 14, -8, 6.5, 0, [0.55, 0.55, 0.52], surface("floor_tiles", 0.9), layer=10)
+# Each storey's floor in three strips (the rooms to the south, the hall or gallery, the rooms to the
+# north), each tile lit by the lamps near it.
+for part, z0, z1 in (("", -2, 2), ("_south", -8, -2), ("_north", 2, 6.5)):
+    plane("floor_ground" + part, -14, 14, z0, z1, 0, [0.55, 0.55, 0.52], surface("floor_tiles", 0.9), layer=10)
 o("floor_slab", layer=10, position=[3, -0.5, -0.75], components=[{"type": "BoxCollider", "size": [38, 1, 16.5]}])
 plane("ceiling_ground", -14, 14, -8, 6.5, H, [0.5, 0.5, 0.48], CONCRETE, down=True)
 o("mid_slab", layer=10, position=[0, (H + UP) / 2, -0.75], components=[{"type": "BoxCollider", "size": [28, UP - H, 14.5]}])
-plane("floor_upper", -4, 14, -8, 6.5, UP, [0.5, 0.47, 0.42], surface("floor_old_wood", 1.0), layer=10)
+for part, z0, z1 in (("", -2, 2), ("_south", -8, -2), ("_north", 2, 6.5)):
+    plane("floor_upper" + part, -4, 14, z0, z1, UP, [0.5, 0.47, 0.42], surface("floor_old_wood", 1.0), layer=10)
 plane("ceiling_upper", -4, 14, -8, 6.5, UP + H, [0.5, 0.5, 0.48], CONCRETE, down=True)
 o("roof_slab", position=[5, UP + H + 0.5, -0.75], components=[{"type": "BoxCollider", "size": [18, 1, 14.5]}])
 
@@ -229,12 +242,12 @@ run("z", 22, -3.9, 3.9, [], 0, material=CONCRETE, color=[0.45, 0.45, 0.45])
 CELL_DOOR = "prefabs/cell_door.json"
 SAFE = [-1.5, UP + 1.2, 6.15]   # the inside of the warden's wall safe, in the office's north wall
 comment("Doors. Saved objects: doors 1-12, keys 21-22, the yard gate 31, the exit 41.")
-door("door_c1", CELLS[0], 2, 0, 0, 1, prefab=CELL_DOOR)
+door("door_c1", CELLS[0], 2, 0, 0, 1, prefab=CELL_DOOR, on_open=[reach(1)])
 door("door_c2", CELLS[1], 2, 0, 0, 2, prefab=CELL_DOOR)
 door("door_c3", CELLS[2], 2, 0, 0, 3, prefab=CELL_DOOR)
 door("door_c4", CELLS[3], 2, 0, 0, 4, prefab=CELL_DOOR)
 door("door_lift", LIFT_DOOR, 2, 0, 0, 5, locked_by=98)       # a magnetic lock: the blackout lets it go
-door("door_guard", GUARD_DOOR, -2, 0, 180, 6, locked_by=99)  # the keypad opens it
+door("door_guard", GUARD_DOOR, -2, 0, 180, 6, locked_by=99, on_open=[reach(3)])  # the keypad opens it
 door("door_mess", MESS_DOOR, -2, 0, 180, 7)
 door("door_showers", SHOWER_DOOR, -2, 0, 180, 8)
 door("door_office", MESS_DOOR, 2, UP, 0, 9, locked_by=1)     # the cell block key
@@ -243,19 +256,32 @@ door("door_iso2", LIFT_DOOR, -2, UP, 180, 11, prefab=CELL_DOOR)
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: the hall's (the breaker puts them out), red emergency lamps lit by the blackout, rooms.")
-HALL_LAMPS = [("lamp_h1", [-10, 3.0, 0], 1.0, False), ("lamp_h2", [-3, 3.0, 0], 0.9, True),
+# The hall's lamps hang 7 m apart and their pools meet, so its floor shows all the way along.
+HALL_LAMPS = [("lamp_h1", [-10, 3.0, 0], 1.0, False), ("lamp_h2", [-3, 3.0, 0], 0.9, False),
               ("lamp_h3", [4, 3.0, 0], 1.0, False), ("lamp_h4", [11, 3.0, 0], 0.8, False)]
 for id, pos, inten, flicker in HALL_LAMPS:
-    lamp(id, pos, inten, flicker=flicker)
+    lamp(id, pos, inten, flicker=flicker, range=8.5)
 RED = [1, 0.15, 0.1]
-for id, pos in (("red_h1", [-7, 3.0, 0]), ("red_h2", [7, 3.0, 0]), ("red_lift", [10, 3.0, 4.5])):
-    lamp(id, pos, 0.7, color=RED, active=False)
+# Enough of them that the hall's floor and its doors still show in the blackout, in red.
+EMERGENCY = [1, 0.4, 0.25]
+RED_LAMPS = [("red_h1", [-10.5, 3.0, 0], 1.6), ("red_h2", [-3.5, 3.0, 0], 1.6), ("red_h3", [3.5, 3.0, 0], 1.6),
+             ("red_h4", [10.5, 3.0, 0], 1.6), ("red_lift", [10, 3.0, 4.5], 0.9)]
+for id, pos, inten in RED_LAMPS:
+    lamp(id, pos, inten, color=EMERGENCY, active=False, range=7)
+# Each room has a light of its own: the guard room a cold white, the mess hall a dirty yellow, the
+# showers a sick green, the lift room a dim amber; the gallery upstairs hangs three weak lamps.
 lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.7)
 lamp("lamp_c3", [CELLS[2], 3.0, 4.5], 0.5, flicker=True)
-lamp("lamp_guard", [-9, 3.0, -5], 0.9)
-lamp("lamp_mess", [1, 3.0, -5], 0.6)
-lamp("lamp_gallery", [5, UP + 3.0, 0], 0.7, flicker=True)
-lamp("lamp_office", [1, UP + 3.0, 4.5], 0.8)
+lamp("lamp_guard", [-9, 3.0, -5], 0.9, color=[0.75, 0.85, 1.0])
+lamp("lamp_mess", [1, 3.0, -5], 0.7, color=[1.0, 0.8, 0.35])
+lamp("lamp_showers", [10, 3.0, -5], 0.5, color=[0.6, 1.0, 0.7], flicker=True)
+lamp("lamp_lift", [LIFT_DOOR, 3.0, 3.6], 0.45, color=[1.0, 0.6, 0.2], flicker=True)
+# The blackout puts out the ground floor's rooms too: only the red lamps light the hall then.
+GROUND_ROOM_LAMPS = ["lamp_c1", "lamp_c3", "lamp_guard", "lamp_mess", "lamp_showers", "lamp_lift"]
+lamp("lamp_gallery", [5, UP + 3.0, 0], 0.95, range=8)
+lamp("lamp_gallery_w", [-1.5, UP + 3.0, 0], 0.95, range=8)
+lamp("lamp_gallery_e", [10.5, UP + 3.0, 0], 0.95, range=8)
+lamp("lamp_office", [1, UP + 3.0, 4.5], 0.6)
 lamp("lamp_lift_up", [10, UP + 3.0, 4.5], 0.6, color=RED)
 lamp("lamp_yard", [18, 3.6, 0], 1.4, color=[0.7, 0.8, 1.0])
 
@@ -300,6 +326,147 @@ dressed("crate_iso2", "crate", [8.5, UP + 0.3, -5.5], [0.6, 0.6, 0.6], [0.36, 0.
 dressed("frame_iso2", "iron_bed", [11, UP + 0.3, -6], [1.0, 0.6, 2.1], [0.25, 0.25, 0.26], rot=[0, 70, 0])
 
 # ---------------------------------------------------------------------------------------------
+comment("Landmarks: plates over the doors (the block's letter and the cell numbers, pictures for the rooms), "
+        "the exit sign over the yard gate and its arrows along the hall, coloured bands round the rooms, "
+        "the walk line on the hall's floor.")
+# Signs are drawn in blocks on a grid: a row of "1"s is one box. Letters and numbers only (the block's
+# letter, the cells' numbers) and pictures: nothing to translate.
+GLYPHS = {
+    "A": ["010", "101", "111", "101", "101"],
+    "1": ["010", "110", "010", "010", "111"],
+    "2": ["111", "001", "111", "100", "111"],
+    "3": ["111", "001", "011", "001", "111"],
+    "4": ["101", "101", "111", "001", "001"],
+}
+PICTURES = {
+    # an arrow into a doorway: the way out
+    "exit": ["0000011110", "0010010010", "1111110110", "0010010010", "0000011110"],
+    # straight on to the way out
+    "exit_ahead": ["00100011110", "01110010010", "10101010110", "00100010010", "00100011110"],
+    "key": ["1110000", "1011111", "1110101"],
+    "meal": ["10101", "10101", "11101", "01001", "01001", "01001"],
+    "shower": ["01110", "11111", "00000", "10101", "01010", "10101"],
+    "lift": ["00100", "01110", "11111", "00000", "11111", "01110", "00100"],
+    "star": ["00100", "11111", "01110", "01010", "10001"],
+}
+n_sign = [0]
+
+
+def sign(id, centre, normal, rows, px, plate, ink, glow=None, plate_glow=None, margin=1.0):
+    """A plate at `centre` facing `normal` ("+x", "-x", "+z", "-z": towards the one who reads it),
+    with the pixel rows `rows` ("1" = ink) in blocks of `px` metres; `glow` lights the ink."""
+    n = {"+x": (1, 0), "-x": (-1, 0), "+z": (0, 1), "-z": (0, -1)}[normal]
+    right = (-n[1], n[0])           # the reader's right hand
+    cols, lines = max(len(r) for r in rows), len(rows)
+    w, h = (cols + 2 * margin) * px, (lines + 2 * margin) * px
+
+    def at(u, v, out):
+        return [round(centre[0] + right[0] * u + n[0] * out, 3), round(centre[1] + v, 3),
+                round(centre[2] + right[1] * u + n[1] * out, 3)]
+
+    def size(a, b, t):
+        return [round(a, 3), round(b, 3), round(t, 3)] if right[0] else [round(t, 3), round(b, 3), round(a, 3)]
+
+    box(id, at(0, 0, 0), size(w, h, 0.03), plate, solid=False, emission=plate_glow)
+    k = 0
+    for r, line in enumerate(rows):
+        c = 0
+        while c < len(line):
+            if line[c] != "1":
+                c += 1
+                continue
+            e = c
+            while e < len(line) and line[e] == "1":
+                e += 1
+            u = (c + e) / 2 * px - cols * px / 2
+            v = lines * px / 2 - (r + 0.5) * px
+            box("%s_%d" % (id, k), at(u, v, 0.02), size((e - c) * px, px, 0.015), ink, solid=False, emission=glow)
+            k += 1
+            c = e
+
+
+def word(text):
+    """The glyphs of `text` side by side, a blank column between them."""
+    rows = [""] * 5
+    for i, ch in enumerate(text):
+        for r in range(5):
+            rows[r] += ("0" if i else "") + GLYPHS[ch][r]
+    return rows
+
+
+PLATE = [0.12, 0.12, 0.12]
+CREAM = [0.9, 0.86, 0.7]
+# The cells' numbers over their doors, on the hall's side: block A, cells 1 to 4.
+for i, x in enumerate(CELLS):
+    sign("sign_c%d" % (i + 1), [x, 2.62, 1.86], "-z", word("A%d" % (i + 1)), 0.07, PLATE, CREAM, glow=[0.22, 0.2, 0.15])
+# The block's letter, large, painted on the hall's west end and on the gallery's west end upstairs.
+sign("sign_block", [-13.88, 1.7, 0], "+x", word("A"), 0.3, [0.25, 0.22, 0.1], [0.85, 0.7, 0.15], glow=[0.12, 0.09, 0.02],
+     margin=0.6)
+sign("sign_block_up", [-3.88, UP + 1.7, 0], "+x", word("A"), 0.3, [0.25, 0.22, 0.1], [0.85, 0.7, 0.15],
+     glow=[0.12, 0.09, 0.02], margin=0.6)
+# The rooms off the hall: a picture over each door, in the room's colour.
+ROOM_SIGNS = [("sign_guard", GUARD_DOOR, 0, "-2", "key", [0.1, 0.2, 0.45], [0.85, 0.9, 1.0]),
+              ("sign_mess", MESS_DOOR, 0, "-2", "meal", [0.45, 0.32, 0.08], [1.0, 0.9, 0.6]),
+              ("sign_showers", SHOWER_DOOR, 0, "-2", "shower", [0.08, 0.35, 0.3], [0.8, 1.0, 0.95]),
+              ("sign_lift", LIFT_DOOR, 0, "2", "lift", [0.5, 0.3, 0.02], [0.08, 0.06, 0.02]),
+              ("sign_office", MESS_DOOR, UP, "2", "star", [0.4, 0.32, 0.1], [0.95, 0.85, 0.5]),
+              ("sign_lift_up", LIFT_DOOR, UP, "2", "lift", [0.5, 0.3, 0.02], [0.08, 0.06, 0.02])]
+for id, x, base, wall_z, pic, plate, ink in ROOM_SIGNS:
+    z = -1.86 if wall_z == "-2" else 1.86
+    sign(id, [x, base + 2.65, z], "+z" if wall_z == "-2" else "-z", PICTURES[pic], 0.06, plate, ink,
+         glow=[round(c * 0.25, 3) for c in ink], plate_glow=[round(c * 0.3, 3) for c in plate])
+# The isolation cells: red plates, numbers 1 and 2, over their doors on the gallery's side.
+for i, x in enumerate((MESS_DOOR, LIFT_DOOR)):
+    sign("sign_iso%d" % (i + 1), [x, UP + 2.62, -1.86], "+z", word(str(i + 1)), 0.07, [0.35, 0.04, 0.03], CREAM,
+         glow=[0.22, 0.2, 0.15])
+# The exit: a green sign that glows over the yard gate, with its own green pool of light, and signs
+# hung in the hall that point on to it.
+EXIT_GREEN = [0.05, 0.55, 0.2]
+EXIT_GLOW = [0.03, 0.6, 0.18]
+sign("sign_exit", [13.86, 2.55, 0], "-x", PICTURES["exit"], 0.07, EXIT_GREEN, [0.95, 1.0, 0.95],
+     glow=[0.7, 0.8, 0.7], plate_glow=EXIT_GLOW)
+o("exit_light", position=[13.2, 2.5, 0], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.3, 1.0, 0.5], "intensity": 0.6, "range": 4.5}])
+for k, x in enumerate((-6.5, 3.5)):
+    sign("sign_exit_ahead%d" % k, [x, 2.75, 0], "-x", PICTURES["exit_ahead"], 0.05, EXIT_GREEN, [0.95, 1.0, 0.95],
+         glow=[0.7, 0.8, 0.7], plate_glow=EXIT_GLOW)
+
+
+def strip(id, pos, size, color, emission=None, piece=3.0):
+    """A long thin box cut into pieces of at most `piece` metres along its length, so each piece is
+    drawn and lit with the lamps near it (static meshes are batched by where they stand)."""
+    along = 0 if size[0] >= size[2] else 2
+    n = max(1, int(-(-size[along] // piece)))
+    for k in range(n):
+        at, sz = list(pos), list(size)
+        sz[along] = size[along] / n
+        at[along] = pos[along] - size[along] / 2 + (k + 0.5) * sz[along]
+        box("%s%d" % (id, k), [round(v, 3) for v in at], [round(v, 3) for v in sz], color, solid=False, emission=emission)
+
+
+def bands(id, x0, x1, z0, z1, base, color, skip=()):
+    """A painted band round a room at waist height, on the walls inside x0..x1, z0..z1 (the walls'
+    centre lines); `skip` the walls with doors ("n", "s", "e", "w")."""
+    y = base + 1.0
+    i = T / 2 + 0.012
+    for side, pos, size in (("n", [(x0 + x1) / 2, y, z1 - i], [x1 - x0 - T, 0.3, 0.02]),
+                            ("s", [(x0 + x1) / 2, y, z0 + i], [x1 - x0 - T, 0.3, 0.02]),
+                            ("e", [x1 - i, y, (z0 + z1) / 2], [0.02, 0.3, z1 - z0 - T]),
+                            ("w", [x0 + i, y, (z0 + z1) / 2], [0.02, 0.3, z1 - z0 - T])):
+        if side not in skip:
+            strip("%s_%s" % (id, side), pos, size, color)
+
+
+bands("band_guard", -14, -4, -8, -2, 0, [0.12, 0.2, 0.42], skip=("n",))
+bands("band_mess", -4, 6, -8, -2, 0, [0.5, 0.36, 0.1], skip=("n",))
+bands("band_showers", 6, 14, -8, -2, 0, [0.75, 0.8, 0.78], skip=("n",))
+bands("band_lift", 6, 14, 2, 6.5, 0, [0.6, 0.45, 0.05], skip=("s",))
+bands("band_office", -4, 6, 2, 6.5, UP, [0.35, 0.08, 0.06], skip=("s",))
+# The hall's walk line, worn yellow paint from cell 1's door to the yard gate.
+strip("walk_line", [0.6, 0.004, -0.9], [26.6, 0.006, 0.12], [0.6, 0.5, 0.12], emission=[0.05, 0.04, 0.0])
+box("walk_line_gate", [13.3, 0.004, 0], [1.2, 0.006, 1.6], [0.3, 0.3, 0.1], solid=False)
+
+# ---------------------------------------------------------------------------------------------
 comment("Items: the cell block key (1) in the guard room, the yard key (2) in the warden's safe.")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
     {"name": "CellBlockKey", "id": 1, "handPosID": 0}, {"name": "YardKey", "id": 2, "handPosID": 0}]}])
@@ -307,6 +474,9 @@ key("key_block", [-11.3, 0.78, -6.8], 1, tr("Cell block key", "Chave do bloco", 
     [0.75, 0.6, 0.25])
 key("key_yard", [SAFE[0], SAFE[1] - 0.17, SAFE[2]], 2, tr("Yard key", "Chave do pátio", "Llave del patio"), 22,
     [0.6, 0.62, 0.66])
+# Taking a key moves the objective on.
+for id, line in (("key_block", 4), ("key_yard", 8)):
+    next(c for d in objs if d.get("id") == id for c in d["components"] if c["type"] == "Item")["onPickUp"] = [reach(line)]
 
 def keypad(id, pos, panel, key_prefix, door, code, anim=None):
     """A keypad on a wall (`CodeLockScript`): the right `code` on its panel's keys unlocks `door`,
@@ -361,18 +531,19 @@ interactable("breaker", [-13.85, 1.4, -4.5], [0.08, 0.5, 0.4], [0.35, 0.33, 0.25
              {"type": "AudioSource"},
              {"type": "InteractCallEvent", "interactEvent": [
                  {"target": "@breaker:TurnOffLightsScript", "call": "TurnOff"},
-                 {"target": "@breaker:TurnOffLightsScript", "call": "UnlockDoor"}]},
+                 {"target": "@breaker:TurnOffLightsScript", "call": "UnlockDoor"}, reach(5)]},
              {"type": "TurnOffLightsScript", "_lights_off": "sounds/lamp_click.wav",
-              "Lights": ["@" + l[0] for l in HALL_LAMPS], "Presence_Lights": ["@red_h1", "@red_h2", "@red_lift"],
+              "Lights": ["@" + l[0] for l in HALL_LAMPS] + ["@" + l for l in GROUND_ROOM_LAMPS], "Presence_Lights": ["@" + l[0] for l in RED_LAMPS],
               "Door_To_Unlock": "@door_lift:Door"}, emission=[0.1, 0.02, 0.0])
 
 comment("The lift: a button on each storey, a ride in the dark to the other one.")
 o("lift_down_point", position=[LIFT_DOOR, EYE, 4.6], rotation=[0, 180, 0])
 o("lift_up_point", position=[LIFT_DOOR, UP + EYE, 4.6], rotation=[0, 180, 0])
-for id, base, to in (("lift_button", 0, "@lift_up_point"), ("lift_button_up", UP, "@lift_down_point")):
+for id, base, to, line in (("lift_button", 0, "@lift_up_point", 6), ("lift_button_up", UP, "@lift_down_point", None)):
     interactable(id, [13.85, base + 1.3, 4.6], [0.06, 0.2, 0.14], [0.6, 0.5, 0.2],
                  {"type": "AudioSource"},
-                 {"type": "InteractCallEvent", "interactEvent": [{"target": "@%s:ElevatorScript" % id, "call": "StartElevator"}]},
+                 {"type": "InteractCallEvent", "interactEvent": [{"target": "@%s:ElevatorScript" % id, "call": "StartElevator"}]
+                  + ([reach(line)] if line else [])},
                  {"type": "ElevatorScript", "_audio": "@%s:AudioSource" % id,
                   "Sounds": ["sounds/door_close.wav", "sounds/door_open.wav", "sounds/ambient_hum.wav"],
                   "_player": "@player", "Point_To_Teleport": to, "Black_Panel": "@lift_black"},
@@ -388,7 +559,7 @@ o("gate", tag="Interact", layer=8, position=[13.9, 0, -0.6], components=[
     {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
      "unlockSound": "sounds/unlock.wav", "needItemName": "The yard gate is padlocked. The warden has its key.",
      "needItemName_pt": "O portão do pátio tem cadeado. O diretor tem a chave.",
-     "needItemName_es": "La verja del patio tiene candado. El alcaide tiene la llave."},
+     "needItemName_es": "La verja del patio tiene candado. El alcaide tiene la llave.", "onOpen": [reach(9)]},
     {"type": "ObjectSaveID", "objectID": 31, "objectType": "locks"}])
 for i, y in enumerate([0.2, 1.1, 2.1]):
     mesh("gate_bar%d" % i, "box", [0, y, 0.6], [0.06, 0.08, 1.2], [0.25, 0.24, 0.22], parent="gate", static=False)
@@ -419,7 +590,7 @@ note("note_code", [CELLS[2] - 1.6, 0.77, 5.6], -10,
         "O guarda digita os mesmos quatro números toda noite na porta da sala da guarda.\n"
         "Contei os bipes através das grades: 3 0 7 1.",
         "El guardia teclea los mismos cuatro números cada noche en la puerta de la sala de guardia.\n"
-        "Conté los pitidos a través de los barrotes: 3 0 7 1."))
+        "Conté los pitidos a través de los barrotes: 3 0 7 1."), on_read=[reach(2)])
 note("note_guard", [-10.5, 0.73, -6.9], 10,
      tr("Guard's log", "Diário da guarda", "Registro de la guardia"),
      tr("The lift's magnetic lock holds only while the block has power: in a blackout it lets go. Safety rule.\n"
@@ -435,7 +606,7 @@ note("note_iso", [8.5, UP + 0.61, -5.5], 5,
         "Isolamento, dia 40. Pela parede ouço ele abrir o cofre toda noite, e ele diz os números para si: "
         "cinco, dois, oito, seis.\nA chave do pátio dorme lá dentro.",
         "Aislamiento, día 40. A través de la pared le oigo abrir su caja fuerte cada noche, y se dice los números: "
-        "cinco, dos, ocho, seis.\nLa llave del patio duerme ahí dentro."))
+        "cinco, dos, ocho, seis.\nLa llave del patio duerme ahí dentro."), on_read=[reach(7)])
 note("note_warden", [0.5, UP + 0.73, 5.5], -15,
      tr("Transfer order", "Ordem de transferência", "Orden de traslado"),
      tr("Received tonight from the east wing of the hospital: one patient, found in a corridor, unconscious.\n"
@@ -479,10 +650,12 @@ mesh("inmate_body", "capsule", [0, 0.9, 0], [0.4, 0.9, 0.3], [0.32, 0.2, 0.1], p
 mesh("inmate_head", "sphere", [0, 1.85, 0], [0.26, 0.3, 0.26], [0.15, 0.12, 0.1], parent="inmate", static=False)
 
 # ---------------------------------------------------------------------------------------------
-comment("Spawn points and the warden's waypoints on the ground floor (waypoint 0 is never chosen).")
+comment("Spawn points and the warden's waypoints on the ground floor (waypoint 0 is never chosen). None "
+        "stands where cell 1 can be seen into: the hall's west stop is in front of cell 2, by the keypad, so a "
+        "prisoner who keeps to his cell, door open or shut, is not found there by the patrol.")
 o("spawn", position=[CELLS[0], EYE, 4.2], rotation=[0, 180, 0])
 o("enemy_spawn", position=[1, 0, -5], rotation=[0, 0, 0])
-WPS = [("wp0", [1, 0.1, -5]), ("wp1", [-12, 0.1, 0]), ("wp2", [12, 0.1, 0]), ("wp3", [-6.5, 0.1, 4.0]),
+WPS = [("wp0", [1, 0.1, -5]), ("wp1", [-7.2, 0.1, -1.0]), ("wp2", [12, 0.1, 0]), ("wp3", [-6.5, 0.1, 4.0]),
        ("wp4", [3, 0.1, -6.5]), ("wp5", [10, 0.1, -5]), ("wp6", [0, 0.1, 0]), ("wp7", [3.5, 0.1, 4.0])]
 for id, p in WPS:
     o(id, position=p)
@@ -499,6 +672,31 @@ mesh("stalker_keys", "box", [0.2, -0.02, 0.1], [0.08, 0.12, 0.03], [0.6, 0.55, 0
 stalker_voice_and_difficulty([c[0] for c in CREAKS])
 
 # ---------------------------------------------------------------------------------------------
+# The objective, line by line, in the order of the way out; each line is reached by the event named
+# beside it (the lines never go back, so a step done early skips the lines before it).
+OBJECTIVE = [
+    tr("Get out of your cell.", "Saia da sua cela.", "Sal de tu celda."),                       # door_c1 opens
+    tr("Find the code of the guard room's keypad. Search the other cells.",
+       "Encontre o código do teclado da sala da guarda. Procure nas outras celas.",
+       "Encuentra el código del teclado de la sala de guardia. Busca en las otras celdas."),    # the page in C3
+    tr("Type the code on the keypad beside the guard room's door.",
+       "Digite o código no teclado ao lado da porta da sala da guarda.",
+       "Teclea el código en el teclado junto a la puerta de la sala de guardia."),               # door_guard opens
+    tr("Search the guard room.", "Reviste a sala da guarda.", "Registra la sala de guardia."),  # the cell block key
+    tr("Find a way to open the lift room.", "Encontre um jeito de abrir a sala do elevador.",
+       "Encuentra la manera de abrir la sala del ascensor."),                                   # the breaker
+    tr("Take the lift up, with the cell block key.", "Suba pelo elevador, levando a chave do bloco.",
+       "Sube en el ascensor, con la llave del bloque."),                                        # the lift's button
+    tr("Upstairs: find the warden's safe and its code.", "Lá em cima: encontre o cofre do diretor e o código dele.",
+       "Arriba: encuentra la caja fuerte del alcaide y su código."),                            # the crate's note
+    tr("Open the warden's safe in his office.", "Abra o cofre do diretor, no escritório dele.",
+       "Abre la caja fuerte del alcaide, en su despacho."),                                     # the yard key
+    tr("Take the yard key down to the yard gate.", "Leve a chave do pátio até o portão do pátio, lá embaixo.",
+       "Lleva la llave del patio hasta la verja del patio, abajo."),                           # the gate opens
+    tr("Get out through the yard.", "Saia pelo pátio.", "Sal por el patio."),
+]
+GOAL_SECONDS = 4.5
+
 interface(tr("Get out of the prison.\nLeft stick walks, drag the right side to look.\n"
              "Use opens doors, reads notes and picks things up. If the warden sees you, hide under a cot or in a locker.",
              "Saia da prisão.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
@@ -507,7 +705,19 @@ interface(tr("Get out of the prison.\nLeft stick walks, drag the right side to l
              "Usar abre puertas, lee notas y recoge cosas. Si el alcaide te ve, escóndete bajo un catre o en una taquilla."),
           tr("The yard gate closes behind you.\nThe night air smells of rain.",
              "O portão do pátio se fecha atrás de você.\nO ar da noite cheira a chuva.",
-             "La verja del patio se cierra tras de ti.\nEl aire de la noche huele a lluvia."))
+             "La verja del patio se cierra tras de ti.\nEl aire de la noche huele a lluvia."),
+          tr("Get out of the prison: the yard gate, under the green sign at the hall's east end, is padlocked.\n"
+             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. Hide under a cot or in a locker.",
+             "Saia da prisão: o portão do pátio, sob a placa verde no fim leste do corredor, tem cadeado.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, bilhetes, teclados. "
+             "Esconda-se debaixo de um catre ou num armário.",
+             "Sal de la prisión: la verja del patio, bajo el letrero verde al fondo este del pasillo, tiene candado.\n"
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados. "
+             "Escóndete bajo un catre o en una taquilla."),
+          "ShownGoal_Prison",
+          objective=OBJECTIVE)
+# The goal panel stays briefly: the objective line above it says what comes next for longer.
+next(c for d in objs if d.get("id") == "goal" for c in d["components"] if c["type"] == "ChapterGoal")["seconds"] = GOAL_SECONDS
 
 comment("The keypads' panels and the lift's dark: over the interface.")
 keypad_panel("keypad_panel", "key", "keypad")

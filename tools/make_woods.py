@@ -20,7 +20,7 @@ import os
 import random
 
 import scene_kit
-from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed, note
+from scene_kit import o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed, note, reach
 
 rng = random.Random(7)
 HALF = 30.0
@@ -39,8 +39,18 @@ SHED = (20, -20)
 CLEARINGS = [((0, 0), 9.0), ((-19, 9), 5.0), ((0, -26), 3.5), ((0, GATE_Z), 3.5), (GRAVEYARD, 5.5), (SHED, 4.5)]
 PATH_HALF_WIDTH = 2.2
 # The night: moonlight, and the mist and ambient light the trunks stand out against.
-MOONLIGHT = 0.55
-FOG = '{"enabled": true, "color": [0.075, 0.085, 0.11], "density": 0.075, "ambient": [0.08, 0.085, 0.1]}'
+MOONLIGHT = 0.7
+# The mist thins enough for a lit landmark 30 m off to show through it (a third of its colour
+# is left there), and the night stays dark beyond the lamps.
+FOG = '{"enabled": true, "color": [0.085, 0.095, 0.122], "density": 0.032, "ambient": [0.1, 0.105, 0.12]}'
+# The moon low in the west: a pale disc in the sky beyond the western trees, which the hint's
+# "west" points at; the camera's far plane reaches it from anywhere in the woods.
+MOON_AT = [-62, 22, -10]
+FAR_CLIP = 100
+
+
+# The objective's lines, in order (the index each event moves it on to is named after them).
+OBJ_HIDE, OBJ_NOTE, OBJ_CHEST_KEY, OBJ_CHEST, OBJ_GRAVES, OBJ_GRAVE_KEY, OBJ_GATE, OBJ_OUT = range(8)
 
 
 def dist_to_segment(px, pz, a, b):
@@ -80,9 +90,16 @@ def in_ridge(x, z, margin=0.8):
     return RIDGE_WEST_X - 1.5 - margin < x < -2.2 and abs(z - RIDGE_Z) < 2.2 + margin
 
 
+def by_the_thicket(x, z, r):
+    """A forest trunk too close to the thicket's face for the player to pass between them, where a
+    player sliding along the edge would wedge (the ring of trunks behind the thicket stays)."""
+    face = HALF - 1.6  # the thicket's inner face
+    return any(face - 0.9 < d + r < face + 0.6 for d in (abs(x), -z))
+
+
 def tree(x, z, r, h=9.0, lean=None):
     shade = rng.uniform(0.75, 1.2)
-    if in_ridge(x, z):
+    if in_ridge(x, z) or by_the_thicket(x, z, r):
         return None
     n_tree[0] += 1
     c = [round(v * shade, 3) for v in BARK]
@@ -164,6 +181,65 @@ for i in range(26):
             [round(s, 2), round(s * 0.7, 2), round(s * rng.uniform(0.7, 1.2), 2)],
             [grey, grey, round(grey * 0.95, 3)], rot=rot)
 
+comment("The way: the thicket that closes the woods, the moon in the west, signposts and lamps at the forks.")
+# The edge of the woods reads as one wall: a dense thicket, straight and upright, just inside the
+# ring of trunks (the player slides along it, never up it); the north fence closes the rest.
+THICKET = surface("hedge", 1.0)
+THICKET_AT = HALF - 1.0
+for id, pos, size in [("thicket_s", [0, 1.4, -THICKET_AT], [2 * THICKET_AT + 1.2, 2.8, 1.2]),
+                      ("thicket_w", [-THICKET_AT, 1.4, (GATE_Z - THICKET_AT) / 2], [1.2, 2.8, GATE_Z + THICKET_AT]),
+                      ("thicket_e", [THICKET_AT, 1.4, (GATE_Z - THICKET_AT) / 2], [1.2, 2.8, GATE_Z + THICKET_AT])]:
+    box(id, pos, size, [0.16, 0.2, 0.12], material=THICKET)
+# The moon, low over the western trees: a pale disc and its halo in the mist.
+mesh("moon_disc", "sphere", MOON_AT, [0.4, 6, 6], [0.85, 0.88, 0.95], emission=[2.6, 2.7, 2.9])
+for i, (d, glow) in enumerate([(11, 1.1), (17, 0.85), (25, 0.6)]):
+    mesh("moon_halo%d" % i, "sphere", [MOON_AT[0] - 1 - i, MOON_AT[1], MOON_AT[2]], [0.2, d, d], [0.1, 0.12, 0.16],
+         emission=[glow, round(glow * 1.05, 3), round(glow * 1.2, 3)])
+
+# Where each signpost's arrows lead: a colour and a mark of their own, matched by the lamp there.
+SIGN_KINDS = {
+    "hide": ([0.75, 0.42, 0.16], [0.22, 0.11, 0.03]),   # the hunter's lantern, warm
+    "graves": ([0.86, 0.84, 0.78], [0.2, 0.2, 0.18]),   # bone white, a cross at the tip
+    "gate": ([0.42, 0.5, 0.66], [0.08, 0.11, 0.17]),    # the iron of the gate, cold
+    "shed": ([0.5, 0.36, 0.22], [0.1, 0.07, 0.04]),     # the shed's boards
+}
+n_sign = [0]
+
+
+def signpost(x, z, arrows):
+    """A post at a fork with an arrow board per destination (kind, the point the path leads
+    towards), each at its own height, and a small lamp on top lighting them."""
+    n_sign[0] += 1
+    sid = "sign%d" % n_sign[0]
+    box(sid, [x, 1.1, z], [0.12, 2.2, 0.12], [0.3, 0.22, 0.14], material=WOOD_SURFACE)
+    for k, (kind, (tx, tz)) in enumerate(arrows):
+        color, glow = SIGN_KINDS[kind]
+        dx, dz = tx - x, tz - z
+        d = math.hypot(dx, dz)
+        dx, dz = dx / d, dz / d
+        yaw = round(math.degrees(math.atan2(dx, dz)), 2)
+        y = 1.85 - 0.3 * k
+        aid = "%s_%s" % (sid, kind)
+        box(aid, [round(x + dx * 0.5, 3), y, round(z + dz * 0.5, 3)], [0.05, 0.2, 0.9], color, rot=[0, yaw, 0],
+            solid=False, emission=glow)
+        tip = [round(x + dx * 1.0, 3), y, round(z + dz * 1.0, 3)]
+        box(aid + "_tip", tip, [0.05, 0.2, 0.2], color, rot=[45, yaw, 0], solid=False, emission=glow)
+        if kind == "graves":
+            box(aid + "_cross", [tip[0], y + 0.2, tip[2]], [0.03, 0.24, 0.03], color, solid=False, emission=glow)
+            box(aid + "_cross_arm", [tip[0], y + 0.24, tip[2]], [0.14, 0.03, 0.03], color, rot=[0, yaw + 90, 0],
+                solid=False, emission=glow)
+    o(sid + "_lamp", position=[x, 2.35, z], components=[
+        {"type": "Light", "lightType": "Point", "color": [1, 0.7, 0.4], "intensity": 0.9, "range": 7},
+        {"type": "LightFlickerScript"}])
+    prop(sid + "_lamp_glass", "camping_lamp", [0, 0, 0], parent=sid + "_lamp", emission=[0.7, 0.45, 0.2])
+
+
+WOOD_SURFACE = surface("floor_old_wood", 1.0)
+# At the clearing, where the south path comes in; at the ridge's spur; in the hunter's clearing.
+signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10))])
+signpost(2.4, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0))])
+signpost(-15.0, 9.7, [("gate", (-12, 17)), ("graves", (-9, 3))])
+
 comment("The ridge: a rocky ramp from the south path up to a ledge over the woods, and a sheer drop beyond it.")
 STONE = surface("wall_stone", 1.5)
 run, rise = RIDGE_FOOT_X - RIDGE_EDGE_X, RIDGE_TOP
@@ -176,6 +252,19 @@ box("ridge_ledge", [(RIDGE_EDGE_X + RIDGE_WEST_X) / 2, RIDGE_TOP / 2, RIDGE_Z], 
     [0.4, 0.39, 0.38], material=STONE)
 box("ridge_path", [(RIDGE_FOOT_X - 2.2) / 2, 0.006, RIDGE_Z + 0.6], [abs(RIDGE_FOOT_X + 2.2) + 3.0, 0.005, 2.0],
     [0.5, 0.45, 0.36], rot=[0, -12, 0], solid=False, material=surface("pebbles", 1.2))
+# Stone parapets along both long sides of the ramp and the ledge: the only way off the ridge is
+# back down the ramp or over the sheer western drop, which kills.
+for side, dz in (("n", 1.6), ("s", -1.6)):
+    box("ridge_ramp_wall_" + side, [round((RIDGE_FOOT_X + RIDGE_EDGE_X) / 2 + 0.45 * nx, 3), round(rise / 2 + 0.45 * ny, 3),
+                                    RIDGE_Z + dz],
+        [round(length + 0.4, 3), 1.5, 0.25], [0.36, 0.35, 0.34], rot=[0, 0, round(-slope, 3)], material=STONE)
+    box("ridge_ledge_wall_" + side, [(RIDGE_EDGE_X + RIDGE_WEST_X) / 2, (RIDGE_TOP + 1.0) / 2, RIDGE_Z + dz],
+        [RIDGE_EDGE_X - RIDGE_WEST_X, RIDGE_TOP + 1.0, 0.25], [0.36, 0.35, 0.34], material=STONE)
+# Below the drop: broken, jagged rock, a fall no one walks away from.
+for i, (dx, dz, h, r) in enumerate([(-0.8, -0.9, 1.1, 20), (-1.4, 0.5, 1.5, -25), (-0.6, 1.2, 0.9, 40),
+                                    (-2.0, -0.2, 1.2, 10)]):
+    box("ridge_scree%d" % i, [RIDGE_WEST_X + dx, h / 2 - 0.2, RIDGE_Z + dz], [0.7, h, 0.6], [0.26, 0.25, 0.25],
+        rot=[r, 30 * i, -r / 2], solid=False, material=STONE)
 o("ridge_lamp", position=[RIDGE_WEST_X + 0.8, RIDGE_TOP + 0.5, RIDGE_Z + 1.0], components=[
     {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.9, "range": 9}])
 
@@ -193,9 +282,22 @@ prop("hide_logs", "logs", [-20.9, 0.16, 12.6], rot=[0, 70, 0])
 prop("hide_barrel", "barrel", [-24.6, 0.45, 9.0])
 prop("hide_crate", "crate", [-21.2, 0.3, 7.4], rot=[0, 35, 0])
 o("lantern", position=[-20.2, 0.75, 9.3], components=[
-    {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3], "intensity": 0.9, "range": 5},
+    {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3], "intensity": 1.1, "range": 7},
     {"type": "LightFlickerScript"}])
 prop("lantern_glass", "camping_lamp", [0, 0, 0], parent="lantern", emission=[0.5, 0.3, 0.1])
+# Stepping into the hunter's clearing: the hide is found, his page is next.
+o("hide_trigger", layer=2, position=[STUMP_AT[0] - 1, 1, STUMP_AT[2] + 1], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [7, 2, 7]},
+    {"type": "TriggerEvents", "interactEvent": [reach(OBJ_NOTE)]}])
+# His hide's lantern hangs high on a pole at the clearing's edge, a warm light seen from the
+# central clearing down the path, under the moon.
+box("hide_pole", [-17.9, 1.4, 5.4], [0.1, 2.8, 0.1], [0.2, 0.15, 0.1])
+box("hide_pole_arm", [-17.9, 2.75, 5.75], [0.06, 0.06, 0.8], [0.2, 0.15, 0.1], solid=False)
+o("hide_lantern", position=[-17.9, 2.45, 6.1], components=[
+    {"type": "Light", "lightType": "Point", "color": [1, 0.62, 0.3], "intensity": 1.3, "range": 10},
+    {"type": "LightFlickerScript"}])
+prop("hide_lantern_glass", "lantern", [0, 0, 0], [0.24, 0.5, 0.2], parent="hide_lantern", static=False,
+     emission=[1.4, 0.8, 0.35])
 
 o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0},
                                                            {"name": "Shovel", "id": 2, "handPosID": 1},
@@ -204,12 +306,13 @@ WOOD_COLOR = [0.42, 0.3, 0.18]
 KEY_COLOR = [0.62, 0.5, 0.3]
 
 
-def key(id, item, name, pos, save_id, parent=None, name_in_parent=None):
-    """A key (Item `item`, its names a tr() triple) with its bit and ring."""
+def key(id, item, name, pos, save_id, parent=None, name_in_parent=None, on_pick_up=None):
+    """A key (Item `item`, its names a tr() triple) with its bit and ring; `on_pick_up` the
+    objective's line its taking moves on to."""
     d = o(id, tag="Interact", layer=8, position=pos, components=[
         {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
-        {"type": "Item", "itemID": item, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
-         "pickupSound": "sounds/key_pickup.wav"},
+        dict({"type": "Item", "itemID": item, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
+              "pickupSound": "sounds/key_pickup.wav"}, **({"onPickUp": [reach(on_pick_up)]} if on_pick_up else {})),
         {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
     if parent:
         d["parent"] = parent
@@ -222,7 +325,8 @@ def key(id, item, name, pos, save_id, parent=None, name_in_parent=None):
 
 
 # The hunter keeps his chest's key up on the ridge's ledge, by the drop.
-key("key_chest", 3, tr("Chest key", "Chave do baú", "Llave del baúl"), [RIDGE_WEST_X + 1.0, RIDGE_TOP + 0.06, RIDGE_Z - 0.6], 14)
+key("key_chest", 3, tr("Chest key", "Chave do baú", "Llave del baúl"), [RIDGE_WEST_X + 1.0, RIDGE_TOP + 0.06, RIDGE_Z - 0.6], 14,
+    on_pick_up=OBJ_CHEST)
 
 comment("The hunter's shed at the end of the south-east path: the shovel in his padlocked tool chest, his second note.")
 dressed("shed", "hut", [SHED[0] + 2.2, 1.2, SHED[1] - 2.2], [2.6, 2.4, 2.6], [0.3, 0.22, 0.15], rot=[0, 45, 0])
@@ -253,14 +357,14 @@ o("shovel", tag="Interact", layer=8, parent="tool_chest", name="Shovel", positio
   rotation=[0, 90, 0], components=[
     {"type": "BoxCollider", "size": [0.3, 0.1, 1.1]}, {"type": "RigidBody", "mass": 1.5, "isKinematic": True},
     {"type": "Item", "itemID": 2, "itemName": "Shovel", "itemName_pt": "Pá", "itemName_es": "Pala",
-     "pickupSound": "sounds/key_pickup.wav"},
+     "pickupSound": "sounds/key_pickup.wav", "onPickUp": [reach(OBJ_GRAVES)]},
     {"type": "ObjectSaveID", "objectID": 13, "objectType": "item"}])
 mesh("shovel_handle", "cylinder", [0, 0, 0.1], [0.04, 0.42, 0.04], WOOD_COLOR, rot=[90, 0, 0], parent="shovel", static=False)
 mesh("shovel_blade", "box", [0, 0, -0.42], [0.22, 0.02, 0.28], [0.4, 0.4, 0.42], parent="shovel", static=False,
      emission=[0.06, 0.06, 0.06])
 
 # A note on the hunter's table: which grave is his daughter's.
-note("note_hunter", [-22.6, 1.02, 11.3], 20,
+hunter_note = note("note_hunter", [-22.6, 1.02, 11.3], 20,
      tr("The hunter's last page", "A última página do caçador", "La última página del cazador"),
      tr("I buried the gate key with her, east of the clearing, so nobody would leave as she could not. "
         "The shovel is locked in my tool chest at the shed, at the end of the south-east path; its key I keep "
@@ -276,7 +380,11 @@ note("note_hunter", [-22.6, 1.02, 11.3], 20,
         "La pala está guardada en mi baúl de herramientas del cobertizo, al final del sendero sureste; su llave la "
         "guardo en lo alto de la cresta, desde donde vigilo los senderos. Cuidado con la caída.\n"
         "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
-        "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."))
+        "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."),
+     glow=(0.3, 0.28, 0.2))  # pale on his table in the lantern's light, to be found
+
+# Reading his page moves the objective on to the chest's key.
+hunter_note["components"][3]["onRead"] = [reach(OBJ_CHEST_KEY)]
 
 note("note_shed", [SHED[0] - 1.2, 0.61, SHED[1] - 1.0], -15,
      tr("Scratched inside the shed door", "Riscado na porta do galpão", "Rayado en la puerta del cobertizo"),
@@ -306,6 +414,7 @@ def grave(id, x, z, right, key_id, save_key, save_grave):
         {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Dig", "No_Rigidbody": True,
          "is_grave": True, "is_right_grave": right, "Control_Ending": "@exit_trigger:TurnJillScript",
          "Grave_ParticleSystem": "@%s_glow" % id, "unlockSound": "sounds/dig.wav",
+         "onOpen": [reach(OBJ_GRAVE_KEY)],
          "needItemName": "Hard, cold earth. You need something to dig with.",
          "needItemName_pt": "Terra dura e fria. Você precisa de algo para cavar.",
          "needItemName_es": "Tierra dura y fría. Necesitas algo con que cavar."},
@@ -314,7 +423,7 @@ def grave(id, x, z, right, key_id, save_key, save_grave):
     pit = box(id + "_pit", [0, 0.01, 0], [0.9, 0.02, 1.7], [0.05, 0.04, 0.03], parent=id, solid=False, static=False)
     pit.update(name="Pit", active=False)
     key(key_id, 1, tr("Gate key", "Chave do portão", "Llave de la verja"), [0, 0.1, 0.2], save_key, parent=id,
-        name_in_parent="Key")
+        name_in_parent="Key", on_pick_up=OBJ_GATE)
     # What rises from the open grave: a pale glow from the right one, a red one from the other.
     o(id + "_glow", position=[x, 0.6, z], active=False, components=[
         {"type": "Light", "lightType": "Point", "color": [0.8, 0.85, 1] if right else [1, 0.15, 0.1],
@@ -332,12 +441,27 @@ mesh("flower_head", "sphere", [0, 0.05, 0], [0.16, 0.08, 0.16], [0.95, 0.95, 0.9
      emission=[0.5, 0.5, 0.48])
 mesh("flower_stem", "cylinder", [0, -0.02, 0], [0.02, 0.05, 0.02], [0.2, 0.4, 0.15], parent="flower", static=False)
 dressed("stone", "rock", [GRAVEYARD[0] + 1.6, 0.55, GRAVEYARD[1] + 2.2], [0.8, 1.1, 0.25], [0.35, 0.35, 0.36])
-for i, (dx, dz, r) in enumerate([(-4.6, -1, 0), (4.4, -2, 10), (-3.8, 3.4, -6), (3.9, 3.8, 4)]):
-    box("gy_fence%d" % i, [GRAVEYARD[0] + dx, 0.45, GRAVEYARD[1] + dz], [0.08, 0.9, 1.6], [0.22, 0.17, 0.12],
-        rot=[r, 0, 8], material=WOOD)
+# A low picket fence round the graveyard, open where the path comes in from the south-west,
+# and the old, sunken headstones of others buried here long ago (no mound, nothing to dig).
+GY_W, GY_S, GY_N = 5.2, -4.2, 5.0
+n_fence = 0
+for (x0, z0), (x1, z1) in [((-GY_W, GY_S), (-GY_W, GY_N)), ((-GY_W, GY_N), (GY_W, GY_N)), ((GY_W, GY_N), (GY_W, GY_S)),
+                           ((GY_W, GY_S), (-0.6, GY_S))]:
+    n = max(1, round(math.hypot(x1 - x0, z1 - z0) / 1.6))
+    for i in range(n):
+        fx, fz = x0 + (x1 - x0) * (i + 0.5) / n, z0 + (z1 - z0) * (i + 0.5) / n
+        along_x = abs(x1 - x0) > abs(z1 - z0)
+        box("gy_fence%d" % n_fence, [round(GRAVEYARD[0] + fx, 3), 0.45, round(GRAVEYARD[1] + fz, 3)],
+            [1.5, 0.9, 0.06] if along_x else [0.06, 0.9, 1.5], [0.3, 0.24, 0.17], rot=[0, 0, 3 if n_fence % 2 else -3],
+            solid=False, material=WOOD)
+        n_fence += 1
+for i, (dx, dz, h, r) in enumerate([(-3.8, 3.8, 0.7, -8), (-2.4, 4.1, 0.55, 6), (3.3, 4.0, 0.65, 10),
+                                    (4.2, 1.2, 0.5, -12), (-4.3, 0.4, 0.6, 5), (3.6, -2.6, 0.45, -15)]):
+    box("gy_headstone%d" % i, [GRAVEYARD[0] + dx, h / 2 - 0.05, GRAVEYARD[1] + dz], [0.5, h, 0.12],
+        [0.3, 0.31, 0.3], rot=[r, 8 * i, r / 2], solid=False, material=STONE)
 # A cold light over the graves, so their markers can be told apart from the path.
 o("graveyard_light", position=[GRAVEYARD[0], 3.5, GRAVEYARD[1] + 1], components=[
-    {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.7, "range": 8}])
+    {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.9, "range": 10}])
 
 # Stepping among the graves wakes what waits there: a shape crawling by the stone, another at the trees.
 PALE = [0.72, 0.7, 0.66]
@@ -373,6 +497,13 @@ for side, x0, x1 in (("w", -HALF, -1.3), ("e", 1.3, HALF)):
         x += 2.5
 for x in (-1.35, 1.35):
     box("gate_post%s" % ("w" if x < 0 else "e"), [x, 1.3, GATE_Z], [0.22, 2.6, 0.22], [0.1, 0.08, 0.06])
+# Two cold lamps on the gate's posts: the way out shows from the north paths.
+for x in (-1.35, 1.35):
+    side = "w" if x < 0 else "e"
+    o("gate_lamp_" + side, position=[x, 2.85, GATE_Z - 0.15], components=[
+        {"type": "Light", "lightType": "Point", "color": [0.65, 0.75, 1], "intensity": 1.0, "range": 9}])
+    prop("gate_lamp_%s_glass" % side, "lantern", [0, 0, 0], [0.22, 0.46, 0.19], parent="gate_lamp_" + side,
+         static=False, emission=[0.6, 0.75, 1.2])
 # The gate's object stands at its hinge (the west post); it turns north by its clip "Open".
 o("gate", tag="Interact", layer=8, position=[-1.2, 0, GATE_Z], components=[
     {"type": "BoxCollider", "center": [1.2, 1.0, 0], "size": [2.4, 2.0, 0.12]},
@@ -382,7 +513,7 @@ o("gate", tag="Interact", layer=8, position=[-1.2, 0, GATE_Z], components=[
         {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}],
         "events": [{"time": 1.6, "call": "SetAmbient"}]}]},
     {"type": "Lock", "needItem": 1, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
-     "unlockSound": "sounds/unlock.wav", "needItemName": "The gate is locked. Someone has the key.",
+     "unlockSound": "sounds/unlock.wav", "onOpen": [reach(OBJ_OUT)], "needItemName": "The gate is locked. Someone has the key.",
      "needItemName_pt": "O portão está trancado. Alguém tem a chave.",
      "needItemName_es": "La verja está cerrada. Alguien tiene la llave."},
     {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"},
@@ -417,14 +548,18 @@ o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}
 
 # ---------------------------------------------------------------------------------------------
 comment("Spawn points and the stalker's waypoints: normal walks the first four, hard the first nine.")
+# The saw walks the north half from the start: its spawn point and every waypoint lie more than
+# its sight (22 m) from the player's spawn, out of the line of the south path, so a player who
+# stands at the spawn is not seen; hard adds the head of the shed's path and more of the north.
 o("spawn", position=PLAYER_SPAWN, rotation=[0, 0, 0])
-o("enemy_spawn", position=[14, 0, -10], rotation=[0, -60, 0])
-WPS = [[14, 0, -10], [-2, 0, -6], [-16, 0, 7], [6, 0, 4], [-6, 0, 20], [15, 0, 18], [19, 0, -19],
-       [0, 0, -20], [-9, 0, 3], [-12, 0, 17]]
+ENEMY_SPAWN = [25, 0, 4]
+o("enemy_spawn", position=ENEMY_SPAWN, rotation=[0, 120, 0])
+WPS = [[-6, 0, 20], [6, 0, 5], [-16, 0, 8], [15, 0, 18], [-12, 0, 17], [10, 0, -3], [4, 0, 23],
+       [-8, 0, 4], [12, 0, 9], [-2, 0, 13]]
 for i, p in enumerate(WPS):
     o("wp%d" % i, position=p)
 
-player(PLAYER_SPAWN, 0, far_clip=30, extra_clips=[
+player(PLAYER_SPAWN, 0, far_clip=FAR_CLIP, extra_clips=[
     {"name": "CutHead", "length": 2.0, "tracks": [
         {"path": scene_kit.FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.2, [50, 30, 60]], [2, [80, 40, 90]]]},
         {"path": scene_kit.FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.4, 0.6], [0.6, 2.8], [2, 0]]}]},
@@ -441,7 +576,7 @@ o("difficulty", components=[{"type": "DifficultyScript", "Level_2": True, "ArmsA
 
 # ---------------------------------------------------------------------------------------------
 comment("The chainsaw stalker: agent, kill volume on layer 2, engine sound, animator; a hulk with a saw.")
-o("chainsaw", tag="Enemy", layer=2, position=[14, 0, -10], rotation=[0, -60, 0], components=[
+o("chainsaw", tag="Enemy", layer=2, position=ENEMY_SPAWN, rotation=[0, 120, 0], components=[
     {"type": "NavAgent", "speed": 2.5, "radius": 0.45, "height": 2.0, "acceleration": 30, "angularSpeed": 540,
      "stoppingDistance": 0.3},
     {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2.0, 1.6], "center": [0, 1, 0.2]},
@@ -474,12 +609,38 @@ interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right s
              "Você deixou o bosque para trás.\nA serra está calada. Por enquanto.",
              "Dejaste el bosque atrás.\nLa sierra calla. Por ahora."),
           tr("Get through the locked north gate.\n"
-             "Left stick: walk. Drag right: look.\nUse: read, take, dig, open. The hunter's hide is west.",
+             "Left stick: walk. Drag right: look.\nUse: read, take, dig, open. The hunter's hide is west, under the moon.",
              "Passe pelo portão norte trancado.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: ler, pegar, cavar, abrir. O abrigo do caçador fica a oeste.",
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: ler, pegar, cavar, abrir. O abrigo do caçador fica a oeste, sob a lua.",
              "Cruza la verja norte cerrada.\n"
-             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: leer, coger, cavar, abrir. El refugio del cazador está al oeste."),
-          "ShownGoal_Woods")
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: leer, coger, cavar, abrir. El refugio del cazador está al oeste, bajo la luna."),
+          "ShownGoal_Woods",
+          # What to look for next; the hunter's page says where, and which grave.
+          objective=[
+              tr("Find the hunter's hide: west, under the moon. The orange signs point the way.",
+                 "Encontre o abrigo do caçador: a oeste, sob a lua. As placas laranja mostram o caminho.",
+                 "Encuentra el refugio del cazador: al oeste, bajo la luna. Los carteles naranjas señalan el camino."),
+              tr("Read what the hunter left in his hide.",
+                 "Leia o que o caçador deixou no abrigo.",
+                 "Lee lo que el cazador dejó en su refugio."),
+              tr("Find the key to his tool chest. His page says where.",
+                 "Encontre a chave do baú de ferramentas dele. A página diz onde.",
+                 "Encuentra la llave de su baúl de herramientas. Su página dice dónde."),
+              tr("Open the tool chest at his shed and take what is inside.",
+                 "Abra o baú de ferramentas no galpão dele e pegue o que há dentro.",
+                 "Abre el baúl de herramientas de su cobertizo y coge lo que hay dentro."),
+              tr("Find the graves, and dig the one his page tells of. Only one.",
+                 "Encontre as covas e cave aquela de que a página fala. Só uma.",
+                 "Encuentra las tumbas y cava aquella de la que habla su página. Solo una."),
+              tr("Take what lies in the open grave.",
+                 "Pegue o que está na cova aberta.",
+                 "Coge lo que hay en la tumba abierta."),
+              tr("Open the locked gate in the north fence.",
+                 "Abra o portão trancado da cerca norte.",
+                 "Abre la verja cerrada de la cerca norte."),
+              tr("Follow the track out of the woods.",
+                 "Siga a trilha para fora do bosque.",
+                 "Sigue el camino fuera del bosque.")])
 
 # ---------------------------------------------------------------------------------------------
 game_controller("The game controller: a chapter of the second kind (level2), the stalker manages itself.",

@@ -119,6 +119,13 @@ void ChainsawManScript::AmbientChange() {
 
 bool ChainsawManScript::SearchPlayer() {
   if (_ghostmode == 1 || !Player) return false;
+  // The player it killed is not there to be seen until the respawn gives them control back:
+  // back at its spawn point before they are, the saw must not chase them from where they fell
+  // to where they reappear.
+  if (_player_down) {
+    if (Player_controller && Player_controller->locked) return false;
+    _player_down = false;
+  }
   const eng::Vec3 self = transform().position();
   const eng::Vec3 toPlayer = Player->position() - self;
   const float distance = toPlayer.Length();
@@ -266,6 +273,7 @@ void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
 }
 
 void ChainsawManScript::KillPlayer() {
+  _player_down = true;
   View_Radius = 0;
   if (_bc) _bc->SetEnabled(false);
   ResetModel();

@@ -56,6 +56,7 @@ class ChainsawManScript : public eng::Component {
   bool Going_to_Waypoint = false;
   bool Killed_Player = false;
   bool Mid_Chase = false;
+  bool _player_down = false;  // from a kill until the player has control again (not seen meanwhile)
 
  public:
   bool in_game;

@@ -116,14 +116,21 @@ void Enemy::CheckTargets() {
 // Switching the object off drops its routines, the scream's end among them
 // (the difficulty's check switches the stalker off on difficulty 0, and may do
 // so mid-scream); back on, it would stay "agonizing" and hold at speed 0.
+// The same holds for the following after sight was lost: back on, it ends
+// when it would have.
 void Enemy::OnEnable() {
   if (agonizing) EndScream();
+  if (routinesDropped_) ResumeFollowWait();
+  routinesDropped_ = false;
 }
 
 // Switching the object off stops the waits too (disabling only the component
 // does not).
 void Enemy::OnDisable() {
-  if (!gameObject().activeInHierarchy()) standingWait_ = searchWait_ = false;
+  if (!gameObject().activeInHierarchy()) {
+    standingWait_ = searchWait_ = false;
+    routinesDropped_ = true;
+  }
 }
 
 void Enemy::Update() {
@@ -185,7 +192,8 @@ void Enemy::SearchPlayer() {
   } else if (seePlayer && !searchPlayer) {
     searchPlayer = true;
     seePlayer = false;
-    StartRoutine(WaitLostTime());
+    followEndsAt_ = engine().time().time() + lostTime;
+    StartRoutine(WaitLostTime(lostTime));
   } else {
     seePlayer = false;
   }
@@ -224,14 +232,33 @@ void Enemy::EndScream() {
 
 // A scream cut short by a stop must not leave the stalker agonizing: every
 // later sighting would hold it at speed 0, and a respawn keeps the flag.
+// Nor may a stop end the following after sight was lost: that wait is the only
+// thing that ever lets the stalker give the player up. Cut short by the new
+// waypoint after a searched point, or by a hiding-place check the player had
+// already left, it left the stalker following for good, standing beside a
+// player it could neither see nor catch. So it goes on for the time it had
+// left; only sight (which starts it anew at the next loss) and the respawn
+// end it.
 void Enemy::StopRoutines() {
   StopAllRoutines();
   standingWait_ = searchWait_ = false;
   if (agonizing) EndScream();
+  ResumeFollowWait();
 }
 
-eng::Routine Enemy::WaitLostTime() {
-  co_await eng::WaitSeconds(lostTime);
+void Enemy::ResumeFollowWait() {
+  if (followEndsAt_ < 0) return;
+  if (seePlayer || !chasePlayer) {
+    followEndsAt_ = -1;
+    return;
+  }
+  double left = followEndsAt_ - engine().time().time();
+  StartRoutine(WaitLostTime(left > 0 ? static_cast<float>(left) : 0.0f));
+}
+
+eng::Routine Enemy::WaitLostTime(float seconds) {
+  co_await eng::WaitSeconds(seconds);
+  followEndsAt_ = -1;
   if (player) lastSawPoint = Snap(player->transform().position(), kStoreSnap);
   chasePlayer = false;
 }
@@ -454,7 +481,12 @@ void Enemy::PlayAnimationSound() {
 
 // ---- after a death ----------------------------------------------------------
 
+// A respawn puts back the whole of the stalker's state, whatever killed the
+// player: a death to the entity or a trap leaves it mid-patrol or mid-search,
+// and a waypoint still chosen (its way to it dropped below) or a search still
+// open would hold it at its spawn point for good.
 void Enemy::RestartEnemyStats() {
+  followEndsAt_ = -1;
   StopRoutines();
   SetIkActive(false);
   if (agent) {
@@ -475,6 +507,9 @@ void Enemy::RestartEnemyStats() {
   lastSawPoint = eng::Vec3::Zero();
   searchState = kSearchAtPoint;
   SetAnimBool(kPatrol, true);
+  currentWaypoint = -1;
+  searchPlayer = false;
+  playerHidePlace.Reset();
 }
 
 // ---- small helpers ----------------------------------------------------------

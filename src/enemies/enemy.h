@@ -159,9 +159,11 @@ class Enemy : public eng::Component {
   void SetIkActive(bool on);
   void TraceMode();
   void StopRoutines();
+  // Starts the wait that ends the following again for the time it has left.
+  void ResumeFollowWait();
   void EndScream();
 
-  eng::Routine WaitLostTime();
+  eng::Routine WaitLostTime(float seconds);
   eng::Routine WaitPatrolTime(int state);
   eng::Routine AnimAgony();
   eng::Routine WaitOnHidePlace();
@@ -174,4 +176,9 @@ class Enemy : public eng::Component {
   // A WaitPatrolTime at a waypoint (0) or at a searched point (1) is running.
   bool standingWait_ = false;
   bool searchWait_ = false;
+  // Scene time at which following the player after sight was lost ends
+  // (WaitLostTime); negative while no such wait runs.
+  double followEndsAt_ = -1;
+  // The object was switched off, which dropped every routine.
+  bool routinesDropped_ = false;
 };

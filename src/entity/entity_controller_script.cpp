@@ -6,8 +6,10 @@
 #include "entity/entity_enemy_script.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "common/script_calls.h"
 #include "platform/trace.h"
 #include "world/doors/door.h"
+#include "world/player_body.h"
 #include "world/staging/on_off_light_script.h"
 
 namespace {
@@ -20,6 +22,13 @@ const eng::Vec3 kDoorBox{8, 2, 8};
 const eng::Vec3 kSpawnBox{30, 2, 30};
 
 }  // namespace
+
+void EntityCaption::Reflect(eng::TypeBuilder<EntityCaption>& t) {
+  t.field("event", &EntityCaption::event)
+      .field("text", &EntityCaption::text)
+      .field("text_pt", &EntityCaption::text_pt)
+      .field("text_es", &EntityCaption::text_es);
+}
 
 void EntityControllerScript::Reflect(eng::TypeBuilder<EntityControllerScript>& t) {
   using C = EntityControllerScript;
@@ -54,7 +63,10 @@ void EntityControllerScript::Reflect(eng::TypeBuilder<EntityControllerScript>& t
       .field("only_one_light", &C::only_one_light).state()
       .field("EMF_SOUND", &C::EMF_SOUND)
       .field("Resting", &C::Resting).state()
-      .field("flashlightON", &C::flashlightON).state();
+      .field("flashlightON", &C::flashlightON).state()
+      .field("Captions", &C::Captions)
+      .field("Captions_Lines", &C::Captions_Lines)
+      .field("respawnGrace", &C::respawnGrace).unit("s");
   t.op("ChangeToAppear", &C::ChangeToAppear)
       .op("OnlyChangeAppear", &C::OnlyChangeAppear)
       .op("RestartMyLevel", &C::RestartMyLevel)
@@ -85,6 +97,7 @@ void EntityControllerScript::Start() {
   else if (wake == 0) flashlightON = false;
 
   Point_Player.Reset(gameObject().GetComponent<eng::BoxCollider>());
+  body_ = Player ? Player->gameObject().GetComponent<PlayerBody>() : nullptr;
   if (Dificuldade) {
     dif = Dificuldade->difficulty;
   } else {
@@ -174,12 +187,67 @@ eng::Routine EntityControllerScript::CheckStateActivity() {
     }
     StopEMFSound();
     if (activity >= 2) ChanceToInteractWorld();
-    if (activity > appear_tresh) {
+    // Nothing starts a hunt while the player has just respawned:
+    // the activity keeps its value and the first check after the grace acts on it.
+    if (activity > appear_tresh && !InGrace()) {
       Appearing = true;
       StartRoutine(SpawnGhost());
     }
     if (Appearing) co_await eng::NextFrame();
     co_await eng::WaitSeconds(kCheckInterval);
+  }
+}
+
+// The player is held from the chapter's start until its first spawn and from
+// every catch until the respawn (GameControll); each release after the first
+// is a respawn, and starts the grace.
+void EntityControllerScript::Update() { WatchPlayer(); }
+
+void EntityControllerScript::WatchPlayer() {
+  if (!body_ || (dif != game::kNormal && dif != game::kHard)) return;
+  if (body_->locked) {
+    playerHeld_ = true;
+    return;
+  }
+  if (!playerHeld_) return;
+  playerHeld_ = false;
+  // The first release is the chapter's first spawn: the awakening delay keeps that minute.
+  if (!spawned_) {
+    spawned_ = true;
+    return;
+  }
+  graceUntil_ = engine().time().time() + static_cast<double>(respawnGrace);
+  Note("grace");
+  // A summon or a hunt begun before the catch (another threat's, or a kill
+  // whose body is still there) does not carry over onto the respawned player.
+  if (!Appearing) return;
+  EntityEnemyScript* hunter = Ghost ? Ghost->GetComponent<EntityEnemyScript>() : nullptr;
+  if (hunter && hunter->Killed_Player) return;
+  const bool bodyOut = Ghost && Ghost->activeSelf();
+  // A summon after the entity's own kill only ends the kill's rage (no hunt comes of it): it goes on.
+  if (hunter && hunter->Rage_Mode && !bodyOut) return;
+  if (bodyOut && hunter) {
+    hunter->LeavePlayer();
+  } else {
+    Appearing = false;
+    LeavePlayerAlone();
+  }
+}
+
+bool EntityControllerScript::InGrace() const {
+  return engine().time().time() < graceUntil_;
+}
+
+void EntityControllerScript::Caption(std::string_view event, eng::Transform* at) {
+  // The option is read here too: with captions off the call's texts are never copied (no allocation).
+  if (!Captions || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
+  for (const EntityCaption& c : Captions_Lines) {
+    if (c.event != event) continue;
+    game::CallOperation(Captions.get(), "CaptionEvent",
+                        eng::Value(eng::Value::Array{eng::Value(c.text), eng::Value(c.text_pt), eng::Value(c.text_es),
+                                                     at ? eng::Value(eng::Ref<eng::GameObject>(&at->gameObject()))
+                                                        : eng::Value()}));
+    return;
   }
 }
 
@@ -254,6 +322,8 @@ void EntityControllerScript::ChanceToInteractWorld() {
       engine().log().ConfigError(scene().file(), gameObject().traceName(), "Scary_sounds", "no whisper clips");
     }
     Note("whisper");
+    // Heard from where the body last stood: the way it will come from.
+    Caption("whisper", Ghost ? &Ghost->transform() : nullptr);
     StartRoutine(ResetWhisperState());
   }
 }
@@ -317,6 +387,7 @@ eng::Routine EntityControllerScript::SpawnGhost() {
   StartEMFSound();
   placed_ = false;
   Note("warning");
+  Caption("warning", nullptr);
   co_await eng::WaitSeconds(kSummonWarning);
 
   const eng::Vec3 at = Player ? Player->position() : eng::Vec3::Zero();
@@ -333,6 +404,7 @@ eng::Routine EntityControllerScript::SpawnGhost() {
         Ghost->transform().SetPosition(Spawn_Ghost_Pos);
         Note("appear", &Spawn_Ghost_Pos);
         Ghost->SetActive(true);
+        Caption("appear", &Ghost->transform());
         if (hunter) hunter->ChangeRageMode(Player ? Player->position() : at);
       }
       ClearListSpawnPoint();
@@ -347,6 +419,7 @@ eng::Routine EntityControllerScript::SpawnGhost() {
     const eng::Vec3 stood = Ghost->transform().position();
     Note("appear", &stood);
     Ghost->SetActive(true);
+    Caption("appear", &Ghost->transform());
     if (hunter) hunter->ChangeRageMode(Player ? Player->position() : at);
   }
 }

@@ -5,6 +5,8 @@
 // spawn point away from the player; and the flashlight flicker.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
@@ -15,6 +17,17 @@
 #include "platform/registry.h"
 
 class DifficultyScript;
+class PlayerBody;
+
+// A line the player reads when the entity does something (its captions):
+// `event` is "whisper", "warning", "appear" or "hunt".
+struct EntityCaption {
+  static void Reflect(eng::TypeBuilder<EntityCaption>& t);
+  std::string event;
+  std::string text;
+  std::string text_pt;
+  std::string text_es;
+};
 
 class EntityControllerScript : public eng::Component {
  public:
@@ -54,8 +67,17 @@ class EntityControllerScript : public eng::Component {
   eng::Ref<eng::AudioSource> EMF_SOUND;
   bool Resting = false;
   bool flashlightON = false;
+  // The scene's captions (Captions, called through "CaptionEvent") and the
+  // lines of the entity's events; without them nothing is captioned.
+  eng::Ref<eng::Component> Captions;
+  std::vector<EntityCaption> Captions_Lines;
+  // Seconds after each respawn of the player (whoever killed) during which no
+  // summon starts; a summon or hunt under way at the respawn ends there.
+  float respawnGrace = 30;
 
   void Start() override;
+  // Watches the player's spawns (the grace).
+  void Update() override;
 
   // Ends an appearance that ended with a kill (the hunter, 2 s after it).
   void ChangeToAppear();
@@ -87,6 +109,12 @@ class EntityControllerScript : public eng::Component {
   eng::Routine SpawnGhost();
   eng::Routine StartFlickerRoutine();
 
+  // Captions the event (a row of Captions_Lines), with its side seen from the
+  // player when `at` is given.
+  void Caption(std::string_view event, eng::Transform* at);
+  // Whether the player respawned less than respawnGrace seconds ago.
+  bool InGrace() const;
+
   // Whether the running summon has placed the body yet.
   bool summonPlaced() const { return placed_; }
 
@@ -94,6 +122,11 @@ class EntityControllerScript : public eng::Component {
   void Restart(bool silenceWarning);
   void SetFlashlight(float intensity);
   void Note(const char* event, const eng::Vec3* at = nullptr);
+  void WatchPlayer();
+  PlayerBody* body_ = nullptr;
+  bool playerHeld_ = false;
+  bool spawned_ = false;
+  double graceUntil_ = 0;
   bool placed_ = false;
   bool reportedWhispers_ = false;
 };

@@ -16,6 +16,8 @@ namespace {
 constexpr float kSightRange = 130.0f;
 constexpr float kSightCone = 20.0f;  // degrees either side of the body's forward
 constexpr float kRespawnDelay = 2.0f;
+// While it hunts, its caption comes again this often, with the side it is on now.
+constexpr float kHuntCaptionEvery = 4.0f;
 // The body's animator: it unfolds at each summon, hunts at the agent's speed, kills.
 constexpr std::string_view kAppearState = "Appear";
 constexpr std::string_view kKillState = "Kill";
@@ -78,6 +80,13 @@ void EntityEnemyScript::Update() {
   if (!Player) return;
   distance = eng::Vec3::Distance(Player->transform().position(), transform().position());
   in_Range_kill = distance < Kill_Distance;
+  if (Rage_Mode && !Killed_Player) {
+    huntCaptionIn_ -= engine().time().deltaTime();
+    if (huntCaptionIn_ <= 0) {
+      huntCaptionIn_ = kHuntCaptionEvery;
+      if (Entity_Controller) Entity_Controller->Caption("hunt", &transform());
+    }
+  }
   if (Rage_Mode) {
     if (in_Range_kill) {
       if (PlayerRaycast()) KillPlayer();
@@ -151,6 +160,7 @@ void EntityEnemyScript::ChangeRageMode(eng::Vec3 _player) {
     return;
   }
   Rage_Mode = true;
+  huntCaptionIn_ = 0;
   // The body keeps its animator's state while it is away: each summon unfolds anew.
   game::PlayAnimatorState(FigureAnimator(), kAppearState);
   StartRoutine(Hunting());

@@ -59,5 +59,6 @@ class EntityEnemyScript : public eng::Component {
   eng::Ref<eng::Animator> animator_;
   bool animatorLooked_ = false;
   bool agentSent_ = false;
+  float huntCaptionIn_ = 0;  // seconds to the hunt's next caption
   eng::Vec3 sentDestination_;
 };

@@ -24,6 +24,7 @@ void Captions::Reflect(eng::TypeBuilder<Captions>& t) {
       .field("seconds", &Captions::seconds)
       .field("hearing", &Captions::hearing)
       .field("lines", &Captions::lines);
+  t.op("CaptionEvent", &Captions::CaptionEvent);
 }
 ENG_REGISTER_COMPONENT(Captions);
 
@@ -62,9 +63,17 @@ void Captions::Heard(const eng::AudioSource& source, const eng::AudioClip& clip)
   const bool placed = source.spatialBlend >= 0.5f && listener;
   // A door at the far end of the level is no news: only what the player can hear.
   if (listener && source.GainAt(listener->position()) < hearing) return;
-  Line l{game::LocalizedText(engine(), row->text, row->text_pt, row->text_es), nullptr, seconds};
-  if (l.text.empty()) l.text = row->text;
-  if (placed) l.side = Side(*listener, source.transform().position());
+  Add(row->text, row->text_pt, row->text_es, placed ? Side(*listener, source.transform().position()) : nullptr);
+}
+
+void Captions::CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at) {
+  if (!isActiveAndEnabled() || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
+  Add(text, text_pt, text_es, at && listener ? Side(*listener, at->position()) : nullptr);
+}
+
+void Captions::Add(const std::string& en, const std::string& pt, const std::string& es, const char* side) {
+  Line l{game::LocalizedText(engine(), en, pt, es), side, seconds};
+  if (l.text.empty()) l.text = en;
   auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& o) { return o.text == l.text; });
   if (same != lines_.end()) lines_.erase(same);
   lines_.push_back(l);

@@ -48,6 +48,12 @@ class Captions : public eng::Component {
   void OnDestroy() override;
   void Update() override;
 
+  // Captions an event that makes no sound of its own (a threat appearing, a
+  // hunt), as a sound's caption is shown: `text` in the three languages, with
+  // the side of `at` seen from the listener (no side when `at` is null).
+  // Scene events call it with the three texts and an object.
+  void CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at);
+
   // Where a sound at `at` lies seen from `from`: "left", "right", "ahead", "behind".
   static const char* Side(const eng::Transform& from, eng::Vec3 at);
   // The caption lines shown now, oldest first.
@@ -60,6 +66,7 @@ class Captions : public eng::Component {
     float left;        // seconds still shown
   };
   void Heard(const eng::AudioSource& source, const eng::AudioClip& clip);
+  void Add(const std::string& en, const std::string& pt, const std::string& es, const char* side);
   void Refresh();
   std::string Format(const Line& l) const;
   std::vector<Line> lines_;

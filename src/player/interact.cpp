@@ -79,6 +79,9 @@ void Interact::PickUp(Item& item, eng::GameObject& hit) {
 }
 
 void Interact::UseLock(Lock& lock) {
+  // An open lock has nothing left to ask for: its need-item message ("padlocked", "locked",
+  // "you need something to dig with") would no longer be true.
+  if (lock.isOpen) return;
   int h = inventory ? inventory->CurrentItemID : -1;
   if (h != lock.needItem) {
     if (lock.JustRemove) {
@@ -88,7 +91,6 @@ void Interact::UseLock(Lock& lock) {
     }
     return;
   }
-  if (lock.isOpen) return;
   if (lock.removeAfterOpen && inventory) inventory->RemoveItem();
   if (lock.playItemAnim && player && player->inventory) player->inventory->PlayItemAnim(lock.itemAnimation);
   lock.UnlockLock();

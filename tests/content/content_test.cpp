@@ -717,6 +717,39 @@ void TakeTheShovel(Game& g) {
   ASSERT_EQ(inv->CurrentItemID, 2);
 }
 
+// The tool chest says it is padlocked while it is, and nothing once opened and emptied, whatever
+// the hand holds.
+TEST(Woods, TheToolChestSaysItIsPadlockedOnlyWhileItIs) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(3.2f);
+  auto* message = g.Get<eng::Label>("message");
+  auto* inv = g.Get<Inventory>("player");
+  TakeTheShovel(g);
+  g.Seconds(4.0f);
+  ASSERT_EQ(message->text(), "");
+  struct Case {
+    const char* hand;
+    bool empty;
+  } cases[] = {{"the shovel in the hand", false}, {"empty hands", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.hand);
+    if (k.empty) inv->RemoveItem();
+    g.Place({20, 0.91f, -20}, 36.9f, 49.2f);
+    g.Use();
+    g.Seconds(0.2f);
+    EXPECT_EQ(message->text(), "") << "open and empty, it is no longer padlocked";
+  }
+  // A chest still shut says so.
+  Game shut;
+  ASSERT_TRUE(shut.LoadIndex(3));
+  shut.Seconds(3.2f);
+  shut.Place({20, 0.91f, -20}, 36.9f, 49.2f);
+  shut.Use();
+  shut.Seconds(0.2f);
+  EXPECT_EQ(shut.Get<eng::Label>("message")->text(), "The hunter's tool chest is padlocked.");
+}
+
 // The shovel from the hunter's shed digs one grave; each holds the gate key, and the grave dug decides
 // which ending the track beyond the gate loads.
 TEST(Woods, TheGraveDugWithTheShovelDecidesTheEndingBeyondTheGate) {
@@ -811,6 +844,69 @@ TEST(Woods, ASavedGameKeepsTheEndingTheDugGraveDecided) {
 
 // A fall of several metres is a hard landing here: the legs break and it costs a life.
 // The ridge's ramp walks up to its ledge; walking on over the ledge's far edge is such a fall.
+// The edge of the woods is one upright wall (the thicket): a player walking into it at a slant
+// slides along it, inside it, and never wedges among the trunks behind it.
+TEST(Woods, TheEdgeIsAWallThePlayerSlidesAlong) {
+  struct Case {
+    const char* edge;
+    eng::Vec3 at;
+    float yaw;
+    int axis;  // 0: slides along x, 2: along z
+  } cases[] = {{"west", {-26.5f, 0.91f, 0}, -60, 2},
+               {"east", {26.5f, 0.91f, -5}, 60, 2},
+               {"south", {8, 0.91f, -27}, 150, 0},
+               {"west, nearly head on", {-26.5f, 0.91f, -12}, -80, 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.edge);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(3));
+    g.Seconds(3.2f);
+    g.Place(k.at, k.yaw, 0);
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    float moved = 0;
+    for (int i = 0; i < 8; ++i) {
+      const eng::Vec3 before = g.Obj("player")->transform().position();
+      g.Seconds(1.0f);
+      const eng::Vec3 now = g.Obj("player")->transform().position();
+      moved = std::fabs(k.axis == 0 ? now.x - before.x : now.z - before.z);
+      EXPECT_LT(std::fabs(now.x), 28.2f);
+      EXPECT_GT(now.z, -28.2f);
+    }
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    EXPECT_GT(moved, 0.3f) << "still sliding along in the last second";
+  }
+}
+
+// The ridge kills one way only, the way that looks deadly: its parapets hold a player walking off
+// the long sides of the ledge and the ramp, the ramp leads down unharmed, and the sheer western
+// drop over the scree always breaks the legs.
+TEST(Woods, OnlyTheRidgesWesternDropKills) {
+  struct Case {
+    const char* what;
+    eng::Vec3 at;
+    float yaw;
+    bool dies;
+  } cases[] = {{"off the ledge's north side", {-16, 7.95f, -18}, 0, false},
+               {"off the ledge's south side", {-16, 7.95f, -18}, 180, false},
+               {"off the ramp's south side, high up", {-12, 6.3f, -18}, 180, false},
+               {"off the ramp's north side, high up", {-12, 6.3f, -18}, 0, false},
+               {"down the ramp", {-13.5f, 7.6f, -18}, 90, false},
+               {"over the western drop", {-16, 7.95f, -18}, -90, true},
+               {"over the drop's corner, along the parapet", {-16, 7.95f, -17.5f}, -135, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(3));
+    g.Seconds(3.2f);
+    g.Place(k.at, k.yaw, 0);
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    g.Seconds(5.0f);
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    EXPECT_EQ(g.Get<PlayerController>("player")->locked, k.dies);
+    if (!k.dies && k.yaw != 90) EXPECT_GT(g.Obj("player")->transform().position().y, 5.0f) << "still up on the ridge";
+  }
+}
+
 TEST(Woods, AHardLandingKillsAndTheRespawnCostsALife) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(3));

@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "content/content_game.h"
+#include "entity/entity_controller_script.h"
+#include "entity/entity_enemy_script.h"
+#include "entity/entity_meter.h"
+#include "events/leave_warning.h"
+#include "events/turn_jill_script.h"
+#include "flow/objective.h"
 #include "flow/game_controll.h"
 #include "flow/save_game_manager.h"
 #include "platform/animation.h"
@@ -23,8 +29,9 @@ using contenttest::Game;
 constexpr float kUp = 3.2f;  // the upper floor's level
 
 struct Crew : Game {
-  explicit Crew(int difficulty, int ghostMode = 0) : Game(difficulty) {
+  explicit Crew(int difficulty, int ghostMode = 0, int captions = 0, uint64_t seed = 11) : Game(difficulty, seed) {
     engine.prefs().SetInt("GhostMode", ghostMode);
+    engine.prefs().SetInt("Captions", captions);
     engine.trace().SetSink([this](const std::string& line) { trace.push_back(line); });
   }
   int Count(const std::string& fragment) const {
@@ -32,6 +39,20 @@ struct Crew : Game {
     for (const auto& l : trace)
       if (l.find(fragment) != std::string::npos) ++n;
     return n;
+  }
+  // The index of the first trace line from `from` on holding `fragment`, or -1.
+  int Find(const std::string& fragment, int from = 0) const {
+    for (int i = from; i < static_cast<int>(trace.size()); ++i)
+      if (trace[static_cast<size_t>(i)].find(fragment) != std::string::npos) return i;
+    return -1;
+  }
+  // Runs until a trace line holds `fragment`, at most `seconds`.
+  bool RunUntilTrace(const std::string& fragment, float seconds, int from = 0) {
+    for (int i = 0; i < static_cast<int>(seconds / contenttest::kDt); ++i) {
+      if (Find(fragment, from) >= 0) return true;
+      engine.Frame(contenttest::kDt);
+    }
+    return Find(fragment, from) >= 0;
   }
   // Puts the scene's item `id` in the player's hand, as picking it up does.
   void Hold(const char* id, int itemID) { Get<Inventory>("player")->AddItem(itemID, Obj(id)); }
@@ -163,6 +184,151 @@ TEST(Crew, TheLighterOnTheBookLoadsTheGoodEnding) {
   EXPECT_EQ(g.engine.scene()->name(), "Chapter3Ending");
 }
 
+// The captions of what the entity does: each event's line follows it, with the side it is on
+// (the warning is the reader in the player's hand: no side); with the option off, none.
+TEST(Crew, TheEntitysWhisperWarningAppearanceAndHuntAreCaptionedWithTheirSide) {
+  struct Row {
+    const char* event;    // the entity's trace line
+    const char* caption;  // the caption that follows it
+    bool side;
+  } rows[] = {{R"("event":"whisper")", R"("ev":"caption","text":"Whispers")", true},
+              {R"("event":"warning")", R"("ev":"caption","text":"The reader shrieks: it is coming")", false},
+              {R"("event":"appear")", R"("ev":"caption","text":"It appears")", true},
+              {R"("object":"entity_body","event":"hunt")", R"("ev":"caption","text":"It is hunting you")", true}};
+  for (int captions : {1, 0}) {
+    SCOPED_TRACE(captions);
+    Crew g(2, 1, captions);
+    ASSERT_TRUE(g.LoadIndex(4));
+    g.Seconds(200.0f);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.event);
+      int at = g.Find(r.event);
+      ASSERT_GE(at, 0);
+      int line = g.Find(r.caption, at);
+      if (!captions) {
+        EXPECT_EQ(g.Count(r.caption), 0);
+        continue;
+      }
+      ASSERT_GE(line, 0);
+      // Within the same frame or the next.
+      EXPECT_LE(line - at, 4) << g.trace[static_cast<size_t>(line)];
+      EXPECT_EQ(g.trace[static_cast<size_t>(line)].find(R"("side":)") != std::string::npos, r.side)
+          << g.trace[static_cast<size_t>(line)];
+    }
+  }
+}
+
+// The reader on the screen: empty while the entity sleeps, filled to its activity once awake,
+// full and blinking red from the warning until the appearance ends.
+TEST(Crew, TheReaderOnTheScreenShowsTheEntitysActivityAndBlinksWhenItComes) {
+  Crew g(2, 1);
+  ASSERT_TRUE(g.LoadIndex(4));
+  auto* meter = g.Get<EntityMeter>("emf_meter");
+  auto* ctl = g.Get<EntityControllerScript>("entity");
+  ASSERT_NE(meter, nullptr);
+  g.Seconds(30.0f);
+  EXPECT_FALSE(ctl->Entity_Awake);
+  EXPECT_EQ(meter->level, 0.0f);
+  EXPECT_EQ(g.Get<eng::Image>("emf_fill")->fillAmount, 0.0f);
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"awake")", 40.0f));
+  g.Seconds(2.0f);
+  EXPECT_NEAR(meter->level, static_cast<float>(ctl->activity) / 10.0f, 1e-4f);
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"warning")", 200.0f));
+  int shown = 0, hidden = 0;
+  for (int i = 0; i < 100; ++i) {
+    g.Seconds(0.02f);
+    (g.Obj("emf_warning")->activeSelf() ? shown : hidden)++;
+  }
+  EXPECT_GT(shown, 10);
+  EXPECT_GT(hidden, 10);
+  EXPECT_EQ(meter->level, 1.0f);
+  EXPECT_EQ(g.Get<eng::Image>("emf_fill")->fillAmount, 1.0f);
+  ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"leave")", 40.0f));
+  g.Seconds(2.0f);
+  EXPECT_FALSE(g.Obj("emf_warning")->activeSelf());
+  EXPECT_LT(meter->level, 1.0f);
+}
+
+// After every spawn the entity starts no hunt for its grace, whatever its activity; a hunt under way
+// when another threat takes the player ends at the respawn rather than finding him at the spawn.
+TEST(Crew, TheEntityStartsNoHuntInTheGraceAfterARespawn) {
+  Crew g(2);
+  ASSERT_TRUE(g.LoadIndex(4));
+  auto* ctl = g.Get<EntityControllerScript>("entity");
+  EXPECT_EQ(ctl->respawnGrace, 30.0f);
+  ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"kill")", 300.0f));
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"grace","activity":2)", 10.0f, g.Find(R"("object":"entity_body","event":"kill")")));
+  const int respawn = g.Find(R"("event":"grace","activity":2)");
+  // Driven to its top activity at once, held there: nothing comes within the grace.
+  ctl->Entity_Awake = true;
+  ctl->activity = 10;
+  ctl->stay_in_this_activity = true;
+  ctl->Resting = false;
+  g.Seconds(29.0f);
+  EXPECT_TRUE(ctl->InGrace());
+  EXPECT_LT(g.Find(R"("event":"warning")", respawn), 0);
+  EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+  // The first check after it summons.
+  g.Seconds(7.0f);
+  EXPECT_FALSE(ctl->InGrace());
+  EXPECT_GE(g.Find(R"("event":"warning")", respawn), 0);
+
+  // A hunt under way while the player dies of something else (the summon that follows a kill only
+  // ends the kill's rage; the next one hunts).
+  ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"leave")", 12.0f, respawn));
+  ctl->activity = 10;
+  ctl->stay_in_this_activity = true;
+  ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"hunt")", 15.0f, respawn));
+  EXPECT_TRUE(g.Obj("entity_body")->activeSelf());
+  g.engine.prefs().SetInt("GhostMode", 1);
+  g.Get<EntityEnemyScript>("entity_body")->_ghostmode = 1;
+  const int before = static_cast<int>(g.trace.size());
+  auto* pc = g.Get<PlayerController>("player");
+  pc->CatchPlayer(kCatchKilled, pc->CameraSpirit);
+  g.Get<GameControll>("gc")->StartKillSequence(1.0f);
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"grace")", 10.0f, before));
+  const int grace = g.Find(R"("event":"grace")", before);
+  ASSERT_GE(grace, 0);
+  EXPECT_GE(g.Find(R"("object":"entity_body","event":"leave")", before), 0);
+  g.Seconds(0.1f);
+  EXPECT_FALSE(g.Obj("entity_body")->activeSelf());
+  EXPECT_FALSE(ctl->Appearing);
+}
+
+// The objective moves on with the chapter's own events, in order, never back, and never names a code.
+TEST(Crew, TheObjectiveFollowsTheWayThroughAndNeverGivesACode) {
+  Crew g(1);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(3.2f);
+  auto* obj = g.Get<Objective>("objective");
+  ASSERT_NE(obj, nullptr);
+  ASSERT_EQ(obj->steps.size(), 9u);
+  for (const auto& s : obj->steps)
+    for (const std::string* t : {&s.text, &s.text_pt, &s.text_es}) {
+      EXPECT_FALSE(t->empty());
+      for (const char* code : {"0413", "2906", "zero", "two-nine"}) EXPECT_EQ(t->find(code), std::string::npos) << *t;
+    }
+  EXPECT_EQ(obj->step, 0);
+  EXPECT_GE(g.Count(R"("ev":"objective","step":0)"), 1) << "shown at the first spawn";
+  // The first note, then the archive's papers.
+  g.Place({-7.7f, 0.91f, 5.9f}, -28.6f, 34);
+  g.Use();
+  EXPECT_EQ(obj->step, 1);
+  g.Get<GameControll>("gc")->HideNote();
+  g.Place({-8, 0.91f, -2.6f}, 180, 41);
+  g.Use();
+  EXPECT_EQ(obj->step, 2);
+  g.Get<GameControll>("gc")->HideNote();
+  // Reading the first note again moves nothing back.
+  g.Place({-7.7f, 0.91f, 5.9f}, -28.6f, 34);
+  g.Use();
+  EXPECT_EQ(obj->step, 2);
+  g.Get<GameControll>("gc")->HideNote();
+}
+
+// The front door's way out asks before the bad ending: the porch's gate warns at a first use and
+// holds; a second use within its seconds lets the player out to ending 8; a warning that lapsed
+// warns again. Once the book burned it opens at once.
 TEST(Crew, TheFrontDoorsCodeLetsThePlayerOutToTheBadEnding) {
   Crew g(1);
   ASSERT_TRUE(g.LoadIndex(4));
@@ -181,9 +347,44 @@ TEST(Crew, TheFrontDoorsCodeLetsThePlayerOutToTheBadEnding) {
   g.Use();
   g.Seconds(1.0f);
   EXPECT_NE(g.Get<Door>("door_front")->state, 0);
+  // Straight out: the gate holds the player on the porch.
+  g.engine.input().SetAxis("Vertical", 1.0f);
+  EXPECT_FALSE(g.RunUntilScene(8, 4.0f));
+  g.engine.input().SetAxis("Vertical", 0.0f);
+  EXPECT_LT(g.Obj("player")->transform().position().x, -14.5f);
+  auto* gate = g.Get<LeaveWarning>("porch_gate");
+  auto* message = g.Get<eng::Label>("message");
+  // The first use warns; it lapses; the next use warns again.
+  g.Place({-15.1f, 0.91f, 0}, -90, 0);
+  g.Use();
+  EXPECT_TRUE(gate->warned);
+  EXPECT_NE(message->text().find("Leave without the book?"), std::string::npos) << message->text();
+  EXPECT_TRUE(g.Obj("porch_gate")->activeSelf());
+  g.Seconds(9.0f);
+  EXPECT_FALSE(gate->warned);
+  EXPECT_EQ(message->text().find("Leave without the book?"), std::string::npos);
+  g.Use();
+  EXPECT_TRUE(gate->warned);
+  EXPECT_TRUE(g.Obj("porch_gate")->activeSelf());
+  // Confirmed: the gate opens onto the way out.
+  g.Seconds(1.0f);
+  g.Use();
+  EXPECT_FALSE(g.Obj("porch_gate")->activeSelf());
+  EXPECT_EQ(g.Count(R"("ev":"leave","object":"porch_gate","event":"warned")"), 2);
   g.engine.input().SetAxis("Vertical", 1.0f);
   ASSERT_TRUE(g.RunUntilScene(8, 6.0f));
   EXPECT_EQ(g.engine.scene()->name(), "Chapter3BadEnding");
+}
+
+TEST(Crew, WithTheBookBurnedThePorchsGateOpensAtTheFirstUse) {
+  Crew g(1);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(3.2f);
+  g.Get<TurnJillScript>("ending")->isNormalEnding = true;
+  g.Get<LeaveWarning>("porch_gate")->Use();
+  EXPECT_FALSE(g.Get<LeaveWarning>("porch_gate")->warned);
+  EXPECT_FALSE(g.Obj("porch_gate")->activeSelf());
+  EXPECT_EQ(g.Count(R"("event":"warned")"), 0);
 }
 
 }  // namespace

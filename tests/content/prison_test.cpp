@@ -10,9 +10,12 @@
 
 #include "content/content_game.h"
 #include "enemies/enemy.h"
+#include "flow/chapter_goal.h"
+#include "flow/objective.h"
 #include "flow/save_game_manager.h"
 #include "player/inventory.h"
 #include "platform/navigation.h"
+#include "platform/physics.h"
 #include "platform/ui.h"
 #include "world/doors/door.h"
 #include "world/doors/lock.h"
@@ -48,6 +51,62 @@ TEST(Prison, ThePrisonerWakesInHisCellAndItsDoorOpensOntoTheHall) {
   g.Walk(1.5f);
   EXPECT_LT(g.Obj("player")->transform().position().z, 1.0f) << "out in the hall";
   EXPECT_TRUE(g.Clean("prison"));
+}
+
+// The first spawn: the chapter's goal, beside the view and only for a few seconds, and the
+// objective's first line above it, which the cell's door moves on.
+TEST(Prison, TheFirstSpawnShowsTheGoalBrieflyAndTheFirstObjectiveBesideTheView) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(kPrison));
+  g.Seconds(2.5f);
+  EXPECT_FALSE(g.Obj("goal_panel")->activeInHierarchy()) << "not over the lives screen";
+  EXPECT_FALSE(g.Obj("objective_panel")->activeInHierarchy());
+  g.Seconds(1.0f);  // the respawn at 3 s frees the player
+  for (const char* panel : {"goal_panel", "objective_panel"}) {
+    SCOPED_TRACE(panel);
+    ASSERT_TRUE(g.Obj(panel)->activeInHierarchy());
+    eng::Rect at;
+    ASSERT_TRUE(g.Obj(panel)->GetComponent<eng::UIRect>()->ScreenRect(at));
+    EXPECT_FALSE(at.Contains({g.engine.screenWidth() / 2, g.engine.screenHeight() / 2})) << "beside the view";
+  }
+  EXPECT_EQ(g.Get<eng::Label>("objective_text")->text(), "Get out of your cell.");
+  EXPECT_EQ(g.engine.prefs().GetInt(g.Get<ChapterGoal>("goal")->key), 1);
+  // Gone before half of the first ten seconds of play are over; the objective's line stays longer.
+  g.Seconds(4.8f);
+  EXPECT_FALSE(g.Obj("goal_panel")->activeInHierarchy());
+  EXPECT_TRUE(g.Obj("objective_panel")->activeInHierarchy());
+  g.UseDoorFrom({-11.5f, 0.91f, 2.9f}, 180);
+  EXPECT_EQ(g.Get<Objective>("objective")->step, 1);
+  EXPECT_TRUE(g.Obj("objective_panel")->activeInHierarchy()) << "the next line is shown";
+}
+
+// Keeping to his cell keeps the prisoner out of the warden's sight, its door open or shut: from
+// none of the patrol's stops does the warden's line of sight reach the spawn, and a cot to hide
+// under stands within reach of it.
+TEST(Prison, NoStopOfTheWardensPatrolSeesIntoCellOneAndACotIsInReach) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(kPrison));
+  g.Seconds(3.2f);
+  g.UseDoorFrom({-11.5f, 0.91f, 2.9f}, 180);
+  ASSERT_NE(g.Get<Door>("door_c1")->state, 0) << "the door stands open";
+  // The warden itself out of the way of the rays.
+  g.Obj("stalker")->SetActive(false);
+  g.Place(kCell, 180, 0);
+  const Enemy* warden = g.Get<Enemy>("stalker");
+  ASSERT_NE(warden, nullptr);
+  const auto& stops = warden->wayPoints;
+  ASSERT_GE(stops.size(), 2u);
+  eng::GameObject* player = g.Obj("player");
+  for (size_t i = 1; i < stops.size(); ++i) {
+    SCOPED_TRACE(stops[i]->gameObject().id());
+    // As the warden looks: from where it stands towards the player's centre, as far as it sees.
+    const eng::Vec3 from = stops[i]->position();
+    eng::RaycastHit hit;
+    const bool reached = eng::PhysicsOf(*g.engine.scene())
+                             .Raycast(from, player->transform().position() - from, warden->seeDistance, hit);
+    EXPECT_FALSE(reached && hit.object == player) << "the warden sees into the cell";
+  }
+  EXPECT_LT(eng::Vec3::Distance(g.Obj("bed_c1")->transform().position(), kCell), 2.5f) << "a cot in reach";
 }
 
 // The page in cell 3 gives the guard room keypad's code, the crate in isolation cell 2 the

@@ -42,6 +42,30 @@ TEST(PrisonWalk, InputAloneLeadsFromTheCellThroughEveryPuzzleToTheYard) {
   EXPECT_TRUE(won);
 }
 
+// Along the way out the objective moves on line by line, each by the chapter's own event (the cell
+// door, the page, the guard room's door, the key, the breaker, the lift, the crate's note, the yard
+// key, the gate), from the first spawn to the last line, never back and never skipping.
+TEST(PrisonWalk, TheObjectiveFollowsTheWayOutLineByLine) {
+  const std::string trace = ::testing::TempDir() + "prison_objective.jsonl";
+  ASSERT_EQ(testsupport::RunSim("5 --script " + Script("win_script.json"), trace), 0);
+  std::vector<int> steps;
+  std::string first, last;
+  double firstAt = -1;
+  for (const eng::Value& v : testsupport::ReadTrace(trace)) {
+    if (!Is(v, "ev", "objective")) continue;
+    steps.push_back(static_cast<int>(v.Find("step")->AsInt()));
+    if (firstAt < 0) {
+      firstAt = v.Find("t")->AsFloat();
+      first = v.Find("text")->AsString();
+    }
+    last = v.Find("text")->AsString();
+  }
+  EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_NEAR(firstAt, 3.0, 0.2) << "shown when the player is first free";
+  EXPECT_EQ(first, "Get out of your cell.");
+  EXPECT_EQ(last, "Get out through the yard.");
+}
+
 TEST(PrisonWalk, HeldInTheHallOnNormalHeLosesEveryLifeToTheWardenAndSeesThePrisonsCard) {
   const std::string trace = ::testing::TempDir() + "prison_lose.jsonl";
   // The warden's patrol is drawn at random (its footsteps draw too): the third catch comes some

@@ -5,6 +5,7 @@
 #include "enemies/ik_control.h"
 #include "flow/game_controll.h"
 #include "level_fixture.h"
+#include "player/player_controller.h"
 #include "world/doors/hide_place.h"
 
 using stalker_test::kDt;
@@ -131,6 +132,57 @@ TEST(StalkerCatch, ACatchCostsALifeAndRespawnsBoth) {
   EXPECT_EQ(l.e->mode(), "patrol");
 }
 
+// Another killer (the entity, a trap) ends a life while the stalker is busy
+// with its own patrol or search; whatever it was doing, the respawn puts it
+// back on its patrol.
+TEST(StalkerRespawn, AfterADeathToAnotherKillerItPatrolsAgainWhateverItWasDoing) {
+  enum class Doing { kWalkingToAWaypoint, kFollowing, kStandingAtALuredPoint };
+  struct Case {
+    const char* name;
+    Doing doing;
+  };
+  const Case cases[] = {{"walking to a waypoint", Doing::kWalkingToAWaypoint},
+                        {"following the player out of sight", Doing::kFollowing},
+                        {"standing at a lured point", Doing::kStandingAtALuredPoint}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StalkerLevel l;
+    ASSERT_TRUE(l.loaded);
+    auto* gc = l.Get<GameControll>("gc");
+    l.PlacePlayer({-30, 1, -30});  // far away and out of sight
+    ASSERT_TRUE(l.Settle());
+    if (c.doing == Doing::kFollowing) {
+      l.e->lostTime = 30;
+      l.InView();
+      l.Seconds(2.5);
+      ASSERT_TRUE(l.e->seePlayer);
+      l.PlacePlayer({0, 1, -3});  // behind the wall
+      l.Frames(2);
+      l.e->walkSpeed = 0;  // it stays out of sight of him until the respawn
+      ASSERT_EQ(l.e->mode(), "follow");
+    }
+    if (c.doing == Doing::kStandingAtALuredPoint) {
+      l.e->CallEnemy(l.e->transform().position());
+      ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 1; }, 3));
+    }
+    ASSERT_EQ(l.e->catchState(), 0);
+    if (c.doing == Doing::kWalkingToAWaypoint) ASSERT_EQ(l.e->mode(), "patrol");
+    // As the entity and the traps end a life.
+    l.pc->CatchPlayer(kCatchKilled, std::string());
+    gc->StartKillSequence(1.0f);
+    ASSERT_TRUE(l.pc->locked);
+    ASSERT_TRUE(l.RunUntil([&] { return !l.pc->locked; }, 8)) << "respawned";
+    EXPECT_FALSE(l.e->chasing());
+    EXPECT_FALSE(l.e->searching());
+    Vec3 spawn = l.e->transform().position();
+    l.Frames(2);
+    EXPECT_EQ(l.e->mode(), "patrol");
+    EXPECT_NE(l.e->wayPointIndex(), -1);
+    l.Seconds(3);
+    EXPECT_GT(Vec3::Distance(l.e->transform().position(), spawn), 1.0f) << "it walks off its spawn point";
+  }
+}
+
 namespace {
 
 // The stalker sees the player at (x, 1, -11) from 6 ahead, then the player
@@ -174,16 +226,19 @@ TEST(StalkerHidePlace, APlayerSeenGettingIntoABedIsPulledOut) {
   // The death sequence waits 4 s out of a hiding place.
   ASSERT_TRUE(l.RunUntil([&] { return l.Count({"\"object\":\"fade\"", "\"clip\":\"FadeIn\""}) > 0; }, 6));
   EXPECT_NEAR(l.Now() - caught, 4.0, 2 * kDt);
-  // After the respawn the look-at is off, and since sight had been lost the
-  // stalker stays at its spawn point.
+  // After the respawn the look-at is off, and although sight had been lost
+  // before the catch (the search it began is still open) the stalker patrols
+  // again: the respawn forgets that search.
   ASSERT_TRUE(l.RunUntil([&] { return !l.pc->locked; }, 6));
   EXPECT_FALSE(l.Get<IKControl>("stalker")->ikActive);
+  EXPECT_FALSE(l.e->searching());
+  EXPECT_EQ(l.e->rememberedHidePlace(), nullptr);
   l.Frames(1);
   EXPECT_FLOAT_EQ(l.anim->lookAtWeight(), 0.0f);
   Vec3 spawn = l.e->transform().position();
   l.Seconds(8);
-  EXPECT_LT(Vec3::Distance(l.e->transform().position(), spawn), 0.1f);
-  EXPECT_EQ(l.e->mode(), "wait");
+  EXPECT_GT(Vec3::Distance(l.e->transform().position(), spawn), 1.0f);
+  EXPECT_EQ(l.e->mode(), "patrol");
 }
 
 TEST(StalkerHidePlace, ASearchPointAboveTheFloorIsReachedWhereItMeetsTheFloor) {

@@ -197,6 +197,27 @@ TEST(ChainsawKill, AfterAKillTouchingThePatrollingStalkerKillsAgain) {
   EXPECT_EQ(r.Count(kCutHead), 2);
 }
 
+// Back at its spawn point before the player it killed has respawned, the stalker must not start
+// a chase after them where they lie (it would follow them to where they reappear); once the
+// respawn gives them control back it sees them again.
+TEST(ChainsawKill, ThePlayerItKilledIsNotSeenUntilTheyHaveControlAgain) {
+  KillRig r;
+  r.Leave();
+  // The fixture's death sequence is short; in a chapter the lives screen still holds the
+  // player when the stalker is back: keep them down until it is.
+  auto& player = r.Get<PlayerController>("player");
+  for (int i = 0; i < 300 && !r.cs().in_game; ++i) {
+    player.locked = true;
+    r.Frames(1);
+  }
+  ASSERT_TRUE(r.cs().in_game);
+  player.locked = true;
+  r.Seconds(0.2);
+  EXPECT_FALSE(SeesPlayerAt(r, 0, 10)) << "still down: not seen";
+  player.locked = false;  // the respawn
+  EXPECT_TRUE(SeesPlayerAt(r, 0, 10));
+}
+
 TEST(ChainsawKill, APatrolBeforeAnyChaseDoesNotKill) {
   ChainsawRig r;
   r.PutPlayer(r.stalker().position() + eng::Vec3(0, 0.8f, 0));

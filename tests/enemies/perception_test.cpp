@@ -213,6 +213,30 @@ TEST(StalkerChase, FollowsForLostTimeThenSearchesTheLastPointWaitsAndPatrols) {
   EXPECT_EQ(l.e->mode(), "patrol");
 }
 
+// Following after sight was lost ends lostTime after the loss, even when a
+// search in between (a lure, close sensing) ends with a new waypoint, whose
+// choice stops every wait of the stalker: else it followed the player for
+// good, beside him, never seeing nor catching him.
+TEST(StalkerChase, TheFollowingEndsAtLostTimeThoughTheWaitsAreStoppedMeanwhile) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  l.e->lostTime = 5;  // longer than the stand at a searched point (1.5 s)
+  l.InView();
+  l.Seconds(2.5);
+  ASSERT_TRUE(l.e->seePlayer);
+  l.PlacePlayer({0, 1, -3});  // behind the wall
+  l.Frames(1);
+  double lostAt = l.Now();
+  ASSERT_EQ(l.e->mode(), "follow");
+  // A lure where it stands: it stands there patrolTime, then picks a waypoint.
+  l.e->CallEnemy(l.e->transform().position());
+  ASSERT_TRUE(l.RunUntil([&] { return l.e->wayPointIndex() != -1; }, 3));
+  EXPECT_TRUE(l.e->chasing()) << "still within lostTime";
+  ASSERT_TRUE(l.RunUntil([&] { return !l.e->chasing(); }, 5));
+  EXPECT_NEAR(l.Now() - lostAt, 5.0, 2 * stalker_test::kDt);
+  EXPECT_NE(l.e->mode(), "follow");
+}
+
 TEST(StalkerContent, PlacesItCanNeverReachAreConfigurationErrors) {
   stalker_test::Level l;
   EXPECT_FALSE(l.Load("far_points.json"));

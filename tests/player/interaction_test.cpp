@@ -248,6 +248,31 @@ TEST(Locks, RemoveAfterOpenUsesTheItemUp) {
   EXPECT_EQ(h.Obj("crowbar"), nullptr);
 }
 
+// An opened lock (a chest, a gate, a grave) has nothing left to ask for: touched again with empty
+// hands or the wrong item it stays quiet rather than saying it is still locked.
+TEST(Locks, AnOpenLockNoLongerSaysItIsLocked) {
+  struct Case {
+    bool grave;
+    bool holdKey;  // touched again with another item in the hand, or with empty hands
+  } cases[] = {{false, false}, {false, true}, {true, false}};
+  for (const Case& k : cases) {
+    Hands h;
+    h.Get<Lock>("lock1")->is_grave = k.grave;
+    h.Get<Lock>("lock1")->No_Rigidbody = true;  // it stays where it is, as a chest's does
+    h.Use(kLock1);
+    EXPECT_EQ(h.Message(), "Something to pry it open.") << "shut, it says what it needs";
+    h.Use(kCrowbar);
+    h.Use(kLock1);
+    ASSERT_TRUE(h.Get<Lock>("lock1")->isOpen);
+    h.inv->RemoveItem();
+    if (k.holdKey) h.Use(kKey);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Message().empty(); }, 5));
+    h.Use(kLock1);
+    h.Frames(2);
+    EXPECT_EQ(h.Message(), "") << (k.grave ? "a dug grave" : "an open lock") << " says nothing more";
+  }
+}
+
 TEST(Locks, AKeyLockedDoorHeldByALockNeedsBoth) {
   Hands h;
   Door* d = h.door1();

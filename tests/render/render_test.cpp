@@ -492,6 +492,47 @@ TEST_F(Shot, HospitalSignsAndLampPoolsShowWithoutTheTorch) {
   }
 }
 
+// The woods by night at the default brightness, the torch off: the way reads by its own lights.
+// The moon low in the west over the trees (the hint's "west"), the hunter's lantern seen from the
+// clearing, the gate's cold lamps from the north path, and the paths themselves.
+TEST_F(Shot, TheWoodsWayShowsWithoutTheTorch) {
+  struct View {
+    const char* name;
+    eng::Vec3 at;
+    float yaw;
+    bool (*mark)(Pixel);  // the landmark's pixels
+    int marks;            // at least this many of them
+  };
+  const View views[] = {
+      {"the moon from the spawn", {0, 0.91f, -26}, -76, [](Pixel p) { return p.b > 170 && p.r > 140; }, 150},
+      {"the hide's lantern from the clearing", {1, 0.91f, -6}, -70,
+       [](Pixel p) { return p.r > 150 && p.r > p.b + 60; }, 4},
+      {"the gate's lamps from the north path", {-4, 0.91f, 20}, 30,
+       [](Pixel p) { return p.b > 150 && p.b > p.r + 20; }, 4},
+      {"the south path from the spawn", {0, 0.91f, -26}, 0, [](Pixel p) { return p.r > 150 && p.r > p.b + 60; }, 2},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/woods.json")));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    for (const char* id : {"player", "spawn"})
+      engine_->scene()->FindById(id)->transform().SetPositionAndRotation(v.at, eng::Quat::Euler(0, v.yaw, 0));
+    for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+    engine_->scene()->FindById("flashlight")->GetComponent<eng::Light>()->SetEnabled(false);
+    Capture(2);
+    double luma = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        Pixel p = At(x, y);
+        luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+      }
+    luma /= kW * kH;
+    EXPECT_GE(luma, 20) << "mean luma of the view";
+    EXPECT_LE(luma, 60) << "still night";
+    EXPECT_GE(Count({0, 0, kW, kH}, v.mark), v.marks);
+  }
+}
+
 // The main menu's panels on a desktop window (density unknown: the designer's layout) and
 // on a phone 62 mm tall (147 pixels per inch at this size), where the buttons grow to 9 mm.
 TEST_F(Shot, MenuMatchesItsReferencePictures) {

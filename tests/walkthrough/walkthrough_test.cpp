@@ -190,6 +190,41 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// The woods' objective follows the way: each line shown once its step is reached, in order, by
+// the chapter's own events (the hide entered, the page read, the keys and the shovel taken, a
+// grave dug, the gate opened); after a death the current line is shown again.
+const Line kWoodsLines[] = {
+    {"objective", "step", "0", "text", "Find the hunter's hide: west, under the moon. The orange signs point the way."},
+    {"objective", "step", "1", "text", "Read what the hunter left in his hide."},
+    {"objective", "step", "2", "text", "Find the key to his tool chest. His page says where."},
+    {"objective", "step", "3", "text", "Open the tool chest at his shed and take what is inside."},
+    {"objective", "step", "4", "text", "Find the graves, and dig the one his page tells of. Only one."},
+    {"objective", "step", "5", "text", "Take what lies in the open grave."},
+    {"objective", "step", "6", "text", "Open the locked gate in the north fence."},
+    {"objective", "step", "7", "text", "Follow the track out of the woods."}};
+
+std::vector<Line> WoodsObjective(std::vector<Line> tail) {
+  std::vector<Line> out = FromMenu({{"scene", "name", "Woods"}});
+  out.insert(out.end(), std::begin(kWoodsLines), std::end(kWoodsLines));
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WoodsObjective, Walk,
+    ::testing::Values(
+        Walkthrough{"woods_win.json", WoodsObjective({{"scene", "name", "Chapter2Ending"}})},
+        Walkthrough{"woods_bad_ending.json", WoodsObjective({{"scene", "name", "Chapter2BadEnding"}})},
+        // Killed before reaching the hide: the first line again after each respawn.
+        Walkthrough{"woods_game_over.json", FromMenu({{"scene", "name", "Woods"},
+                                                      {"objective", "step", "0"},
+                                                      {"text", "object", "lives_count", "text", "2"},
+                                                      {"objective", "step", "0"},
+                                                      {"text", "object", "lives_count", "text", "1"},
+                                                      {"objective", "step", "0"},
+                                                      {"scene", "name", "Chapter2BadEnding"}})}),
+    [](const ::testing::TestParamInfo<Walkthrough>& i) { return std::string(i.param.script).substr(0, std::string(i.param.script).find('.')); });
+
 // The route helper finds a button by the simulator's probe of its rectangle on the screen.
 TEST(WalkRoute, TheSimulatorProbesWhereAButtonIsOnTheScreen) {
   const std::string fix = HORROR_TEST_FIXTURES;

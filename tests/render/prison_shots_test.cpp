@@ -1,0 +1,118 @@
+// The prison at the default brightness with the torch off: the hall and the gallery upstairs
+// show their floor (lamps on, and the hall in the breaker's blackout by its emergency lamps), and
+// the green exit sign over the yard gate glows at the hall's far end.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kW = 480, kH = 270;
+
+std::string RunCommand(const std::string& cmd, int& status) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int rc = pclose(p);
+  status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+struct View {
+  const char* name;
+  float x, y, z;
+  float yaw;  // degrees, 0 along +Z, 90 along +X (east)
+  bool blackout;
+  bool exitSignAhead;
+};
+
+// A script that puts the player at the view (the spawn moved there and a respawn), turns him by a
+// drag on the look area (from the spawn's heading, south), switches the torch, the warden and the
+// panels off, and throws the breaker for a blackout.
+std::string Script(const View& v) {
+  const float degPerPx = 50.0f / 60.0f * 1280.0f / kW;  // "Sensitivity" 50
+  float turn = v.yaw - 180.0f;
+  while (turn > 180) turn -= 360;
+  while (turn < -180) turn += 360;
+  const float px = 300.0f + turn / degPerPx;
+  std::ostringstream s;
+  s << "{\"dt\": 0.02, \"seed\": 1, \"prefs\": {\"Dificuldade\": 0}, \"steps\": [\n"
+    << "{\"at\": 3.5, \"set\": \"@stalker\", \"field\": \"active\", \"value\": false},\n"
+    << "{\"at\": 3.5, \"set\": \"@flashlight\", \"field\": \"active\", \"value\": false},\n"
+    << "{\"at\": 3.5, \"set\": \"@spawn\", \"field\": \"position\", \"value\": [" << v.x << ", " << v.y << ", " << v.z
+    << "]},\n"
+    << "{\"at\": 3.52, \"call\": \"@gc:GameControll\", \"op\": \"Respawn\"},\n"
+    << "{\"at\": 3.7, \"pointer\": \"down\", \"id\": 1, \"pos\": [300, 135]},\n"
+    << "{\"at\": 3.76, \"pointer\": \"drag\", \"id\": 1, \"pos\": [" << px << ", 135]},\n"
+    << "{\"at\": 3.82, \"pointer\": \"up\", \"id\": 1, \"pos\": [" << px << ", 135]},\n";
+  if (v.blackout) s << "{\"at\": 3.5, \"call\": \"@breaker:TurnOffLightsScript\", \"op\": \"TurnOff\"},\n";
+  s << "{\"at\": 3.9, \"set\": \"@goal_panel\", \"field\": \"active\", \"value\": false},\n"
+    << "{\"at\": 3.9, \"set\": \"@objective_panel\", \"field\": \"active\", \"value\": false}\n]}\n";
+  return s.str();
+}
+
+TEST(PrisonShots, CorridorsShowTheirFloorOutsideTheTorchAndTheExitSignGlows) {
+  const View views[] = {
+      {"hall_east", -12.5f, 0.91f, 0.0f, 90, false, true},
+      {"hall_west", 12.0f, 0.91f, 0.0f, 270, false, false},
+      {"hall_east_blackout", -12.5f, 0.91f, 0.0f, 90, true, true},
+      {"hall_west_blackout", 12.0f, 0.91f, 0.0f, 270, true, false},
+      {"gallery_west", 12.5f, 4.41f, 0.0f, 270, false, false},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    const std::string dir = ::testing::TempDir() + "/prison_" + v.name;
+    const std::string script = dir + ".json";
+    const std::string png = dir + ".png";
+    std::ofstream(script) << Script(v);
+    int status = -1;
+    std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) +
+                                     " --scene 5 --size 480x270 --script " + script + " --screenshot " + png +
+                                     " --at 4.5 --data-dir " + dir,
+                                 status);
+    ASSERT_EQ(status, 0) << out;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, kW);
+    auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 3; };
+    auto luma = [&](int x, int y) {
+      const unsigned char* p = at(x, y);
+      return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    auto mean = [&](int x0, int y0, int x1, int y1) {
+      double sum = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) sum += luma(x, y);
+      return sum / ((x1 - x0) * (y1 - y0));
+    };
+    EXPECT_GE(mean(0, 0, w, h), 20.0) << "the corridor's view";
+    // The floor ahead, between the hands (image rows run from the top).
+    EXPECT_GE(mean(w * 35 / 100, h * 62 / 100, w * 65 / 100, h * 72 / 100), 14.0) << "the floor ahead";
+    // Still a dark place: a good part of the view is deep shadow.
+    int dark = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) dark += luma(x, y) < 14;
+    EXPECT_GT(static_cast<double>(dark) / (w * h), 0.05) << "the dark is kept";
+    // The exit signs: strongly green pixels in the middle of the view, towards the far end.
+    int green = 0;
+    for (int y = h / 5; y < h * 3 / 5; ++y)
+      for (int x = w / 4; x < w * 3 / 4; ++x) {
+        const unsigned char* p = at(x, y);
+        green += p[1] > 70 && p[1] > p[0] + 40 && p[1] > p[2] + 30;
+      }
+    if (v.exitSignAhead) {
+      EXPECT_GT(green, 30) << "the exit sign glows ahead";
+    }
+    stbi_image_free(px);
+  }
+}
+
+}  // namespace
