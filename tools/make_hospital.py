@@ -584,7 +584,6 @@ GLYPHS = {
     "^": [(2, 0, 2, 6), (2, 6, 0, 4), (2, 6, 4, 4)],
     " ": [],
 }
-n_sign = [0]
 
 
 def sign(id, text, pos, yaw, height=0.18, color=(0.3, 1.0, 0.4), plate=(0.02, 0.03, 0.025), glow=1.0):
@@ -608,13 +607,6 @@ def sign(id, text, pos, yaw, height=0.18, color=(0.3, 1.0, 0.4), plate=(0.02, 0.
             box("%s_s%d" % (id, k), [round(x0 + (ax + bx) / 2 * u, 4), round((ay + by) / 2 * u - height / 2, 4), -0.025],
                 [round(length, 4), round(0.7 * u, 4), 0.006], list(color), rot=[0, 0, round(angle, 2)], parent=id,
                 solid=False, emission=emission)
-
-
-def flag_sign(id, text, pos, color, along="x"):
-    """A sign standing out from a corridor wall, its text on both faces: read from either end."""
-    if along == "x":
-        sign(id + "_e", text, [pos[0] - 0.013, pos[1], pos[2]], 90, color=color)
-        sign(id + "_w", text, [pos[0] + 0.013, pos[1], pos[2]], -90, color=color)
 
 
 # ---------------------------------------------------------------------------------------------
