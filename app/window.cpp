@@ -146,6 +146,10 @@ int RunGame(const GameOptions& opt) {
     // No sound device is not fatal: the audio module logs it and the game plays silently.
     eng::OpenAudioDevice(engine);
 
+    // A desktop window starts on the keyboard and mouse: the game teaches their keys until a
+    // finger or a pad is used.
+    engine.input().NoteDevice(eng::InputDevice::KeyboardMouse);
+
     // ---- the scene ----
     bool loaded = false;
     if (opt.scene.empty()) {

@@ -4,7 +4,8 @@ of the alternative menu flow.
 
 Each card says where the player is, in the player's language, and always leads on: a button back
 to the main menu (touch, mouse) and, after a while, the menu by itself, so no card is a dead end.
-The loading scene loads whatever "SceneName" names behind a bar that fills.
+The loading scene loads whatever "SceneName" names behind a bar that fills (the menu when that
+names nothing the build has).
 
     python3 tools/make_cards.py
 """
@@ -31,7 +32,7 @@ MENU = tr("MENU", "MENU", "MENÚ")
 
 
 def canvas():
-    o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080]}])
+    o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "navigation": True}])
     ui("background", "canvas", FULL, {"type": "Panel", "color": [0.02, 0.01, 0.01, 1], "raycastTarget": False})
 
 
@@ -45,9 +46,10 @@ def write(path, name, header):
 
 
 def way_out(rect, seconds=CARD_SECONDS):
-    """The way back to the main menu: a button at `rect`, and the same by itself after `seconds`."""
+    """The way back to the main menu: a button at `rect`, and the same by itself after `seconds`; the
+    stored frame rate with it (the scene comes after the menu)."""
     o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
-    o("menu", components=[{"type": "LevelManagerScript"},
+    o("menu", components=[{"type": "LevelManagerScript"}, {"type": "FPSScript"},
                           {"type": "ClipPlayer", "playAutomatically": "Stay",
                            "clips": [{"name": "Stay", "length": seconds,
                                       "events": [{"time": seconds, "call": "GoMenu"}]}]}])
@@ -58,6 +60,9 @@ def card(file, name, title, line):
     canvas()
     ui("title", "canvas", at(0.5, 0.5, 0, 140, 1600, 160), label(title, 84, color=[0.75, 0.05, 0.05, 1]))
     ui("line", "canvas", at(0.5, 0.5, 0, -10, 1400, 140), label(line, 36))
+    # A card a game over leads to says what ended the game (empty when none did).
+    ui("cause", "canvas", at(0.5, 0.5, 0, -120, 1400, 56), label("", 34, color=[0.8, 0.3, 0.25, 1]))
+    o("death_cause", components=[scene_kit.death_cause_text("cause")])
     way_out(at(0.5, 0.5, 0, -220, 420, 110))
     write(os.path.join(SCENES, file), name,
           ["Written by tools/make_cards.py: a card that leads back to the main menu."])
@@ -70,7 +75,7 @@ def loading_scene():
     ui("barBack", "canvas", at(0.5, 0.5, 0, -60, 900, 36), {"type": "Image", "color": [0.12, 0.04, 0.04, 1]})
     ui("bar", "barBack", FULL, {"type": "Image", "color": [0.7, 0.08, 0.06, 1], "fillAmount": 0, "fillMethod": 0})
     o("loader", components=[{"type": "SceneLoader", "isStartScene": False, "mainMenuSceneName": "MainMenu",
-                             "loadingBar": "@bar:Image"}])
+                             "loadingBar": "@bar:Image"}, {"type": "FPSScript"}])
     write(os.path.join(SCENES, "load_scene.json"), "Loading",
           ["Written by tools/make_cards.py: the loading scene of the alternative menu flow; it loads",
            "the scene named under \"SceneName\" behind a bar that fills."])

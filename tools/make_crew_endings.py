@@ -79,7 +79,11 @@ def bad_ending():
            tr("You left the book unburned. Something in the house still answers to the crew's names.",
               "Você deixou o livro sem queimar. Algo na casa ainda atende pelos nomes da equipe.",
               "Dejaste el libro sin quemar. Algo en la casa aún responde a los nombres del equipo."),
-           [0.8, 0.06, 0.05, 1], writer=WRITER)
+           [0.8, 0.06, 0.05, 1], writer=WRITER,
+           # A game over led here says what killed the player instead of the book.
+           cause_tail=tr("Something in the house still answers to the crew's names.",
+                         "Algo na casa ainda atende pelos nomes da equipe.",
+                         "Algo en la casa aún responde a los nombres del equipo."))
 
 
 if __name__ == "__main__":

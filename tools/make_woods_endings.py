@@ -53,12 +53,16 @@ def camera(start, end, pitch, background):
             {"path": "", "property": "position", "keys": [[0, start], [ENDING_SECONDS, end]]}]}]}])
 
 
-def texts(title, line, title_color):
-    o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
+def texts(title, line, title_color, cause_tail=None):
+    o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5,
+                             "navigation": True}])
     ui("shade", "canvas", at(0.5, 0, 0, 0, 1920, 420, pivot=[0.5, 0]),
        {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False})
     ui("title", "canvas", at(0.5, 0, 0, 300, 1600, 120), label(title, 76, color=title_color))
     ui("line", "canvas", at(0.5, 0, 0, 190, 1500, 110), label(line, 36))
+    if cause_tail:
+        # The game over comes here too: then the line says what killed the player.
+        o("death_cause", components=[scene_kit.death_cause_text("line", cause_tail)])
     way_out(at(0.5, 0, 0, 80, 420, 100), ENDING_SECONDS)
     # The scene fades in from black.
     ui("fade", "canvas", scene_kit.FULL, {"type": "Panel", "color": [0, 0, 0, 1], "raycastTarget": False},
@@ -66,10 +70,12 @@ def texts(title, line, title_color):
            {"name": "FadeOut", "length": 2.5, "tracks": [scene_kit.alpha([[0, 1], [2.5, 0]])]}]})
 
 
-def finish(file, name, header, fog, view, title, line, title_color, writer="tools/make_woods_endings.py"):
-    """The scene's view (camera start, end, pitch, background), its texts and way out, and the file."""
+def finish(file, name, header, fog, view, title, line, title_color, writer="tools/make_woods_endings.py",
+           cause_tail=None):
+    """The scene's view (camera start, end, pitch, background), its texts and way out, and the file.
+    With `cause_tail` the scene is also a game over: the line names the killer, then says the tail."""
     camera(*view)
-    texts(title, line, title_color)
+    texts(title, line, title_color, cause_tail)
     # No navigation: nothing walks here.
     doc = {"format": scene_kit.SCENE_FORMAT, "name": name, "fog": json.loads(fog), "objects": scene_kit.objs}
     with open(os.path.join(SCENES, file), "w", encoding="utf-8") as f:
@@ -153,7 +159,8 @@ def bad_ending():
            tr("The wrong grave was opened, and what lay there was hungry. Nobody leaves these woods.",
               "A cova errada foi aberta, e o que jazia ali tinha fome. Ninguém sai desta floresta.",
               "Se abrió la tumba equivocada, y lo que yacía allí tenía hambre. Nadie sale de este bosque."),
-           [0.8, 0.06, 0.05, 1])
+           [0.8, 0.06, 0.05, 1],
+           cause_tail=tr("Nobody leaves these woods.", "Ninguém sai desta floresta.", "Nadie sale de este bosque."))
 
 
 if __name__ == "__main__":

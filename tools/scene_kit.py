@@ -130,6 +130,52 @@ def texts(text):
     return {"text": text}
 
 
+# The controls as the touch screen's texts name them, and the same words for a keyboard and mouse or a
+# pad: the game fills in the current bindings' names ("{Move}" is "W A S D" or the left stick, "{Look}"
+# the mouse or the right stick, "{Interact}" the first key or the pad button of that action; DeviceText).
+DEVICE_PHRASES = [
+    [("Left stick walks, drag the right side to look.", "{Move}: walk. {Look}: look."),
+     ("Left stick: walk. Drag right: look.", "{Move}: walk. {Look}: look."),
+     ("Use opens", "{Interact} opens"), ("Use: ", "{Interact}: "),
+     ("Crouch, or hide", "{Crouch}: crouch, or hide")],
+    [("O controle esquerdo anda, arraste o lado direito para olhar.", "{Move}: andar. {Look}: olhar."),
+     ("Controle esquerdo: andar. Arraste à direita: olhar.", "{Move}: andar. {Look}: olhar."),
+     ("Usar abre", "{Interact} abre"), ("Usar: ", "{Interact}: "),
+     ("Agache ou esconda-se", "{Crouch}: agachar, ou esconda-se")],
+    [("El control izquierdo camina, arrastra el lado derecho para mirar.", "{Move}: caminar. {Look}: mirar."),
+     ("Control izquierdo: caminar. Arrastra a la derecha: mirar.", "{Move}: caminar. {Look}: mirar."),
+     ("Usar abre", "{Interact} abre"), ("Usar: ", "{Interact}: "),
+     ("Agáchate o escóndete", "{Crouch}: agacharse, o escóndete")],
+]
+
+
+def by_device(touch, keys=None, pad=None):
+    """A text that teaches the controls, for the device the player uses last: `touch` (a tr() triple), `keys`
+    (a keyboard and mouse) and `pad`, tr() triples naming bindings as "{Interact}", "{Move}", "{Look}"...
+    By default both are the touch text with the phrases of DEVICE_PHRASES swapped; a text in which some
+    language names no control that way is refused (write its variants out)."""
+    if isinstance(touch, dict):
+        return touch
+    if keys is None:
+        swapped = []
+        for lang, text in enumerate(touch):
+            out = text
+            for old, new in DEVICE_PHRASES[lang]:
+                out = out.replace(old, new)
+            if out == text:
+                raise ValueError("by_device: no control phrase to swap in %r" % text)
+            swapped.append(out)
+        keys = tuple(swapped)
+    return {"touch": touch, "keys": keys, "pad": pad or keys}
+
+
+def device_text(text):
+    """The DeviceText beside a label whose own text is by_device(text)["touch"]."""
+    d = by_device(text)
+    return {"type": "DeviceText", "keys": d["keys"][0], "keys_pt": d["keys"][1], "keys_es": d["keys"][2],
+            "pad": d["pad"][0], "pad_pt": d["pad"][1], "pad_es": d["pad"][2]}
+
+
 def label(text, size=36, align=1, color=[0.88, 0.86, 0.8, 1]):
     d = {"type": "Label"}
     d.update(texts(text))
@@ -137,9 +183,12 @@ def label(text, size=36, align=1, color=[0.88, 0.86, 0.8, 1]):
     return d
 
 
-def button(id, parent, rect, text, calls, size=34):
-    ui(id, parent, rect, {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
-       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"}] + calls})
+def button(id, parent, rect, text, calls, size=34, cancel=False):
+    """A button; a `cancel` one is what Escape and the pad's B press while its panel has the focus."""
+    b = {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"}] + calls}
+    if cancel:
+        b["cancel"] = True
+    ui(id, parent, rect, {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]}, b)
     ui(id + "_label", id, FULL, label(text, size))
 
 
@@ -153,6 +202,38 @@ def touch_button(id, parent, rect, name, text, size=30, active=None):
     ui(id, parent, rect, dict(TOUCH_DISC),
        {"type": "InputButton", "buttonName": name}, active=active)
     ui(id + "_label", id, FULL, label(text, size, color=TOUCH_TEXT))
+
+
+# What the lives screen says of an item held at a death ("{item}": its name, first letter in lower case).
+LOST_ITEM = tr("You dropped the {item}. It is back where you found it.",
+               "Você deixou cair: {item}. Voltou para onde estava.",
+               "Se te cayó: {item}. Ha vuelto a donde estaba.")
+
+
+# What killed the player, as the game controller tells it under "DeathCause" at a game over
+# (src/common/game_screen.h), with the line the game-over scene says for it.
+DEATH_CAUSES = [
+    ("stalker", tr("The stalker caught you.", "O perseguidor te pegou.", "El acosador te atrapó.")),
+    ("chainsaw", tr("The man with the chainsaw cut you down.", "O homem da motosserra te abateu.",
+                    "El hombre de la motosierra acabó contigo.")),
+    ("entity", tr("The entity took you.", "A entidade te levou.", "La entidad te llevó.")),
+    ("ghost", tr("The ghost in the library took you.", "O fantasma da biblioteca te levou.",
+                 "El fantasma de la biblioteca te llevó.")),
+    ("trap", tr("A trap killed you.", "Uma armadilha te matou.", "Una trampa te mató.")),
+    ("fall", tr("The fall killed you.", "A queda te matou.", "La caída te mató.")),
+    ("death", tr("You died.", "Você morreu.", "Has muerto.")),
+]
+
+
+def death_cause_text(label_id, tail=None):
+    """The component that shows on `label_id` the line of the death that ended the game (read
+    from "DeathCause"), each cause's line followed by `tail` (a tr() triple) when given; without a
+    cause (an ending chosen, not a death) the label keeps its own text."""
+    rows = []
+    for cause, line in DEATH_CAUSES:
+        text = tuple(a + " " + b for a, b in zip(line, tail)) if tail else line
+        rows.append(dict({"cause": cause}, **texts(text)))
+    return {"type": "DeathCauseText", "label": "@%s:Label" % label_id, "causes": rows}
 
 
 # The sounds worth a caption, with what a player who cannot hear them should read.
@@ -223,7 +304,9 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "CharacterMover", "height": 1.8, "radius": 0.35, "center": [0, 0, 0], "stepOffset": 0.3},
         {"type": "AudioSource", "volume": 0.6},
         {"type": "Inventory", "handsPos": ["@" + h for h, _ in HANDS], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
-         "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point"},
+         "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point",
+         # An item held at a death goes back where it was found; the lives screen tells it.
+         "lostLabel": "@lives_item:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
         {"type": "ClipPlayer", "clips": [
             {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
                 {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
@@ -281,7 +364,9 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
 
 def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None):
     """The canvas: touch controls, messages, note reader, tips, pause, win, loading cover,
-    blood, fade and lives screens, all wired to the game controller "gc". `objective` is the
+    blood, fade and lives screens, all wired to the game controller "gc". The tips and the goal teach
+    the controls of the device in use (a tr() triple in the touch screen's words, or a by_device()).
+    `objective` is the
     chapter's list of tr() lines, the next thing to do in order; the chapter's events move it on
     with reach(n)."""
     comment("The interface: touch controls, messages, note reader, tips, pause, win, loading cover, blood, fade, lives.")
@@ -322,12 +407,13 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
         ui("goal_panel", "goal", at(0, 1, 40, -170 if objective else -40, 720, 290, pivot=[0, 1]),
            {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
         ui("goal_text", "goal_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -30]},
-           label(goal_text, 30, align=0, color=[0.92, 0.9, 0.84, 1]))
+           label(by_device(goal_text)["touch"], 30, align=0, color=[0.92, 0.9, 0.84, 1]), device_text(goal_text))
 
     if objective:
         # The objective: top left, under the pause and help buttons' row, after every spawn and each step.
         ui("objective", "hud", FULL, {"type": "Objective", "label": "@objective_text:Label",
                                       "panel": "@objective_panel", "seconds": 7,
+                                      "labels": ["@pause_objective:Label", "@tips_objective:Label"],
                                       "steps": [dict(texts(s)) for s in objective]})
         ui("objective_panel", "objective", at(0, 1, 40, -40, 760, 110, pivot=[0, 1]),
            {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
@@ -354,7 +440,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
 
     ui("tips", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.8]}, active=False)
     ui("tips_text", "tips", at(0.5, 0.5, 0, 60, 1300, 600),
-       label(tips_text, 36))
+       label(by_device(tips_text)["touch"], 36), device_text(tips_text))
     button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "CloseTips"}])
 
     ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
@@ -377,9 +463,19 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("captions_on", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
        active=False)
     button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), tr("Apply", "Aplicar", "Aplicar"), [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
-    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}])
+    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}],
+           cancel=True)
     button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
            [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
+
+    if objective:
+        # The objective on demand: the current line at the top of the pause menu and of the help.
+        for panel in ("pause", "tips"):
+            parent = "pause_panel" if panel == "pause" else "tips"
+            ui(panel + "_objective_title", parent, at(0.5, 1, 0, -24, 1500, 44, pivot=[0.5, 1]),
+               label(tr("Objective", "Objetivo", "Objetivo"), 26, color=[0.7, 0.66, 0.58, 1]))
+            ui(panel + "_objective", parent, at(0.5, 1, 0, -66, 1500, 56, pivot=[0.5, 1]),
+               label("", 32, color=[0.95, 0.88, 0.62, 1]))
 
     ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label(win_text, 56))
@@ -406,6 +502,10 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
        active=False)
     ui("lives_count", "lives", at(0.5, 0.5, 0, 80, 400, 200), label("3", 140, color=[0.75, 0.06, 0.05, 1]), name="Count")
     ui("quote", "lives", at(0.5, 0.5, 0, -120, 1400, 160), label("", 40, color=[0.8, 0.78, 0.72, 1]))
+    ui("lives_item", "lives", at(0.5, 0.5, 0, -300, 1400, 60), label("", 32, color=[0.85, 0.8, 0.62, 1]))
+    # After a lost run that goes on here: what ended it, under the line that says so.
+    ui("lives_cause", "lives", at(0.5, 0.5, 0, -235, 1400, 60), label("", 34, color=[0.75, 0.12, 0.08, 1]))
+    o("death_cause", components=[death_cause_text("lives_cause")])
 
 
 def game_controller(text, quotes, kind, threat, stalker=None, level=None):
@@ -435,7 +535,7 @@ def game_controller(text, quotes, kind, threat, stalker=None, level=None):
     if any(d.get("id") == "objective" for d in objs):
         gc["objective"] = "@objective:Objective"
     gc.update(kind)
-    o("gc", name="GameController", components=[lm, gc, {"type": "SaveGameManager"}])
+    o("gc", name="GameController", components=[lm, gc, {"type": "SaveGameManager"}, {"type": "FPSScript"}])
 
 
 SCENE_FORMAT = 1  # the "format" of the files written here (the game's loader checks it)

@@ -43,6 +43,9 @@ inline constexpr StringKey kSceneName{"SceneName"};      // what the loading sce
 // and not always the one named "Game" (absent: "Game", as saves made before it).
 inline constexpr StringKey kSavedScene{"SavedScene"};
 inline constexpr IntKey kWokeAfterLostRun{"WokeAfterLostRun", 0};  // 1: a lost run's game over led to this scene
+// What killed the player in the death that ended the game (game::kCause... of
+// common/game_screen.h), for the scene the game over leads to; empty otherwise.
+inline constexpr StringKey kDeathCause{"DeathCause"};
 
 // Settings of the pause menu (absent until the player applies them).
 inline constexpr FloatKey kVolume{"Volume", 1.0f};         // master volume, 0 to 1

@@ -40,7 +40,9 @@ void ChainsawManScript::Reflect(eng::TypeBuilder<ChainsawManScript>& t) {
       .field("Waypoints", &ChainsawManScript::Waypoints)
       .field("_ghostmode", &ChainsawManScript::_ghostmode).state()
       .field("chaseMusic", &ChainsawManScript::chaseMusic).state()
-      .field("dangerAmbient", &ChainsawManScript::dangerAmbient);
+      .field("dangerAmbient", &ChainsawManScript::dangerAmbient)
+      .field("grace", &ChainsawManScript::grace);
+  t.op("StartRespawnGrace", &ChainsawManScript::StartRespawnGrace);
 }
 ENG_REGISTER_COMPONENT(ChainsawManScript);
 
@@ -91,6 +93,8 @@ void ChainsawManScript::Start() {
   SetAgentSpeed(Walk_Speed);
   SetClipAndPlay(kPatrolClip);
   SetDestinationWaypoint();
+  // The lives screen and then the player's first moments (the controller's first respawn starts it again).
+  grace.Start(difficulty, engine().time().time());
 }
 
 void ChainsawManScript::Update() {
@@ -118,7 +122,7 @@ void ChainsawManScript::AmbientChange() {
 }
 
 bool ChainsawManScript::SearchPlayer() {
-  if (_ghostmode == 1 || !Player) return false;
+  if (_ghostmode == 1 || !Player || inGrace() || (GC && GC->playerDying())) return false;
   // The player it killed is not there to be seen until the respawn gives them control back:
   // back at its spawn point before they are, the saw must not chase them from where they fell
   // to where they reappear.
@@ -258,6 +262,8 @@ void ChainsawManScript::BackToPatrol() {
 
 void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
   if (!other.CompareTag("Player") || Killed_Player || !can_Kill_player) return;
+  // A player already dying of something else is not killed twice.
+  if (GC && GC->playerDying()) return;
   StopAllRoutines();
   PlayOnce(kContactClip);
   SetAnim("Chasing", false);
@@ -278,6 +284,7 @@ void ChainsawManScript::KillPlayer() {
   if (_bc) _bc->SetEnabled(false);
   ResetModel();
   PlayOnce(kKillClip);
+  if (GC) GC->TellDeathCause(game::kCauseChainsaw);
   if (GC) GC->ScreenBlood(0);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->ChainsawCutHead);
   // On the game controller, so the death sequence outlives this stalker.
@@ -304,7 +311,24 @@ void ChainsawManScript::Respawn() {
   if (_bc) _bc->SetEnabled(true);
   View_Radius = _view_radius_save;
   SetDestinationWaypoint();
+  // The player is still down: it must not find the body and strike again.
+  grace.Start(difficulty, engine().time().time());
 }
+
+// A chase still running when the player comes back (a death by something
+// else) is called off for the grace: it would sprint at the spawn point.
+void ChainsawManScript::StartRespawnGrace(int difficulty_) {
+  grace.Start(difficulty_, engine().time().time());
+  if (!inGrace() || !Mid_Chase || !in_game) return;
+  StopAllRoutines();
+  Mid_Chase = false;
+  can_Kill_player = false;
+  SetClipAndPlay(kPatrolClip);
+  BackToPatrol();
+  SetDestinationWaypoint();
+}
+
+bool ChainsawManScript::inGrace() const { return grace.active(engine().time().time()); }
 
 eng::Vec3 ChainsawManScript::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
   if (angleIsGlobal) angleInDegrees += transform().eulerAngles().y;

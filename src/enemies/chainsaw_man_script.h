@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "common/respawn_grace.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/math.h"
@@ -83,6 +84,9 @@ class ChainsawManScript : public eng::Component {
   int _ghostmode = 0;
   int chaseMusic = 0;
   eng::Ref<eng::AudioSource> dangerAmbient;
+  // After every spawn (the scene's start, its own respawn, the player's) it
+  // does not see the player for a while.
+  game::RespawnGrace grace;
 
   // Length of the alert pose before the sprint, and the respawn delay.
   static constexpr float kAlertSeconds = 4.6f;
@@ -93,6 +97,10 @@ class ChainsawManScript : public eng::Component {
   void Start() override;
   void Update() override;
   void OnTriggerEnter(eng::GameObject& other) override;
+  // The game controller's respawn: the grace starts (difficulty: game::Difficulty)
+  // and a chase still running is called off.
+  void StartRespawnGrace(int difficulty);
+  bool inGrace() const;
 
   // The direction (sin, 0, cos) of an angle in degrees; with `angleIsGlobal`
   // the stalker's own yaw is added first. A scene tool's helper.

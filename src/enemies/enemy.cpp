@@ -1,5 +1,6 @@
 #include "enemies/enemy.h"
 
+#include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "common/script_calls.h"
 #include "enemies/difficulty_script.h"
@@ -63,8 +64,10 @@ void Enemy::Reflect(eng::TypeBuilder<Enemy>& t) {
       .field("agonizing", &Enemy::agonizing).state()
       .field("can_warn", &Enemy::can_warn).state()
       .field("EnemyJill", &Enemy::EnemyJill)
-      .field("_ghostmode", &Enemy::_ghostmode).state();
+      .field("_ghostmode", &Enemy::_ghostmode).state()
+      .field("grace", &Enemy::grace);
   t.op("RestartEnemyStats", &Enemy::RestartEnemyStats)
+      .op("StartRespawnGrace", &Enemy::StartRespawnGrace)
       .op("SendHidePlace", &Enemy::SendHidePlace)
       .op("FootStepPlay", &Enemy::FootStepPlay)
       .op("PlayAnimationSound", &Enemy::PlayAnimationSound);
@@ -168,7 +171,8 @@ bool Enemy::PlayerFOV() {
 
 void Enemy::SearchPlayer() {
   eng::Vec3 target = player->transform().position();
-  bool hidden = static_cast<bool>(player->hidePlace);
+  // In the grace after a spawn the player is as good as hidden: no sight, no sensing.
+  bool hidden = static_cast<bool>(player->hidePlace) || inGrace();
 
   // Close sensing hears a walking player nearby; it only marks the point.
   if (!seePlayer && eng::Vec3::Distance(transform().position(), target) <= closeDistance && !hidden &&
@@ -369,6 +373,7 @@ void Enemy::CatchingPlayer() {
       animator->SetTrigger(kHitPlayer);
     }
     eng::PlayClipAtPoint(scene(), catchClip_, here);
+    TellCatch();
     player->CatchPlayer(kCatchSeized, std::string());
     catchPlayerState = kCatchTurning;
     if (agent) agent->SetEnabled(false);
@@ -426,11 +431,13 @@ void Enemy::CatchingPlayer() {
         animator->SetInteger(kHitId, place->enemyAnimationState);
         animator->SetTrigger(kHitPlayer);
       }
+      TellCatch();
       player->CatchPlayer(kCatchPulledOut, place->cameraAnimationName);
       catchPlayerState = kCatchStrikingFromBed;
     }
     if (place->hidePlaceType == HidePlaceType::chest) {
       eng::PlayClipAtPoint(scene(), catchClip_, here);
+      TellCatch();
       player->CatchPlayer(kCatchSeized, std::string());
       catchPlayerState = kCatchTurning;
       if (agent) agent->SetEnabled(false);
@@ -510,6 +517,15 @@ void Enemy::RestartEnemyStats() {
   currentWaypoint = -1;
   searchPlayer = false;
   playerHidePlace.Reset();
+}
+
+void Enemy::StartRespawnGrace(int difficulty) { grace.Start(difficulty, engine().time().time()); }
+
+bool Enemy::inGrace() const { return grace.active(engine().time().time()); }
+
+// A catch is a death: the game-over text names the stalker.
+void Enemy::TellCatch() {
+  if (player && player->gameControll) player->gameControll->TellDeathCause(game::kCauseStalker);
 }
 
 // ---- small helpers ----------------------------------------------------------

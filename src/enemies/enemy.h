@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/respawn_grace.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/math.h"
@@ -104,6 +105,8 @@ class Enemy : public eng::Component {
   bool can_warn = true;
   bool EnemyJill = false;
   int _ghostmode = 0;
+  // After every spawn it neither sees nor senses the player for a while.
+  game::RespawnGrace grace;
 
   void Awake() override;
   void OnEnable() override;
@@ -120,6 +123,9 @@ class Enemy : public eng::Component {
   // Animation events: a footstep of the walk and run clips, the blow of a catch.
   void FootStepPlay();
   void PlayAnimationSound();
+  // The game controller's respawn: the grace starts (difficulty: game::Difficulty).
+  void StartRespawnGrace(int difficulty);
+  bool inGrace() const;
 
   // Read access for the controller's tests and the simulator's probes.
   int catchState() const { return catchPlayerState; }
@@ -158,6 +164,7 @@ class Enemy : public eng::Component {
   void SetAnimBool(std::string_view name, bool v);
   void SetIkActive(bool on);
   void TraceMode();
+  void TellCatch();
   void StopRoutines();
   // Starts the wait that ends the following again for the time it has left.
   void ResumeFollowWait();

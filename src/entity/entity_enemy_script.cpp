@@ -142,6 +142,7 @@ void EntityEnemyScript::KillPlayer() {
   game::PlayAnimatorState(FigureAnimator(), kKillState);
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
+  if (GC) GC->TellDeathCause(game::kCauseEntity);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
   if (GC) GC->StartKillSequence(1.0f);
   StartRoutine(MyRespawn());

@@ -54,6 +54,7 @@ void FollowPlayerGhostScript::OnTriggerEnter(eng::GameObject& other) {
 void FollowPlayerGhostScript::KillPlayer() {
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "kill").End();
   if (GC) GC->ScreenBlood(0);
+  if (GC) GC->TellDeathCause(game::kCauseGhost);
   if (Player_controller) Player_controller->CatchPlayer(kCatchKilled, Player_controller->CameraSpirit);
   if (_audio) _audio->PlayOneShot(kill_player_audioclip, 1.0f);
   if (GC) GC->StartKillSequence(1.0f);

@@ -19,6 +19,7 @@ void ItemRespawnKillPlayerScript::OnCollisionEnter(const eng::Collision& contact
 }
 
 void ItemRespawnKillPlayerScript::KillPlayer() {
+  if (_control) _control->TellDeathCause(game::kCauseFall);
   if (_control) _control->ScreenBlood(0);
   if (_player) _player->CatchPlayer(kCatchKilled, _player->CameraHitAnimFastSpider);
   if (_control && _control->inventory) _control->inventory->DropItem();

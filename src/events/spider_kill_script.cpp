@@ -14,6 +14,7 @@ ENG_REGISTER_COMPONENT(SpiderKillScript);
 void SpiderKillScript::OnTriggerEnter(eng::GameObject& other) {
   if (!other.CompareTag("Player")) return;
   if (_audio) _audio->Play();
+  if (_control) _control->TellDeathCause(game::kCauseTrap);
   if (_control) _control->ScreenBlood(0);
   if (auto* pc = other.GetComponent<PlayerController>()) pc->CatchPlayer(kCatchKilled, pc->CameraHitAnimFastSpider);
   if (_control && _control->inventory) _control->inventory->DropItem();

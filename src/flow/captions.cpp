@@ -67,8 +67,14 @@ void Captions::Heard(const eng::AudioSource& source, const eng::AudioClip& clip)
 }
 
 void Captions::CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at) {
+  const eng::Vec3 where = at ? at->position() : eng::Vec3::Zero();
+  SayCaption(text, text_pt, text_es, at ? &where : nullptr);
+}
+
+void Captions::SayCaption(const std::string& text, const std::string& text_pt, const std::string& text_es,
+                          const eng::Vec3* at) {
   if (!isActiveAndEnabled() || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
-  Add(text, text_pt, text_es, at && listener ? Side(*listener, at->position()) : nullptr);
+  Add(text, text_pt, text_es, at && listener ? Side(*listener, *at) : nullptr);
 }
 
 void Captions::Add(const std::string& en, const std::string& pt, const std::string& es, const char* side) {

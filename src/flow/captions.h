@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/caption_sink.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -27,7 +28,7 @@ struct CaptionSound {
   std::string text_es;
 };
 
-class Captions : public eng::Component {
+class Captions : public eng::Component, public game::CaptionSink {
  public:
   static void Reflect(eng::TypeBuilder<Captions>& t);
 
@@ -53,6 +54,10 @@ class Captions : public eng::Component {
   // the side of `at` seen from the listener (no side when `at` is null).
   // Scene events call it with the three texts and an object.
   void CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at);
+  // The same for any component of the game, even below the game flow (the
+  // entity): game::SayCaption(scene, text, text_pt, text_es, &position).
+  void SayCaption(const std::string& text, const std::string& text_pt, const std::string& text_es,
+                  const eng::Vec3* at) override;
 
   // Where a sound at `at` lies seen from `from`: "left", "right", "ahead", "behind".
   static const char* Side(const eng::Transform& from, eng::Vec3 at);

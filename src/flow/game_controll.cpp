@@ -5,6 +5,7 @@
 #include "common/difficulty.h"
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
+#include "common/respawn_grace.h"
 #include "common/script_calls.h"
 #include "enemies/difficulty_script.h"
 #include "enemies/enemy.h"
@@ -74,7 +75,8 @@ void GameControll::Reflect(eng::TypeBuilder<GameControll>& t) {
       .op("ShowCodeLock", &GameControll::ShowCodeLock)
       .op("HideCodeLock", &GameControll::HideCodeLock)
       .op("OpenTips", &GameControll::OpenTips)
-      .op("CloseTips", &GameControll::CloseTips);
+      .op("CloseTips", &GameControll::CloseTips)
+      .op("TellDeathCause", &GameControll::TellCause);
   // Scene events and threats start the death sequence with their own first wait.
   t.op("WaitKillAnim", &GameControll::StartKillSequence);
 }
@@ -108,6 +110,10 @@ void GameControll::Start() {
     if (Quotes_Text && !lostRunQuote.empty())
       Quotes_Text->SetText(game::LocalizedText(e, lostRunQuote, lostRunQuote_pt, lostRunQuote_es));
   }
+  // The cause of a game over is for the scene it led to, which has read it by now (its
+  // lives screen too): no later scene must take it for its own.
+  if (!game::keys::Get(e.prefs(), game::keys::kDeathCause).empty())
+    game::keys::Set(e.prefs(), game::keys::kDeathCause, std::string());
   StartRoutine(WaitRestart());
 
   float volume = game::keys::Get(e.prefs(), game::keys::kVolume);
@@ -197,11 +203,16 @@ void GameControll::DropHeldItem() {
   if (inventory) inventory->DropItem();
 }
 
+void GameControll::LoseHeldItem() {
+  if (inventory) inventory->LoseItem();
+}
+
 void GameControll::PlayerHid() {
   if (enemy && enemy->seePlayer) enemy->SendHidePlace();
 }
 
 eng::Routine GameControll::WaitKillAnim(float killTime) {
+  dying_ = true;
   co_await eng::WaitSeconds(killTime);
   PlayOn(fadeScreen.get(), fadeInAnimName);
   StartRoutine(WaitFadeAnim(fadeInAnimName));
@@ -210,6 +221,9 @@ eng::Routine GameControll::WaitKillAnim(float killTime) {
 eng::Routine GameControll::WaitFadeAnim(std::string name) {
   co_await eng::WaitSeconds(fadeScreen ? fadeScreen->ClipLength(name) : 0.0f);
   if (lifeCount < 2) {
+    // What killed him, for the game-over scene's text.
+    game::keys::Set(engine().prefs(), game::keys::kDeathCause,
+                    deathCause_.empty() ? std::string(game::kCauseDeath) : deathCause_);
     GameOver();
     co_return;
   }
@@ -250,6 +264,11 @@ void GameControll::Respawn() {
     enemy->RestartEnemyStats();
   }
   ScreenFade(game::kFadeClear);
+  dying_ = false;
+  deathCause_.clear();
+  if (inventory) inventory->ForgetLost();
+  // Every threat holds off for a while: the player gets the first seconds back.
+  game::StartRespawnGrace(scene(), difficulty);
   if (objective) objective->Show();
 }
 

@@ -100,9 +100,13 @@ class GameControll : public GameScreen {
   void OpenTips();
   void CloseTips();
   void DropHeldItem() override;
+  void LoseHeldItem() override;
+  // A scene event's killer (a trap the scene builds itself): GameScreen::TellDeathCause.
+  void TellCause(std::string cause) { TellDeathCause(cause); }
   void PlayerHid() override;
 
   bool paused() const { return pause; }
+  bool playerDying() const override { return dying_; }
 
  private:
   eng::Routine WaitFadeAnim(std::string name);
@@ -111,4 +115,5 @@ class GameControll : public GameScreen {
   void ShowRandomQuote();
   void SetStalkerActive(bool on);
   void PlayOn(eng::ClipPlayer* clips, const std::string& name);
+  bool dying_ = false;  // a death sequence runs
 };

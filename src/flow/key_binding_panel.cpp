@@ -83,8 +83,10 @@ void KeyBindingPanel::ResetDefaults() {
 
 void KeyBindingPanel::Update() {
   if (listening_ < 0) return;
-  const eng::Input& in = engine().input();
+  eng::Input& in = engine().input();
   if (in.keyPresses() == pressesAtListen_) return;
+  // The key is taken: it does not also move the menu's focus (Escape would close the screen).
+  in.DropQueuedNav();
   const std::string key = in.lastKeyName();
   const Row& r = kRowBindings[listening_];
   listening_ = -1;

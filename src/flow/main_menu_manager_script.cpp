@@ -159,9 +159,8 @@ void MainMenuManagerScript::Start() {
   difficulty = game::keys::WriteDefault(prefs, game::keys::kDifficulty);
   _Mostrou_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownMainMessage);
   _Dev_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownDevMessage);
-  // The menu itself always runs at 60; the stored choice is for the chapters.
-  game::keys::WriteDefault(prefs, game::keys::kFps);
-  SIXTY_FPS = 1;
+  // The menu shows the stored choice (the chapters' frame rate); the menu itself opens at 60.
+  SIXTY_FPS = game::keys::WriteDefault(prefs, game::keys::kFps) != 0 ? 1 : 0;
   flash = game::keys::WriteDefault(prefs, game::keys::kFlashlightWakeUp);
 
   if (game::keys::Get(prefs, game::keys::kHasSaveGame) == 1 && continueButton)
@@ -249,15 +248,9 @@ void MainMenuManagerScript::CheckQuality() {
 }
 
 void MainMenuManagerScript::RefreshFPS() {
-  if (SIXTY_FPS == 1) {
-    engine().time().SetTargetFrameRate(60);
-    SetColor(thirty.get(), kGrey);
-    SetColor(sixty.get(), kWhite);
-  } else if (SIXTY_FPS == 0) {
-    engine().time().SetTargetFrameRate(30);
-    SetColor(sixty.get(), kGrey);
-    SetColor(thirty.get(), kWhite);
-  }
+  engine().time().SetTargetFrameRate(60);
+  SetColor(thirty.get(), SIXTY_FPS == 1 ? kGrey : kWhite);
+  SetColor(sixty.get(), SIXTY_FPS == 1 ? kWhite : kGrey);
 }
 
 void MainMenuManagerScript::ChangeFPS() {

@@ -13,6 +13,7 @@ void Objective::Reflect(eng::TypeBuilder<Objective>& t) {
   t.field("steps", &Objective::steps)
       .field("label", &Objective::label)
       .field("panel", &Objective::panel)
+      .field("labels", &Objective::labels)
       .field("seconds", &Objective::seconds).unit("s")
       .field("step", &Objective::step).state();
   t.op("Reach", &Objective::Reach).op("Show", &Objective::Show);
@@ -22,6 +23,19 @@ ENG_REGISTER_COMPONENT(Objective);
 void Objective::Awake() {
   if (panel) panel->SetActive(false);
   if (steps.empty()) game::LogContentProblem(*this, "steps", "an objective needs at least one line");
+  Refresh();
+}
+
+void Objective::Refresh() {
+  const std::string& line = text();
+  for (const auto& l : labels)
+    if (l) l->SetText(line);
+}
+
+void Objective::Restore(int n) {
+  if (n < 0 || n >= static_cast<int>(steps.size())) return;
+  step = n;
+  Refresh();
 }
 
 void Objective::Update() {
@@ -40,6 +54,7 @@ const std::string& Objective::text() {
 void Objective::Reach(int n) {
   if (n <= step || n >= static_cast<int>(steps.size())) return;
   step = n;
+  Refresh();
   Show();
 }
 

@@ -3,7 +3,8 @@
 // with Reach(n) (a key found, a door opened, a note read); it never goes back.
 // The current line shows on `panel` for `seconds` after every spawn (the game
 // controller calls Show from Respawn) and whenever it changes; other panels
-// (the pause menu, the help) read text() to show it on demand. The trace gets
+// (the pause menu, the help) show it on demand through `labels`, which always
+// hold the current line. A saved game keeps the line (Restore). The trace gets
 // every line shown ("objective": step, text).
 #pragma once
 
@@ -29,6 +30,9 @@ class Objective : public eng::Component {
   std::vector<ObjectiveStep> steps;
   eng::Ref<eng::Label> label;        // the line
   eng::Ref<eng::GameObject> panel;   // its backing, shown for `seconds`
+  // Labels that always hold the current line: the pause menu's and the help's,
+  // so the objective is there on demand.
+  std::vector<eng::Ref<eng::Label>> labels;
   float seconds = 7;                 // scaled: a pause or the note reader holds it
   int step = 0;                      // the current line (run-time state)
 
@@ -39,10 +43,14 @@ class Objective : public eng::Component {
   void Reach(int n);
   // Shows the current line on the panel for `seconds`.
   void Show();
+  // Puts the objective on line n as a saved game had it, without showing it
+  // (a line outside the list is ignored).
+  void Restore(int n);
   // The current line in the system language ("" without lines).
   const std::string& text();
   bool showing() const { return left_ > 0; }
 
  private:
+  void Refresh();
   float left_ = 0;
 };

@@ -210,10 +210,16 @@ void Writer::Instance(const Element& e) {
   out_ += " />\n";
 }
 
-std::string Writer::Finish(int lifes) {
+std::string Writer::Finish(int lifes, int objective) {
   out_ += "  <lifes>";
   out_ += std::to_string(lifes);
-  out_ += "</lifes>\n</gen>";
+  out_ += "</lifes>\n";
+  if (objective >= 0) {
+    out_ += "  <objective>";
+    out_ += std::to_string(objective);
+    out_ += "</objective>\n";
+  }
+  out_ += "</gen>";
   return std::move(out_);
 }
 
@@ -285,6 +291,11 @@ RestoreResult Restore(std::string_view text, RestoreTarget& target) {
   int version = 1;
   if (pugi::xml_attribute v = root.attribute("version"); v && !ParseInt(v.value(), version)) version = 1;
   target.SetFileVersion(version);
+  // Optional: a file without it, or with one that does not read, leaves the objective alone.
+  if (pugi::xml_node objective = root.child("objective")) {
+    int step = 0;
+    if (ParseInt(objective.text().get(), step) && step >= 0) target.SetObjective(step);
+  }
 
   // Each object takes the first element with its id. A lookup scans the
   // elements in order, so an element whose own id is missing or unreadable

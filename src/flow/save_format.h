@@ -4,7 +4,8 @@
 //
 // The layout is fixed: no XML declaration, UTF-8 without a byte-order mark,
 // one element per line, two spaces per level, root "gen", one "instance" per
-// saved object with its attributes in a fixed order, then "lifes".
+// saved object with its attributes in a fixed order, then "lifes", then the
+// objective's line when the chapter has one.
 #pragma once
 
 #include <string>
@@ -47,8 +48,9 @@ class Writer {
  public:
   Writer();
   void Instance(const Element& e);
-  // Appends "lifes" and closes the root; returns the file's text.
-  std::string Finish(int lifes);
+  // Appends "lifes", then "objective" when `objective` is not negative (the
+  // chapter's objective line), and closes the root; returns the file's text.
+  std::string Finish(int lifes, int objective = -1);
 
  private:
   std::string out_;
@@ -91,6 +93,9 @@ class RestoreTarget {
   virtual void SetLives(int lives) = 0;
   // The file's version (kFileVersion), told before the objects.
   virtual void SetFileVersion(int /*version*/) {}
+  // The chapter's objective line, when the file has a readable "objective"
+  // (older files have none: the objective stays where the scene starts it).
+  virtual void SetObjective(int /*step*/) {}
   virtual size_t ObjectCount() const = 0;
   virtual int ObjectID(size_t index) const = 0;
   // The file has no element for this object: it was used up before the save.

@@ -6,6 +6,7 @@
 #include "common/prefs_keys.h"
 #include "flow/game_controll.h"
 #include "flow/object_save_id.h"
+#include "flow/objective.h"
 #include "flow/save_format.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -37,6 +38,9 @@ class SceneTarget : public save::RestoreTarget {
     if (m_.gameControll) m_.gameControll->lifeCount = lives;
   }
   void SetFileVersion(int version) override { version_ = version; }
+  void SetObjective(int step) override {
+    if (m_.gameControll && m_.gameControll->objective) m_.gameControll->objective->Restore(step);
+  }
   size_t ObjectCount() const override { return count_; }
   int ObjectID(size_t i) const override {
     ObjectSaveID* o = At(i);
@@ -118,7 +122,8 @@ std::string SaveGameManager::SaveText() const {
     if (!o) continue;
     if (auto e = o->GetElement()) w.Instance(*e);
   }
-  return w.Finish(gameControll ? gameControll->lifeCount : 0);
+  const Objective* objective = gameControll ? gameControll->objective.get() : nullptr;
+  return w.Finish(gameControll ? gameControll->lifeCount : 0, objective ? objective->step : -1);
 }
 
 void SaveGameManager::Save() {

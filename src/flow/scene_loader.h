@@ -1,5 +1,7 @@
 // The loading scene: loads the scene named under "SceneName" (or, in the
 // start scene, the main menu) asynchronously and fills its bar as it goes.
+// With nothing to load (no "SceneName", or a name outside the build list)
+// it loads the main menu.
 #pragma once
 
 #include <string>

@@ -41,6 +41,10 @@ void Engine::Frame(double unscaledDt) {
   SyncClock();
   input_.BeginFrame();
   if (frameHook_) frameHook_();
+  if (input_.lastDevice() != tracedDevice_) {
+    tracedDevice_ = input_.lastDevice();
+    trace_.Begin("device").Str("value", InputDeviceName(tracedDevice_)).End();
+  }
   if (Scene* s = scene()) {
     float dt = time_.deltaTime();
     s->RunUpdates();

@@ -99,6 +99,7 @@ class Engine {
   float screenWidth_, screenHeight_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
   std::function<void()> frameHook_;
+  InputDevice tracedDevice_ = InputDevice::Touch;  // the device the trace last named
 };
 
 }  // namespace eng

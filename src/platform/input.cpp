@@ -4,6 +4,33 @@
 
 namespace eng {
 
+namespace {
+constexpr const char* kDeviceNames[] = {"touch", "keyboard", "pad"};
+constexpr const char* kNavNames[] = {"up", "down", "left", "right", "next", "previous", "submit", "back"};
+}  // namespace
+
+const char* InputDeviceName(InputDevice d) { return kDeviceNames[static_cast<int>(d)]; }
+
+bool ParseInputDevice(std::string_view name, InputDevice& out) {
+  for (int i = 0; i < 3; ++i)
+    if (name == kDeviceNames[i]) {
+      out = static_cast<InputDevice>(i);
+      return true;
+    }
+  return false;
+}
+
+const char* NavCommandName(NavCommand c) { return kNavNames[static_cast<int>(c)]; }
+
+bool ParseNavCommand(std::string_view name, NavCommand& out) {
+  for (int i = 0; i < 8; ++i)
+    if (name == kNavNames[i]) {
+      out = static_cast<NavCommand>(i);
+      return true;
+    }
+  return false;
+}
+
 bool Input::RegisterAxis(VirtualAxis* axis) {
   if (!axis || AxisExists(axis->name())) return false;
   registered_.push_back(axis);

@@ -25,6 +25,16 @@ struct Touch {
 // on a keyboard, buttons on a pad, gestures on touch) and draws the aim mark
 // for a pad. The window notes each event's device; phones stay on Touch.
 enum class InputDevice { Touch, KeyboardMouse, Pad };
+// Its name in scripts and the trace: "touch", "keyboard", "pad".
+const char* InputDeviceName(InputDevice d);
+bool ParseInputDevice(std::string_view name, InputDevice& out);
+
+// The menu keys: arrows (a pad's d-pad and left stick), Tab and Shift+Tab,
+// Enter (the pad's A) and Escape (B). The user interface moves its focus by
+// them while a menu or a panel with buttons shows (platform/ui.h).
+enum class NavCommand { Up, Down, Left, Right, Next, Previous, Submit, Back };
+const char* NavCommandName(NavCommand c);
+bool ParseNavCommand(std::string_view name, NavCommand& out);
 
 // A named axis that a component publishes (the on-screen joystick).
 class VirtualAxis {
@@ -71,6 +81,14 @@ class Input {
   InputDevice lastDevice() const { return lastDevice_; }
   void NoteDevice(InputDevice d) { lastDevice_ = d; }
 
+  // ---- menu keys ----
+  // Queued for this frame's user-interface step, which takes them all.
+  void QueueNav(NavCommand c) { nav_.push_back(c); }
+  std::vector<NavCommand>& queuedNav() { return nav_; }
+  // A screen that waits for a key press takes that press whole: it drops the
+  // menu keys still queued, so the key it took does not also move the focus.
+  void DropQueuedNav() { nav_.clear(); }
+
   // ---- raw keys (for rebinding) ----
   // The window notes every key press (not repeats) by the name of its place
   // on the keyboard ("E", "Left Ctrl"); a rebinding screen waits for the
@@ -112,6 +130,7 @@ class Input {
   std::vector<std::string> pressed_;
   std::vector<Touch> touches_;
   std::vector<PointerEventIn> queued_;
+  std::vector<NavCommand> nav_;
   Vec2 mousePosition_;
   bool mouseDown_ = false;
   Vec2 lookDelta_, pendingLook_;

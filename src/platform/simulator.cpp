@@ -39,13 +39,16 @@ constexpr double kMaxFrames = 1e12;
 const std::vector<std::string>& KeysOf(const std::string& kind) {
   static const std::vector<std::string> press{"at", "press"}, axis{"at", "axis", "value"},
       pointer{"at", "pointer", "id", "pos"}, call{"at", "call", "op", "arg"},
-      set{"at", "set", "field", "value"}, probe{"at", "probe", "field"}, none{};
+      set{"at", "set", "field", "value"}, probe{"at", "probe", "field"}, device{"at", "device"}, nav{"at", "nav"},
+      none{};
   if (kind == "press") return press;
   if (kind == "axis") return axis;
   if (kind == "pointer") return pointer;
   if (kind == "call") return call;
   if (kind == "set") return set;
   if (kind == "probe") return probe;
+  if (kind == "device") return device;
+  if (kind == "nav") return nav;
   return none;
 }
 
@@ -114,10 +117,10 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
     st.at = at->AsFloat();
     st.index = i;
     st.command = s;
-    for (const char* k : {"press", "axis", "pointer", "call", "set", "probe"})
+    for (const char* k : {"press", "axis", "pointer", "call", "set", "probe", "device", "nav"})
       if (s.Find(k)) st.kind = k;
     if (st.kind.empty()) {
-      error = where + ": a step is one of press, axis, pointer, call, set, probe";
+      error = where + ": a step is one of press, axis, pointer, call, set, probe, device, nav";
       return false;
     }
     const auto& allowed = KeysOf(st.kind);
@@ -140,6 +143,10 @@ bool ScriptPlayer::Load(const std::string& file, std::string& error) {
     if (st.kind == "call") ok = ok && s.Find("op") && s.Find("op")->IsString();
     if (st.kind == "set") ok = ok && s.Find("field") && s.Find("field")->IsString() && s.Find("value");
     if (st.kind == "probe") ok = ok && (!s.Find("field") || s.Find("field")->IsString());
+    InputDevice device;
+    NavCommand nav;
+    if (st.kind == "device") ok = ok && ParseInputDevice(main.AsString(), device);
+    if (st.kind == "nav") ok = ok && ParseNavCommand(main.AsString(), nav);
     if (!ok) {
       error = where + ": malformed " + st.kind + " step (see docs/sim.md)";
       return false;
@@ -203,7 +210,15 @@ void ScriptPlayer::ApplyDue(Engine& engine) {
   for (const Step* sp : now_) {
     const Step& s = *sp;
     const Value& v = s.command;
-    if (s.kind == "axis") {
+    if (s.kind == "device") {
+      InputDevice d = InputDevice::Touch;
+      ParseInputDevice(v.Find("device")->AsString(), d);
+      engine.input().NoteDevice(d);
+    } else if (s.kind == "nav") {
+      NavCommand c = NavCommand::Submit;
+      ParseNavCommand(v.Find("nav")->AsString(), c);
+      engine.input().QueueNav(c);
+    } else if (s.kind == "axis") {
       engine.input().SetAxis(v.Find("axis")->AsString(), static_cast<float>(v.Find("value")->AsFloat()));
     } else if (s.kind == "pointer") {
       const std::string& p = v.Find("pointer")->AsString();

@@ -43,7 +43,7 @@ class ScriptPlayer {
   struct Step {
     double at = 0;
     size_t index = 0;
-    std::string kind;  // press, axis, pointer, call, set, probe
+    std::string kind;  // press, axis, pointer, call, set, probe, device, nav
     Value command;  // the step as the script wrote it
   };
   void ApplyDue(Engine& engine);

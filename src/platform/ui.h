@@ -48,6 +48,9 @@ class Canvas : public Component {
   // 0 scales with the width, 1 with the height, between: a log-space blend.
   float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;
+  // Whether its buttons and sliders outside any panel take the keyboard and
+  // pad focus (a menu's canvas); a panel's controls take it whatever the canvas.
+  bool navigation = false;
   float ScaleFactor() const;
   // The canvas rectangle in canvas units.
   Rect CanvasRect() const;
@@ -131,6 +134,30 @@ class Label : public Graphic {
   std::string en_, pt_, es_;
 };
 
+// Beside a label: the text for the device the player uses last. The label's
+// own text is the touch screen's; `keys` (a keyboard and mouse) and `pad`
+// replace it, each localized (Portuguese and Spanish fall back to English,
+// an empty English to the label's own). Any of them may name the current
+// bindings: "{Interact}", "{Crouch}", "{Drop}", "{Unhide}", "{Pause}" (the
+// first key of the button, or its pad button), "{Move}" (the four walking
+// keys, "W A S D", or the pad's walking stick) and "{Look}" (the mouse, or
+// the other stick). The text follows a change of device or of a binding.
+class DeviceText : public Component {
+ public:
+  static void Reflect(TypeBuilder<DeviceText>& t);
+  std::string keys, keys_pt, keys_es;
+  std::string pad, pad_pt, pad_es;
+  void OnEnable() override { Refresh(); }
+  void Update() override;
+  // The text for `device` in the system language, the names filled in.
+  std::string TextFor(InputDevice device) const;
+
+ private:
+  void Refresh();
+  InputDevice shown_ = InputDevice::Touch;
+  uint64_t revision_ = ~0ull;
+};
+
 class Slider : public Component, public PointerHandler {
  public:
   static void Reflect(TypeBuilder<Slider>& t);
@@ -154,6 +181,8 @@ class Button : public Component, public PointerHandler {
  public:
   static void Reflect(TypeBuilder<Button>& t);
   bool interactable = true;
+  // Escape and the pad's B press it while its panel has the focus (a Back).
+  bool cancel = false;
   Event onClick;
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
@@ -172,15 +201,52 @@ class InputButton : public Component, public PointerHandler {
   void OnPointerDown(const PointerEvent& e) override;
 };
 
-// Delivers the frame's pointer events (the Interface phase of the frame).
+// Delivers the frame's pointer events and menu keys (the Interface phase of
+// the frame).
+//
+// The focus: the menu keys (input.h) move it between the buttons and sliders
+// that can be used now: interactable, on the screen and not covered, in the
+// top-most panel that has any (a raycast-target Panel, over a canvas's other
+// controls; those count only on a canvas with `navigation`). Arrows go to the
+// nearest control in their direction, Tab and Shift+Tab through them in
+// reading order; Submit presses a button; Left and Right move a slider by a
+// twentieth of its range; Back presses the panel's `cancel` button. A panel
+// that opened in this frame (the same key opened it) takes no Submit or Back
+// until the next. When its control goes, the focus returns to the one it
+// came from, if that is back, else goes to the first button in reading
+// order (the first slider when there is none). The focus is shown
+// from the first menu key (from the start, on a keyboard or a pad) until a
+// pointer goes down; a pointer's press on a control moves the focus there.
 class UiSystem : public SceneSystem {
  public:
-  explicit UiSystem(Scene& scene) : SceneSystem(scene) {}
+  explicit UiSystem(Scene& scene);
   void Step(FramePhase phase, float dt) override;
   // The top-most raycast target under a screen point, or nullptr.
   GameObject* Raycast(Vec2 screen) const;
+  // The control with the focus, while it shows; else nullptr.
+  GameObject* focused() const;
 
  private:
+  struct Focusable {
+    GameObject* object;
+    Rect rect;  // screen pixels
+  };
+  void Navigate(Input& input);
+  void CollectFocusables();
+  void CollectIn(GameObject* o, int sheet, bool rootCounts, int& order);
+  int IndexOf(const GameObject* o) const;
+  int Toward(int from, Vec2 direction) const;
+  int Tabbed(int from, int step) const;
+  int FirstButton() const;
+  void SetFocus(GameObject* o);
+  std::vector<Focusable> focusables_;  // this frame's, in the top sheet
+  std::vector<std::pair<int, Focusable>> scratch_;  // (sheet order, control) while collecting
+  Ref<GameObject> focus_;
+  Ref<GameObject> topSheet_;  // the top panel (or canvas) the focusables came from
+  uint64_t collectedFrame_ = ~0ull;
+  std::vector<Ref<GameObject>> history_;  // the controls the focus came from
+  bool shown_ = false;
+
   struct Press {
     int id;
     Ref<GameObject> target;
@@ -189,6 +255,8 @@ class UiSystem : public SceneSystem {
   };
   void Deliver(const Input::PointerEventIn& e);
   std::vector<Press> presses_;
+  std::vector<GameObject*> sheetObjects_;  // by sheet order while collecting
+  mutable std::vector<Canvas*> canvases_;
 };
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 #include "platform/animation.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/engine.h"
+#include "player/item.h"
 #include "player/items_database.h"
 
 void Inventory::Reflect(eng::TypeBuilder<Inventory>& t) {
@@ -15,7 +17,11 @@ void Inventory::Reflect(eng::TypeBuilder<Inventory>& t) {
       .field("itemCameraLayerID", &Inventory::itemCameraLayerID)
       .field("itemLayerID", &Inventory::itemLayerID)
       .field("DropButton", &Inventory::DropButton)
-      .field("dropPoint", &Inventory::dropPoint);
+      .field("dropPoint", &Inventory::dropPoint)
+      .field("lostLabel", &Inventory::lostLabel)
+      .field("lostText", &Inventory::lostText)
+      .field("lostText_pt", &Inventory::lostText_pt)
+      .field("lostText_es", &Inventory::lostText_es);
   t.op("DropItem", &Inventory::DropItem)
       .op("RemoveItem", &Inventory::RemoveItem)
       .op("PlayItemAnim", &Inventory::PlayItemAnim)
@@ -37,9 +43,41 @@ void SetVolumes(eng::GameObject& o, bool on) {
 }
 }  // namespace
 
+namespace {
+constexpr std::string_view kItemMark = "{item}";
+constexpr size_t kLostRoom = 256;  // the longest line and item name there is, with room to spare
+}  // namespace
+
 void Inventory::Awake() {
   if (DropButton) DropButton->SetActive(false);
   CurrentItemID = -1;
+  lostLine_.reserve(kLostRoom);
+  if (lostLabel) lostLabel->ReserveText(kLostRoom);
+}
+
+eng::GameObject* Inventory::LoseItem() {
+  eng::GameObject* item = CurrentItem.get();
+  if (!item) return nullptr;
+  DropItem();
+  Item* it = item->GetComponent<Item>();
+  if (it) it->ReturnHome();
+  const std::string& line = game::LocalizedText(engine(), lostText, lostText_pt, lostText_es);
+  const std::string& name = it ? it->getItemName() : item->traceName();
+  lostLine_.assign(line.empty() ? lostText : line);
+  if (size_t at = lostLine_.find(kItemMark); at != std::string::npos) {
+    lostLine_.replace(at, kItemMark.size(), name);
+    // "the shovel": the name as a word in the sentence (a letter of plain ASCII only).
+    if (at < lostLine_.size() && lostLine_[at] >= 'A' && lostLine_[at] <= 'Z') lostLine_[at] = static_cast<char>(lostLine_[at] - 'A' + 'a');
+  }
+  if (lostLabel) lostLabel->SetText(lostLine_);
+  engine().trace().Begin("lostitem").Str("object", item->traceName()).Str("text", lostLine_).End();
+  return item;
+}
+
+void Inventory::ForgetLost() {
+  if (lostLine_.empty()) return;
+  lostLine_.clear();
+  if (lostLabel) lostLabel->SetText(lostLine_);
 }
 
 int Inventory::GetDatabaseID(int id) const {
@@ -53,6 +91,7 @@ int Inventory::GetDatabaseID(int id) const {
 void Inventory::AddItem(int ID, eng::GameObject* ItemGO) {
   if (!ItemGO) return;
   if (CurrentItem) DropItem();
+  if (Item* it = ItemGO->GetComponent<Item>()) it->TakenFromHome();
   CurrentItemID = ID;
   CurrentItem.Reset(ItemGO);
   SetKinematic(*ItemGO, true);

@@ -1,11 +1,14 @@
 // The one-item hand: a held item hangs at a hand anchor chosen through the
-// item table, is drawn on its own layer, and can be dropped or used up.
+// item table, is drawn on its own layer, and can be dropped or used up. An
+// item held at a death is lost: it goes back where it was found and
+// `lostLabel` tells it ("You dropped the shovel...").
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/objects.h"
+#include "platform/ui.h"
 #include "platform/registry.h"
 
 class ItemsDatabase;
@@ -33,12 +36,23 @@ class Inventory : public eng::Component {
   // Where a dropped item is let go (position and rotation): ahead of the
   // player, clear of the capsule the hands are in. None: where it is held.
   eng::Ref<eng::Transform> dropPoint;
+  // What a lost item says, "{item}" standing for its name (first letter in lower case).
+  eng::Ref<eng::Label> lostLabel;
+  std::string lostText;
+  std::string lostText_pt;
+  std::string lostText_es;
 
   void Awake() override;
   void AddItem(int ID, eng::GameObject* ItemGO);
   void DropItem();
   void RemoveItem();
   void PlayItemAnim(std::string animName);
+  // A death: the held item (if any) goes back where it was found and `lostLabel`
+  // says so; returns the item, or null when the hand was empty.
+  eng::GameObject* LoseItem();
+  // The respawn: the lost item's line is cleared.
+  void ForgetLost();
+  const std::string& lostLine() const { return lostLine_; }
 
   eng::GameObject* currentItem() const { return CurrentItem.get(); }
   int handPosition() const { return currentHandPos; }
@@ -46,4 +60,5 @@ class Inventory : public eng::Component {
  private:
   int GetDatabaseID(int id) const;
   std::vector<int> unlistedReported_;
+  std::string lostLine_;  // reserved at wake-up: a death allocates nothing
 };

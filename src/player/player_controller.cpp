@@ -215,6 +215,10 @@ void PlayerController::DropHeldItem() {
   if (gameControll) gameControll->DropHeldItem();
 }
 
+void PlayerController::LoseHeldItem() {
+  if (gameControll) gameControll->LoseHeldItem();
+}
+
 void PlayerController::ShowStandIcon(bool standing) {
   Show(imageStand, standing);
   Show(imageCrouch, !standing);
@@ -249,7 +253,7 @@ void PlayerController::CatchPlayer(int state, std::string camHitName) {
   switch (state) {
     case kCatchSeized:
       StopAllRoutines();
-      DropHeldItem();
+      LoseHeldItem();
       locked = true;
       if (characterController) characterController->height = normalHeight;
       if (cameraTransform) cameraTransform->SetLocalPosition(eng::Vec3(0, cameraNormalOffset, 0));
@@ -264,7 +268,7 @@ void PlayerController::CatchPlayer(int state, std::string camHitName) {
     case kCatchPulledOut:
     case kCatchKilled:
       if (cameraAnimation) cameraAnimation->Play(camHitName);
-      DropHeldItem();
+      LoseHeldItem();
       crouch = false;
       locked = true;
       moveSpeed = walkSpeed;

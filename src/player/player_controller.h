@@ -138,6 +138,8 @@ class PlayerController : public PlayerBody {
   void SetMoverHeight(float h);
   void PlayCameraClip(const std::string& name);
   void DropHeldItem();
+  // A catch or a kill: the held item is lost (GameScreen::LoseHeldItem).
+  void LoseHeldItem();
 
   std::vector<eng::AudioClip> footClips_;
   std::vector<eng::AudioClip> grassClips_;

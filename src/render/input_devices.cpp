@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ int InputDevices::FingerSlot(SDL_FingerID id, bool create) {
 
 void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
   eng::Input& in = engine.input();
+  NoteDevice(e, in);
+  MenuKeys(e, in);
   using K = eng::Input::PointerEventIn;
   switch (e.type) {
     case SDL_FINGERDOWN:
@@ -139,6 +142,85 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
   }
 }
 
+// The device of each event: what the game teaches by (key names, pad buttons or gestures).
+void InputDevices::NoteDevice(const SDL_Event& e, eng::Input& in) {
+  switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: in.NoteDevice(eng::InputDevice::Touch); break;
+    // SDL's copies of a finger's events are the finger's.
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID) in.NoteDevice(eng::InputDevice::KeyboardMouse);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) in.NoteDevice(eng::InputDevice::KeyboardMouse);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID) in.NoteDevice(eng::InputDevice::KeyboardMouse);
+      break;
+    case SDL_KEYDOWN: in.NoteDevice(eng::InputDevice::KeyboardMouse); break;
+    case SDL_CONTROLLERBUTTONDOWN: in.NoteDevice(eng::InputDevice::Pad); break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A resting stick's noise is not a use.
+      if (std::abs(static_cast<int>(e.caxis.value)) > 16000) in.NoteDevice(eng::InputDevice::Pad);
+      break;
+    default: break;
+  }
+}
+
+// The menu keys: arrows, Tab (Shift+Tab back), Enter and Escape; the pad's
+// d-pad, A and B. Held arrows repeat as the keyboard repeats them.
+void InputDevices::MenuKeys(const SDL_Event& e, eng::Input& in) {
+  using N = eng::NavCommand;
+  if (e.type == SDL_KEYDOWN) {
+    const bool repeat = e.key.repeat != 0;
+    switch (e.key.keysym.scancode) {
+      case SDL_SCANCODE_UP: in.QueueNav(N::Up); break;
+      case SDL_SCANCODE_DOWN: in.QueueNav(N::Down); break;
+      case SDL_SCANCODE_LEFT: in.QueueNav(N::Left); break;
+      case SDL_SCANCODE_RIGHT: in.QueueNav(N::Right); break;
+      case SDL_SCANCODE_TAB: in.QueueNav((e.key.keysym.mod & KMOD_SHIFT) ? N::Previous : N::Next); break;
+      case SDL_SCANCODE_RETURN:
+      case SDL_SCANCODE_KP_ENTER:
+        if (!repeat) in.QueueNav(N::Submit);
+        break;
+      case SDL_SCANCODE_ESCAPE:
+        if (!repeat) in.QueueNav(N::Back);
+        break;
+      default: break;
+    }
+  } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+    switch (e.cbutton.button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: in.QueueNav(N::Up); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: in.QueueNav(N::Down); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: in.QueueNav(N::Left); break;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: in.QueueNav(N::Right); break;
+      case SDL_CONTROLLER_BUTTON_A: in.QueueNav(N::Submit); break;
+      case SDL_CONTROLLER_BUTTON_B: in.QueueNav(N::Back); break;
+      default: break;
+    }
+  }
+}
+
+// The left stick pushed over half way steps the focus once, then again after
+// a pause and on while held, as a held key does.
+void InputDevices::MenuStick(eng::Input& in, float dt) {
+  const float x = stick_[0], y = stick_[1];  // y points down
+  int dir = 0;  // 1 up, 2 down, 3 left, 4 right
+  if (std::max(std::fabs(x), std::fabs(y)) > 0.5f) dir = std::fabs(y) >= std::fabs(x) ? (y < 0 ? 1 : 2) : (x < 0 ? 3 : 4);
+  if (dir != navStick_) {
+    navStick_ = dir;
+    navStickWait_ = 0.45f;
+  } else if (dir) {
+    navStickWait_ -= dt;
+    if (navStickWait_ > 0) return;
+    navStickWait_ = 0.15f;
+  }
+  if (!dir) return;
+  static constexpr eng::NavCommand kDirs[4] = {eng::NavCommand::Up, eng::NavCommand::Down, eng::NavCommand::Left,
+                                               eng::NavCommand::Right};
+  in.QueueNav(kDirs[dir - 1]);
+}
+
 void InputDevices::Axis(eng::Engine& engine, int which, float value) {
   // Idle keys and sticks leave the axis alone, so that the on-screen
   // joystick (which publishes the same axes) keeps its value.
@@ -180,6 +262,7 @@ void InputDevices::Update(eng::Engine& engine, float dt) {
   const bool moveOnRight = moveX >= SDL_CONTROLLER_AXIS_RIGHTX || moveY >= SDL_CONTROLLER_AXIS_RIGHTX;
   const float lx = stick_[moveOnRight ? 0 : 2], ly = stick_[moveOnRight ? 1 : 3];
   if (lx != 0 || ly != 0) engine.input().AddLookDelta({lx * kStickLook * dt, -ly * kStickLook * dt});
+  MenuStick(engine.input(), dt);
 }
 
 }  // namespace render

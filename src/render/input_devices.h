@@ -3,6 +3,9 @@
 // id -1), the keyboard and a gamepad feed the "Horizontal"/"Vertical" axes,
 // the look delta and the virtual buttons, through the player's bindings
 // (render/bindings.h, kept in the preference store; defaults in the README).
+// Each event also names the device in use (eng::Input::NoteDevice), and the
+// menu keys (arrows, Tab, Enter, Escape; the pad's d-pad, left stick, A and
+// B) become the interface's focus moves (eng::NavCommand).
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -15,6 +18,7 @@
 
 namespace eng {
 class Engine;
+class Input;
 }
 
 namespace render {
@@ -43,6 +47,11 @@ class InputDevices {
   eng::Vec2 MousePoint(int x, int y) const;
   int FingerSlot(SDL_FingerID id, bool create);
   void Axis(eng::Engine& engine, int which, float value);
+  void NoteDevice(const SDL_Event& e, eng::Input& in);
+  void MenuKeys(const SDL_Event& e, eng::Input& in);
+  void MenuStick(eng::Input& in, float dt);
+  int navStick_ = 0;  // the direction the left stick holds for the menus (0 none)
+  float navStickWait_ = 0;
 
   int windowW_ = 1, windowH_ = 1, drawableW_ = 1, drawableH_ = 1;
   bool locked_ = false;

@@ -136,6 +136,8 @@ void UiRenderer::Render(eng::Engine& engine, int width, int height, FrameStats& 
   glBindVertexArray(vao_);
   texture_ = textures_.White();
   text_ = false;
+  const auto* ui = scene->GetSystem<eng::UiSystem>();
+  focused_ = ui ? ui->focused() : nullptr;
   for (eng::Canvas* cv : canvases_) DrawTree(engine, cv->gameObject());
   Flush();
   glBindVertexArray(0);
@@ -164,7 +166,28 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
     // A slider shows its value over whatever else its object draws (an image is its backdrop).
     if (slider) DrawSlider(*slider, r);
   }
+  // The labels on a button that cannot be pressed are greyed with it.
+  const auto* button = o.GetComponent<eng::Button>();
+  const bool dims = button && !button->interactable && !dimming_;
+  if (dims) dimming_ = true;
   for (eng::GameObject* child : o.children()) DrawTree(engine, *child);
+  if (dims) dimming_ = false;
+  if (&o == focused_ && rect && rect->ScreenRect(r)) {
+    eng::Canvas* cv = rect->canvas();
+    DrawFocus(r, cv ? cv->ScaleFactor() : 1.0f);
+  }
+}
+
+// The focus of the keyboard and the pad: a bright frame just outside the control, over its labels.
+void UiRenderer::DrawFocus(const Rect& r, float scale) {
+  const float w = std::max(3.0f, std::round(5 * scale)), gap = std::max(2.0f, std::round(3 * scale));
+  const Rect o{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
+  const Color c{0.98f, 0.86f, 0.52f, 1};
+  Use(textures_.White(), false);
+  Quad({o.x, o.y, o.width, w}, 0, 0, 1, 1, c);
+  Quad({o.x, o.y + o.height - w, o.width, w}, 0, 0, 1, 1, c);
+  Quad({o.x, o.y + w, w, o.height - 2 * w}, 0, 0, 1, 1, c);
+  Quad({o.x + o.width - w, o.y + w, w, o.height - 2 * w}, 0, 0, 1, 1, c);
 }
 
 void UiRenderer::DrawImage(eng::Engine& engine, const eng::Image& img, const Rect& r, float scale) {
@@ -248,6 +271,7 @@ void UiRenderer::DrawSlider(const eng::Slider& s, const Rect& r) {
 void UiRenderer::DrawLabel(eng::Engine& engine, const eng::Label& label, const Rect& r, float scale) {
   const std::string& text = label.text();
   if (text.empty() || label.color.a <= 0) return;
+  const Color colour = dimming_ ? Times(label.color, 0.6f, 0.5f) : label.color;
   const float px = std::max(1.0f, label.fontSize * scale);
   FontFace* face = fonts_.Face(engine, label.font);
   if (!face) {
@@ -317,7 +341,7 @@ void UiRenderer::DrawLabel(eng::Engine& engine, const eng::Label& label, const R
       if (g->valid && g->x1 > g->x0) {
         Rect q{x + g->x0, baseline + g->y0, g->x1 - g->x0, g->y1 - g->y0};
         // The atlas stores rows top-down: the quad's bottom takes v1.
-        Quad(q, g->u0, g->v1, g->u1, g->v0, label.color);
+        Quad(q, g->u0, g->v1, g->u1, g->v0, colour);
       }
       x += g->advance + (i + 1 < line.end ? FontCache::Kern(*face, static_cast<float>(pixels), cps[i], cps[i + 1]) : 0);
     }

@@ -1,7 +1,9 @@
 // Draws the scene's user interface from the UI model (platform/ui.h):
 // canvases in sort order, each object's image or panel (colour, sprite, fill
 // amount), label and slider, children over parents, scaled from the canvas's
-// reference resolution to the screen size the engine was given.
+// reference resolution to the screen size the engine was given. A button
+// that cannot be pressed shows greyed with its labels; the control with the
+// keyboard's and pad's focus is framed.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -40,6 +42,7 @@ class UiRenderer {
   void DrawLabel(eng::Engine& engine, const eng::Label& label, const eng::Rect& r, float scale);
   void DrawBlockText(const eng::Label& label, const eng::Rect& r, float pixels);
   void DrawSlider(const eng::Slider& s, const eng::Rect& r);
+  void DrawFocus(const eng::Rect& r, float scale);
 
   TextureCache& textures_;
   FontCache& fonts_;
@@ -50,6 +53,8 @@ class UiRenderer {
   bool text_ = false;
   FrameStats* stats_ = nullptr;
   std::vector<eng::Canvas*> canvases_;
+  const eng::GameObject* focused_ = nullptr;  // the keyboard's and pad's focus, this frame
+  bool dimming_ = false;                      // drawing under a button that cannot be pressed
 };
 
 }  // namespace render

@@ -1,12 +1,15 @@
 // Captions in a shipped chapter: with the option on, a door opening nearby is captioned with
 // the side it is on, in the player's language, on the trace too; a far door and the option
 // off caption nothing; the chase music is captioned as it rises; captions fade after a while.
-// The option is a toggle of its own in the menu and the pause menu.
+// The option is a toggle of its own in the menu and the pause menu. Events with no sound of
+// their own are captioned the same way, by the operation and by the call from below the flow.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/caption_sink.h"
+#include "common/script_calls.h"
 #include "flow/captions.h"
 #include "flow/pref_toggle.h"
 #include "platform/audio.h"
@@ -130,6 +133,60 @@ TEST(Captions, TheOptionTogglesInThePauseMenuAndTheMenu) {
   EXPECT_FALSE(h.engine.scene()->FindById("captionsOff")->activeSelf());
   h.engine.scene()->FindById("captionsButton")->GetComponent<PrefToggle>()->Toggle();
   EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 0);
+}
+
+// A silent event captioned with its side: through the registered "CaptionEvent" (what scene events
+// call) with an object, through game::SayCaption with a position or none; the option off
+// and a missing text caption nothing; the text follows the player's language.
+TEST(Captions, ASilentEventIsCaptionedWithItsSide) {
+  struct Case {
+    const char* language;
+    int option;
+    const char* via;  // "op": the operation on an object; "call": game::SayCaption; "plain": no place
+    eng::Vec3 at;
+    const char* shown;  // "" for nothing
+    const char* side;   // nullptr for none
+  } cases[] = {
+      {"en", 1, "op", {-10, 0.9f, 6}, "◀ Something is near", "left"},
+      {"en", 1, "call", {-10, 0.9f, -6}, "Something is near ▶", "right"},
+      {"en", 1, "call", {-4, 0.9f, 0}, "▲ Something is near", "ahead"},
+      {"es", 1, "op", {-16, 0.9f, 0}, "▼ Algo está cerca", "behind"},
+      {"pt", 1, "plain", {}, "Algo está perto", nullptr},
+      {"en", 0, "call", {-4, 0.9f, 0}, "", nullptr},
+      {"en", -1, "op", {-4, 0.9f, 0}, "", nullptr},
+  };
+  for (const Case& k : cases) {
+    Hospital h(k.option, k.language);
+    h.Stand({-10, 0.91f, 0}, 90);  // looking along +x
+    const std::string via = k.via;
+    if (via == "op") {
+      eng::GameObject* mark = h.engine.scene()->CreateObject("mark");
+      mark->transform().SetPosition(k.at);
+      auto* captions = h.engine.scene()->FindComponent<Captions>();
+      ASSERT_TRUE(game::CallOperation(captions, "CaptionEvent",
+                                      eng::Value(eng::Value::Array{eng::Value("Something is near"), eng::Value("Algo está perto"),
+                                                                     eng::Value("Algo está cerca"),
+                                                                     eng::Value(eng::Ref<eng::GameObject>(mark))})));
+    } else {
+      EXPECT_TRUE(game::SayCaption(*h.engine.scene(), "Something is near", "Algo está perto", "Algo está cerca",
+                                   via == "call" ? &k.at : nullptr));
+    }
+    EXPECT_EQ(h.Text(), k.shown) << k.via << " " << k.language;
+    EXPECT_EQ(h.PanelShown(), *k.shown != 0);
+    if (!*k.shown) {
+      EXPECT_TRUE(h.traced.empty());
+      continue;
+    }
+    ASSERT_EQ(h.traced.size(), 1u);
+    EXPECT_EQ(h.traced[0].find("\"side\"") != std::string::npos, k.side != nullptr) << h.traced[0];
+    if (k.side) EXPECT_NE(h.traced[0].find(std::string("\"side\":\"") + k.side + "\""), std::string::npos);
+    h.Seconds(4);
+    EXPECT_EQ(h.Text(), "") << "an event's caption fades like a sound's";
+  }
+  // A scene without captions: the call reports that nobody showed it.
+  shipped::Game menu;
+  menu.Load(1);
+  EXPECT_FALSE(game::SayCaption(*menu.engine.scene(), "x", "x", "x"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/script_calls.h"
 #include "flow/game_controll.h"
 #include "player/player_controller.h"
 #include "platform/engine.h"
@@ -76,6 +77,12 @@ struct Game {
   void Use() {
     engine.input().PressButton("Interact");
     engine.Frame(kDt);
+  }
+  // Ends every threat's grace after the spawn (their "grace" field), for tests of what comes after it.
+  void EndGrace() {
+    const eng::Value over(eng::Value::Object{{"until", eng::Value(-1.0)}});
+    for (eng::Component* c : engine.scene()->components())
+      if (c) game::SetComponentField(c, "grace", over);
   }
   // After a catch: one life less, the player free again at the spawn, and his flashlight,
   // which the catch clip dimmed, bright again, his arms back in the view it dropped them from.

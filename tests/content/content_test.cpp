@@ -14,6 +14,7 @@
 #include "enemies/chainsaw_man_script.h"
 #include "enemies/enemy.h"
 #include "events/turn_jill_script.h"
+#include "events/item_respawn_kill_player_script.h"
 #include "flow/game_controll.h"
 #include "flow/level_manager_script.h"
 #include "flow/main_menu_manager_script.h"
@@ -518,6 +519,7 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   ASSERT_TRUE(g.LoadIndex(2));
   g.Seconds(3.2f);
   ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
+  g.EndGrace();  // what follows the grace after the spawn
   g.Place({10, 0.91f, -0.4f}, 180, 0);
   g.Use();  // opens its door: it stands in the room, facing the doorway
   g.Place({10, 0.91f, -3.0f}, 180, 0);
@@ -682,6 +684,7 @@ TEST(Woods, TheChainsawStalkerKillsAPlayerInItsPathAndTheRespawnCostsALife) {
   Game g(1);
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(3.2f);
+  g.EndGrace();  // what follows the grace after the spawn
   eng::Transform& saw = g.Obj("chainsaw")->transform();
   eng::Vec3 fwd = saw.forward();
   fwd.y = 0;
@@ -715,6 +718,66 @@ void TakeTheShovel(Game& g) {
   g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
   g.Use();
   ASSERT_EQ(inv->CurrentItemID, 2);
+}
+
+// An item held at a death is lost: the lives screen tells it by name, in the player's language, and
+// it lies back where it was found, to be taken again (the chapter stays winnable). A death with an
+// empty hand says nothing; the respawn clears the line.
+TEST(Woods, AnItemHeldAtADeathIsToldAndBackWhereItWasFound) {
+  struct Case {
+    const char* language;
+    bool chainsaw;  // killed by the chainsaw stalker, else by a deadly fall
+    const char* told;
+  } cases[] = {{"en", true, "You dropped the shovel. It is back where you found it."},
+               {"pt", false, "Você deixou cair: pá. Voltou para onde estava."},
+               {"es", true, "Se te cayó: pala. Ha vuelto a donde estaba."}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.language);
+    Game g(1);
+    g.engine.device().SetLanguage(k.language);
+    std::vector<std::string> lost;
+    g.engine.trace().SetSink([&](const std::string& line) {
+      if (line.find("\"lostitem\"") != std::string::npos) lost.push_back(line);
+    });
+    ASSERT_TRUE(g.LoadIndex(3));
+    g.Seconds(3.2f);
+    TakeTheShovel(g);
+    // Where it was found: on top of the open chest, where the lid's opening lifted it.
+    const eng::Vec3 home = g.Obj("tool_chest")->transform().position() + eng::Vec3(0, 0.66f, 0);
+    auto* inv = g.Get<Inventory>("player");
+    ASSERT_EQ(inv->currentItem(), g.Obj("shovel"));
+    g.EndGrace();
+    if (k.chainsaw) {
+      eng::Transform& saw = g.Obj("chainsaw")->transform();
+      eng::Vec3 fwd = saw.forward();
+      fwd.y = 0;
+      const eng::Vec3 at = saw.position() + fwd.Normalized() * 4.0f;
+      g.Place({at.x, 0.91f, at.z}, 0, 0);
+      g.Seconds(8.0f);
+    } else {
+      g.Get<ItemRespawnKillPlayerScript>("fall_killer")->KillPlayer();
+      g.Seconds(3.0f);
+    }
+    EXPECT_EQ(inv->currentItem(), nullptr);
+    EXPECT_EQ(g.Get<eng::Label>("lives_item")->text(), k.told);
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find(k.told), std::string::npos) << lost[0];
+    EXPECT_LT(eng::Vec3::Distance(g.Obj("shovel")->transform().position(), home), 0.05f) << "back where it was found";
+    g.Seconds(8.0f);  // the lives screen, the respawn
+    EXPECT_FALSE(g.Get<PlayerController>("player")->locked);
+    EXPECT_EQ(g.Get<eng::Label>("lives_item")->text(), "");
+    EXPECT_LT(eng::Vec3::Distance(g.Obj("shovel")->transform().position(), home), 0.05f) << "it lies still";
+    // Taken again from the open chest.
+    g.Place({20, 0.91f, -20}, 36.9f, 43.5f);
+    g.Use();
+    EXPECT_EQ(inv->currentItem(), g.Obj("shovel"));
+    // The next death with an empty hand tells nothing.
+    inv->DropItem();
+    g.Get<ItemRespawnKillPlayerScript>("fall_killer")->KillPlayer();
+    g.Seconds(3.0f);
+    EXPECT_EQ(g.Get<eng::Label>("lives_item")->text(), "");
+    EXPECT_EQ(lost.size(), 1u);
+  }
 }
 
 // The tool chest says it is padlocked while it is, and nothing once opened and emptied, whatever

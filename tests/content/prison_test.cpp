@@ -319,6 +319,7 @@ TEST(Prison, ACatchCostsALifeAndTheLastOneEndsOnThePrisonsCard) {
     g.Seconds(3.2f);
     ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
     g.Get<GameControll>("gc")->lifeCount = lives;
+    g.EndGrace();  // what follows the grace after the spawn
     g.Place({1, 0.91f, -0.9f}, 180, 0);
     g.Use();
     g.Place({1, 0.91f, -2.8f}, 180, 0);
@@ -342,6 +343,7 @@ TEST(Prison, ALostHospitalRunWakesInTheCellWithTheStoryLine) {
   ASSERT_TRUE(g.LoadIndex(2));
   g.Seconds(3.2f);
   g.Get<GameControll>("gc")->lifeCount = 1;
+  g.EndGrace();  // what follows the grace after the spawn
   g.Place({10, 0.91f, -0.4f}, 180, 0);
   g.Use();
   g.Place({10, 0.91f, -3.0f}, 180, 0);

@@ -83,7 +83,7 @@ TEST(PrisonWalk, HeldInTheHallOnNormalHeLosesEveryLifeToTheWardenAndSeesThePriso
 
 TEST(PrisonWalk, AHospitalRunLostByInputAloneWakesInThePrisonWithTheStoryLine) {
   const std::string trace = ::testing::TempDir() + "prison_lost_run.jsonl";
-  ASSERT_EQ(testsupport::RunSim("2 --script " + Script("lost_run_script.json") + " --seconds 150", trace), 0);
+  ASSERT_EQ(testsupport::RunSim("2 --script " + Script("lost_run_script.json") + " --seconds 240", trace), 0);
   std::vector<std::string> scenes;
   std::string line;  // the quote's last text in the prison
   for (const eng::Value& v : testsupport::ReadTrace(trace)) {

@@ -126,13 +126,18 @@ TEST(LoadingScene, TheStartSceneLoadsTheMenu) {
   EXPECT_EQ(f.scene(), "Menu");
 }
 
-TEST(LoadingScene, ANameNotInTheBuildListStaysAndSaysSo) {
-  Flow f;
-  f.t.engine.prefs().Seed("SceneName", std::string("Nowhere"));
-  f.Load("LoadScene");
-  f.t.Frames(5);
-  EXPECT_EQ(f.scene(), "LoadScene");
-  EXPECT_TRUE(f.t.TraceHas("not in the build list"));
+// Opened with nothing to load (straight from the command line, or a stored name the build no
+// longer has), the loading scene goes to the menu rather than showing its bar for ever.
+TEST(LoadingScene, NothingToLoadGoesToTheMenu) {
+  for (const char* stored : {"", "Nowhere"}) {
+    SCOPED_TRACE(stored);
+    Flow f;
+    if (*stored) f.t.engine.prefs().Seed("SceneName", std::string(stored));
+    f.Load("LoadScene");
+    EXPECT_EQ(f.t.Get<SceneLoader>("loader")->sceneName, "Menu");
+    f.t.Frames(10);
+    EXPECT_EQ(f.scene(), "Menu");
+  }
 }
 
 }  // namespace

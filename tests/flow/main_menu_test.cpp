@@ -45,11 +45,11 @@ TEST(MainMenuStart, FirstLaunchWritesEveryDefaultAndNothingElse) {
   EXPECT_FALSE(m.on("flashOff"));
   EXPECT_TRUE(m.on("flashOn"));
   EXPECT_EQ(m.label("quality")->text(), "high");
-  // 60 selected, the menu runs at 60.
-  EXPECT_EQ(m.menu()->SIXTY_FPS, 1);
+  // The stored 0 shown selected (30, what the chapters will run at); the menu runs at 60.
+  EXPECT_EQ(m.menu()->SIXTY_FPS, 0);
   EXPECT_EQ(m.t.engine.time().targetFrameRate(), 60);
-  EXPECT_EQ(m.label("sixty")->color, M::kWhite);
-  EXPECT_EQ(m.label("thirty")->color, M::kGrey);
+  EXPECT_EQ(m.label("thirty")->color, M::kWhite);
+  EXPECT_EQ(m.label("sixty")->color, M::kGrey);
   // Only the welcome (no thank-you before any play), the first chapter preselected,
   // continue as designed.
   EXPECT_TRUE(m.on("mainMessage"));
@@ -71,9 +71,10 @@ TEST(MainMenuStart, StoredOptionsAreShownAndKept) {
   EXPECT_TRUE(m.on("flashOff"));
   EXPECT_FALSE(m.on("flashOn"));
   EXPECT_EQ(m.label("quality")->text(), "medium");
-  // A stored 30 still opens the menu at 60 with 60 selected, and stays stored.
+  // A stored 30 opens the menu at 60 with 30 shown selected (the chapters' rate), and stays stored.
   EXPECT_EQ(m.t.engine.time().targetFrameRate(), 60);
-  EXPECT_EQ(m.label("sixty")->color, M::kWhite);
+  EXPECT_EQ(m.label("thirty")->color, M::kWhite);
+  EXPECT_EQ(m.label("sixty")->color, M::kGrey);
   EXPECT_EQ(m.t.engine.prefs().GetInt("MY_FPS"), 0);
   EXPECT_TRUE(m.t.Get<eng::Button>("continue")->interactable);
   EXPECT_FALSE(m.on("mainMessage"));
@@ -146,10 +147,11 @@ TEST(MainMenuOptions, AStoredValueOutsideZeroAndOneIsNeitherFlippedNorWritten) {
 }
 
 TEST(MainMenuFrameRate, MenuAtSixtyChaptersByTheStoredChoice) {
+  // The first launch stores 0: the menu runs at 60 and shows 30, what the chapters will run at.
   Menu m;
-  m.menu()->ChangeFPS();
-  EXPECT_EQ(m.t.engine.time().targetFrameRate(), 30);
+  EXPECT_EQ(m.t.engine.time().targetFrameRate(), 60);
   EXPECT_EQ(m.t.engine.prefs().GetInt("MY_FPS"), 0);
+  EXPECT_EQ(m.menu()->SIXTY_FPS, 0);
   EXPECT_EQ(m.label("thirty")->color, M::kWhite);
   EXPECT_EQ(m.label("sixty")->color, M::kGrey);
   m.menu()->ChangeFPS();
@@ -157,15 +159,27 @@ TEST(MainMenuFrameRate, MenuAtSixtyChaptersByTheStoredChoice) {
   EXPECT_EQ(m.t.engine.prefs().GetInt("MY_FPS"), 1);
   EXPECT_EQ(m.label("sixty")->color, M::kWhite);
   EXPECT_EQ(m.label("thirty")->color, M::kGrey);
+  m.menu()->ChangeFPS();
+  EXPECT_EQ(m.t.engine.time().targetFrameRate(), 30);
+  EXPECT_EQ(m.t.engine.prefs().GetInt("MY_FPS"), 0);
+  EXPECT_EQ(m.label("thirty")->color, M::kWhite);
+  EXPECT_EQ(m.label("sixty")->color, M::kGrey);
   m.menu()->SIXTY_FPS = 4;
   m.menu()->ChangeFPS();
-  EXPECT_EQ(m.t.engine.prefs().GetInt("MY_FPS"), 1);
+  EXPECT_EQ(m.t.engine.prefs().GetInt("MY_FPS"), 0);
+
+  // Any stored value other than 0 shows 60 selected.
+  for (int stored : {1, 5}) {
+    Menu shown("en", {{"MY_FPS", stored}});
+    EXPECT_EQ(shown.label("sixty")->color, M::kWhite) << stored;
+    EXPECT_EQ(shown.label("thirty")->color, M::kGrey) << stored;
+    EXPECT_EQ(shown.t.engine.prefs().GetInt("MY_FPS"), stored);
+  }
 
   // A chapter's frame-rate setter: 0 is 30, anything else 60.
   const std::pair<int, int> chapters[] = {{0, 30}, {1, 60}, {5, 60}};
   for (auto [stored, fps] : chapters) {
     Menu menu;
-    menu.menu()->ChangeFPS();  // stores 0
     if (stored == 1) menu.menu()->ChangeFPS();
     if (stored == 5) menu.t.engine.prefs().SetInt("MY_FPS", 5);
     EXPECT_EQ(menu.t.engine.prefs().GetInt("MY_FPS"), stored);

@@ -113,6 +113,10 @@ TEST(Simulator, BadInputExitsWithTwoAndOneClearLine) {
       {"prefab outside the content", Quote(WriteTemp("escape.json", R"({"objects": [{"id": "p", "prefab": "../../../../etc/passwd"}]})")),
        "field \"prefab\": \"../../../../etc/passwd\" leads out of the content folder"},
       {"script is a device", scene + " --script /dev/zero", "/dev/zero: not a regular file"},
+      {"unknown device", scene + " --script " + Quote(WriteTemp("s9.json", R"({"steps": [{"at": 0, "device": "mouse"}]})")),
+       "steps[0]: malformed device step"},
+      {"unknown menu key", scene + " --script " + Quote(WriteTemp("s10.json", R"({"steps": [{"at": 0, "nav": "home"}]})")),
+       "steps[0]: malformed nav step"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

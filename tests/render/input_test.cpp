@@ -215,6 +215,114 @@ TEST_F(Devices, PadButtonsRaiseTheirButtons) {
   }
 }
 
+// Each event names the device in use; the menu keys of the keyboard and the pad become the
+// interface's focus moves, besides whatever buttons their bindings raise.
+TEST_F(Devices, EventsNameTheirDeviceAndTheMenuKeysQueue) {
+  using D = eng::InputDevice;
+  using N = eng::NavCommand;
+  auto key = [](SDL_Scancode k, Uint16 mod = 0, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = k;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+  };
+  auto pad = [](SDL_GameControllerButton b) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(b);
+    return e;
+  };
+  auto axis = [](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTX;
+    e.caxis.value = value;
+    return e;
+  };
+  auto finger = [] {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    return e;
+  };
+  auto motion = [](Uint32 which) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    return e;
+  };
+  struct Case {
+    const char* name;
+    SDL_Event event;
+    D device;  // after the event, from a start on the other two
+    std::vector<N> nav;
+  };
+  const Case cases[] = {
+      {"up", key(SDL_SCANCODE_UP), D::KeyboardMouse, {N::Up}},
+      {"held down", key(SDL_SCANCODE_DOWN, 0, true), D::KeyboardMouse, {N::Down}},
+      {"left", key(SDL_SCANCODE_LEFT), D::KeyboardMouse, {N::Left}},
+      {"right", key(SDL_SCANCODE_RIGHT), D::KeyboardMouse, {N::Right}},
+      {"tab", key(SDL_SCANCODE_TAB), D::KeyboardMouse, {N::Next}},
+      {"shift tab", key(SDL_SCANCODE_TAB, KMOD_LSHIFT), D::KeyboardMouse, {N::Previous}},
+      {"enter", key(SDL_SCANCODE_RETURN), D::KeyboardMouse, {N::Submit}},
+      {"keypad enter", key(SDL_SCANCODE_KP_ENTER), D::KeyboardMouse, {N::Submit}},
+      {"held enter", key(SDL_SCANCODE_RETURN, 0, true), D::KeyboardMouse, {}},
+      {"escape", key(SDL_SCANCODE_ESCAPE), D::KeyboardMouse, {N::Back}},
+      {"a letter", key(SDL_SCANCODE_E), D::KeyboardMouse, {}},
+      {"mouse", motion(0), D::KeyboardMouse, {}},
+      {"d-pad up", pad(SDL_CONTROLLER_BUTTON_DPAD_UP), D::Pad, {N::Up}},
+      {"d-pad right", pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), D::Pad, {N::Right}},
+      {"A", pad(SDL_CONTROLLER_BUTTON_A), D::Pad, {N::Submit}},
+      {"B", pad(SDL_CONTROLLER_BUTTON_B), D::Pad, {N::Back}},
+      {"start", pad(SDL_CONTROLLER_BUTTON_START), D::Pad, {}},
+      {"a stick pushed", axis(30000), D::Pad, {}},
+      {"finger", finger(), D::Touch, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (D from : {D::Touch, D::KeyboardMouse, D::Pad}) {
+      if (from == c.device) continue;
+      engine_->input().NoteDevice(from);
+      engine_->input().queuedNav().clear();
+      devices_.Handle(c.event, *engine_);
+      EXPECT_EQ(engine_->input().lastDevice(), c.device);
+      EXPECT_EQ(engine_->input().queuedNav(), c.nav);
+    }
+  }
+  // Not a use: a resting stick's noise, and SDL's mouse copy of a finger.
+  engine_->input().NoteDevice(D::Touch);
+  devices_.Handle(axis(2000), *engine_);
+  devices_.Handle(motion(SDL_TOUCH_MOUSEID), *engine_);
+  EXPECT_EQ(engine_->input().lastDevice(), D::Touch);
+  engine_->input().queuedNav().clear();
+}
+
+// The left stick held over half way steps the focus once, again after 0.45 s, then every 0.15 s.
+TEST_F(Devices, TheLeftStickStepsTheMenuFocusAsAHeldKey) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+  e.caxis.value = 32000;  // down
+  devices_.Handle(e, *engine_);
+  std::vector<int> stepsAt;
+  for (int frame = 0; frame < 40; ++frame) {  // 0.8 s at 0.02
+    engine_->input().queuedNav().clear();
+    devices_.Update(*engine_, 0.02f);
+    for (eng::NavCommand c : engine_->input().queuedNav()) {
+      EXPECT_EQ(c, eng::NavCommand::Down);
+      stepsAt.push_back(frame);
+    }
+  }
+  EXPECT_EQ(stepsAt, (std::vector<int>{0, 23, 31, 39}));
+  e.caxis.value = 0;
+  devices_.Handle(e, *engine_);
+  engine_->input().queuedNav().clear();
+  devices_.Update(*engine_, 0.02f);
+  EXPECT_TRUE(engine_->input().queuedNav().empty());
+}
+
 // Stored bindings replace the defaults as soon as they are written, and
 // survive a restart of the store; a broken entry keeps its default.
 TEST_F(Devices, StoredBindingsReplaceTheDefaults) {

@@ -562,3 +562,36 @@ TEST_F(Shot, MenuMatchesItsReferencePictures) {
     ExpectMatchesReference(std::string("menu/") + v.name);
   }
 }
+
+// The keyboard's focus is a bright frame around its control, moved by the menu keys and gone
+// at a pointer's press; CONTINUE without a saved game is greyed, its label with it.
+TEST_F(Shot, MenuFocusFrameAndTheGreyedContinue) {
+  for (const char* key : {"BrightnessCalibrated", "ShownMainMessage", "ShownDevMessage2"}) engine_->prefs().SetInt(key, 1);
+  engine_->input().NoteDevice(eng::InputDevice::KeyboardMouse);
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(std::string(HORROR_CONTENT_DIR) + "/scenes/main_menu.json"));
+  Capture(2);
+  // The frame: a bright band just left of the button, along its height.
+  auto framed = [&](const char* id) {
+    const eng::Rect r = RectOf(id);
+    const eng::Rect band{r.x - 6, r.y, 5, r.height};
+    return Count(band, [](Pixel p) { return p.r > 200 && p.g > 170 && p.b < 170; }) > r.height * 2;
+  };
+  EXPECT_TRUE(framed("playButton"));
+  EXPECT_FALSE(framed("settingsButton"));
+  engine_->input().QueueNav(eng::NavCommand::Down);
+  Capture(1);
+  EXPECT_FALSE(framed("playButton"));
+  EXPECT_TRUE(framed("settingsButton"));
+  const eng::Rect credits = RectOf("creditsButton");
+  engine_->input().QueuePointer(eng::Input::PointerEventIn::Down, -1, {credits.x + 5, credits.y + 5});
+  Capture(1);
+  EXPECT_FALSE(framed("settingsButton"));
+
+  // The labels: PLAY's letters bright, CONTINUE's dim.
+  auto letters = [&](const char* id, int level) {
+    return Count(RectOf(id), [level](Pixel p) { return (p.r + p.g + p.b) / 3 > level; });
+  };
+  EXPECT_GT(letters("playButtonLabel", 150), 50);
+  EXPECT_EQ(letters("continueButtonLabel", 150), 0);
+  EXPECT_GT(letters("continueButtonLabel", 60), 50);
+}

@@ -165,15 +165,20 @@ INSTANTIATE_TEST_SUITE_P(
                                                          {"enemy", "object", "stalker", "mode", "catch"},
                                                          {"text", "object", "lives_count", "text", "1"},
                                                          {"enemy", "object", "stalker", "mode", "catch"},
-                                                         // The patient wakes in the prison, and its lives screen says so.
+                                                         // The patient wakes in the prison, and its lives screen says so,
+                                                         // and what ended the run.
                                                          {"scene", "name", "Prison"},
+                                                         {"text", "object", "lives_cause", "text", "The stalker caught you."},
                                                          {"text", "object", "quote", "text",
                                                           "The patient from the east wing wakes on a cell's cot. Someone carried him here."}})},
-        // The chainsaw stalker's path crosses the south path: three kills, then ending 6 and the menu.
+        // The chainsaw stalker's path crosses the south path: three kills, then ending 6, which
+        // names the chainsaw (not the wrong grave), and the menu.
         Walkthrough{"woods_game_over.json", FromMenu({{"scene", "name", "Woods"},
                                                       {"text", "object", "lives_count", "text", "2"},
                                                       {"text", "object", "lives_count", "text", "1"},
                                                       {"scene", "name", "Chapter2BadEnding"},
+                                                      {"text", "object", "line", "text",
+                                                       "The man with the chainsaw cut you down. Nobody leaves these woods."},
                                                       {"scene", "name", "MainMenu"}})}),
     [](const ::testing::TestParamInfo<Walkthrough>& i) {
       // hospital_win.json: HospitalWin
