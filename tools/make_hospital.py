@@ -14,11 +14,12 @@ z 4..13: a landing corridor, the isolation room, her room). Height 3 m a storey.
 Layers: 0 walls and ceiling, 2 the stalker's own volumes, 8 interactables, 9 the player,
 10 floors, 12 door sides.
 """
+import math
 import os
 
 import scene_kit
 from scene_kit import (objs, o, comment, box, mesh, player, interface, game_controller, dump, tr, surface, prop, dressed,
-                       stalker, stalker_voice_and_difficulty, ui, at, label, button, FULL)
+                       stalker, stalker_voice_and_difficulty, ui, at, label, button, FULL, reach)
 
 H = 3.0          # storey height
 T = 0.2          # wall thickness
@@ -40,9 +41,24 @@ def wall(x0, x1, z0, z1, y0=0.0, y1=H, color=WALL, layer=None):
     d = o("w%d" % n_wall[0], prefab="prefabs/wall.json",
           position=[round((x0 + x1) / 2, 3), round((y0 + y1) / 2, 3), round((z0 + z1) / 2, 3)],
           scale=[round(x1 - x0, 3), round(y1 - y0, 3), round(z1 - z0, 3)])
-    d["components"] = [dict({"type": "MeshRenderer", "color": tint(color)}, **(WARD_SURFACE if color == WALL_WARD else WALL_SURFACE))]
+    look = dict({"type": "MeshRenderer", "color": tint(color)}, **(WARD_SURFACE if color == WALL_WARD else WALL_SURFACE))
+    d["components"] = [look]
     if layer is not None:
         d["layer"] = layer
+    # A long wall is drawn in pieces of at most 3 m (its collider stays whole): the renderer batches
+    # static meshes by 6 m cells and lights each batch with its strongest lamps, so each lamp then
+    # lights the wall beside it in a pool.
+    long_x, long_z = x1 - x0 > 3.2, z1 - z0 > 3.2
+    if long_x or long_z:
+        look["enabled"] = False
+        a0, a1 = (x0, x1) if long_x else (z0, z1)
+        n = int(math.ceil((a1 - a0) / 3.0))
+        for i in range(n):
+            b0, b1 = a0 + (a1 - a0) * i / n, a0 + (a1 - a0) * (i + 1) / n
+            px0, px1, pz0, pz1 = (b0, b1, z0, z1) if long_x else (x0, x1, b0, b1)
+            o("%s_%d" % (d["id"], i), position=[round((px0 + px1) / 2, 3), round((y0 + y1) / 2, 3), round((pz0 + pz1) / 2, 3)],
+              scale=[round(px1 - px0, 3), round(y1 - y0, 3), round(pz1 - pz0, 3)],
+              components=[dict(look, enabled=True, isStatic=True)])
     return d
 
 
@@ -95,27 +111,102 @@ def ceiling(id, x0, x1, z0, z1, color=[0.2, 0.2, 0.19], y=0.0):
 #   opens the morgue), W the morgue (two drawers: the right one decides the ending). A gliding
 #   figure crosses the corridor once, a still one waits in the morgue; two boards squeak.
 WEST_CODE = "3815"
+
+# The objective, line by line (interface(objective=...)): the exit and what it needs; the west wing,
+# where she can be laid to rest (reading the records moves it there); then the keys of the east wing
+# and the exit. Each line names what to look for, never a code; the chapter's events move it on
+# (reach()), never back: a player who takes the ward key first skips the west wing's lines, one who
+# goes west first gets them in turn and then the east wing's. A key is held one at a time (taking
+# another drops it), so no line assumes a key is still in the hand.
+OBJECTIVE = [
+    ("start", tr("Find a way out of the east wing. The exit is at the corridor's end, under the green EXIT sign.",
+                 "Encontre uma saída da ala leste. A saída fica no fim do corredor, sob a placa verde EXIT.",
+                 "Encuentra una salida del ala este. La salida está al final del pasillo, bajo el cartel verde EXIT.")),
+    ("padlock", tr("The exit is chained with a padlock. Find its key.",
+                   "A saída está acorrentada com um cadeado. Encontre a chave.",
+                   "La salida está encadenada con un candado. Encuentra su llave.")),
+    ("store", tr("The padlock key is behind the locked door of ward 2. Find the ward key: the store room, room 4.",
+                 "A chave do cadeado está atrás da porta trancada da enfermaria 2. Encontre a chave da enfermaria: o almoxarifado, sala 4.",
+                 "La llave del candado está tras la puerta cerrada de la sala 2. Encuentra la llave de la sala: el almacén, sala 4.")),
+    # The west wing, where she can be laid to rest.
+    ("keypad", tr("Open the archive, room 8: its keypad wants the code from the records.",
+                  "Abra o arquivo morto, sala 8: o teclado pede o código dos registros.",
+                  "Abre el archivo, sala 8: su teclado pide el código de los registros.")),
+    ("morgue_key", tr("Find the morgue key in the archive.",
+                      "Encontre a chave do necrotério no arquivo morto.",
+                      "Encuentra la llave de la morgue en el archivo.")),
+    ("power", tr("The morgue stays shut while the power is on. Find the generator room, room 10.",
+                 "O necrotério fica fechado enquanto houver energia. Encontre a sala do gerador, sala 10.",
+                 "La morgue sigue cerrada mientras haya luz. Encuentra la sala del generador, sala 10.")),
+    ("morgue", tr("The power is off. The morgue at the end of the west corridor is open.",
+                  "A energia caiu. O necrotério, no fim do corredor oeste, está aberto.",
+                  "Se fue la luz. La morgue, al final del pasillo oeste, está abierta.")),
+    ("lift", tr("Take the lift in the morgue up to her room.",
+                "Pegue o elevador do necrotério até o quarto dela.",
+                "Sube en el ascensor de la morgue hasta su habitación.")),
+    ("diary", tr("Find her diary: it says which drawer is hers.",
+                 "Encontre o diário dela: ele diz qual gaveta é a dela.",
+                 "Encuentra su diario: dice qué cajón es el suyo.")),
+    ("drawer", tr("Open her drawer in the morgue with the morgue key.",
+                  "Abra a gaveta dela no necrotério com a chave do necrotério.",
+                  "Abre su cajón en la morgue con la llave de la morgue.")),
+    ("leave", tr("Now get out. The exit's padlock needs the key from ward 2; the ward key opens ward 2.",
+                 "Agora saia. O cadeado da saída precisa da chave da enfermaria 2; a chave da enfermaria abre a enfermaria 2.",
+                 "Ahora sal. El candado de la salida necesita la llave de la sala 2; la llave de la sala abre la sala 2.")),
+    # The way out of the east wing.
+    ("ward", tr("Open the locked ward, number 2, with the ward key.",
+                "Abra a enfermaria trancada, número 2, com a chave da enfermaria.",
+                "Abre la sala cerrada, número 2, con la llave de la sala.")),
+    ("padlock_key", tr("Find the padlock key in ward 2.",
+                       "Encontre a chave do cadeado na enfermaria 2.",
+                       "Encuentra la llave del candado en la sala 2.")),
+    ("exit", tr("The padlock key opens the exit. Or first the west wing, behind where you woke: start in room 7, the records.",
+                "A chave do cadeado abre a saída. Ou antes a ala oeste, atrás de onde você acordou: comece pela sala 7, a dos registros.",
+                "La llave del candado abre la salida. O antes el ala oeste, detrás de donde despertaste: empieza por la sala 7, los registros.")),
+    ("out", tr("The exit is open. Go through it.",
+               "A saída está aberta. Passe por ela.",
+               "La salida está abierta. Atraviésala.")),
+]
+STEP = {name: n for n, (name, _) in enumerate(OBJECTIVE)}
 LIFT_X = -40          # the lift off the morgue's north wall
 UP = 4.0              # the upper floor's level
 WEST_SQUEAKS = ["squeak_w1", "squeak_w2"]
 SCARE_SPRITES = ["textures/scare_face.jpg", "textures/scare_static.jpg"]
 
 
-def key_item(id, pos, iid, names, color, save_id):
-    """A key to pick up (the scene kit's key)."""
+def key_item(id, pos, iid, names, color, save_id, step=None):
+    """A key to pick up (the scene kit's key); taking it moves the objective on to `step`."""
     scene_kit.key(id, pos, iid, names, save_id, color)
+    if step is not None:
+        on(id, "Item", "onPickUp", step)
 
 
-def note(id, pos, yaw, title, text):
-    """A sheet of paper to read: its title and text in the three languages."""
-    return scene_kit.note(id, pos, yaw, title, text, glow=(0.08, 0.08, 0.06))
+def on(id, component, event, step):
+    """Moves the objective on to line `step` when the component of object `id` calls its `event`."""
+    d = next(d for d in objs if d.get("id") == id)
+    c = next((c for c in d["components"] if c["type"] == component), None)
+    if c is None:
+        c = {"type": component}
+        d["components"].insert(0, c)
+    c.setdefault(event, []).append(reach(step))
 
 
-def west_door(id, x, z, yaw, save_id, locked=False):
+def note(id, pos, yaw, title, text, step=None):
+    """A sheet of paper to read: its title and text in the three languages; reading it moves the
+    objective on to `step`."""
+    d = scene_kit.note(id, pos, yaw, title, text, glow=(0.08, 0.08, 0.06))
+    if step is not None:
+        on(id, "NoteScript", "onRead", step)
+    return d
+
+
+def west_door(id, x, z, yaw, save_id, locked=False, step=None):
     d = o(id, prefab="prefabs/door.json", position=[x, 0, z], rotation=[0, yaw, 0],
           components=[{"type": "ObjectSaveID", "objectID": save_id, "objectType": "door"}])
     if locked:  # no key fits: the keypad or the blackout opens it
         d["components"].insert(0, {"type": "Door", "locked": True, "keyID": 99})
+    if step is not None:
+        on(id, "Door", "onOpen", step)
 
 
 def west_lamp(id, pos, intensity, color=None, active=True, flicker=False):
@@ -167,19 +258,23 @@ def west_building():
 
     comment("The west wing's doors: the archive (N5) opens with the keypad's code, the morgue after the blackout.")
     west_door("door_n4", -20, 1.5, 0, 41)
-    west_door("door_n5", -30, 1.5, 0, 42, locked=True)
+    west_door("door_n5", -30, 1.5, 0, 42, locked=True, step=STEP["morgue_key"])
     west_door("door_s4", -20, -1.5, 180, 43)
     west_door("door_s5", -30, -1.5, 180, 44)
-    west_door("door_morgue", -35, 0, 90, 45, locked=True)
+    west_door("door_morgue", -35, 0, 90, 45, locked=True, step=STEP["lift"])
 
     comment("The west wing's lamps; the blackout puts out the white ones and lights the red ones.")
     west_lamp("lamp_w1", [-19, 2.75, 0], 1.0)
-    west_lamp("lamp_w2", [-31, 2.75, 0], 0.9, flicker=True)
+    west_lamp("lamp_w2", [-31, 2.75, 0], 0.9)
+    west_lamp("lamp_w3", [-25, 2.75, 0], 0.8)
+    west_lamp("lamp_w4", [-16, 2.75, 0], 0.7)
     west_lamp("lamp_n4", [-20, 2.75, 5.5], 1.0)
-    west_lamp("lamp_s5", [-30, 2.75, -5.5], 0.9)
+    west_lamp("lamp_s5", [-30, 2.75, -5.5], 0.9, color=[1.0, 0.62, 0.32])   # the generator room's orange
+    west_lamp("lamp_n5", [-30, 2.75, 5.5], 0.6, color=[0.75, 0.85, 0.7])    # the archive's dusty green
+    west_lamp("lamp_s4", [-20, 2.75, -5], 0.55, color=[0.85, 0.85, 1.0])    # the linen room, pale
     west_lamp("lamp_red_w", [-25, 2.75, 0], 0.9, color=[1, 0.12, 0.08], active=False)
     west_lamp("lamp_red_m", [-39, 2.75, 0], 1.0, color=[1, 0.12, 0.08], active=False)
-    west_lamp("lamp_morgue", [-41, 2.75, 2], 0.8)
+    west_lamp("lamp_morgue", [-41, 2.75, 2], 0.8, color=[0.7, 0.85, 1.0])
 
 
 def west_rooms():
@@ -189,9 +284,9 @@ def west_rooms():
     dressed("files_n4a", "filing_cabinet", [-15.6, 0.7, 8.0], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, -90, 0])
     dressed("files_n4b", "filing_cabinet", [-15.6, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, -90, 0])
     o("chest_n4", prefab="prefabs/chest.json", position=[-24, 0, 8.5])
-    note("note_code", [-21.3, 0.81, 6.4], -10,
+    note("note_code", [-21.3, 0.81, 6.4], -10, step=STEP["keypad"], title=
          tr("Records, for the night staff", "Arquivo, para o plantão noturno", "Archivo, para el turno de noche"),
-         tr("The archive is on a keypad now. The code is the ward's old number: %s.\n"
+         text=tr("The archive is on a keypad now. The code is the ward's old number: %s.\n"
             "The morgue key is in there. Nobody goes to the morgue until the power is cut." % WEST_CODE,
             "O arquivo agora tem um teclado. O código é o número antigo da ala: %s.\n"
             "A chave do necrotério está lá dentro. Ninguém vai ao necrotério até cortarem a energia." % WEST_CODE,
@@ -204,7 +299,7 @@ def west_rooms():
     dressed("cabinet_n5", "drawers", [-29, 0.5, 8.6], [0.8, 1.0, 0.6], [0.45, 0.45, 0.42])
     dressed("crate_n5", "crate", [-26.2, 0.35, 8.5], [0.7, 0.7, 0.7], [0.36, 0.27, 0.17], rot=[0, 20, 0])
     key_item("key_morgue", [-29, 1.05, 8.6], 3, ("Morgue key", "Chave do necrotério", "Llave de la morgue"),
-             [0.5, 0.55, 0.6], 13)
+             [0.5, 0.55, 0.6], 13, step=STEP["power"])
     # S4, the linen room: shelves along the back wall, where the spider waits; a note at the door.
     box("shelf_s4", [-20, 1.0, -9.0], [5.0, 2.0, 0.6], [0.28, 0.26, 0.22], visible=False)
     for i, x in enumerate((-21.8, -20.0, -18.2)):
@@ -221,9 +316,9 @@ def west_rooms():
     box("generator", [-32.5, 0.7, -6.5], [2.2, 1.4, 1.4], [0.25, 0.3, 0.24], emission=[0.0, 0.02, 0.0])
     prop("barrel_s5", "barrel", [-34.2, 0.45, -8.7])
     prop("radiator_s5", "radiator", [-27, 0.6, -9.25])
-    note("note_morgue", [-27.6, 0.81, -5.2], 0,
-         tr("Generator room", "Sala do gerador", "Sala del generador"),
-         tr("When the power goes, the morgue door lets go with it.\n"
+    note("note_morgue", [-27.6, 0.81, -5.2], 0, step=STEP["lift"],
+         title=tr("Generator room", "Sala do gerador", "Sala del generador"),
+         text=tr("When the power goes, the morgue door lets go with it.\n"
             "The lift in the morgue runs on the battery. Her room is upstairs; she wrote down where she wants to lie.",
             "Quando a energia cai, a porta do necrotério se solta com ela.\n"
             "O elevador do necrotério funciona com a bateria. O quarto dela fica lá em cima; ela escreveu onde quer descansar.",
@@ -250,14 +345,15 @@ def west_puzzles():
     o("blackout", components=[
         {"type": "AudioSource"},
         {"type": "TurnOffLightsScript", "_lights_off": "sounds/lamp_click.wav",
-         "Lights": ["@lamp_w1", "@lamp_w2", "@lamp_n4", "@lamp_s5", "@lamp_morgue", "@lamp_c1"],
+         "Lights": ["@lamp_w1", "@lamp_w2", "@lamp_w3", "@lamp_n4", "@lamp_n5", "@lamp_s4", "@lamp_s5", "@lamp_morgue",
+                    "@lamp_c1"],
          "Presence_Lights": ["@lamp_red_w", "@lamp_red_m"], "Door_To_Unlock": "@door_morgue:Door"}])
     # A game saved after the blackout loads in the dark, the morgue free.
     BLACKOUT = [{"target": "@blackout:TurnOffLightsScript", "call": "TurnOff"},
                 {"target": "@blackout:TurnOffLightsScript", "call": "UnlockDoor"}]
     o("blackout_trigger", layer=2, position=[-30, 1, -4.2], components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 2]},
-        {"type": "TriggerEvents", "interactEvent": BLACKOUT, "OnSaveEvent": BLACKOUT},
+        {"type": "TriggerEvents", "interactEvent": BLACKOUT + [reach(STEP["morgue"])], "OnSaveEvent": BLACKOUT},
         {"type": "ObjectSaveID", "objectID": 32, "objectType": "triggerEvent"}])
 
     # The drawers take the morgue key; the left one (seen from the door) is hers and makes the ending the good one.
@@ -265,7 +361,8 @@ def west_puzzles():
         lock = {"type": "Lock", "needItem": 3, "is_grave": True, "removeAfterOpen": True, "No_Rigidbody": True,
                 "Control_Ending": "@ending_trigger:TurnJillScript", "Grave_ParticleSystem": "@%s_open" % id,
                 "unlockSound": "sounds/unlock.wav", "needItemName": "A morgue drawer, locked.",
-                "needItemName_pt": "Uma gaveta do necrotério, trancada.", "needItemName_es": "Un cajón de la morgue, cerrado."}
+                "needItemName_pt": "Uma gaveta do necrotério, trancada.", "needItemName_es": "Un cajón de la morgue, cerrado.",
+                "onOpen": [reach(STEP["leave"])]}
         if right:
             lock["is_right_grave"] = True
         o(id, tag="Interact", layer=8, position=[-42.2, 1.0, z], components=[
@@ -363,7 +460,7 @@ def upper_floor():
     wall_z(-31, 4.1, 12.9, [], y=UP)
     wall_z(-37, 7.1, 12.9, [], color=WALL_WARD, y=UP)
     west_door("door_u1", -40, 7, 0, 46)
-    west_door("door_u2", -34, 7, 0, 47)
+    west_door("door_u2", -34, 7, 0, 47, step=STEP["diary"])
     for d in objs[-2:]:
         d["position"][1] = UP
     lift_button("lift_down", [-42.85, UP + 1.3, 5.5], "lift_bottom")
@@ -378,9 +475,9 @@ def upper_floor():
     dressed("chair_u2", "office_chair", [-32.2, UP + 0.25, 9.4], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16], rot=[0, 120, 0],
             model_size=[0.6, 0.9, 0.6])
     o("bed_u2", prefab="prefabs/bed.json", position=[-35.5, UP, 12], rotation=[0, 90, 0])
-    note("note_diary", [-34, UP + 0.81, 10.6], 10,
-         tr("Her diary", "O diário dela", "Su diario"),
-         tr("They keep me up here where the lift is the only way. When I go, put me in the left drawer,\n"
+    note("note_diary", [-34, UP + 0.81, 10.6], 10, step=STEP["drawer"],
+         title=tr("Her diary", "O diário dela", "Su diario"),
+         text=tr("They keep me up here where the lift is the only way. When I go, put me in the left drawer,\n"
             "the one by the window. Not the right one. If they open the right one I will not rest.",
             "Eles me mantêm aqui em cima, onde o elevador é o único caminho. Quando eu partir, ponham-me na gaveta\n"
             "da esquerda, a da janela. Não na da direita. Se abrirem a da direita, não vou descansar.",
@@ -454,6 +551,65 @@ def west_wing_interface():
 
 
 # ---------------------------------------------------------------------------------------------
+# Signs: letters and arrows drawn as glowing strokes on a dark plate, so they read in the dark
+# without a texture. A glyph is strokes on a 4 x 6 grid (x right, y up).
+GLYPHS = {
+    "0": [(0, 0, 4, 0), (4, 0, 4, 6), (4, 6, 0, 6), (0, 6, 0, 0)],
+    "1": [(2, 0, 2, 6), (2, 6, 0.8, 4.8), (0.8, 0, 3.2, 0)],
+    "2": [(0, 6, 4, 6), (4, 6, 4, 3), (4, 3, 0, 3), (0, 3, 0, 0), (0, 0, 4, 0)],
+    "3": [(0, 6, 4, 6), (4, 6, 4, 0), (4, 0, 0, 0), (1, 3, 4, 3)],
+    "4": [(0, 6, 0, 3), (0, 3, 4, 3), (4, 6, 4, 0)],
+    "5": [(4, 6, 0, 6), (0, 6, 0, 3), (0, 3, 4, 3), (4, 3, 4, 0), (4, 0, 0, 0)],
+    "6": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0), (4, 0, 4, 3), (4, 3, 0, 3)],
+    "7": [(0, 6, 4, 6), (4, 6, 1.5, 0)],
+    "8": [(0, 0, 4, 0), (4, 0, 4, 6), (4, 6, 0, 6), (0, 6, 0, 0), (0, 3, 4, 3)],
+    "9": [(4, 3, 0, 3), (0, 3, 0, 6), (0, 6, 4, 6), (4, 6, 4, 0), (4, 0, 0, 0)],
+    "A": [(0, 0, 2, 6), (2, 6, 4, 0), (1, 3, 3, 3)],
+    "E": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0), (0, 3, 3, 3)],
+    "F": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 3, 3, 3)],
+    "G": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0), (4, 0, 4, 3), (4, 3, 2, 3)],
+    "I": [(2, 0, 2, 6), (1, 0, 3, 0), (1, 6, 3, 6)],
+    "L": [(0, 6, 0, 0), (0, 0, 4, 0)],
+    "M": [(0, 0, 0, 6), (0, 6, 2, 3), (2, 3, 4, 6), (4, 6, 4, 0)],
+    "N": [(0, 0, 0, 6), (0, 6, 4, 0), (4, 0, 4, 6)],
+    "O": [(0, 0, 4, 0), (4, 0, 4, 6), (4, 6, 0, 6), (0, 6, 0, 0)],
+    "R": [(0, 0, 0, 6), (0, 6, 4, 6), (4, 6, 4, 3), (4, 3, 0, 3), (1.5, 3, 4, 0)],
+    "S": [(4, 6, 0, 6), (0, 6, 0, 3), (0, 3, 4, 3), (4, 3, 4, 0), (4, 0, 0, 0)],
+    "T": [(0, 6, 4, 6), (2, 6, 2, 0)],
+    "U": [(0, 6, 0, 0), (0, 0, 4, 0), (4, 0, 4, 6)],
+    "W": [(0, 6, 0, 0), (0, 0, 2, 3), (2, 3, 4, 0), (4, 0, 4, 6)],
+    "X": [(0, 0, 4, 6), (0, 6, 4, 0)],
+    ">": [(0, 3, 4, 3), (4, 3, 2, 5), (4, 3, 2, 1)],
+    "<": [(0, 3, 4, 3), (0, 3, 2, 5), (0, 3, 2, 1)],
+    "^": [(2, 0, 2, 6), (2, 6, 0, 4), (2, 6, 4, 4)],
+    " ": [],
+}
+
+
+def sign(id, text, pos, yaw, height=0.18, color=(0.3, 1.0, 0.4), plate=(0.02, 0.03, 0.025), glow=1.0):
+    """A sign on a dark plate: `text` in glowing strokes `height` tall, read by a player who looks
+    along `yaw` (the plate's back is at `pos`, its face toward him)."""
+    u = height / 6.0
+    width = (len(text) * 5 - 1) * u
+    pad = 1.4 * u
+    o(id, position=pos, rotation=[0, yaw, 0])
+    box(id + "_plate", [0, 0, -0.012], [round(width + 2 * pad, 3), round(height + 2 * pad, 3), 0.02], list(plate),
+        parent=id, solid=False)
+    emission = [round(c * glow, 3) for c in color]
+    k = 0
+    for i, ch in enumerate(text):
+        x0 = -width / 2 + i * 5 * u
+        for (ax, ay, bx, by) in GLYPHS[ch]:
+            dx, dy = (bx - ax) * u, (by - ay) * u
+            length = (dx * dx + dy * dy) ** 0.5 + 0.7 * u
+            angle = math.degrees(math.atan2(dy, dx))
+            k += 1
+            box("%s_s%d" % (id, k), [round(x0 + (ax + bx) / 2 * u, 4), round((ay + by) / 2 * u - height / 2, 4), -0.025],
+                [round(length, 4), round(0.7 * u, 4), 0.006], list(color), rot=[0, 0, round(angle, 2)], parent=id,
+                solid=False, emission=emission)
+
+
+# ---------------------------------------------------------------------------------------------
 # The building
 comment("The building: floors, ceilings, walls with their door openings.")
 floor("floor_corridor", -15, 18, -1.5, 1.5, [0.27, 0.29, 0.26])
@@ -498,19 +654,31 @@ for n, (id, x, z, yaw) in enumerate(DOORS):
           components=[{"type": "ObjectSaveID", "objectID": n + 1, "objectType": "door"}])
     if id == "door_s2":
         d["components"].insert(0, {"type": "Door", "locked": True, "keyID": 1})
+        on(id, "Door", "onOpen", STEP["padlock_key"])
 o("door_exit", prefab="prefabs/door.json", position=[15, 0, 0], rotation=[0, 90, 0],
   components=[{"type": "ObjectSaveID", "objectID": 7, "objectType": "door"}])
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: dim corridor lamps (one flickers, one is dead), the office lamp, the ward's flickering one.")
+# The corridor's lamps make pools a few metres apart, so its floor and doors show between them; one is dead.
 LAMPS = [("lamp_c1", [-11, 2.75, 0], 1.1, None), ("lamp_c2", [-3, 2.75, 0], 0.0, None),
          ("lamp_c3", [4, 2.75, 0], 1.0, "flicker"), ("lamp_c4", [12, 2.75, 0], 0.8, None),
+         ("lamp_c5", [-6.5, 2.75, 0], 1.0, None), ("lamp_c6", [0.5, 2.75, 0], 0.9, None),
+         ("lamp_c7", [8, 2.75, 0], 1.0, None),
          ("lamp_n1", [-10, 2.75, 5.5], 0.9, None), ("lamp_n2", [0, 2.75, 5.5], 1.0, None),
-         ("lamp_s1", [-10, 2.75, -5.5], 1.0, "flicker"), ("lamp_exit", [16.5, 2.75, 0], 1.2, "green")]
+         ("lamp_s1", [-10, 2.75, -5.5], 1.0, "flicker"), ("lamp_exit", [16.5, 2.75, 0], 1.2, "green"),
+         # Each room its own light: the storage's cold blue, the locked ward's grey moonlight, a dull red
+         # where the stalker waits; the ward's lamp is a sickly green-white.
+         ("lamp_n3", [10, 2.75, 5.5], 0.7, [0.55, 0.7, 1.0]), ("lamp_s2", [0, 2.75, -6], 0.6, [0.7, 0.75, 0.9]),
+         ("lamp_s3", [10, 2.75, -6], 0.5, [1.0, 0.25, 0.18])]
 for id, pos, inten, kind in LAMPS:
     light = {"type": "Light", "intensity": inten}
     if kind == "green":
         light["color"] = [0.35, 1, 0.45]
+    elif isinstance(kind, list):
+        light["color"] = kind
+    elif id == "lamp_s1":
+        light["color"] = [0.8, 1.0, 0.82]
     comps = [light]
     if kind == "flicker":
         comps.append({"type": "LightFlickerScript"})
@@ -573,14 +741,54 @@ prop("wheelchair", "wheelchair", [7.3, 0.455, 0.9], rot=[0, 145, 0])
 prop("extinguisher_c", "extinguisher", [-1.5, 0.5, 1.3], rot=[0, 180, 0])
 prop("radiator_c", "radiator", [2.5, 0.5, -1.3])
 box("stain_c", [1.5, 0.004, 0.3], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, 20, 0], solid=False)
-prop("sign_exit", "exit_sign", [14.85, 2.5, 0], [0.7, 0.25, 0.04], rot=[0, -90, 0], emission=[0.1, 0.7, 0.2])
+
+# ---------------------------------------------------------------------------------------------
+comment("Signs: the glowing EXIT over the chained exit, room numbers by the doors, the way to each wing; the wings' colours.")
+EAST = (0.25, 0.95, 0.4)    # the east wing's green: the way out
+WEST = (0.35, 0.6, 1.0)     # the west wing's blue: the records, the morgue, the lift
+sign("sign_exit", "EXIT", [14.89, 2.43, 0], 90, height=0.3, color=EAST, glow=1.6)
+o("lamp_exit_sign", position=[14.3, 2.5, 0], components=[
+    {"type": "Light", "color": [0.35, 1, 0.45], "intensity": 0.9, "range": 4.5}])
+# At the fork: the way out ahead (east), the west wing's name over its opening seen from the east.
+sign("sign_fork_exit", "EXIT ^", [-15.11, 2.65, 0], 90, height=0.11, color=EAST)
+sign("sign_fork_west", "WEST WING", [-14.89, 2.6, 0], -90, height=0.15, color=WEST)
+# Hanging in the west corridor: the morgue and the lift ahead, going west; the exit, going east.
+box("sign_w_hanger", [-21.5, 2.8, 0], [0.02, 0.4, 0.02], [0.2, 0.2, 0.2], solid=False)
+sign("sign_w_morgue", "MORGUE LIFT ^", [-21.51, 2.5, 0], -90, height=0.13, color=WEST)
+sign("sign_w_exit", "EXIT ^", [-21.49, 2.5, 0], 90, height=0.13, color=EAST)
+sign("sign_morgue", "MORGUE", [-34.89, 2.6, 0], -90, height=0.16, color=WEST)
+sign("sign_lift", "LIFT", [LIFT_X, 2.6, 3.89], 0, height=0.16, color=WEST)
+# Room numbers, standing out from the corridor wall by each door so they read from along the
+# corridor: the wards 1-3 south (3 is the stalker's room), 4-6 north; the west wing 7-10.
+ROOM_NUMBERS = [("1", -10, -1), ("2", 0, -1), ("3", 10, -1), ("4", -10, 1), ("5", 0, 1), ("6", 10, 1),
+                ("7", -20, 1), ("8", -30, 1), ("9", -20, -1), ("10", -30, -1)]
+for num, x, side in ROOM_NUMBERS:
+    color = EAST if x > -15 else WEST
+    z = side * 1.16
+    box("sign_room%s_arm" % num, [x + 0.95, 2.45, side * 1.33], [0.03, 0.03, 0.14], [0.2, 0.2, 0.2], solid=False)
+    sign("sign_room%s_e" % num, num, [x + 0.937, 2.45, z], 90, height=0.2, color=color, glow=0.8)
+    sign("sign_room%s_w" % num, num, [x + 0.963, 2.45, z], -90, height=0.2, color=color, glow=0.8)
+# The wings' colours: a painted band along the corridor walls and a line on the floor to follow.
+for wing, x0, x1, color in (("e", -15, 14.2, EAST), ("w", -35, -15, WEST)):
+    paint = [round(c * 0.45, 3) for c in color]
+    glow = [round(c * 0.06, 3) for c in color]
+    n = int(math.ceil((x1 - x0) / 3.0))
+    for i in range(n):
+        a, b = x0 + (x1 - x0) * i / n, x0 + (x1 - x0) * (i + 1) / n
+        for side in (-1, 1):
+            box("band_%s%d_%d" % (wing, side + 1, i), [round((a + b) / 2, 3), 1.25, side * 1.39], [round(b - a, 3), 0.12, 0.02],
+                paint, solid=False, emission=glow)
+        box("line_%s_%d" % (wing, i), [round((a + b) / 2, 3), 0.004, -0.55], [round(b - a, 3), 0.005, 0.1], paint, solid=False,
+            emission=[round(c * 0.1, 3) for c in color])
 
 # ---------------------------------------------------------------------------------------------
 comment("Items: the ward key (1) in the store room, the padlock key (2) in the locked ward.")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
     {"name": "WardKey", "id": 1, "handPosID": 0}, {"name": "PadlockKey", "id": 2, "handPosID": 0}]}])
-key_item("key_ward", [-6, 1.05, 4.5], 1, ("Ward key", "Chave da enfermaria", "Llave de la sala"), [0.75, 0.6, 0.25], 11)
-key_item("key_padlock", [0.2, 0.75, -7.8], 2, ("Padlock key", "Chave do cadeado", "Llave del candado"), [0.6, 0.62, 0.66], 12)
+key_item("key_ward", [-6, 1.05, 4.5], 1, ("Ward key", "Chave da enfermaria", "Llave de la sala"), [0.75, 0.6, 0.25], 11,
+         step=STEP["ward"])
+key_item("key_padlock", [0.2, 0.75, -7.8], 2, ("Padlock key", "Chave do cadeado", "Llave del candado"), [0.6, 0.62, 0.66], 12,
+         step=STEP["exit"])
 
 comment("The exit is chained: the padlock key opens the padlock and the chained boards fall.")
 o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
@@ -590,7 +798,8 @@ o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
         {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
     {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Fall", "No_Rigidbody": True,
      "unlockSound": "sounds/unlock.wav", "needItemName": "Padlocked. I need its key.",
-     "needItemName_pt": "Um cadeado. Preciso da chave.", "needItemName_es": "Un candado. Necesito la llave."},
+     "needItemName_pt": "Um cadeado. Preciso da chave.", "needItemName_es": "Un candado. Necesito la llave.",
+     "onOpen": [reach(STEP["out"])]},
     {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
 for i, y in enumerate([0.5, 1.1, 1.7]):
     mesh("board%d" % i, "box", [0, y, 0], [0.06, 0.25, 2.9], [0.3, 0.22, 0.14], parent="barricade", static=False,
@@ -599,15 +808,22 @@ mesh("chain", "box", [-0.05, 1.1, 0], [0.03, 0.05, 2.6], [0.45, 0.45, 0.45], par
 mesh("padlock", "box", [-0.08, 1.05, 0], [0.06, 0.14, 0.1], [0.55, 0.5, 0.3], parent="barricade", static=False,
      name="Padlock")
 ending()
+# Coming up to the chained exit tells what it needs.
+o("padlock_seen", layer=2, position=[12.8, 1, 0], components=[
+    {"type": "BoxCollider", "isTrigger": True, "size": [2, 2, 2.8]},
+    {"type": "TriggerEvents", "interactEvent": [reach(STEP["padlock"])]}])
 
 comment("A note on the office desk.")
-note("note", [1.3, 0.81, 6.4], 15, ("Night shift, ward C", "Plantão noturno, ala C", "Turno de noche, sala C"),
-     ("The patient from room 3 is walking again. We locked the east doors and chained the exit.\n"
-      "The ward key is in the store room cabinet. If you hear it, hide. Under a bed, in a chest. Do not run.",
-      "O paciente do quarto 3 voltou a andar. Trancamos as portas do leste e acorrentamos a saída.\n"
-      "A chave da enfermaria está no armário do almoxarifado. Se o ouvir, esconda-se. Debaixo de uma cama, num baú. Não corra.",
-      "El paciente de la habitación 3 camina otra vez. Cerramos las puertas del este y encadenamos la salida.\n"
-      "La llave de la sala está en el armario del almacén. Si lo oyes, escóndete. Bajo una cama, en un baúl. No corras."))
+note("note", [1.3, 0.81, 6.4], 15, step=STEP["store"], title=("Night shift, ward C", "Plantão noturno, ala C", "Turno de noche, sala C"),
+     text=("The patient from room 3 is walking again. We locked the east doors and chained the exit;\n"
+      "the padlock key is in ward 2, and ward 2 is locked. The ward key is in the store room cabinet (room 4).\n"
+      "If you hear it, hide. Under a bed, in a chest. Do not run.",
+      "O paciente do quarto 3 voltou a andar. Trancamos as portas do leste e acorrentamos a saída;\n"
+      "a chave do cadeado está na enfermaria 2, e a enfermaria 2 está trancada. A chave da enfermaria está no armário do almoxarifado (sala 4).\n"
+      "Se o ouvir, esconda-se. Debaixo de uma cama, num baú. Não corra.",
+      "El paciente de la habitación 3 camina otra vez. Cerramos las puertas del este y encadenamos la salida;\n"
+      "la llave del candado está en la sala 2, y la sala 2 está cerrada. La llave de la sala está en el armario del almacén (sala 4).\n"
+      "Si lo oyes, escóndete. Bajo una cama, en un baúl. No corras."))
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds of the wing: the hum, whispers in the ward, chase music, the heartbeat near its room, a creaking board.")
@@ -630,14 +846,19 @@ west_wing()
 
 # ---------------------------------------------------------------------------------------------
 comment("Spawn points and the stalker's waypoints (on the floor; waypoint 0 is never chosen).")
-o("spawn", position=[-13, 0.91, 0], rotation=[0, 90, 0])
+# The player wakes at the fork of the two wings, looking down the east corridor to the exit sign; the
+# stalker waits in its room at the far end and walks the corridor's east half and the rooms off it. Its
+# sight (15 m) from the farthest west it goes (the office door, x 0) stops short of the fork, so a player
+# who stands still is not found there; doors and a bed (S4) are a few steps away.
+SPAWN = [-17, 0.91, 0]
+o("spawn", position=SPAWN, rotation=[0, 90, 0])
 o("enemy_spawn", position=[11, 0, -6], rotation=[0, -90, 0])
-WPS = [("wp0", [11, 0.1, -6]), ("wp1", [-11, 0.1, 0]), ("wp2", [8, 0.1, 0]), ("wp3", [0, 0.1, 4.5]),
-       ("wp4", [-10, 0.1, -4]), ("wp5", [10, 0.1, 5]), ("wp6", [-2, 0.1, 0])]
+WPS = [("wp0", [11, 0.1, -6]), ("wp1", [8, 0.1, 0]), ("wp2", [0, 0.1, 4.5]), ("wp3", [10, 0.1, 5]),
+       ("wp4", [12.5, 0.1, -4]), ("wp5", [4, 0.1, 0]), ("wp6", [1.5, 0.1, 7.5])]
 for id, p in WPS:
     o(id, position=p)
 
-player([-13, 0.91, 0], 90)
+player(SPAWN, 90)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -662,7 +883,10 @@ interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right
              "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, chaves, notas. Agache ou esconda-se debaixo de uma cama.",
              "Sal del ala este: la salida está encadenada.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, llaves, notas. Agáchate o escóndete bajo una cama."),
-          "ShownGoal_Game")
+          "ShownGoal_Game", objective=[t for _, t in OBJECTIVE])
+# The goal panel keeps the controls; the objective line above it says where to go. Brief, so the
+# first seconds of the view are the player's.
+next(c for d in objs if d.get("id") == "goal" for c in d["components"] if c["type"] == "ChapterGoal")["seconds"] = 4
 
 
 west_wing_interface()
@@ -687,5 +911,5 @@ game_controller("The game controller and the level manager.",
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json"), "Game",
      ["The hospital chapter (build index 2, \"Game\"): the east wing, the west wing with the morgue, the upper floor over it.",
       "Written by tools/make_hospital.py; edit that and re-run it."],
-     '{"enabled": true, "color": [0.012, 0.012, 0.02], "density": 0.085, "ambient": [0.03, 0.03, 0.038]}',
+     '{"enabled": true, "color": [0.012, 0.012, 0.02], "density": 0.05, "ambient": [0.07, 0.07, 0.084]}',
      '{"agentRadius": 0.35, "agentHeight": 2.0, "agentClimb": 0.3, "cellSize": 0.15, "cellHeight": 0.1}')

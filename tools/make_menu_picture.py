@@ -30,7 +30,7 @@ def main():
     for obj in scene["objects"]:
         if any(c.get("type") == "Canvas" for c in obj.get("components", [])):
             obj["active"] = False  # the touch controls and the goal stay out of the picture
-        if obj.get("id") == "player":
+        if obj.get("id") in ("player", "spawn"):  # the respawn at 3 s puts the player at the spawn
             obj.update(VIEW)
         if obj.get("id") in ("arms", "torch"):  # the player's arms and torch: the light stays
             obj["components"] = [c for c in obj.get("components", []) if c.get("type") != "MeshRenderer"]

@@ -17,7 +17,7 @@ import scene_kit
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENE = os.path.join(ROOT, "content", "scenes", "hospital.json")
-STALKER_AT = [-7.5, 0, 0.3]  # the player spawns at (-13, 0.91, 0) looking along +X
+STALKER_AT = [-13, 0, 0.3]  # the player spawns at (-17, 0.91, 0) looking along +X, through the fork
 
 
 def main():

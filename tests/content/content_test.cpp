@@ -159,7 +159,7 @@ TEST(Chapters, LivesScreenThenRespawnAtThreeSecondsThenTheJoystickWalks) {
     eng::Vec3 spawn;
     eng::Vec3 facing;  // the way the spawn looks: down the corridor, up the woods' path
   };
-  for (const Case& c : {Case{2, "Game", {-13, 0.91f, 0}, {1, 0, 0}}, Case{3, "Woods", {0, 0.91f, -26}, {0, 0, 1}},
+  for (const Case& c : {Case{2, "Game", {-17, 0.91f, 0}, {1, 0, 0}}, Case{3, "Woods", {0, 0.91f, -26}, {0, 0, 1}},
                         Case{4, "CrewFirstDay", {-10.5f, 0.91f, -0.3f}, {1, 0, 0}}}) {
     SCOPED_TRACE(c.name);
     Game g;
@@ -334,7 +334,7 @@ TEST(HospitalWest, TheSpiderOverTheLinenShelvesKillsAndTheRespawnCostsALife) {
   g.Seconds(0.5f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(8.0f);
-  g.ExpectRespawnedWithALifeLess({-13, 0.91f, 0});
+  g.ExpectRespawnedWithALifeLess({-17, 0.91f, 0});
   EXPECT_TRUE(g.Clean("hospital"));
 }
 
@@ -477,6 +477,43 @@ TEST(Hospital, TheStalkerKeepsPatrollingFromWaypointToWaypoint) {
   }
 }
 
+// A fair first minute, by the level alone: on normal and hard, whatever the stalker's random round,
+// a player who stands where he wakes is not caught in the first 60 s after getting control; caught
+// on its ground later, he is not caught again in the 30 s after the respawn either.
+TEST(Hospital, APlayerStandingAtTheSpawnIsNotCaughtInTheFirstMinuteNorSoonAfterARespawn) {
+  for (int difficulty : {1, 2})
+    for (uint64_t seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(testing::Message() << "difficulty " << difficulty << ", seed " << seed);
+      Game g(difficulty, seed);
+      ASSERT_TRUE(g.LoadIndex(2));
+      g.Seconds(3.1f);  // the respawn at 3 s gives the player control
+      auto* player = g.Get<PlayerController>("player");
+      ASSERT_FALSE(player->locked);
+      auto idleFor = [&](float s) {
+        for (int i = 0, n = static_cast<int>(s / kDt); i < n; ++i) {
+          g.engine.Frame(kDt);
+          if (player->locked) return i * kDt;
+        }
+        return -1.0f;
+      };
+      EXPECT_LT(idleFor(60), 0) << "caught at the spawn";
+      EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 3);
+      // Into its ground, in the middle of the corridor's east half, until it catches him.
+      g.Place({6, 0.91f, 0}, 90, 0);
+      bool caught = false;
+      for (int i = 0; i < 60 * 50 && !caught; ++i) {
+        g.engine.Frame(kDt);
+        caught = player->locked;
+      }
+      ASSERT_TRUE(caught);
+      for (int i = 0; i < 20 * 50 && player->locked; ++i) g.engine.Frame(kDt);
+      ASSERT_FALSE(player->locked) << "respawned";
+      ASSERT_EQ(g.Get<GameControll>("gc")->lifeCount, 2);
+      ASSERT_LT(eng::Vec3::Distance(g.Obj("player")->transform().position(), {-17, 0.91f, 0}), 0.1f);
+      EXPECT_LT(idleFor(30), 0) << "caught again after the respawn";
+    }
+}
+
 TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   Game g(1);
   ASSERT_TRUE(g.LoadIndex(2));
@@ -489,7 +526,7 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   g.Seconds(6.0f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);
-  g.ExpectRespawnedWithALifeLess({-13, 0.91f, 0});
+  g.ExpectRespawnedWithALifeLess({-17, 0.91f, 0});
   EXPECT_TRUE(g.Clean("hospital"));
 }
 

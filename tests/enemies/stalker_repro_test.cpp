@@ -11,36 +11,75 @@
 //   and that stopped the wait that ends the following. No mode of it outlasts
 //   its written time: following lostTime, standing at a searched point
 //   patrolTime, the scream 2 s.
+// The hospital's were recorded before the player woke at the fork of its wings
+// and the stalker's round kept to the corridor's east half: they replay on the
+// chapter with its spawn and waypoints put back where they were then (the
+// rest, walls, doors and rooms, is as it was), so their inputs still lead where
+// they led.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/shipped_game.h"
 #include "enemies/enemy.h"
 #include "flow/game_controll.h"
 #include "platform/animation.h"
+#include "platform/files.h"
 #include "platform/value.h"
 #include "support/trace.h"
 
 namespace {
+
+// Script steps, put before a recording's own, that set objects back where they stood when it was
+// recorded (in the first frame, before the first respawn places the player at the spawn).
+using Layout = std::vector<std::pair<const char*, const char*>>;  // object, position
+
+const Layout kHospitalAsRecorded = {
+    {"@spawn", "[-13, 0.91, 0]"}, {"@player", "[-13, 0.91, 0]"}, {"@wp1", "[-11, 0.1, 0]"},
+    {"@wp2", "[8, 0.1, 0]"},      {"@wp3", "[0, 0.1, 4.5]"},     {"@wp4", "[-10, 0.1, -4]"},
+    {"@wp5", "[10, 0.1, 5]"},     {"@wp6", "[-2, 0.1, 0]"}};
 
 struct Repro {
   const char* script;
   int scene;           // the chapter it was recorded in (build index)
   const char* killer;  // a fragment of the trace line that shows the situation it recorded
   double seconds;      // real seconds to run: the recording and a little after
+  const Layout* asRecorded = nullptr;  // where the chapter's moved objects stood then
 };
 
 void PrintTo(const Repro& r, std::ostream* os) { *os << r.script; }
 
 const Repro kRepros[] = {
     {"stalker-frozen-after-entity-kill.json", 4, "\"event\":\"kill\"", 311},
-    {"stalker-frozen-after-trap-death.json", 2, "\"object\":\"spider\",\"trigger\":\"Attack\"", 91},
-    {"stalker-stands-beside-player.json", 2, "\"mode\":\"follow\"", 115},
+    {"stalker-frozen-after-trap-death.json", 2, "\"object\":\"spider\",\"trigger\":\"Attack\"", 91,
+     &kHospitalAsRecorded},
+    {"stalker-stands-beside-player.json", 2, "\"mode\":\"follow\"", 115, &kHospitalAsRecorded},
 };
+
+// The recording with the layout's steps first, written beside the trace; the recording's own path
+// when there is nothing to set.
+std::string ScriptAsRecorded(const Repro& r) {
+  const std::string recorded = std::string(HORROR_TEST_FIXTURES) + "/repro/" + r.script;
+  if (!r.asRecorded) return recorded;
+  std::string text, err;
+  EXPECT_TRUE(eng::Files::ReadText(recorded, text, err)) << err;
+  std::string sets;
+  for (const auto& [object, position] : *r.asRecorded)
+    sets += std::string("{\"at\": 0.01, \"set\": \"") + object + "\", \"field\": \"position\", \"value\": " + position +
+            "},\n";
+  const size_t steps = text.find("\"steps\"");
+  const size_t open = steps == std::string::npos ? steps : text.find('[', steps);
+  EXPECT_NE(open, std::string::npos) << recorded << " has steps";
+  if (open == std::string::npos) return recorded;
+  text.insert(open + 1, "\n" + sets);
+  const std::string out = ::testing::TempDir() + "as_recorded_" + r.script;
+  EXPECT_TRUE(eng::Files::WriteTextAtomic(out, text, err)) << err;
+  return out;
+}
 
 std::string Str(const eng::Value& v, const char* key) {
   const eng::Value* f = v.Find(key);
@@ -84,7 +123,7 @@ TEST_P(StalkerRepro, AfterEveryRespawnItWalksAndNoModeOutlastsItsWrittenTime) {
   const Repro& r = GetParam();
   const Chapter c = Read(r.scene);
   ASSERT_FALSE(c.stalker.empty()) << "scene " << r.scene << " has a game controller with its stalker";
-  const std::string script = std::string(HORROR_TEST_FIXTURES) + "/repro/" + r.script;
+  const std::string script = ScriptAsRecorded(r);
   const std::string trace = ::testing::TempDir() + "repro_" + r.script + "l";
   ASSERT_EQ(testsupport::RunSim(std::to_string(r.scene) + " --script " + script + " --seconds " +
                                     std::to_string(r.seconds),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -473,6 +474,54 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
     EXPECT_LE(stats_.drawCalls, 300);
 
     ExpectMatchesReference(std::string("chapters/") + v.name);
+  }
+}
+
+// The hospital at the default brightness with the torch off: from where the player wakes, the
+// corridor down to the exit reads without it (its floor and walls in the lamps' pools), the EXIT
+// sign glows green over the chained exit at its far end, and the room numbers by the doors glow;
+// from the middle of the corridor, between two pools, the view is still not black.
+TEST_F(Shot, HospitalSignsAndLampPoolsShowWithoutTheTorch) {
+  struct View {
+    const char* name;
+    eng::Vec3 at;
+    float yaw;
+    std::vector<const char*> signs;  // sign objects that must glow in the view
+  };
+  const View views[] = {{"from the spawn", {-17, 0.91f, 0}, 90, {"sign_exit", "sign_room1_e", "sign_room4_e"}},
+                        {"mid corridor", {-3, 0.91f, 0}, 90, {"sign_exit", "sign_room2_e", "sign_room5_e"}},
+                        {"back to the fork", {8, 0.91f, 0}, -90, {"sign_fork_west", "sign_room2_w"}}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/hospital.json")));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    for (const char* id : {"player", "spawn"})
+      engine_->scene()->FindById(id)->transform().SetPositionAndRotation(v.at, eng::Quat::Euler(0, v.yaw, 0));
+    for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+    engine_->scene()->FindById("arms")->SetActive(false);  // the torch off, and the hands with it
+    Capture(2);
+    double luma = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        Pixel p = At(x, y);
+        luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+      }
+    luma /= kW * kH;
+    EXPECT_GE(luma, 20.0) << "mean luma of the view";
+    // Each sign: where its centre falls in the view, bright green pixels around it.
+    const eng::Transform& cam = engine_->scene()->FindById("camera")->transform();
+    const float t = std::tan(31.0f * 3.14159265f / 180.0f);  // the camera's 62 degrees
+    for (const char* id : v.signs) {
+      SCOPED_TRACE(id);
+      eng::Vec3 d = engine_->scene()->FindById(id)->transform().position() - cam.position();
+      float z = eng::Vec3::Dot(d, cam.forward());
+      ASSERT_GT(z, 0.5f);
+      float sx = kW / 2.0f + eng::Vec3::Dot(d, cam.right()) / z / t * kH / 2.0f;
+      float sy = kH / 2.0f + eng::Vec3::Dot(d, cam.up()) / z / t * kH / 2.0f;
+      eng::Rect around{sx - 12, sy - 8, 24, 16};
+      int glowing = Count(around, [](Pixel p) { return (p.g > 110 && p.g > p.r + 40) || (p.b > 110 && p.b > p.r + 40); });
+      EXPECT_GE(glowing, 3) << "at " << sx << ", " << sy;
+    }
   }
 }
 
