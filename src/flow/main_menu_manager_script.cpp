@@ -160,6 +160,9 @@ void MainMenuManagerScript::Start() {
   _Mostrou_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownMainMessage);
   _Dev_Mensagem = game::keys::WriteDefault(prefs, game::keys::kShownDevMessage);
   // The menu shows the stored choice (the chapters' frame rate); the menu itself opens at 60.
+  // A phone starts at 30 to spare its battery; a desktop, where the mouse turns the view, at 60.
+  if (!prefs.HasKey(game::keys::kFps.name) && engine().input().lastDevice() != eng::InputDevice::Touch)
+    game::keys::Set(prefs, game::keys::kFps, 1);
   SIXTY_FPS = game::keys::WriteDefault(prefs, game::keys::kFps) != 0 ? 1 : 0;
   flash = game::keys::WriteDefault(prefs, game::keys::kFlashlightWakeUp);
 

@@ -15,6 +15,29 @@ namespace {
 
 const char* kEasyEn = "*Enemy is not present but you can still die from world events.";
 
+// The first launch's frame rate by the device the menu opens on: a phone 30,
+// a desktop (keyboard and mouse, or a pad) 60; a stored choice is kept on any.
+TEST(MainMenuStart, AFirstLaunchRunsAPhoneAtThirtyAndADesktopAtSixty) {
+  struct Case {
+    eng::InputDevice device;
+    int stored;  // -1: none stored
+    int expected;
+  };
+  const Case cases[] = {{eng::InputDevice::Touch, -1, 0},
+                        {eng::InputDevice::KeyboardMouse, -1, 1},
+                        {eng::InputDevice::Pad, -1, 1},
+                        {eng::InputDevice::KeyboardMouse, 0, 0}};
+  for (const Case& c : cases) {
+    testing_eng::TestEngine t{flow_test::Options()};
+    t.engine.input().NoteDevice(c.device);
+    if (c.stored >= 0) t.engine.prefs().Seed("MY_FPS", c.stored);
+    ASSERT_EQ(t.LoadText(flow_test::Fixture("menu.json")), 0);
+    t.Frames(1);
+    EXPECT_EQ(t.engine.prefs().GetInt("MY_FPS"), c.expected) << static_cast<int>(c.device) << " " << c.stored;
+    EXPECT_EQ(t.Get<M>("menu")->SIXTY_FPS, c.expected);
+  }
+}
+
 TEST(MainMenuStart, FirstLaunchWritesEveryDefaultAndNothingElse) {
   Menu m;
   eng::Prefs& p = m.t.engine.prefs();
