@@ -374,7 +374,8 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("hud", "canvas", FULL, {"type": "TouchControls", "buttons": "@touch_buttons", "player": "@player:PlayerController",
                                "controls": ["@joystick:UIRect", "@btn_interact:UIRect", "@btn_crouch:UIRect",
                                             "@btn_drop:UIRect", "@btn_unhide:UIRect", "@btn_pause:UIRect",
-                                            "@btn_tips:UIRect"]})
+                                            "@btn_tips:UIRect"],
+                               "touchOnly": ["@joystick", "@touch_actions"]})
     ui("look_field", "hud", {"anchorMin": [0.4, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
        {"type": "Panel", "color": [0, 0, 0, 0]}, {"type": "FixedTouchField"})
     ui("joystick", "hud", at(0, 0, 90, 90, 300, 300, pivot=[0, 0]),
@@ -385,14 +386,16 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
        {"type": "Image", "shape": 1, "color": [0.8, 0.74, 0.64, 0.3], "raycastTarget": False})
     # The buttons, switched off together while the player is locked (a catch, the lives screen).
     ui("touch_buttons", "hud", FULL)
-    touch_button("btn_interact", "touch_buttons", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact",
+    # The stick and the action buttons are a finger's: keys and a pad have their own (pause and help stay).
+    ui("touch_actions", "touch_buttons", FULL)
+    touch_button("btn_interact", "touch_actions", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact",
                  tr("Use", "Usar", "Usar"), 40, active=False)
-    touch_button("btn_crouch", "touch_buttons", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
+    touch_button("btn_crouch", "touch_actions", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
     ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=TOUCH_TEXT))
     ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=TOUCH_TEXT), active=False)
-    touch_button("btn_drop", "touch_buttons", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop",
+    touch_button("btn_drop", "touch_actions", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop",
                  tr("Drop", "Largar", "Soltar"), 26, active=False)
-    touch_button("btn_unhide", "touch_buttons", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
+    touch_button("btn_unhide", "touch_actions", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
                  tr("Leave", "Sair", "Salir"), 30, active=False)
     touch_button("btn_pause", "touch_buttons", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
     ui("btn_tips", "touch_buttons", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), dict(TOUCH_DISC),

@@ -8,6 +8,7 @@
 void TouchControls::Reflect(eng::TypeBuilder<TouchControls>& t) {
   t.field("controls", &TouchControls::controls)
       .field("buttons", &TouchControls::buttons)
+      .field("touchOnly", &TouchControls::touchOnly)
       .field("player", &TouchControls::player)
       .field("minMillimetres", &TouchControls::minMillimetres)
       .field("edgeMillimetres", &TouchControls::edgeMillimetres);
@@ -29,6 +30,9 @@ void TouchControls::Update() {
     const bool show = !player->locked;
     if (buttons->activeSelf() != show) buttons->SetActive(show);
   }
+  const bool touch = engine().input().lastDevice() == eng::InputDevice::Touch;
+  for (const auto& o : touchOnly)
+    if (o && o->activeSelf() != touch) o->SetActive(touch);
   if (!LaidOut()) Layout();
 }
 

@@ -2,6 +2,8 @@
 // `minMillimetres` across where the platform tells the display's density (a
 // thumb needs about 9 mm), `edgeMillimetres` clear of the screen's edges, and
 // the buttons hidden while the player is locked (a catch, the lives screen).
+// The stick and the action buttons (`touchOnly`) show only while touch is the
+// device in use: a keyboard or a pad has its own keys for them.
 //
 // The controls are corner-anchored rectangles. A control too small grows to
 // the minimum, and its offset from its anchor grows by the same factor, so it
@@ -25,6 +27,7 @@ class TouchControls : public eng::Component {
 
   std::vector<eng::Ref<eng::UIRect>> controls;  // sized and kept clear of the edges
   eng::Ref<eng::GameObject> buttons;            // switched off while the player is locked
+  std::vector<eng::Ref<eng::GameObject>> touchOnly;  // shown only while the device in use is touch
   eng::Ref<PlayerController> player;
   float minMillimetres = 9;
   float edgeMillimetres = 3;

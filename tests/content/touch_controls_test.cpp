@@ -77,4 +77,22 @@ TEST(TouchControls, HiddenDuringACatchAndBackAfterTheRespawn) {
   EXPECT_TRUE(buttons->activeInHierarchy());
 }
 
+// The stick and the action buttons are a finger's: a keyboard or a pad in use
+// hides them (pause and help stay), a touch brings them back; the buttons the
+// game switches by itself ("Use" over something usable) keep their own flags.
+TEST(TouchControls, TheStickAndActionButtonsShowOnlyWhileTouchIsInUse) {
+  Chapter c;
+  const char* fingers[] = {"joystick", "btn_crouch"};
+  const char* always[] = {"btn_pause", "btn_tips"};
+  const eng::InputDevice devices[] = {eng::InputDevice::KeyboardMouse, eng::InputDevice::Touch, eng::InputDevice::Pad,
+                                      eng::InputDevice::Touch};
+  for (eng::InputDevice d : devices) {
+    c.engine.input().NoteDevice(d);
+    c.engine.Frame(kDt);
+    const bool touch = d == eng::InputDevice::Touch;
+    for (const char* id : fingers) EXPECT_EQ(c.Obj(id)->activeInHierarchy(), touch) << id << " " << int(d);
+    for (const char* id : always) EXPECT_TRUE(c.Obj(id)->activeInHierarchy()) << id << " " << int(d);
+  }
+}
+
 }  // namespace
