@@ -9,18 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/run_command.h"
+
 namespace {
 
-std::string RunCommand(const std::string& cmd, int& status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int rc = pclose(p);
-  status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using testing_support::RunCommand;
 
 const std::string kScene = std::string(HORROR_TEST_FIXTURES) + "/render/labels.json";
 

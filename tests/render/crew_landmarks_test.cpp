@@ -8,24 +8,17 @@
 #include <cstdio>
 #include <string>
 
+#include "support/run_command.h"
+
 namespace {
 
-std::string RunHorror(const std::string& cmd, int& status) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int rc = pclose(p);
-  status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using testing_support::RunCommand;
 
 TEST(CrewLandmarks, TheFirstViewShowsTheWayOutsideTheTorchAndTheArchivesSign) {
   std::string png = ::testing::TempDir() + "/crew_first_view.png";
   std::string data = ::testing::TempDir() + "/crew_first_view_data";
   int status = -1;
-  std::string out = RunHorror("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + std::string(HORROR_BINARY) +
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + std::string(HORROR_BINARY) +
                             " --scene 4 --size 480x270 --screenshot " + png + " --at 4 --data-dir " + data,
                         status);
   ASSERT_EQ(status, 0) << out;

@@ -95,6 +95,25 @@ class Shot : public ::testing::Test {
       }
     return sum / ((x1 - x0) * (y1 - y0));
   }
+  // The whole view's mean luma (0 to 255).
+  double MeanLuma() const {
+    double luma = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        Pixel p = At(x, y);
+        luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+      }
+    return luma / (kW * kH);
+  }
+  // A shipped chapter with the player (and his spawn) standing at `at` facing `yaw`, four
+  // seconds on: past the lives screen, the lamps and fog settled.
+  void StandInChapter(const char* scene, eng::Vec3 at, float yaw) {
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath(scene)));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    for (const char* id : {"player", "spawn"})
+      engine_->scene()->FindById(id)->transform().SetPositionAndRotation(at, eng::Quat::Euler(0, yaw, 0));
+    for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+  }
   template <class Pred>
   int Count(const eng::Rect& r, Pred pred) const {
     int n = 0;
@@ -493,21 +512,10 @@ TEST_F(Shot, HospitalSignsAndLampPoolsShowWithoutTheTorch) {
                         {"back to the fork", {8, 0.91f, 0}, -90, {"sign_fork_west", "sign_room2_w"}}};
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
-    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/hospital.json")));
-    ASSERT_EQ(engine_->log().configErrors(), 0);
-    for (const char* id : {"player", "spawn"})
-      engine_->scene()->FindById(id)->transform().SetPositionAndRotation(v.at, eng::Quat::Euler(0, v.yaw, 0));
-    for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+    StandInChapter("scenes/hospital.json", v.at, v.yaw);
     engine_->scene()->FindById("arms")->SetActive(false);  // the torch off, and the hands with it
     Capture(2);
-    double luma = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        Pixel p = At(x, y);
-        luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
-      }
-    luma /= kW * kH;
-    EXPECT_GE(luma, 20.0) << "mean luma of the view";
+    EXPECT_GE(MeanLuma(), 20.0) << "mean luma of the view";
     // Each sign: where its centre falls in the view, bright green pixels around it.
     const eng::Transform& cam = engine_->scene()->FindById("camera")->transform();
     const float t = std::tan(31.0f * 3.14159265f / 180.0f);  // the camera's 62 degrees
@@ -546,20 +554,10 @@ TEST_F(Shot, TheWoodsWayShowsWithoutTheTorch) {
   };
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
-    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/woods.json")));
-    ASSERT_EQ(engine_->log().configErrors(), 0);
-    for (const char* id : {"player", "spawn"})
-      engine_->scene()->FindById(id)->transform().SetPositionAndRotation(v.at, eng::Quat::Euler(0, v.yaw, 0));
-    for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+    StandInChapter("scenes/woods.json", v.at, v.yaw);
     engine_->scene()->FindById("flashlight")->GetComponent<eng::Light>()->SetEnabled(false);
     Capture(2);
-    double luma = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        Pixel p = At(x, y);
-        luma += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
-      }
-    luma /= kW * kH;
+    const double luma = MeanLuma();
     EXPECT_GE(luma, 20) << "mean luma of the view";
     EXPECT_LE(luma, 60) << "still night";
     EXPECT_GE(Count({0, 0, kW, kH}, v.mark), v.marks);
