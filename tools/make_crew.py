@@ -755,7 +755,8 @@ for id, _door, code, _where in KEYPADS:
            [{"target": "@gc:GameControll", "call": "HideCodeLock", "arg": ["@" + id + "_panel", "@" + id]}])
 
 # ---------------------------------------------------------------------------------------------
-game_controller("The game controller: a chapter of the third kind (level3); a game over goes back to the menu.",
+game_controller("The game controller: a chapter of the third kind (level3); a game over shows the bad ending's card, "
+                "which says what killed the player, then the menu.",
                 [tr("It knows every door in this house.", "Ele conhece todas as portas desta casa.",
                     "Conoce todas las puertas de esta casa."),
                  tr("When the reader shrieks, it is already looking for you.",
@@ -764,7 +765,7 @@ game_controller("The game controller: a chapter of the third kind (level3); a ga
                  tr("Salt for what flies. Fire for what was written.", "Sal para o que voa. Fogo para o que foi escrito.",
                     "Sal para lo que vuela. Fuego para lo que se escribió."),
                  tr("Four went in. Nobody came out.", "Quatro entraram. Ninguém saiu.", "Entraron cuatro. No salió nadie.")],
-                {"level1": False, "level3": True},
+                {"level1": False, "level3": True, "gameOverScene": 8},
                 {"enemy": "@stalker:Enemy", "playerSpawnPoint": "@spawn", "enemySpawnPoint": "@stalker_spawn",
                  "dangerAmbient": "@chase_music:AudioSource"},
                 stalker="@stalker", level=4)

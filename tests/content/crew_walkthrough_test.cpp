@@ -47,7 +47,9 @@ TEST(CrewWalkthrough, InputsAloneFinishTheChapterBothWaysAndLoseIt) {
        {R"("object":"keypad_front_typed","text":"0413")", R"("ev":"leave","object":"porch_gate","event":"warned")",
         R"("ev":"leave","object":"porch_gate","event":"let-go")"},
        R"("ev":"scene","index":8,"name":"Chapter3BadEnding")", 1},
-      {"crew_game_over", {R"("object":"lives_count","text":"1")"}, R"("ev":"scene","index":1,"name":"MainMenu")", 1},
+      // Lost: the bad ending's card says what killed the player rather than the book.
+      {"crew_game_over", {R"("object":"lives_count","text":"1")", "took you. Something in the house"},
+       R"("ev":"scene","index":8,"name":"Chapter3BadEnding")", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -78,9 +80,8 @@ TEST(CrewWalkthrough, InputsAloneFinishTheChapterBothWaysAndLoseIt) {
       EXPECT_LT(warned, letGo);
     }
     EXPECT_EQ(Count(lines, c.last), 1);
-    EXPECT_EQ(Count(lines, R"("ev":"scene","index":9)") + Count(lines, R"("ev":"scene","index":8)") +
-                  Count(lines, R"("ev":"scene","index":1)"),
-              1)
+    // One ending only (each leads on to the menu in its own time).
+    EXPECT_EQ(Count(lines, R"("ev":"scene","index":9)") + Count(lines, R"("ev":"scene","index":8)"), 1)
         << "one ending only";
   }
 }
