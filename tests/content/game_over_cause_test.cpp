@@ -80,8 +80,13 @@ TEST(GameOverCause, TheWrongGraveOnlyWhenItWasOpened) {
   gc->lifeCount = 1;
   gc->TellDeathCause("entity");
   gc->StartKillSequence(1.0f);
-  ASSERT_TRUE(UntilScene(g, "MainMenu"));
-  EXPECT_EQ(g.engine.prefs().GetString("DeathCause"), "entity");
+  // The crew's game over: its bad ending's card names the killer, not the book, and reads the cause away.
+  ASSERT_TRUE(UntilScene(g, "Chapter3BadEnding"));
+  g.engine.Frame(kDt);
+  EXPECT_EQ(g.Get<eng::Label>("line")->text().rfind("The entity took you.", 0), 0u) << g.Get<eng::Label>("line")->text();
+  EXPECT_EQ(g.engine.prefs().GetString("DeathCause"), "");
+  // A cause no scene read (a game quit on the way) is dropped by the next chapter's start.
+  g.engine.prefs().SetString("DeathCause", "entity");
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(0.5f);
   EXPECT_EQ(g.engine.prefs().GetString("DeathCause"), "") << "a chapter's start drops a cause no scene read";
