@@ -423,12 +423,13 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
         ui("objective_text", "objective_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
            label("", 30, align=0, color=[0.95, 0.88, 0.62, 1]))
 
-    # Captions of the sounds that matter, at the top of the view, large and backed for a phone.
+    # Captions of the sounds that matter, at the top of the view under the objective's line, large and
+    # backed for a phone.
     ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",
                                     "listener": "@camera", "watched": ["@chase_music:AudioSource"],
                                     "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
                                                for s, t in CAPTIONED_SOUNDS]})
-    ui("captions_panel", "captions", at(0.5, 1, 0, -40, 1100, 170, pivot=[0.5, 1]),
+    ui("captions_panel", "captions", at(0.5, 1, 0, -170 if objective else -40, 1100, 170, pivot=[0.5, 1]),
        {"type": "Panel", "color": [0, 0, 0, 0.62], "raycastTarget": False}, active=False)
     ui("captions_text", "captions_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
        label("", 42, color=[0.96, 0.94, 0.88, 1]))
