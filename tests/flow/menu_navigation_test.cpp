@@ -166,6 +166,28 @@ TEST(MenuKeys, TheChapterPanelStartsTheChosenChapterByKeys) {
   EXPECT_EQ(g.t.engine.scene()->name(), "Woods");
 }
 
+// The arrows go where the eye goes: along a row before up or down the panel, and down a
+// column before aside (the chapter panel: chapters, difficulties, then BACK and START).
+TEST(MenuKeys, ArrowsKeepToTheRowOrColumnTheyPointAlong) {
+  Game g;
+  g.LoadMenu();
+  g.Key(NavCommand::Submit, 30);  // PLAY
+  struct Step {
+    const char* from;
+    NavCommand key;
+    const char* to;
+  } steps[] = {{"chapterBack", NavCommand::Right, "startButton"},  {"startButton", NavCommand::Left, "chapterBack"},
+               {"chapter0", NavCommand::Right, "chapter1"},        {"chapter1", NavCommand::Down, "difficulty1"},
+               {"difficulty0", NavCommand::Down, "chapterBack"},   {"ghostButton", NavCommand::Down, "startButton"},
+               {"difficulty2", NavCommand::Up, "chapter2"}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::string(st.from) + " " + eng::NavCommandName(st.key));
+    ASSERT_TRUE(g.FocusOn(st.from));
+    g.Key(st.key);
+    EXPECT_EQ(g.focus(), st.to);
+  }
+}
+
 TEST(MenuKeys, SlidersMoveByArrowsAndTheControlsScreenStillTakesItsKey) {
   Game g;
   g.LoadMenu();
