@@ -291,4 +291,25 @@ TEST(MenuKeys, ThePausePanelByKeys) {
   EXPECT_EQ(g.t.engine.time().timeScale(), 1.0f);
 }
 
+// A mouse or pad player reaches the help through the pause menu: HELP leaves the pause for the
+// help, time still held and the pointer free, and a key closes it back to play.
+TEST(MenuKeys, ThePauseMenusHelpOpensTheHelp) {
+  Game g(std::vector<std::pair<const char*, int>>{}, eng::InputDevice::KeyboardMouse);
+  ASSERT_TRUE(g.t.engine.scenes().LoadNow(*g.t.engine.scenes().FindByIndex(2)));
+  g.t.Frames(200);  // past the lives screen
+  g.t.engine.input().PressButton("Pause");
+  g.t.Frames(2);
+  ASSERT_TRUE(g.FocusOn("btn_help"));
+  g.Key(NavCommand::Submit);
+  EXPECT_FALSE(g.shown("pause_panel"));
+  EXPECT_TRUE(g.shown("tips"));
+  EXPECT_EQ(g.t.engine.time().timeScale(), 0.0f);
+  EXPECT_FALSE(g.t.engine.device().cursorLocked());
+  g.t.engine.input().PressButton("Interact");
+  g.t.Frames(2);
+  EXPECT_FALSE(g.shown("tips"));
+  EXPECT_EQ(g.t.engine.time().timeScale(), 1.0f);
+  EXPECT_TRUE(g.t.engine.device().cursorLocked());
+}
+
 }  // namespace
