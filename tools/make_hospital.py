@@ -119,9 +119,9 @@ WEST_CODE = "3815"
 # goes west first gets them in turn and then the east wing's. A key is held one at a time (taking
 # another drops it), so no line assumes a key is still in the hand.
 OBJECTIVE = [
-    ("start", tr("Find a way out of the east wing. The exit is at the corridor's end, under the green EXIT sign.",
-                 "Encontre uma saída da ala leste. A saída fica no fim do corredor, sob a placa verde EXIT.",
-                 "Encuentra una salida del ala este. La salida está al final del pasillo, bajo el cartel verde EXIT.")),
+    ("start", tr("Find a way out of the east wing: the corridor's end, under the green EXIT sign. If it comes, hide under a bed: ward 1, the first door on your right.",
+                 "Encontre uma saída da ala leste: o fim do corredor, sob a placa verde EXIT. Se ele vier, esconda-se debaixo de uma cama: enfermaria 1, a primeira porta à direita.",
+                 "Encuentra una salida del ala este: el final del pasillo, bajo el cartel verde EXIT. Si viene, escóndete bajo una cama: sala 1, la primera puerta a tu derecha.")),
     ("padlock", tr("The exit is chained with a padlock. Find its key.",
                    "A saída está acorrentada com um cadeado. Encontre a chave.",
                    "La salida está encadenada con un candado. Encuentra su llave.")),
@@ -132,27 +132,31 @@ OBJECTIVE = [
     ("keypad", tr("Open the archive, room 8: its keypad wants the code from the records.",
                   "Abra o arquivo morto, sala 8: o teclado pede o código dos registros.",
                   "Abre el archivo, sala 8: su teclado pide el código de los registros.")),
-    ("morgue_key", tr("Find the morgue key in the archive.",
-                      "Encontre a chave do necrotério no arquivo morto.",
-                      "Encuentra la llave de la morgue en el archivo.")),
+    ("morgue_key", tr("The archive is open. Find the morgue key in it.",
+                      "O arquivo morto está aberto. Encontre nele a chave do necrotério.",
+                      "El archivo está abierto. Encuentra en él la llave de la morgue.")),
     ("power", tr("The morgue stays shut while the power is on. Find the generator room, room 10.",
                  "O necrotério fica fechado enquanto houver energia. Encontre a sala do gerador, sala 10.",
                  "La morgue sigue cerrada mientras haya luz. Encuentra la sala del generador, sala 10.")),
     ("morgue", tr("The power is off. The morgue at the end of the west corridor is open.",
                   "A energia caiu. O necrotério, no fim do corredor oeste, está aberto.",
                   "Se fue la luz. La morgue, al final del pasillo oeste, está abierta.")),
-    ("lift", tr("Take the lift in the morgue up to her room.",
-                "Pegue o elevador do necrotério até o quarto dela.",
-                "Sube en el ascensor de la morgue hasta su habitación.")),
+    ("lift", tr("Take the lift in the morgue up to her room: the lit panel beside its door calls it.",
+                "Pegue o elevador do necrotério até o quarto dela: o painel aceso ao lado da porta o chama.",
+                "Sube en el ascensor de la morgue hasta su habitación: el panel iluminado junto a su puerta lo llama.")),
+    # Stepping out of the lift upstairs.
+    ("upstairs", tr("You are upstairs. Her room is room 12: the far door along the landing, under the warm lamp.",
+                    "Você está no andar de cima. O quarto dela é a sala 12: a porta do fundo do patamar, sob a luz quente.",
+                    "Estás en el piso de arriba. Su habitación es la sala 12: la puerta del fondo del rellano, bajo la luz cálida.")),
     ("diary", tr("Find her diary: it says which drawer is hers.",
                  "Encontre o diário dela: ele diz qual gaveta é a dela.",
                  "Encuentra su diario: dice qué cajón es el suyo.")),
     ("drawer", tr("Open her drawer in the morgue with the morgue key.",
                   "Abra a gaveta dela no necrotério com a chave do necrotério.",
                   "Abre su cajón en la morgue con la llave de la morgue.")),
-    ("leave", tr("Now get out. The exit's padlock needs the key from ward 2; the ward key opens ward 2.",
-                 "Agora saia. O cadeado da saída precisa da chave da enfermaria 2; a chave da enfermaria abre a enfermaria 2.",
-                 "Ahora sal. El candado de la salida necesita la llave de la sala 2; la llave de la sala abre la sala 2.")),
+    ("leave", tr("Now get out. The exit's padlock key is in ward 2, which is locked: its key, the ward key, is in the store room, room 4 (the office note says so).",
+                 "Agora saia. A chave do cadeado da saída está na enfermaria 2, que está trancada: a chave dela, a da enfermaria, está no almoxarifado, sala 4 (a nota do escritório diz).",
+                 "Ahora sal. La llave del candado de la salida está en la sala 2, que está cerrada: su llave, la de la sala, está en el almacén, sala 4 (lo dice la nota de la oficina).")),
     # The way out of the east wing.
     ("ward", tr("Open the locked ward, number 2, with the ward key.",
                 "Abra a enfermaria trancada, número 2, com a chave da enfermaria.",
@@ -169,6 +173,8 @@ OBJECTIVE = [
 ]
 STEP = {name: n for n, (name, _) in enumerate(OBJECTIVE)}
 LIFT_X = -40          # the lift off the morgue's north wall
+RED_DOOR_LAMPS = [("lamp_red_d9", -20), ("lamp_red_d10", -30), ("lamp_red_dm", -34)]   # rooms 9, 10, the morgue
+WEST_BLUE = (0.35, 0.6, 1.0)
 UP = 4.0              # the upper floor's level
 WEST_SQUEAKS = ["squeak_w1", "squeak_w2"]
 SCARE_SPRITES = ["textures/scare_face.jpg", "textures/scare_static.jpg"]
@@ -272,8 +278,12 @@ def west_building():
     west_lamp("lamp_s5", [-30, 2.75, -5.5], 0.9, color=[1.0, 0.62, 0.32])   # the generator room's orange
     west_lamp("lamp_n5", [-30, 2.75, 5.5], 0.6, color=[0.75, 0.85, 0.7])    # the archive's dusty green
     west_lamp("lamp_s4", [-20, 2.75, -5], 0.55, color=[0.85, 0.85, 1.0])    # the linen room, pale
-    west_lamp("lamp_red_w", [-25, 2.75, 0], 0.9, color=[1, 0.12, 0.08], active=False)
-    west_lamp("lamp_red_m", [-39, 2.75, 0], 1.0, color=[1, 0.12, 0.08], active=False)
+    # The emergency circuit: red lamps that pool on the corridor's floor and light the doors of rooms 9
+    # and 10 and the morgue's once the power is cut.
+    west_lamp("lamp_red_w", [-25, 2.75, 0], 1.1, color=[1, 0.2, 0.12], active=False)
+    west_lamp("lamp_red_m", [-39, 2.75, 0], 1.0, color=[1, 0.2, 0.12], active=False)
+    for id, x in RED_DOOR_LAMPS:
+        west_lamp(id, [x, 2.75, -0.4], 1.0, color=[1, 0.22, 0.14], active=False)
     west_lamp("lamp_morgue", [-41, 2.75, 2], 0.8, color=[0.7, 0.85, 1.0])
 
 
@@ -340,14 +350,24 @@ def west_puzzles():
         {"type": "CodeLockScript", "This_Code_System": "@code_panel", "Letras": ["@code_key%d" % i for i in range(10)],
          "_Codigo_Updated": "@code_typed:Label", "_code": " " * len(WEST_CODE), "Door_To_Unlock": "@door_n5:Door",
          "Bip": ["sounds/door_locked.wav", "sounds/unlock.wav"], "_audio": "@keypad_n5:AudioSource",
-         "_game": "@gc:GameControll", "ESCOLHER_CODIGO": WEST_CODE, "_Num_To_Char": "0123456789", "safe_door": False}])
+         "_game": "@gc:GameControll", "ESCOLHER_CODIGO": WEST_CODE, "_Num_To_Char": "0123456789", "safe_door": False,
+         "onSolved": [{"target": "@keypad_n5:ClipPlayer", "call": "Play", "arg": "Open"},
+                      {"target": "@code_opened:ClipPlayer", "call": "Play", "arg": "Show"}, reach(STEP["morgue_key"])]},
+        # The right code turns the keypad's lamp green.
+        {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 0.1, "tracks": [
+            {"path": "Green", "property": "active", "keys": [[0, 1]]}]}]}])
+    mesh("keypad_n5_green", "box", [0, 0.38, -0.6], [0.5, 0.12, 0.5], [0.3, 1, 0.4], parent="keypad_n5", static=False,
+         emission=[0.3, 1.0, 0.4])
+    d = objs[-1]
+    d["name"], d["active"] = "Green", False
 
     o("blackout", components=[
         {"type": "AudioSource"},
         {"type": "TurnOffLightsScript", "_lights_off": "sounds/lamp_click.wav",
          "Lights": ["@lamp_w1", "@lamp_w2", "@lamp_w3", "@lamp_n4", "@lamp_n5", "@lamp_s4", "@lamp_s5", "@lamp_morgue",
                     "@lamp_c1"],
-         "Presence_Lights": ["@lamp_red_w", "@lamp_red_m"], "Door_To_Unlock": "@door_morgue:Door"}])
+         "Presence_Lights": ["@lamp_red_w", "@lamp_red_m"] + ["@" + id for id, _ in RED_DOOR_LAMPS],
+         "Door_To_Unlock": "@door_morgue:Door"}])
     # A game saved after the blackout loads in the dark, the morgue free.
     BLACKOUT = [{"target": "@blackout:TurnOffLightsScript", "call": "TurnOff"},
                 {"target": "@blackout:TurnOffLightsScript", "call": "UnlockDoor"}]
@@ -370,6 +390,9 @@ def west_puzzles():
             {"type": "BoxCollider", "size": [1, 1, 1]}, lock,
             {"type": "ObjectSaveID", "objectID": 22 + n, "objectType": "locks"}])
         objs[-1]["scale"] = [0.2, 0.6, 0.9]
+        # Each drawer's number on a plate, lit strokes that read in the blackout: 1 on the left
+        # (hers, as her diary says), 2 on the right, seen from the morgue's door.
+        sign(id + "_plate", "1" if right else "2", [-42.09, 1.45, z], -90, height=0.2, color=(0.8, 0.9, 1.0), glow=0.9)
         o(id + "_open", position=[-41.9, 1.0, z], active=False, components=[
             {"type": "Light", "intensity": 0.6, "range": 3, "color": [0.6, 0.7, 1] if right else [1, 0.2, 0.1]}])
 
@@ -424,10 +447,11 @@ def west_scares():
             {"type": "CallEnemyScript", "Squeaky": "sounds/creak.wav", "_audio": "@%s:AudioSource" % id, "Enemy": "@stalker:Enemy"}])
 
 
-def lift_button(id, pos, to):
-    """The lift's call button: using it rides the player to the other floor's point."""
-    o(id, tag="Interact", layer=8, position=pos, scale=[0.14, 0.22, 0.14], components=[
-        {"type": "MeshRenderer", "primitive": "box", "color": [0.5, 0.45, 0.3], "emission": [0.25, 0.18, 0.05], "isStatic": True},
+def lift_button(id, pos, to, scale=(0.14, 0.3, 0.2)):
+    """The lift's call panel: a lit plate that reads as one; using it rides the player to the other
+    floor's point."""
+    o(id, tag="Interact", layer=8, position=pos, scale=list(scale), components=[
+        {"type": "MeshRenderer", "primitive": "box", "color": [0.75, 0.62, 0.3], "emission": [0.7, 0.5, 0.12], "isStatic": True},
         {"type": "BoxCollider", "size": [1, 1, 1]},
         {"type": "AudioSource", "volume": 0.8},
         {"type": "ElevatorScript", "_audio": "@%s:AudioSource" % id,
@@ -446,6 +470,12 @@ def upper_floor():
     floor("floor_lift", LIFT_X - 1, LIFT_X + 1, 4, 6, [0.2, 0.2, 0.2])
     ceiling("ceiling_lift", LIFT_X - 1, LIFT_X + 1, 4, 6)
     lift_button("lift_up", [LIFT_X + 0.85, 1.3, 5.3], "lift_top")
+    # The call panel outside, on the morgue's side of the wall beside the lift's door, lit by a lamp of
+    # its own and signed, so it is found from in front of the lift.
+    lift_button("lift_call", [LIFT_X + 1.2, 1.3, 3.86], "lift_top", scale=(0.34, 0.46, 0.06))
+    sign("sign_lift_call", "LIFT ^", [LIFT_X + 1.2, 1.75, 3.88], 0, height=0.1, color=(1.0, 0.8, 0.35), glow=1.4)
+    o("lamp_lift_call", position=[LIFT_X + 1.2, 2.3, 3.3], components=[
+        {"type": "Light", "color": [1.0, 0.82, 0.5], "intensity": 0.8, "range": 3.2}])
     o("lift_bottom", position=[LIFT_X, 0.91, 4.9])
     # Upstairs.
     floor("floor_up_corridor", -43, -31, 4, 7, [0.27, 0.29, 0.26], y=UP)
@@ -463,10 +493,24 @@ def upper_floor():
     west_door("door_u2", -34, 7, 0, 47, step=STEP["diary"])
     for d in objs[-2:]:
         d["position"][1] = UP
-    lift_button("lift_down", [-42.85, UP + 1.3, 5.5], "lift_bottom")
+    lift_button("lift_down", [-42.85, UP + 1.3, 5.5], "lift_bottom", scale=(0.06, 0.46, 0.34))
+    sign("sign_lift_down", "LIFT", [-42.88, UP + 1.75, 5.5], -90, height=0.1, color=(1.0, 0.8, 0.35), glow=1.4)
     o("lift_top", position=[-41.8, UP + 0.91, 5.5])
+    # Stepping out of the lift upstairs moves the objective on to her room.
+    o("arrived_up", layer=2, position=[-41.6, UP + 1, 5.5], components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.4, 2, 2.8]},
+        {"type": "TriggerEvents", "interactEvent": [reach(STEP["upstairs"])]}])
+    # The rooms' numbers (11 the isolation room, 12 hers), standing out from the landing's wall by each
+    # door and over her door; a warm lamp at her door.
+    for num, x in (("11", -40), ("12", -34)):
+        box("sign_room%s_arm" % num, [x + 0.95, UP + 2.45, 6.83], [0.03, 0.03, 0.14], [0.2, 0.2, 0.2], solid=False)
+        sign("sign_room%s_e" % num, num, [x + 0.937, UP + 2.45, 6.66], 90, height=0.2, color=WEST_BLUE, glow=0.8)
+        sign("sign_room%s_w" % num, num, [x + 0.963, UP + 2.45, 6.66], -90, height=0.2, color=WEST_BLUE, glow=0.8)
+    sign("sign_room12_door", "12", [-34, UP + 2.6, 6.89], 0, height=0.24, color=(1.0, 0.75, 0.45), glow=1.2)
+    o("lamp_u2_door", position=[-34, UP + 2.7, 6.2], components=[
+        {"type": "Light", "color": [1.0, 0.7, 0.45], "intensity": 0.9, "range": 4.0}])
     west_lamp("lamp_up_c", [-37, UP + 2.75, 5.5], 0.7, flicker=True)
-    west_lamp("lamp_u2", [-34, UP + 2.75, 10], 0.8)
+    west_lamp("lamp_u2", [-34, UP + 2.75, 10], 0.8, color=[1.0, 0.78, 0.55])   # her room, warm
     # U1, isolation: a padded cell with a bed to hide under and a drip stand.
     o("bed_u1", prefab="prefabs/bed.json", position=[-41, UP, 11], rotation=[0, 90, 0])
     prop("wheelchair_u1", "wheelchair", [-38, UP + 0.455, 12.2], rot=[0, 200, 0])
@@ -477,12 +521,12 @@ def upper_floor():
     o("bed_u2", prefab="prefabs/bed.json", position=[-35.5, UP, 12], rotation=[0, 90, 0])
     note("note_diary", [-34, UP + 0.81, 10.6], 10, step=STEP["drawer"],
          title=tr("Her diary", "O diário dela", "Su diario"),
-         text=tr("They keep me up here where the lift is the only way. When I go, put me in the left drawer,\n"
-            "the one by the window. Not the right one. If they open the right one I will not rest.",
-            "Eles me mantêm aqui em cima, onde o elevador é o único caminho. Quando eu partir, ponham-me na gaveta\n"
-            "da esquerda, a da janela. Não na da direita. Se abrirem a da direita, não vou descansar.",
-            "Me tienen aquí arriba, donde el ascensor es el único camino. Cuando me vaya, ponedme en el cajón\n"
-            "de la izquierda, el de la ventana. No en el de la derecha. Si abren el de la derecha no descansaré."))
+         text=tr("They keep me up here where the lift is the only way. When I go, put me in drawer 1,\n"
+            "on the left as you come into the morgue from the corridor. Not drawer 2. If they open drawer 2 I will not rest.",
+            "Eles me mantêm aqui em cima, onde o elevador é o único caminho. Quando eu partir, ponham-me na gaveta 1,\n"
+            "à esquerda de quem entra no necrotério pelo corredor. Não na gaveta 2. Se abrirem a gaveta 2, não vou descansar.",
+            "Me tienen aquí arriba, donde el ascensor es el único camino. Cuando me vaya, ponedme en el cajón 1,\n"
+            "a la izquierda según se entra en la morgue desde el pasillo. No en el cajón 2. Si abren el cajón 2 no descansaré."))
 
 
 def west_wing():
@@ -534,6 +578,12 @@ def west_wing_interface():
                                           "Imagem_Inter": "@scare_image:Image", "Interferencias": SCARE_SPRITES})
     ui("scare_image", "scare_overlay", FULL, {"type": "Image", "sprite": SCARE_SPRITES[0], "raycastTarget": False}, active=False)
 
+    # The keypad's word when the right code is typed, on the message line's place for a few seconds.
+    ui("code_opened", "canvas", at(0.5, 0, 0, 150, 1100, 80, pivot=[0.5, 0]), {"type": "ClipPlayer", "clips": [
+        {"name": "Show", "length": 4.0, "tracks": [{"path": "Text", "property": "active", "keys": [[0, 1], [4.0, 0]]}]}]})
+    ui("code_opened_text", "code_opened", FULL, label(tr("The lock clicks open.", "A fechadura se abre com um clique.",
+                                                         "La cerradura se abre con un clic."), 36, color=[0.6, 1, 0.65, 1]),
+       active=False)["name"] = "Text"
     ui("lift_black", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 
     # The ending's black screen goes under the win panel, so the panel shows over it.
