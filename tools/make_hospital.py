@@ -335,9 +335,9 @@ def west_rooms():
             "Cuando se va la luz, la puerta de la morgue se suelta con ella.\n"
             "El ascensor de la morgue funciona con la batería. Su habitación está arriba; escribió dónde quiere descansar."))
     dressed("table_s5", "bedside_table", [-27.6, 0.4, -5.2], [0.6, 0.8, 0.5], [0.35, 0.3, 0.24])
-    # W, the morgue: a wall of drawers, a slab.
+    # W, the morgue: a wall of drawers, a slab in its south corner (the way to the lift's panel kept clear).
     box("morgue_drawers", [-42.6, 1.2, 0], [0.6, 2.4, 6.0], [0.5, 0.52, 0.54])
-    box("morgue_slab", [-38.5, 0.45, 2.6], [2.0, 0.9, 0.9], [0.55, 0.56, 0.57])
+    box("morgue_slab", [-38.2, 0.45, -3.0], [2.0, 0.9, 0.9], [0.55, 0.56, 0.57])
     box("stain_w", [-24, 0.004, 0.4], [1.3, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, -20, 0], solid=False)
 
 

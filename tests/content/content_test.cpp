@@ -18,6 +18,7 @@
 #include "flow/game_controll.h"
 #include "flow/level_manager_script.h"
 #include "flow/main_menu_manager_script.h"
+#include "flow/objective.h"
 #include "flow/save_game_manager.h"
 #include "player/inventory.h"
 #include "world/notes/note_script.h"
@@ -278,6 +279,15 @@ TEST(HospitalWest, TheCodeFromTheRecordsNoteOpensTheArchiveAndNoOtherDoes) {
     g.Seconds(1.0f);
     EXPECT_EQ(!g.Get<Door>("door_n5")->locked, c.opens);
     EXPECT_EQ(g.Obj("code_panel")->activeInHierarchy(), !c.opens);
+    // The right code says so at once: the message, the keypad's lamp turned green, and the
+    // objective on to the archive's key; a wrong one says nothing.
+    EXPECT_EQ(g.Obj("code_opened_text")->activeInHierarchy(), c.opens);
+    EXPECT_EQ(g.Get<eng::Label>("code_opened_text")->text(), "The lock clicks open.");
+    EXPECT_EQ(g.Obj("keypad_n5_green")->activeInHierarchy(), c.opens);
+    EXPECT_EQ(g.Get<Objective>("objective")->step, c.opens ? 4 : 0);
+    g.Seconds(4.0f);
+    EXPECT_FALSE(g.Obj("code_opened_text")->activeInHierarchy()) << "the message goes after a few seconds";
+    EXPECT_EQ(g.Obj("keypad_n5_green")->activeInHierarchy(), c.opens) << "the lamp stays green";
     EXPECT_TRUE(g.Clean("hospital"));
   }
 }
@@ -387,6 +397,35 @@ TEST(HospitalWest, TheMorgueLiftRidesUpAndBackDown) {
     EXPECT_NEAR(g.Obj("player")->transform().position().y, r.arrivalY, 0.15f);
   }
   EXPECT_TRUE(g.Clean("hospital"));
+}
+
+// The lit call panel on the morgue's side of the lift's door calls it from where a player stands,
+// in front of the panel or of the door; stepping out upstairs moves the objective on to a line
+// that names her room's number.
+TEST(HospitalWest, TheLiftsCallPanelRidesUpAndArrivingUpstairsNamesHerRoom) {
+  struct Stance {
+    const char* what;
+    eng::Vec3 at;
+    float yaw, pitch;
+  };
+  for (const Stance& s : {Stance{"before the panel", {-38.8f, 0.91f, 2.7f}, 0, 12},
+                          Stance{"before the door", {-40, 0.91f, 2.6f}, 43, 10}}) {
+    SCOPED_TRACE(s.what);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(2));
+    g.Seconds(3.2f);
+    Objective* objective = g.Get<Objective>("objective");
+    ASSERT_TRUE(objective);
+    objective->Reach(7);  // the lift
+    g.Place(s.at, s.yaw, s.pitch);
+    g.Use();
+    g.Seconds(3.5f);
+    EXPECT_NEAR(g.Obj("player")->transform().position().y, 4.91f, 0.15f);
+    EXPECT_EQ(objective->step, 8);
+    EXPECT_NE(objective->text().find("room 12"), std::string::npos) << objective->text();
+    EXPECT_TRUE(g.Obj("objective_panel")->activeInHierarchy()) << "the new line shows";
+    EXPECT_TRUE(g.Clean("hospital"));
+  }
 }
 
 TEST(HospitalWest, TheDrawerOpenedWithTheMorgueKeyDecidesTheEnding) {

@@ -115,6 +115,27 @@ TEST(CodeLock, ClosingTheKeypadClearsTheEntry) {
   EXPECT_FALSE(r.door().locked);
 }
 
+// The scene hears of the right code the moment it is typed (a message, a lamp),
+// once per right entry, and never of a wrong or partial one.
+TEST(CodeLock, OnSolvedRunsOnceForEachRightCodeAndNeverForAWrongOne) {
+  const char* kSaid = "\"clip\":\"Said\"";
+  CodeLockRig r;
+  r.Type("47");
+  r.Type("22");
+  r.Type("472");
+  r.Frames(2);
+  EXPECT_EQ(r.Count(kSaid), 0);
+  r.Type("1");
+  r.Frames(1);
+  EXPECT_EQ(r.Count(kSaid), 1);
+  r.Seconds(0.6);
+  EXPECT_EQ(r.Count(kSaid), 1);
+  r.lock().ShowCode();
+  r.Type("4721");
+  r.Frames(1);
+  EXPECT_EQ(r.Count(kSaid), 2);
+}
+
 TEST(CodeLock, AKeyWithoutACharacterIsReportedAndIgnored) {
   CodeLockRig r;
   r.Type("4");
