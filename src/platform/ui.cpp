@@ -435,8 +435,11 @@ int UiSystem::Toward(int from, Vec2 d) const {
   if (from < 0) return focusables_.empty() ? -1 : Tabbed(-1, 1);
   const Rect& fr = focusables_[static_cast<size_t>(from)].rect;
   const Vec2 c = Centre(fr);
-  int best = -1;
-  float bestScore = 0;
+  // The nearest control within 45 degrees of the arrow (or in line with it) wins; only when
+  // there is none does one further aside count (Right from a bottom-left BACK goes to the
+  // START beside it, not to a button up the panel that happens to be nearer).
+  int best = -1, bestAside = -1;
+  float bestScore = 0, bestAsideScore = 0;
   for (size_t k = 0; k < focusables_.size(); ++k) {
     if (static_cast<int>(k) == from) continue;
     const Rect& r = focusables_[k].rect;
@@ -449,12 +452,14 @@ int UiSystem::Toward(int from, Vec2 d) const {
                                   : (r.x < fr.x + fr.width && fr.x < r.x + r.width);
     if (overlap) across = 0;
     const float score = primary + 2 * across;
-    if (best < 0 || score < bestScore) {
-      best = static_cast<int>(k);
-      bestScore = score;
+    int& pick = across <= primary ? best : bestAside;
+    float& pickScore = across <= primary ? bestScore : bestAsideScore;
+    if (pick < 0 || score < pickScore) {
+      pick = static_cast<int>(k);
+      pickScore = score;
     }
   }
-  return best;
+  return best >= 0 ? best : bestAside;
 }
 
 int UiSystem::Tabbed(int from, int step) const {

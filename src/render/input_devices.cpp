@@ -13,8 +13,9 @@ namespace render {
 namespace {
 
 constexpr float kDeadZone = 0.2f;
-// Right-stick look speed, in screen pixels per second at full tilt.
-constexpr float kStickLook = 900.0f;
+// Right-stick look speed, in screen pixels per second at full tilt (about 170
+// degrees a second at the default sensitivity).
+constexpr float kStickLook = 200.0f;
 
 float Stick(Sint16 raw) {
   float v = std::max(-1.0f, raw / 32767.0f);
@@ -109,7 +110,7 @@ void InputDevices::Handle(const SDL_Event& e, eng::Engine& engine) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       if (locked) {
         float sx = static_cast<float>(drawableW_) / windowW_, sy = static_cast<float>(drawableH_) / windowH_;
-        in.AddLookDelta({e.motion.xrel * sx, -e.motion.yrel * sy});
+        in.AddLookDelta({e.motion.xrel * sx * kMouseLook, -e.motion.yrel * sy * kMouseLook});
       } else if (mouseDown_) {
         in.QueuePointer(K::Drag, kMouseId, MousePoint(e.motion.x, e.motion.y));
       }

@@ -27,6 +27,11 @@ namespace render {
 class InputDevices {
  public:
   static constexpr int kMouseId = -1;
+  // A held mouse's count turns as a fifth of a finger's drag pixel: the look's
+  // sensitivity is a finger's (a swipe across a phone turns the player round),
+  // where a desktop mouse moves hundreds of counts in a flick of the wrist. At the
+  // default sensitivity 100 counts turn about 17 degrees.
+  static constexpr float kMouseLook = 0.2f;
 
   InputDevices() = default;
   ~InputDevices();

@@ -166,6 +166,28 @@ TEST(MenuKeys, TheChapterPanelStartsTheChosenChapterByKeys) {
   EXPECT_EQ(g.t.engine.scene()->name(), "Woods");
 }
 
+// The arrows go where the eye goes: along a row before up or down the panel, and down a
+// column before aside (the chapter panel: chapters, difficulties, then BACK and START).
+TEST(MenuKeys, ArrowsKeepToTheRowOrColumnTheyPointAlong) {
+  Game g;
+  g.LoadMenu();
+  g.Key(NavCommand::Submit, 30);  // PLAY
+  struct Step {
+    const char* from;
+    NavCommand key;
+    const char* to;
+  } steps[] = {{"chapterBack", NavCommand::Right, "startButton"},  {"startButton", NavCommand::Left, "chapterBack"},
+               {"chapter0", NavCommand::Right, "chapter1"},        {"chapter1", NavCommand::Down, "difficulty1"},
+               {"difficulty0", NavCommand::Down, "chapterBack"},   {"ghostButton", NavCommand::Down, "startButton"},
+               {"difficulty2", NavCommand::Up, "chapter2"}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::string(st.from) + " " + eng::NavCommandName(st.key));
+    ASSERT_TRUE(g.FocusOn(st.from));
+    g.Key(st.key);
+    EXPECT_EQ(g.focus(), st.to);
+  }
+}
+
 TEST(MenuKeys, SlidersMoveByArrowsAndTheControlsScreenStillTakesItsKey) {
   Game g;
   g.LoadMenu();
@@ -267,6 +289,27 @@ TEST(MenuKeys, ThePausePanelByKeys) {
   g.Key(NavCommand::Back);
   EXPECT_FALSE(g.shown("pause_panel"));
   EXPECT_EQ(g.t.engine.time().timeScale(), 1.0f);
+}
+
+// A mouse or pad player reaches the help through the pause menu: HELP leaves the pause for the
+// help, time still held and the pointer free, and a key closes it back to play.
+TEST(MenuKeys, ThePauseMenusHelpOpensTheHelp) {
+  Game g(std::vector<std::pair<const char*, int>>{}, eng::InputDevice::KeyboardMouse);
+  ASSERT_TRUE(g.t.engine.scenes().LoadNow(*g.t.engine.scenes().FindByIndex(2)));
+  g.t.Frames(200);  // past the lives screen
+  g.t.engine.input().PressButton("Pause");
+  g.t.Frames(2);
+  ASSERT_TRUE(g.FocusOn("btn_help"));
+  g.Key(NavCommand::Submit);
+  EXPECT_FALSE(g.shown("pause_panel"));
+  EXPECT_TRUE(g.shown("tips"));
+  EXPECT_EQ(g.t.engine.time().timeScale(), 0.0f);
+  EXPECT_FALSE(g.t.engine.device().cursorLocked());
+  g.t.engine.input().PressButton("Interact");
+  g.t.Frames(2);
+  EXPECT_FALSE(g.shown("tips"));
+  EXPECT_EQ(g.t.engine.time().timeScale(), 1.0f);
+  EXPECT_TRUE(g.t.engine.device().cursorLocked());
 }
 
 }  // namespace

@@ -151,8 +151,8 @@ TEST_F(Devices, MouseIsPointerMinusOneUnlessLocked) {
   Mouse(SDL_MOUSEBUTTONDOWN, 20, 180);
   Frame();
   EXPECT_EQ(stick_->events.size(), 3u);
-  EXPECT_FLOAT_EQ(engine_->input().lookDelta().x, 6.0f);
-  EXPECT_FLOAT_EQ(engine_->input().lookDelta().y, 4.0f);
+  EXPECT_FLOAT_EQ(engine_->input().lookDelta().x, 6.0f * render::InputDevices::kMouseLook);
+  EXPECT_FLOAT_EQ(engine_->input().lookDelta().y, 4.0f * render::InputDevices::kMouseLook);
   EXPECT_TRUE(engine_->input().GetButtonDown("Interact"));
 }
 
