@@ -119,9 +119,9 @@ WEST_CODE = "3815"
 # goes west first gets them in turn and then the east wing's. A key is held one at a time (taking
 # another drops it), so no line assumes a key is still in the hand.
 OBJECTIVE = [
-    ("start", tr("Find a way out of the east wing: the corridor's end, under the green EXIT sign. If it comes, hide under a bed: ward 1, the first door on your right.",
-                 "Encontre uma saída da ala leste: o fim do corredor, sob a placa verde EXIT. Se ele vier, esconda-se debaixo de uma cama: enfermaria 1, a primeira porta à direita.",
-                 "Encuentra una salida del ala este: el final del pasillo, bajo el cartel verde EXIT. Si viene, escóndete bajo una cama: sala 1, la primera puerta a tu derecha.")),
+    ("start", tr("Get out: the green EXIT sign at the corridor's end. If it comes, hide under a bed (ward 1, the first door on the right).",
+                 "Saia: a placa verde EXIT no fim do corredor. Se ele vier, esconda-se debaixo de uma cama (enfermaria 1, a primeira porta à direita).",
+                 "Sal: el cartel verde EXIT al final del pasillo. Si viene, escóndete bajo una cama (sala 1, la primera puerta a la derecha).")),
     ("padlock", tr("The exit is chained with a padlock. Find its key.",
                    "A saída está acorrentada com um cadeado. Encontre a chave.",
                    "La salida está encadenada con un candado. Encuentra su llave.")),
@@ -474,8 +474,11 @@ def upper_floor():
     # its own and signed, so it is found from in front of the lift.
     lift_button("lift_call", [LIFT_X + 1.2, 1.3, 3.86], "lift_top", scale=(0.34, 0.46, 0.06))
     sign("sign_lift_call", "LIFT ^", [LIFT_X + 1.2, 1.75, 3.88], 0, height=0.1, color=(1.0, 0.8, 0.35), glow=1.4)
-    o("lamp_lift_call", position=[LIFT_X + 1.2, 2.3, 3.3], components=[
-        {"type": "Light", "color": [1.0, 0.82, 0.5], "intensity": 0.8, "range": 3.2}])
+    o("lamp_lift_call", position=[LIFT_X + 1.2, 2.3, 3.1], components=[
+        {"type": "Light", "color": [1.0, 0.82, 0.5], "intensity": 1.2, "range": 4.5}])
+    # The car's own light runs on the lift's battery: it stays on in the blackout.
+    o("lamp_lift_car", position=[LIFT_X, 2.7, 5.0], components=[
+        {"type": "Light", "color": [0.9, 0.92, 1.0], "intensity": 0.6, "range": 3.5}])
     o("lift_bottom", position=[LIFT_X, 0.91, 4.9])
     # Upstairs.
     floor("floor_up_corridor", -43, -31, 4, 7, [0.27, 0.29, 0.26], y=UP)
@@ -508,8 +511,9 @@ def upper_floor():
         sign("sign_room%s_w" % num, num, [x + 0.963, UP + 2.45, 6.66], -90, height=0.2, color=WEST_BLUE, glow=0.8)
     sign("sign_room12_door", "12", [-34, UP + 2.6, 6.89], 0, height=0.24, color=(1.0, 0.75, 0.45), glow=1.2)
     o("lamp_u2_door", position=[-34, UP + 2.7, 6.2], components=[
-        {"type": "Light", "color": [1.0, 0.7, 0.45], "intensity": 0.9, "range": 4.0}])
-    west_lamp("lamp_up_c", [-37, UP + 2.75, 5.5], 0.7, flicker=True)
+        {"type": "Light", "color": [1.0, 0.7, 0.45], "intensity": 1.2, "range": 4.5}])
+    west_lamp("lamp_up_c", [-37.5, UP + 2.75, 5.5], 1.0)
+    west_lamp("lamp_up_lift", [-41.5, UP + 2.75, 5.5], 0.8, flicker=True)   # over the lift's landing, failing
     west_lamp("lamp_u2", [-34, UP + 2.75, 10], 0.8, color=[1.0, 0.78, 0.55])   # her room, warm
     # U1, isolation: a padded cell with a bed to hide under and a drip stand.
     o("bed_u1", prefab="prefabs/bed.json", position=[-41, UP, 11], rotation=[0, 90, 0])

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/script_calls.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
@@ -529,6 +530,54 @@ TEST_F(Shot, HospitalSignsAndLampPoolsShowWithoutTheTorch) {
       eng::Rect around{sx - 12, sy - 8, 24, 16};
       int glowing = Count(around, [](Pixel p) { return (p.g > 110 && p.g > p.r + 40) || (p.b > 110 && p.b > p.r + 40); });
       EXPECT_GE(glowing, 3) << "at " << sx << ", " << sy;
+    }
+  }
+}
+
+// The hospital's west wing once the power is cut, and its upper floor, the torch off: the red
+// emergency lamps keep the corridor's floor and the doors of rooms 9, 10 and the morgue in sight,
+// the room numbers glow on, the lift's call panel is lit beside its door, and upstairs the numbers
+// of rooms 11 and 12 read down the landing.
+TEST_F(Shot, TheHospitalsWestWingReadsAfterTheBlackoutAndUpstairs) {
+  auto blue = [](Pixel p) { return p.b > 110 && p.b > p.r + 40; };
+  auto panel = [](Pixel p) { return p.r > 150 && p.g > 100 && p.g + 30 > p.r && p.b + 50 < p.g; };
+  struct View {
+    const char* name;
+    eng::Vec3 at;
+    float yaw;
+    bool blackout;
+    std::vector<const char*> signs;  // sign objects whose blue strokes glow in the view
+    bool lift;                       // the lift's call panel shows, lit
+  };
+  const View views[] = {
+      {"the west corridor from the fork", {-16.5f, 0.91f, 0}, -90, true, {"sign_room9_w", "sign_room10_w", "sign_morgue"}, false},
+      {"the lift from the morgue", {-40, 0.91f, 1.2f}, 20, true, {}, true},
+      {"the landing from the lift", {-41.6f, 4.91f, 5.5f}, 90, false, {"sign_room11_e", "sign_room12_e"}, false}};
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    StandInChapter("scenes/hospital.json", v.at, v.yaw);
+    if (v.blackout) {
+      ASSERT_TRUE(game::CallOperationOn(*engine_->scene()->FindById("blackout"), "TurnOffLightsScript", "TurnOff"));
+      for (int i = 0; i < 50; ++i) engine_->Frame(0.02f);
+      ASSERT_FALSE(engine_->scene()->FindById("lamp_w1")->activeInHierarchy());
+    }
+    engine_->scene()->FindById("arms")->SetActive(false);  // the torch off, and the hands with it
+    engine_->scene()->FindById("goal")->SetActive(false);  // the first-minute panel off the signs
+    Capture(2);
+    EXPECT_GE(MeanLuma(), 20.0) << "mean luma of the view";
+    const eng::Transform& cam = engine_->scene()->FindById("camera")->transform();
+    const float t = std::tan(31.0f * 3.14159265f / 180.0f);  // the camera's 62 degrees
+    for (const char* id : v.signs) {
+      SCOPED_TRACE(id);
+      eng::Vec3 d = engine_->scene()->FindById(id)->transform().position() - cam.position();
+      float z = eng::Vec3::Dot(d, cam.forward());
+      ASSERT_GT(z, 0.5f);
+      float sx = kW / 2.0f + eng::Vec3::Dot(d, cam.right()) / z / t * kH / 2.0f;
+      float sy = kH / 2.0f + eng::Vec3::Dot(d, cam.up()) / z / t * kH / 2.0f;
+      EXPECT_GE(Count(eng::Rect{sx - 12, sy - 8, 24, 16}, blue), 3) << "at " << sx << ", " << sy;
+    }
+    if (v.lift) {
+      EXPECT_GE(Count({0, 0, kW, kH}, panel), 60) << "the lit call panel";
     }
   }
 }
