@@ -213,32 +213,32 @@ TEST(DesktopPlay, ANoteLyingOnASurfaceIsReadFromANearMissBesideIt) {
   ASSERT_TRUE(d.loaded);
   int tried = 0;
   for (float away : {0.7f, 1.3f, 2.0f}) {
-  for (NoteScript* note : d.All<NoteScript>()) {
-    eng::GameObject& o = note->gameObject();
-    SCOPED_TRACE(testing::Message() << o.traceName() << " from " << away << " m");
-    const eng::Vec3 c = o.transform().position();
-    const float floor = c.y > 3.4f ? 3.5f : 0.0f;
-    // A standing eye 1.3 m off, on a side from which the note is in plain sight.
-    eng::Vec3 eye;
-    bool found = false;
-    for (int side = 0; side < 8 && !found; ++side) {
-      const float a = side * 45.0f * eng::kDeg2Rad;
-      eye = eng::Vec3(c.x + std::sin(a) * away, floor + 1.61f, c.z + std::cos(a) * away);
-      d.Aim(eye, c);
-      found = d.ray->AimedObject() == &o && d.Obj("btn_interact")->activeSelf();
+    for (NoteScript* note : d.All<NoteScript>()) {
+      eng::GameObject& o = note->gameObject();
+      SCOPED_TRACE(testing::Message() << o.traceName() << " from " << away << " m");
+      const eng::Vec3 c = o.transform().position();
+      const float floor = c.y > 3.4f ? 3.5f : 0.0f;
+      // A standing eye `away` metres off, on a side from which the note is in plain sight.
+      eng::Vec3 eye;
+      bool found = false;
+      for (int side = 0; side < 8 && !found; ++side) {
+        const float a = side * 45.0f * eng::kDeg2Rad;
+        eye = eng::Vec3(c.x + std::sin(a) * away, floor + 1.61f, c.z + std::cos(a) * away);
+        d.Aim(eye, c);
+        found = d.ray->AimedObject() == &o && d.Obj("btn_interact")->activeSelf();
+      }
+      if (!found) continue;
+      ++tried;
+      for (const auto& k : offs) {
+        d.Aim(eye, c, k[0], k[1]);
+        EXPECT_EQ(d.ray->AimedObject(), &o) << "yaw " << k[0] << " pitch " << k[1];
+      }
+      d.Aim(eye, c, 5, 5);
+      d.Press("Interact");
+      EXPECT_TRUE(d.Obj("note_system")->activeSelf());
+      d.Press("Interact");  // closes it
+      d.Seconds(0.1f);
     }
-    if (!found) continue;
-    ++tried;
-    for (const auto& k : offs) {
-      d.Aim(eye, c, k[0], k[1]);
-      EXPECT_EQ(d.ray->AimedObject(), &o) << "yaw " << k[0] << " pitch " << k[1];
-    }
-    d.Aim(eye, c, 5, 5);
-    d.Press("Interact");
-    EXPECT_TRUE(d.Obj("note_system")->activeSelf());
-    d.Press("Interact");  // closes it
-    d.Seconds(0.1f);
-  }
   }
   EXPECT_GE(tried, 3);
 }
