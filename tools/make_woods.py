@@ -77,6 +77,48 @@ BARK_SURFACE = {"texture": "models/textures/cypress_1.jpg", "tiling": 1.2}
 def lighter(color, k=1.8):
     return [round(min(1.0, c * k), 3) for c in color]
 n_tree = [0]
+TRUNKS = []  # (x, z, radius) of every trunk placed, for the rocks' gaps
+
+
+# No gap between a rock and what stands by it that looks open but holds the player: a gap is
+# either wide enough to walk through (the capsule's 0.7 m and a margin) or none at all.
+PASSABLE_GAP = 1.2
+# A bramble along the central clearing's north rim (x0, x1, z0, z1), between two trunks it meets:
+# the saw patrolling the north does not see across the clearing and down the south path.
+BRAMBLE = (-2.6, 4.8, 9.4, 10.2)
+# The solid blocks the rocks might stand by, as rectangles (x0, x1, z0, z1): the thicket's inner
+# faces, the ridge (ramp, ledge and parapets) and the hunter's shed.
+BLOCKS = [(-HALF, HALF, -HALF, -HALF + 1.6), (-HALF, -HALF + 1.6, -HALF, HALF), (HALF - 1.6, HALF, -HALF, HALF),
+          (-18.3, -4.6, -19.75, -16.25), (20.4, 24.0, -24.0, -20.4), BRAMBLE]
+
+
+def rock_gaps(x, z, radius):
+    """The gaps (width, the direction to the thing across it) a rock of this footprint radius at
+    (x, z) leaves to the trunks, blocks and rocks beside it."""
+    gaps = []
+    for tx, tz, tr in TRUNKS + ROCKS:
+        d = math.hypot(tx - x, tz - z)
+        gaps.append((d - radius - tr, ((tx - x) / d, (tz - z) / d) if d else (1, 0)))
+    for x0, x1, z0, z1 in BLOCKS:
+        dx, dz = max(x0 - x, 0, x - x1), max(z0 - z, 0, z - z1)
+        d = math.hypot(dx, dz)
+        gaps.append((d - radius, ((-1 if x < x0 else 1) * dx / d, (-1 if z < z0 else 1) * dz / d) if d else (1, 0)))
+    return [g for g in gaps if 0 <= g[0] < PASSABLE_GAP]
+
+
+def place_rock(x, z, radius):
+    """Where the rock lies: where it is, or pushed against the thing across its one narrow gap so
+    that gap closes; None when gaps narrower than a player are left either way."""
+    narrow = rock_gaps(x, z, radius)
+    if narrow:
+        width, (ux, uz) = min(narrow)
+        x, z = x + ux * (width + 0.25), z + uz * (width + 0.25)
+        if rock_gaps(x, z, radius):
+            return None
+    return x, z
+
+
+ROCKS = []
 
 
 # The ridge west of the south path: a rocky ramp up to a ledge with a sheer drop; no trunk or
@@ -102,6 +144,7 @@ def tree(x, z, r, h=9.0, lean=None):
     if in_ridge(x, z) or by_the_thicket(x, z, r):
         return None
     n_tree[0] += 1
+    TRUNKS.append((x, z, r))
     c = [round(v * shade, 3) for v in BARK]
     d = o("tree%d" % n_tree[0], position=[round(x, 2), h / 2, round(z, 2)], scale=[r * 2, h / 2, r * 2], components=[
         dict({"type": "MeshRenderer", "primitive": "cylinder", "color": lighter(c), "isStatic": True}, **BARK_SURFACE),
@@ -167,6 +210,7 @@ for (x, z) in [(2.6, -20), (-2.7, -9), (-6, 5.5), (-14.5, 4.2), (-10, 14.5), (-2
     tree(x, z, 0.3)
 
 comment("Rocks on the ground between the trunks.")
+ROCK_BODY = 0.8  # the share of the model's box its stone fills across
 for i in range(26):
     for _ in range(30):
         x, z = rng.uniform(-27, 27), rng.uniform(-27, GATE_Z - 2)
@@ -177,9 +221,19 @@ for i in range(26):
     rot = [rng.randrange(-8, 8), rng.randrange(0, 90), rng.randrange(-8, 8)]
     if in_ridge(x, z):
         continue
-    dressed("rock%d" % i, "rock", [round(x, 2), round(s * 0.3, 2), round(z, 2)],
-            [round(s, 2), round(s * 0.7, 2), round(s * rng.uniform(0.7, 1.2), 2)],
-            [grey, grey, round(grey * 0.95, 3)], rot=rot)
+    size = [round(s, 2), round(s * 0.7, 2), round(s * rng.uniform(0.7, 1.2), 2)]
+    # The collider is the rock's body, not its model's box: the box's corners stand clear of the
+    # stone, and a player stopped by them seems to push against nothing.
+    body = [round(size[0] * ROCK_BODY, 3), size[1], round(size[2] * ROCK_BODY, 3)]
+    radius = math.hypot(body[0], body[2]) / 2
+    placed = place_rock(x, z, radius)
+    if not placed:
+        continue
+    x, z = placed
+    ROCKS.append((x, z, radius))
+    at = [round(x, 2), round(s * 0.3, 2), round(z, 2)]
+    box("rock%d" % i, at, body, [grey, grey, round(grey * 0.95, 3)], rot=rot, visible=False)
+    prop("rock%d_model" % i, "rock", at, size, rot=rot)
 
 comment("The way: the thicket that closes the woods, the moon in the west, signposts and lamps at the forks.")
 # The edge of the woods reads as one wall: a dense thicket, straight and upright, just inside the
@@ -190,6 +244,8 @@ for id, pos, size in [("thicket_s", [0, 1.4, -THICKET_AT], [2 * THICKET_AT + 1.2
                       ("thicket_w", [-THICKET_AT, 1.4, (GATE_Z - THICKET_AT) / 2], [1.2, 2.8, GATE_Z + THICKET_AT]),
                       ("thicket_e", [THICKET_AT, 1.4, (GATE_Z - THICKET_AT) / 2], [1.2, 2.8, GATE_Z + THICKET_AT])]:
     box(id, pos, size, [0.16, 0.2, 0.12], material=THICKET)
+bx0, bx1, bz0, bz1 = BRAMBLE
+box("bramble_n", [(bx0 + bx1) / 2, 1.1, (bz0 + bz1) / 2], [bx1 - bx0, 2.2, bz1 - bz0], [0.16, 0.2, 0.12], material=THICKET)
 # The moon, low over the western trees: a pale disc and its halo in the mist.
 mesh("moon_disc", "sphere", MOON_AT, [0.4, 6, 6], [0.85, 0.88, 0.95], emission=[2.6, 2.7, 2.9])
 for i, (d, glow) in enumerate([(11, 1.1), (17, 0.85), (25, 0.6)]):
@@ -203,6 +259,8 @@ SIGN_KINDS = {
     "gate": ([0.42, 0.5, 0.66], [0.08, 0.11, 0.17]),    # the iron of the gate, cold
     "shed": ([0.5, 0.36, 0.22], [0.1, 0.07, 0.04]),     # the shed's boards
 }
+# The word each arrow board carries (the signs' one wording).
+SIGN_WORDS = {"hide": "HIDE", "graves": "GRAVES", "gate": "GATE", "shed": "SHED"}
 n_sign = [0]
 
 
@@ -222,11 +280,27 @@ def signpost(x, z, arrows):
         aid = "%s_%s" % (sid, kind)
         box(aid, [round(x + dx * 0.5, 3), y, round(z + dz * 0.5, 3)], [0.05, 0.2, 0.9], color, rot=[0, yaw, 0],
             solid=False, emission=glow)
-        tip = [round(x + dx * 1.0, 3), y, round(z + dz * 1.0, 3)]
-        box(aid + "_tip", tip, [0.05, 0.2, 0.2], color, rot=[45, yaw, 0], solid=False, emission=glow)
+        # The arrowhead: two bars meeting at a point past the board's end, so it points one way
+        # from either side.
+        tip, half = 1.12, 0.16
+        a = 40.0
+        for n, (sign_a, up) in enumerate(((a, 1), (-a, -1))):
+            along = tip - math.cos(math.radians(a)) * half
+            box("%s_tip%d" % (aid, n), [round(x + dx * along, 3), round(y + up * math.sin(math.radians(a)) * half, 3),
+                                        round(z + dz * along, 3)],
+                [0.05, 0.06, round(2 * half, 3)], color, rot=[sign_a, yaw, 0], solid=False, emission=glow)
+        # Its word on both faces, read left to right from either side (towards the point from the
+        # right-hand face).
+        for face, side in (("r", 1), ("l", -1)):
+            rx, rz = dz * side, -dx * side  # the face's outward normal
+            scene_kit.sign("%s_word_%s" % (aid, face), SIGN_WORDS[kind],
+                           [round(x + dx * 0.45 + rx * 0.026, 3), y, round(z + dz * 0.45 + rz * 0.026, 3)],
+                           round(yaw - 90 * side, 2), height=0.1, color=lighter(color, 1.25), plate=(0.03, 0.025, 0.02),
+                           glow=0.9)
         if kind == "graves":
-            box(aid + "_cross", [tip[0], y + 0.2, tip[2]], [0.03, 0.24, 0.03], color, solid=False, emission=glow)
-            box(aid + "_cross_arm", [tip[0], y + 0.24, tip[2]], [0.14, 0.03, 0.03], color, rot=[0, yaw + 90, 0],
+            tp = [round(x + dx * 1.0, 3), y, round(z + dz * 1.0, 3)]
+            box(aid + "_cross", [tp[0], y + 0.2, tp[2]], [0.03, 0.24, 0.03], color, solid=False, emission=glow)
+            box(aid + "_cross_arm", [tp[0], y + 0.24, tp[2]], [0.14, 0.03, 0.03], color, rot=[0, yaw + 90, 0],
                 solid=False, emission=glow)
     o(sid + "_lamp", position=[x, 2.35, z], components=[
         {"type": "Light", "lightType": "Point", "color": [1, 0.7, 0.4], "intensity": 0.9, "range": 7},
@@ -279,7 +353,16 @@ for i, (dx, dz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
 # The hunter's things about the hide: a trestle table, logs, a barrel, a crate.
 prop("hide_table", "trestle_table", [-22.6, 0.25 + 0.38, 11.3], rot=[0, 20, 0], color=[0.6, 0.55, 0.5])
 prop("hide_logs", "logs", [-20.9, 0.16, 12.6], rot=[0, 70, 0])
-prop("hide_barrel", "barrel", [-24.6, 0.45, 9.0])
+prop("hide_barrel", "barrel", [-25.6, 0.45, 12.4])
+# His blind: plank screens on the north side and the north half of the east side, so the hide's
+# table and his chest stand out of sight of the gate's path; it is open to the south-east, where the
+# path comes in.
+for id, pos, size in [("hide_blind_n", [-23, 0.85, 12], [2.1, 1.7, 0.08]),
+                      ("hide_blind_e", [-22, 0.85, 11.45], [0.08, 1.7, 1.1])]:
+    box(id, pos, size, lighter([0.2, 0.15, 0.1]), material=WOOD)
+# His chest by the hide, to get into when the saw comes (it does not see inside); its lid opens
+# to the south, towards the stump.
+o("hide_chest", prefab="prefabs/chest.json", position=[-25.2, 0, 10.4], rotation=[0, 0, 0])
 prop("hide_crate", "crate", [-21.2, 0.3, 7.4], rot=[0, 35, 0])
 o("lantern", position=[-20.2, 0.75, 9.3], components=[
     {"type": "Light", "lightType": "Point", "color": [1, 0.6, 0.3], "intensity": 1.1, "range": 7},
@@ -366,16 +449,19 @@ mesh("shovel_blade", "box", [0, 0, -0.42], [0.22, 0.02, 0.28], [0.4, 0.4, 0.42],
 # A note on the hunter's table: which grave is his daughter's.
 hunter_note = note("note_hunter", [-22.6, 1.02, 11.3], 20,
      tr("The hunter's last page", "A última página do caçador", "La última página del cazador"),
-     tr("I buried the gate key with her, east of the clearing, so nobody would leave as she could not. "
+     tr("If you hear the saw, get into my chest by the hide and keep still: he does not look inside.\n"
+        "I buried the gate key with her, east of the clearing, so nobody would leave as she could not. "
         "The shovel is locked in my tool chest at the shed, at the end of the south-east path; its key I keep "
         "up on the ridge, where I watch the paths. Mind the drop.\n"
         "She lies under the wooden cross where I leave the white flower. The grey stone with no name is "
         "not hers: what lies there is hungry. One dig, one grave. The earth will not let you try twice.",
+        "Se ouvir a serra, entre no meu baú junto ao abrigo e fique quieto: ele não olha lá dentro.\n"
         "Enterrei a chave do portão com ela, a leste da clareira, para que ninguém saísse como ela não pôde. "
         "A pá está trancada no meu baú de ferramentas no galpão, no fim da trilha sudeste; a chave eu guardo "
         "no alto do penhasco, de onde vigio as trilhas. Cuidado com a queda.\n"
         "Ela está sob a cruz de madeira onde deixo a flor branca. A pedra cinza sem nome não é dela: "
         "o que jaz ali tem fome. Uma escavação, uma cova. A terra não deixa tentar duas vezes.",
+        "Si oyes la sierra, métete en mi baúl junto al refugio y quédate quieto: él no mira dentro.\n"
         "Enterré la llave de la verja con ella, al este del claro, para que nadie saliera como ella no pudo. "
         "La pala está guardada en mi baúl de herramientas del cobertizo, al final del sendero sureste; su llave la "
         "guardo en lo alto de la cresta, desde donde vigilo los senderos. Cuidado con la caída.\n"
@@ -548,14 +634,16 @@ o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}
 
 # ---------------------------------------------------------------------------------------------
 comment("Spawn points and the stalker's waypoints: normal walks the first four, hard the first nine.")
-# The saw walks the north half from the start: its spawn point and every waypoint lie more than
-# its sight (22 m) from the player's spawn, out of the line of the south path, so a player who
-# stands at the spawn is not seen; hard adds the head of the shed's path and more of the north.
+# The saw walks the east and the north-east from the start: its spawn point and every waypoint lie
+# more than its sight (22 m) from the player's spawn, out of the line of the south path, so a player
+# who stands at the spawn is not seen; none lies within its sight of the hunter's hide (where the
+# objective first sends the player), nor within 14 m of the way there (the south path, the central
+# clearing, the path west), nor among the graves, so it never waits where the player must stand;
+# hard adds more of the east and the north-east.
 o("spawn", position=PLAYER_SPAWN, rotation=[0, 0, 0])
 ENEMY_SPAWN = [25, 0, 4]
 o("enemy_spawn", position=ENEMY_SPAWN, rotation=[0, 120, 0])
-WPS = [[-6, 0, 20], [6, 0, 5], [-16, 0, 8], [15, 0, 18], [-12, 0, 17], [10, 0, -3], [4, 0, 23],
-       [-8, 0, 4], [12, 0, 9], [-2, 0, 13]]
+WPS = [[24, 0, 10], [22, 0, -6], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16], [24, 0, 2], [10, 0, 11], [12, 0, 8]]
 for i, p in enumerate(WPS):
     o("wp%d" % i, position=p)
 

@@ -4,6 +4,7 @@ A generator adds objects with o() and the helpers below, in the order they are t
 scene file, then calls dump() to write one object per line.
 """
 import json
+import math
 import os
 
 objs = []
@@ -709,3 +710,64 @@ def figure(id_prefix, figure, parent, color=None, emission=None):
             mesh("%s_eye_%s" % (id_prefix, side), "sphere", [round(sx, 4), 0, 0], [size, round(size * 0.6, 4), round(size * 0.5, 4)],
                  eye_color, parent=ids["Eyes"], static=False, emission=glow)
     return ids
+
+
+# Signs: letters and arrows drawn as glowing strokes on a dark plate, so they read in the dark
+# without a texture. A glyph is strokes on a 4 x 6 grid (x right, y up).
+GLYPHS = {
+    "0": [(0, 0, 4, 0), (4, 0, 4, 6), (4, 6, 0, 6), (0, 6, 0, 0)],
+    "1": [(2, 0, 2, 6), (2, 6, 0.8, 4.8), (0.8, 0, 3.2, 0)],
+    "2": [(0, 6, 4, 6), (4, 6, 4, 3), (4, 3, 0, 3), (0, 3, 0, 0), (0, 0, 4, 0)],
+    "3": [(0, 6, 4, 6), (4, 6, 4, 0), (4, 0, 0, 0), (1, 3, 4, 3)],
+    "4": [(0, 6, 0, 3), (0, 3, 4, 3), (4, 6, 4, 0)],
+    "5": [(4, 6, 0, 6), (0, 6, 0, 3), (0, 3, 4, 3), (4, 3, 4, 0), (4, 0, 0, 0)],
+    "6": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0), (4, 0, 4, 3), (4, 3, 0, 3)],
+    "7": [(0, 6, 4, 6), (4, 6, 1.5, 0)],
+    "8": [(0, 0, 4, 0), (4, 0, 4, 6), (4, 6, 0, 6), (0, 6, 0, 0), (0, 3, 4, 3)],
+    "9": [(4, 3, 0, 3), (0, 3, 0, 6), (0, 6, 4, 6), (4, 6, 4, 0), (4, 0, 0, 0)],
+    "A": [(0, 0, 2, 6), (2, 6, 4, 0), (1, 3, 3, 3)],
+    "D": [(0, 0, 0, 6), (0, 6, 2.5, 6), (2.5, 6, 4, 4.5), (4, 4.5, 4, 1.5), (4, 1.5, 2.5, 0), (2.5, 0, 0, 0)],
+    "E": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0), (0, 3, 3, 3)],
+    "F": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 3, 3, 3)],
+    "G": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0), (4, 0, 4, 3), (4, 3, 2, 3)],
+    "H": [(0, 0, 0, 6), (4, 0, 4, 6), (0, 3, 4, 3)],
+    "I": [(2, 0, 2, 6), (1, 0, 3, 0), (1, 6, 3, 6)],
+    "L": [(0, 6, 0, 0), (0, 0, 4, 0)],
+    "M": [(0, 0, 0, 6), (0, 6, 2, 3), (2, 3, 4, 6), (4, 6, 4, 0)],
+    "N": [(0, 0, 0, 6), (0, 6, 4, 0), (4, 0, 4, 6)],
+    "O": [(0, 0, 4, 0), (4, 0, 4, 6), (4, 6, 0, 6), (0, 6, 0, 0)],
+    "R": [(0, 0, 0, 6), (0, 6, 4, 6), (4, 6, 4, 3), (4, 3, 0, 3), (1.5, 3, 4, 0)],
+    "S": [(4, 6, 0, 6), (0, 6, 0, 3), (0, 3, 4, 3), (4, 3, 4, 0), (4, 0, 0, 0)],
+    "T": [(0, 6, 4, 6), (2, 6, 2, 0)],
+    "U": [(0, 6, 0, 0), (0, 0, 4, 0), (4, 0, 4, 6)],
+    "V": [(0, 6, 2, 0), (2, 0, 4, 6)],
+    "W": [(0, 6, 0, 0), (0, 0, 2, 3), (2, 3, 4, 0), (4, 0, 4, 6)],
+    "X": [(0, 0, 4, 6), (0, 6, 4, 0)],
+    ">": [(0, 3, 4, 3), (4, 3, 2, 5), (4, 3, 2, 1)],
+    "<": [(0, 3, 4, 3), (0, 3, 2, 5), (0, 3, 2, 1)],
+    "^": [(2, 0, 2, 6), (2, 6, 0, 4), (2, 6, 4, 4)],
+    " ": [],
+}
+
+
+def sign(id, text, pos, yaw, height=0.18, color=(0.3, 1.0, 0.4), plate=(0.02, 0.03, 0.025), glow=1.0):
+    """A sign on a dark plate: `text` in glowing strokes `height` tall, read by a player who looks
+    along `yaw` (the plate's back is at `pos`, its face toward him)."""
+    u = height / 6.0
+    width = (len(text) * 5 - 1) * u
+    pad = 1.4 * u
+    o(id, position=pos, rotation=[0, yaw, 0])
+    box(id + "_plate", [0, 0, -0.012], [round(width + 2 * pad, 3), round(height + 2 * pad, 3), 0.02], list(plate),
+        parent=id, solid=False)
+    emission = [round(c * glow, 3) for c in color]
+    k = 0
+    for i, ch in enumerate(text):
+        x0 = -width / 2 + i * 5 * u
+        for (ax, ay, bx, by) in GLYPHS[ch]:
+            dx, dy = (bx - ax) * u, (by - ay) * u
+            length = (dx * dx + dy * dy) ** 0.5 + 0.7 * u
+            angle = math.degrees(math.atan2(dy, dx))
+            k += 1
+            box("%s_s%d" % (id, k), [round(x0 + (ax + bx) / 2 * u, 4), round((ay + by) / 2 * u - height / 2, 4), -0.025],
+                [round(length, 4), round(0.7 * u, 4), 0.006], list(color), rot=[0, 0, round(angle, 2)], parent=id,
+                solid=False, emission=emission)

@@ -123,6 +123,8 @@ void ChainsawManScript::AmbientChange() {
 
 bool ChainsawManScript::SearchPlayer() {
   if (_ghostmode == 1 || !Player || inGrace() || (GC && GC->playerDying())) return false;
+  // Inside a hiding place (the hunter's chest) the player is out of its sight.
+  if (playerHidden()) return false;
   // The player it killed is not there to be seen until the respawn gives them control back:
   // back at its spawn point before they are, the saw must not chase them from where they fell
   // to where they reappear.
@@ -163,7 +165,8 @@ bool ChainsawManScript::RayCastCheck() {
 }
 
 void ChainsawManScript::StartChase() {
-  if (Player) Destination = Player->position();
+  // A player who got into a hiding place is sought where last seen, not followed inside.
+  if (Player && !playerHidden()) Destination = Player->position();
   if (!Mid_Chase) {
     Mid_Chase = true;
     StartRoutine(Sprinting());
@@ -261,7 +264,7 @@ void ChainsawManScript::BackToPatrol() {
 }
 
 void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
-  if (!other.CompareTag("Player") || Killed_Player || !can_Kill_player) return;
+  if (!other.CompareTag("Player") || Killed_Player || !can_Kill_player || playerHidden()) return;
   // A player already dying of something else is not killed twice.
   if (GC && GC->playerDying()) return;
   StopAllRoutines();
@@ -327,6 +330,8 @@ void ChainsawManScript::StartRespawnGrace(int difficulty_) {
   BackToPatrol();
   SetDestinationWaypoint();
 }
+
+bool ChainsawManScript::playerHidden() const { return Player_controller && Player_controller->hidePlace; }
 
 bool ChainsawManScript::inGrace() const { return grace.active(engine().time().time()); }
 

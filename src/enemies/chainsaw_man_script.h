@@ -101,6 +101,8 @@ class ChainsawManScript : public eng::Component {
   // and a chase still running is called off.
   void StartRespawnGrace(int difficulty);
   bool inGrace() const;
+  // The player is inside a hiding place: neither seen nor cut.
+  bool playerHidden() const;
 
   // The direction (sin, 0, cos) of an angle in degrees; with `angleIsGlobal`
   // the stalker's own yaw is added first. A scene tool's helper.

@@ -291,6 +291,9 @@ void MainMenuManagerScript::OpenGamePanel() {
   StartRoutine(AfterGamePanelOpened());
   SetMenuText(Chapter_Info.get(), kOpeningChapterInfo.en, kOpeningChapterInfo.pt, kOpeningChapterInfo.es);
   SetLevel(2);
+  // The panel opens on the first chapter, and shows it: a chapter chosen on an earlier visit
+  // must not stay red while START would load the first.
+  for (int i = 0; i < 4; ++i) SetColor(At(ChapterButtons, i), i == 0 ? kRed : kUnselected);
 }
 
 eng::Routine MainMenuManagerScript::AfterGamePanelOpened() {

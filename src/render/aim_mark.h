@@ -22,8 +22,8 @@ class AimMark {
     float r, g, b, a;
   };
   // Sizes scale with the picture's height: these are for 720 pixels.
-  static constexpr Look kPlain{2.5f, 0.9f, 0.88f, 0.82f, 0.8f};
-  static constexpr Look kUsable{4.5f, 1.0f, 0.97f, 0.88f, 1.0f};
+  static constexpr Look kPlain{3.0f, 0.9f, 0.88f, 0.82f, 0.8f};
+  static constexpr Look kUsable{6.0f, 1.0f, 0.97f, 0.88f, 1.0f};
   // The dark ring around the dot that keeps it seen on a pale wall, in pixels at 720.
   static constexpr float kRing = 1.5f;
 

@@ -387,7 +387,9 @@ TEST(MainMenuChapters, OpeningThePanelSelectsTheFirstChapterAndRefreshesLater) {
     m.menu()->OpenGamePanel();
     EXPECT_EQ(m.label("chapterInfo")->text(), text) << lang;
     EXPECT_EQ(m.level(), 2);
-    EXPECT_EQ(m.label("chap3")->color, M::kRed);  // the labels are not reset
+    // The labels show what START loads: the first chapter, not the one chosen before.
+    EXPECT_EQ(m.label("chap0")->color, M::kRed) << lang;
+    EXPECT_EQ(m.label("chap3")->color, M::kUnselected) << lang;
   }
   // 0.4 s later the difficulty display is refreshed from the field.
   Menu m;
