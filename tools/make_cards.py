@@ -20,12 +20,15 @@ SCENES = os.path.join(HERE, "..", "content", "scenes")
 # How long a card stays before it goes back to the menu by itself (seconds).
 CARD_SECONDS = 12.0
 
+# Each card: its file, scene name, title, line, and the chapter's own lines for causes of death
+# (the threat by its name in that chapter).
 CARDS = [
     ("prison_bad_ending.json", "The count is right",
-     tr("THE COUNT IS RIGHT", "A CONTAGEM ESTÁ CERTA", "EL RECUENTO CUADRA"),
-     tr("You wake in cell 1 again. The warden ticks a name off his list.",
-        "Você acorda de novo na cela 1. O diretor risca um nome da lista.",
-        "Despiertas otra vez en la celda 1. El alcaide tacha un nombre de su lista.")),
+     tr("CAUGHT", "PEGO", "ATRAPADO"),
+     tr("Your run is over. The warden ticks a name off his list: the count is right.",
+        "Sua jornada terminou. O diretor risca um nome da lista: a contagem está certa.",
+        "Tu partida ha terminado. El alcaide tacha un nombre de su lista: el recuento cuadra."),
+     {"stalker": tr("The warden caught you.", "O diretor te pegou.", "El alcaide te atrapó.")}),
 ]
 
 MENU = tr("MENU", "MENU", "MENÚ")
@@ -56,13 +59,13 @@ def way_out(rect, seconds=CARD_SECONDS):
     button("menuButton", "canvas", rect, MENU, [{"target": "@menu:LevelManagerScript", "call": "GoMenu"}], size=40)
 
 
-def card(file, name, title, line):
+def card(file, name, title, line, cause_lines=None):
     canvas()
     ui("title", "canvas", at(0.5, 0.5, 0, 140, 1600, 160), label(title, 84, color=[0.75, 0.05, 0.05, 1]))
     ui("line", "canvas", at(0.5, 0.5, 0, -10, 1400, 140), label(line, 36))
     # A card a game over leads to says what ended the game (empty when none did).
     ui("cause", "canvas", at(0.5, 0.5, 0, -120, 1400, 56), label("", 34, color=[0.8, 0.3, 0.25, 1]))
-    o("death_cause", components=[scene_kit.death_cause_text("cause")])
+    o("death_cause", components=[scene_kit.death_cause_text("cause", lines=cause_lines)])
     way_out(at(0.5, 0.5, 0, -220, 420, 110))
     write(os.path.join(SCENES, file), name,
           ["Written by tools/make_cards.py: a card that leads back to the main menu."])

@@ -93,24 +93,36 @@ def collider(id, x0, x1, y0, y1, z0, z1, layer=10):
 
 # The objective, line by line, and what moves it on (reach(n) in the events below): what to look for, never the answer.
 OBJECTIVE = [
-    tr("Find out what happened to the crew: look for their notes in their base.",
-       "Descubra o que houve com a equipe: procure as notas deles na base.",
-       "Descubre qué le pasó al equipo: busca sus notas en su base."),
+    tr("Find out what happened to the crew: look for their notes in their base, the front room with the orange "
+       "sign, on your left down the hall.",
+       "Descubra o que houve com a equipe: procure as notas deles na base, a sala da frente com a placa laranja, "
+       "à sua esquerda no corredor.",
+       "Descubre qué le pasó al equipo: busca sus notas en su base, la sala delantera con el letrero naranja, "
+       "a tu izquierda en el pasillo."),
     tr("Read the house's papers in the archive, across the hall.",            # the first note read
        "Leia os papéis da casa no arquivo, do outro lado do corredor.",
        "Lee los papeles de la casa en el archivo, al otro lado del pasillo."),
     tr("Light the chapel's candles the way the papers tell.",                  # the archive's papers read
        "Acenda as velas da capela do jeito que os papéis dizem.",
        "Enciende las velas de la capilla como dicen los papeles."),
+    tr("The candles hold: the box on the chapel's altar opened. Take what is in it.",   # the candles right
+       "As velas se firmaram: a caixa no altar da capela se abriu. Pegue o que há nela.",
+       "Las velas se sostienen: la caja del altar de la capilla se abrió. Toma lo que hay dentro."),
     tr("Find the lion's second key: the study upstairs is locked by a code. The crew's recordings may know it.",
        "Ache a segunda chave do leão: o escritório lá em cima tem um código. As gravações da equipe podem sabê-lo.",
        "Encuentra la segunda llave del león: el estudio de arriba tiene un código. Las grabaciones del equipo pueden saberlo."),
     tr("Put the tiles on the study's wall in order.",                         # the study's door opened
        "Ponha em ordem as peças na parede do escritório.",
        "Ordena las piezas de la pared del estudio."),
+    tr("The tiles are in order: the safe in the study's wall opened. Take what is in it.",   # the tiles solved
+       "As peças estão em ordem: o cofre na parede do escritório se abriu. Pegue o que há nele.",
+       "Las piezas están en orden: la caja fuerte de la pared del estudio se abrió. Toma lo que hay dentro."),
     tr("Turn both keys in the stone lion's locks, in the lion hall.",          # the second key taken
        "Gire as duas chaves nas fechaduras do leão de pedra, no salão do leão.",
        "Gira las dos llaves en las cerraduras del león de piedra, en el salón del león."),
+    tr("The lion slid aside: take what it hid in its alcove.",                  # both locks turned
+       "O leão deslizou para o lado: pegue o que ele escondia no nicho.",
+       "El león se apartó: toma lo que escondía en su hueco."),
     tr("Free the key frozen in the boiler room's ice.",                        # the lighter taken
        "Solte a chave congelada no gelo da sala da caldeira.",
        "Libera la llave congelada en el hielo del cuarto de la caldera."),
@@ -119,8 +131,8 @@ OBJECTIVE = [
        "Abre la biblioteca de arriba. Lleva sal para lo que vuela allí."),
     tr("Burn the book.", "Queime o livro.", "Quema el libro."),                # the library's door opened
 ]
-STEP = {"note_day1": 1, "note_archive": 2, "key_lion_a": 3, "door_u2": 4, "tray": 5, "key_lion_b": 5, "lighter": 6,
-        "key_library": 7, "door_u1": 8}
+STEP = {"note_day1": 1, "note_archive": 2, "candles": 3, "key_lion_a": 4, "door_u2": 5, "tray": 6, "key_lion_b": 7,
+        "lion": 8, "lighter": 9, "key_library": 10, "door_u1": 11}
 
 # Rooms: name, floor level, x range, z range, floor surface, wall colour.
 ROOMS = [("g1", 0, (-12, -4), (1.5, 8), "old", [0.38, 0.36, 0.3]),
@@ -205,6 +217,14 @@ for n, (id, x, z_y, z, yaw) in enumerate([(d[0], d[1], d[2], d[3], d[4]) for d i
         comps.insert(0, dict({"type": "Door"}, **LOCKED[id], onOpen=[reach(STEP[id])]))
     o(id, prefab="prefabs/door.json", layer=ENTITY_LAYER, position=[x, z_y, z], rotation=[0, yaw, 0], components=comps)
 
+comment("Hiding places: the crew's kit chest inside every room, against the corridor's wall beside its door. "
+        "The EMF meter's rule: when it shrieks, get into one and stay until it stops.")
+for fl, y in (("g", 0), ("u", UP)):
+    for n, x in enumerate(DOOR_XS):
+        for room, z, yaw in (("%s%d" % (fl, n + 1), 1.95, 180), ("%s%d" % (fl, n + 4), -1.95, 0)):
+            # The chest's front (local -Z) faces into the room; the player gets out on that side.
+            o("chest_" + room, prefab="prefabs/chest.json", position=[x + 2.6, y, z], rotation=[0, yaw, 0])
+
 comment("The front door: a keypad the crew set; beyond it the porch and the way out (the other ending).")
 o("door_front", prefab="prefabs/door.json", position=[-12, 0, 0], rotation=[0, 90, 0], components=[
     {"type": "Door", "locked": True, "keyID": 98},
@@ -264,7 +284,9 @@ comment("Landmarks the entity leaves alone: the chapel's red lamp by its door, t
 for id, pos, colour, inten, rng in [("chapel_lamp", [8.9, 2.3, 1.38], [1.0, 0.15, 0.08], 0.9, 4.5),
                                     ("archive_lamp", [-7.6, 0.95, -3.4], [0.4, 1.0, 0.5], 0.7, 3.5),
                                     ("library_glow", [-8, UP + 1.4, 5.2], [1.0, 0.2, 0.1], 0.6, 4),
-                                    ("front_lantern", [-11.7, 2.3, -1.0], [1.0, 0.75, 0.4], 0.9, 5)]:
+                                    ("front_lantern", [-11.7, 2.3, -1.0], [1.0, 0.75, 0.4], 0.9, 5),
+                                    # The crew's base: an orange work lamp hung by its door, under its sign.
+                                    ("base_door_lamp", [-8.9, 2.3, 1.38], [1.0, 0.6, 0.2], 1.0, 4.5)]:
     o(id, position=pos, components=[{"type": "Light", "lightType": "Point", "color": colour, "intensity": inten, "range": rng}])
     mesh(id + "_glass", "sphere", [0, 0, 0], [0.14, 0.18, 0.14], colour, parent=id, emission=[c * 0.9 for c in colour])
 
@@ -277,8 +299,10 @@ for fl, y in (("g", 0), ("u", UP)):
     for n, x in enumerate(DOOR_XS):
         for room, z in (("%s%d" % (fl, n + 1), 1.5), ("%s%d" % (fl, n + 4), -1.5)):
             side = 1 if z > 0 else -1
+            # The base's sign, the first place the player is sent, glows brighter than the rest.
+            glow = 0.9 if room == "g1" else 0.55
             mesh("sign_" + room, "box", [x + 0.95, y + 2.35, z - side * 0.32], [0.04, 0.32, 0.5], SIGNS[room],
-                 emission=[round(c * 0.55, 3) for c in SIGNS[room]])
+                 emission=[round(c * glow, 3) for c in SIGNS[room]])
 
 # ---------------------------------------------------------------------------------------------
 comment("The crew's traces: cases, a camera on its tripod, lamps, sleeping bags; their notes and recordings.")
@@ -290,8 +314,8 @@ prop("base_torch", "flashlight", [-8.5, 0.78, 6.8], rot=[0, 30, 0])
 dressed("base_case1", "trunk", [-11, 0.17, 4], [1.0, 0.34, 0.51], [0.1, 0.1, 0.1], rot=[0, 80, 0])
 dressed("base_case2", "crate", [-10.8, 0.3, 6.9], [0.6, 0.59, 0.59], WOOD)
 dressed("base_chair", "chair", [-8.3, 0.44, 6.2], [0.42, 0.88, 0.47], WOOD, rot=[0, 170, 0])
-mesh("tripod", "cylinder", [-6, 0.7, 3], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
-mesh("camera_body", "box", [-6, 1.45, 3], [0.25, 0.18, 0.35], [0.05, 0.05, 0.05], emission=[0.05, 0, 0])
+mesh("tripod", "cylinder", [-6, 0.7, 4.6], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
+mesh("camera_body", "box", [-6, 1.45, 4.6], [0.25, 0.18, 0.35], [0.05, 0.05, 0.05], emission=[0.05, 0, 0])
 # G2, the kitchen: shelves, a table, barrels.
 dressed("kitchen_shelf", "shelves", [-2.5, 0.395, 7.5], [0.79, 0.79, 0.39], WOOD, rot=[0, 180, 0])
 dressed("kitchen_table", "desk", [1.7, 0.36, 4.5], [1.4, 0.72, 0.81], WOOD)
@@ -318,10 +342,10 @@ prop("wardrobe_u3", "wardrobe", [5, UP + 1.0, 7.5])
 # U4, the bathroom; U5, the nursery; U6, the dark room.
 prop("bath_radiator", "radiator", [-11.7, UP + 0.365, -5], rot=[0, 90, 0])
 dressed("nursery_bed", "hospital_bed", [0, UP + 0.45, -6], [1.0, 0.9, 2.1], [0.3, 0.3, 0.3])
-prop("nursery_chair", "wheelchair", [2.8, UP + 0.455, -3], rot=[0, 40, 0])
+prop("nursery_chair", "wheelchair", [2.8, UP + 0.455, -5.2], rot=[0, 40, 0])
 dressed("dark_chest", "chest", [8, UP + 0.41, -7.4], [1.44, 0.82, 0.54], WOOD)
 mesh("dark_tripod", "cylinder", [6, UP + 0.7, -4], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
-prop("dark_lantern", "lantern", [10, UP + 0.4, -3.5])
+prop("dark_lantern", "lantern", [10.8, UP + 0.4, -6.2])
 box("stain_u6", [8, UP + 0.004, -5], [2.0, 0.005, 1.4], [0.2, 0.01, 0.01], rot=[0, 20, 0], solid=False)
 box("stain_cu", [4, UP + 0.004, 0.3], [1.1, 0.005, 0.6], [0.2, 0.01, 0.01], rot=[0, -20, 0], solid=False)
 
@@ -331,18 +355,24 @@ NOTES = [
         "The owner says the doors move at night and the lamps go out by themselves, and that it all began with a "
         "book kept somewhere in this house. The house's papers are in the archive across the hall; the chapel at "
         "the end keeps candles that were lit every night. Inés set our own keypad on the front door and keeps the "
-        "code: nobody leaves before dawn.",
+        "code: nobody leaves before dawn.\n"
+        "Inés's rule for the EMF meter: when it shrieks, get into the kit chest in the nearest room (one by every "
+        "door) and stay in, still, until it goes quiet. It finds whoever it can see.",
         "Equipe dentro: Marta (câmera), Davi (som), Inés (chefe), eu. Base na sala da frente.\n"
         "O dono diz que as portas se mexem à noite e as luzes apagam sozinhas, e que tudo começou com um livro "
         "guardado em algum lugar desta casa. Os papéis da casa estão no arquivo, do outro lado do corredor; a "
         "capela do fundo guarda velas que eram acesas todas as noites. A Inés pôs nosso próprio teclado na porta "
-        "da frente e guarda o código: ninguém sai antes do amanhecer.",
+        "da frente e guarda o código: ninguém sai antes do amanhecer.\n"
+        "A regra da Inés para o medidor EMF: quando ele guinchar, entre no baú de equipamento da sala mais próxima "
+        "(há um junto a cada porta) e fique lá, quieto, até ele silenciar. Ele acha quem consegue ver.",
         "Equipo dentro: Marta (cámara), Davi (sonido), Inés (jefa), yo. Base en la sala delantera.\n"
         "El dueño dice que las puertas se mueven de noche y las luces se apagan solas, y que todo empezó con un "
         "libro guardado en algún lugar de esta casa. Los papeles de la casa están en el archivo, al otro lado del "
         "pasillo; la capilla del fondo guarda velas que se encendían cada noche. Inés puso nuestro propio teclado "
-        "en la puerta principal y guarda el código: nadie sale antes del amanecer.")),
-    ("note_kitchen", [1.9, 0.73, 4.4], tr("Marta, on the fridge", "Marta, na geladeira", "Marta, en la nevera"),
+        "en la puerta principal y guarda el código: nadie sale antes del amanecer.\n"
+        "La regla de Inés para el medidor EMF: cuando chille, métete en el baúl de equipo de la sala más cercana "
+        "(hay uno junto a cada puerta) y quédate dentro, quieto, hasta que se calle. Encuentra a quien puede ver.")),
+    ("note_kitchen", [1.9, 0.73, 4.4], tr("Marta, on the kitchen table", "Marta, na mesa da cozinha", "Marta, en la mesa de la cocina"),
      tr("Davi laughed, but I put the salt from the pantry shelf by the door. My grandmother swore by it.\n"
         "Whatever flies in the library upstairs, it would not cross the salt.",
         "O Davi riu, mas deixei o sal da prateleira da despensa perto da porta. Minha avó jurava por ele.\n"
@@ -361,14 +391,14 @@ NOTES = [
         "El león de piedra del salón se hizo para guardar dos llaves.")),
     ("note_rec1", [7.2, UP + 0.13, 6.0], tr("Recorder, track 3 (Davi)", "Gravador, faixa 3 (Davi)", "Grabadora, pista 3 (Davi)"),
      tr("[static] ...Inés locked the study with its keypad, two-nine-zero-six, and won't say what's on the desk. "
-        "Something whispered my name at the door. The EMF reader screamed, then the lights went, one by one. "
-        "If it shows itself, run and don't look back. [footsteps]",
+        "Something whispered my name at the door. The EMF meter shrieked, then the lights went, one by one. "
+        "Inés yelled to get in a chest. I ran instead. [footsteps]",
         "[chiado] ...A Inés trancou o escritório com o teclado, dois-nove-zero-seis, e não diz o que há na mesa. "
-        "Algo sussurrou meu nome na porta. O medidor EMF gritou, depois as luzes foram apagando uma a uma. "
-        "Se aparecer, corra e não olhe para trás. [passos]",
+        "Algo sussurrou meu nome na porta. O medidor EMF guinchou, depois as luzes foram apagando uma a uma. "
+        "A Inés gritou para entrar num baú. Eu corri. [passos]",
         "[estática] ...Inés cerró el estudio con su teclado, dos-nueve-cero-seis, y no dice qué hay en la mesa. "
         "Algo susurró mi nombre en la puerta. El medidor EMF chilló, luego las luces se apagaron una a una. "
-        "Si se muestra, corre y no mires atrás. [pasos]")),
+        "Inés gritó que nos metiéramos en un baúl. Yo corrí. [pasos]")),
     ("note_bath", [-9, UP + 0.9, -7.85], tr("Scratched on the mirror", "Riscado no espelho", "Rayado en el espejo"),
      tr("IT WAS NEVER THE HOUSE. IT IS THE BOOK.", "NUNCA FOI A CASA. É O LIVRO.", "NUNCA FUE LA CASA. ES EL LIBRO.")),
     ("note_rec2", [6.2, UP + 0.12, -4.2], tr("Recorder, last track (Inés)", "Gravador, última faixa (Inés)",
@@ -432,10 +462,15 @@ o("reliquary", position=[9, 0.9, 7.4], components=[
     {"type": "AudioSource"},
     {"type": "ClipPlayer", "clips": [{"name": "UnlockBible", "length": 1.0, "tracks": [
         {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [-100, 0, 0]]]},
-        {"path": "LionKeyA", "property": "active", "keys": [[0, 0], [0.5, 1]]}]}]},
+        {"path": "LionKeyA", "property": "active", "keys": [[0, 0], [0.5, 1]]},
+        {"path": "ReliquaryGlow", "property": "active", "keys": [[0, 0], [0.2, 1]]}]}]},
+    # Solved: the box opens and glows, and the objective says so at once.
     {"type": "CandlePuzzleScript", "candles_index": [0, 0, 0], "Correct_Sequence": [1, 0, 1],
      "Candle_Flames": ["@flame0", "@flame1", "@flame2"], "Unlock_sound": "sounds/unlock.wav",
-     "_audio": "@reliquary:AudioSource", "_anim": "@reliquary:ClipPlayer"}])
+     "_audio": "@reliquary:AudioSource", "_anim": "@reliquary:ClipPlayer", "SolvedEvent": [reach(STEP["candles"])]}])
+# The open box's warm light, that draws the eye to the key in it.
+o("reliquary_glow", name="ReliquaryGlow", parent="reliquary", active=False, position=[0, 0.45, -0.3], components=[
+    {"type": "Light", "lightType": "Point", "color": [1, 0.75, 0.35], "intensity": 1.2, "range": 2.5}])
 mesh("reliquary_box", "box", [0, 0.12, 0], [0.5, 0.24, 0.35], [0.3, 0.2, 0.12], parent="reliquary", static=False)
 mesh("reliquary_lid", "box", [0, 0.25, -0.17], [0.5, 0.03, 0.35], [0.35, 0.24, 0.14], parent="reliquary", static=False,
      name="Lid")
@@ -489,7 +524,10 @@ prop("study_case", "bookcase", [-3.6, UP + 1.105, 5], rot=[0, 90, 0])
 o("safe", position=[2.8, UP + 1.2, 7.75], components=[
     {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 1.0, "tracks": [
         {"path": "SafeDoor", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [0, -100, 0]]]},
-        {"path": "LionKeyB", "property": "active", "keys": [[0, 0], [0.5, 1]]}]}]}])
+        {"path": "LionKeyB", "property": "active", "keys": [[0, 0], [0.5, 1]]},
+        {"path": "SafeGlow", "property": "active", "keys": [[0, 0], [0.2, 1]]}]}]}])
+o("safe_glow", name="SafeGlow", parent="safe", active=False, position=[0, 0, -0.5], components=[
+    {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.45], "intensity": 1.0, "range": 2.0}])
 box("safe_box", [2.8, UP + 1.2, 7.85], [0.6, 0.6, 0.3], [0.2, 0.2, 0.22], solid=False)
 o("safe_hinge", name="SafeDoor", parent="safe", position=[-0.3, 0, -0.17])
 mesh("safe_door", "box", [0.3, 0, 0], [0.6, 0.6, 0.04], [0.25, 0.25, 0.27], parent="safe_hinge", static=False)
@@ -507,7 +545,7 @@ o("lion", position=[0, 0, -7.0], components=[
         "states": [{"name": "Closed", "clip": "still"}, {"name": "LionCheck", "clip": "aside"}],
         "default": "Closed"}},
     {"type": "AudioSource", "clip": "sounds/creak.wav"},
-    {"type": "LionCheckScript", "locks": 2, "_anim": "@lion:Animator"}])
+    {"type": "LionCheckScript", "locks": 2, "_anim": "@lion:Animator", "SolvedEvent": [reach(STEP["lion"])]}])
 box("lion_plinth", [0, 0.5, 0], [1.6, 1.0, 1.0], [0.5, 0.48, 0.45], static=False, parent="lion", material=surface("wall_marble"))
 mesh("lion_body", "capsule", [0, 1.35, 0], [0.6, 0.45, 0.9], [0.5, 0.48, 0.45], parent="lion", static=False, rot=[90, 0, 0])
 mesh("lion_head", "sphere", [0, 1.75, 0.5], [0.5, 0.55, 0.5], [0.52, 0.5, 0.46], parent="lion", static=False)
@@ -613,7 +651,7 @@ o("book_fire", active=False, position=[-8, UP + 1.1, 5.8], components=[
     {"type": "LightFlickerScript"}])
 
 # ---------------------------------------------------------------------------------------------
-comment("Sounds: the house's hum, the warning (the entity's reader), the chase music, a creaking board upstairs.")
+comment("Sounds: the house's hum, the warning (the EMF meter), the chase music, a creaking board upstairs.")
 o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.35}])
 o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
@@ -647,12 +685,13 @@ o("difficulty", components=[
      "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
      "ArmsAndFlash": "@arms"}])
 # What the captions say of the entity's events (with their side where it has one: the whisper and the hunt from
-# where its body is, the appearance where it stands; the warning is the crew's reader, in the hand).
+# where its body is, the appearance where it stands; the warning is the EMF meter, in the hand).
 ENTITY_CAPTIONS = [
     # The whisper's sound has its own caption ("Whispers", without a side: it plays on the player); the same
     # words here put the side on that line rather than adding a second one.
     ("whisper", tr("Whispers", "Sussurros", "Susurros")),
-    ("warning", tr("The reader shrieks: it is coming", "O medidor guincha: ele está vindo", "El medidor chilla: viene")),
+    ("warning", tr("The EMF meter shrieks: hide in a chest!", "O medidor EMF guincha: esconda-se num baú!",
+                   "El medidor EMF chilla: ¡escóndete en un baúl!")),
     ("appear", tr("It appears", "Ele aparece", "Aparece")),
     ("hunt", tr("It is hunting you", "Ele está te caçando", "Te está cazando"))]
 o("entity", layer=2, components=[
@@ -662,7 +701,9 @@ o("entity", layer=2, components=[
      "mask": 1 << ENTITY_LAYER, "SpawnMask": 1 << SPAWN_LAYER, "Dificuldade": "@difficulty:DifficultyScript",
      "_audiosource": "@player:AudioSource", "Scary_sounds": ["sounds/whispers.wav", "sounds/creak.wav"],
      "activity": 0, "maximum_activity": 9, "EMF_SOUND": "@entity:AudioSource", "flashlightON": True,
-     "Captions": "@captions:Captions", "respawnGrace": 30, "Captions_Lines": [
+     "Captions": "@captions:Captions", "respawnGrace": 30,
+     # From the shriek to the appearance: time to reach the nearest room's chest (a walk of 23 m on normal).
+     "warningSeconds": 9, "warningSecondsHard": 6, "Captions_Lines": [
          dict(event=e, **scene_kit.texts(t)) for e, t in ENTITY_CAPTIONS]}])
 o("entity_body", active=False, layer=2, position=[15, 0.91, 1.5], components=[
     {"type": "RigidBody", "isKinematic": True},
@@ -711,27 +752,29 @@ for i, (pos, size) in enumerate([([2, 1, 0], [1, 2, 3]), ([-2, UP + 1, 0], [1, 2
 
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right side to look.\n"
-             "Read their notes. The crew's reader (top right) fills as the house stirs; when it flashes red, it is "
-             "coming: keep moving and stay out of its sight.",
+             "Read their notes. The EMF meter (top right) fills as the house stirs; when it shrieks and flashes "
+             "HIDE, get into the chest in the nearest room (one by every door) and stay until it stops.",
              "Descubra o que houve com a equipe.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
-             "Leia as notas deles. O medidor da equipe (no alto, à direita) enche quando a casa se agita; quando piscar "
-             "vermelho, ele está vindo: continue andando e fique fora da vista dele.",
+             "Leia as notas deles. O medidor EMF (no alto, à direita) enche quando a casa se agita; quando guinchar e "
+             "piscar ESCONDA-SE, entre no baú da sala mais próxima (há um junto a cada porta) e fique até parar.",
              "Descubre qué le pasó al equipo.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
-             "Lee sus notas. El medidor del equipo (arriba a la derecha) se llena cuando la casa se agita; cuando "
-             "parpadee en rojo, viene: sigue moviéndote y no dejes que te vea."),
+             "Lee sus notas. El medidor EMF (arriba a la derecha) se llena cuando la casa se agita; cuando chille y "
+             "parpadee ESCÓNDETE, métete en el baúl de la sala más cercana (hay uno junto a cada puerta) hasta que pare."),
           tr("The book is ash.\nThe house is quiet at last.", "O livro virou cinza.\nA casa enfim está quieta.",
              "El libro es ceniza.\nLa casa por fin está en silencio."),
           tr("Find out what happened to the crew.\n"
-             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. If the meter (top right) flashes red, run.",
+             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads, chests. If the EMF meter (top right) "
+             "flashes HIDE, get into the nearest room's chest.",
              "Descubra o que houve com a equipe.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados. Se o medidor (no alto, "
-             "à direita) piscar vermelho, corra.",
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados, baús. Se o medidor EMF "
+             "(no alto, à direita) piscar ESCONDA-SE, entre no baú da sala mais próxima.",
              "Descubre qué le pasó al equipo.\n"
-             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados. Si el medidor "
-             "(arriba a la derecha) parpadea en rojo, corre."),
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados, baúles. Si el "
+             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl de la sala más cercana."),
           "ShownGoal_CrewFirstDay", objective=OBJECTIVE)
-# The crew's EMF reader on the screen, top right under the pause and help buttons: a bar filled to the entity's
-# activity, and "EMF" in red, blinking, from its warning until the appearance ends.
+# The EMF meter on the screen, top right under the pause and help buttons: "EMF" and a bar filled to the entity's
+# activity (green to amber, never red while nothing comes), full and red with "HIDE" blinking on it from its warning
+# until the appearance ends.
 ui("emf_meter", "hud", at(1, 1, -40, -150, 330, 70, pivot=[1, 1]), {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False},
    {"type": "EntityMeter", "Entity_Controller": "@entity:EntityControllerScript", "fill": "@emf_fill:Image",
     "warning": "@emf_warning"})
@@ -740,7 +783,7 @@ ui("emf_track", "emf_meter", at(0, 0.5, 100, 0, 215, 34, pivot=[0, 0.5]), {"type
                                                                          "raycastTarget": False})
 ui("emf_fill", "emf_track", FULL, {"type": "Image", "color": [0.35, 0.85, 0.45, 1], "fillAmount": 0, "fillMethod": 0,
                                    "raycastTarget": False})
-ui("emf_warning", "emf_meter", at(0, 0.5, 12, 0, 80, 60, pivot=[0, 0.5]), label(tr("EMF", "EMF", "EMF"), 30, align=0, color=[1, 0.1, 0.05, 1]),
+ui("emf_warning", "emf_track", FULL, label(tr("HIDE!", "ESCONDA-SE!", "¡ESCÓNDETE!"), 28, color=[1, 1, 1, 1]),
    active=False)
 ui("black_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
 for id, _door, code, _where in KEYPADS:
@@ -759,9 +802,9 @@ game_controller("The game controller: a chapter of the third kind (level3); a ga
                 "which says what killed the player, then the menu.",
                 [tr("It knows every door in this house.", "Ele conhece todas as portas desta casa.",
                     "Conoce todas las puertas de esta casa."),
-                 tr("When the reader shrieks, it is already looking for you.",
-                    "Quando o medidor guincha, ele já está te procurando.",
-                    "Cuando el medidor chilla, ya te está buscando."),
+                 tr("When the EMF meter shrieks, get into a room's chest and stay until it goes quiet.",
+                    "Quando o medidor EMF guinchar, entre no baú de uma sala e fique até ele silenciar.",
+                    "Cuando el medidor EMF chille, métete en el baúl de una sala hasta que se calle."),
                  tr("Salt for what flies. Fire for what was written.", "Sal para o que voa. Fogo para o que foi escrito.",
                     "Sal para lo que vuela. Fuego para lo que se escribió."),
                  tr("Four went in. Nobody came out.", "Quatro entraram. Ninguém saiu.", "Entraron cuatro. No salió nadie.")],

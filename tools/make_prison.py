@@ -6,8 +6,9 @@ floor (y 3.5..6.7) between them a slab; a lift joins them (a ride in the dark, E
 
 Ground floor, cell block A: a hall x -14..14, z -2..2; north of it four cells C1..C4 (5 m wide,
 x -14..6) and the lift room (x 6..14); south of it the guard room (x -14..-4, behind a keypad),
-the mess hall (x -4..6, where the warden waits) and the showers (x 6..14). The yard gate closes
-the hall's east end; the yard beyond it is the way out.
+the mess hall (x -4..6, where the warden waits) and the showers (x 6..14). A wall with a door
+crosses the hall at x 0: the warden's round keeps to the east of it. The yard gate closes the
+hall's east end; the yard beyond it is the way out.
 Upper floor: a gallery x -4..14, z -2..2; north the warden's office (x -4..6, locked with the
 cell block key) and the upper lift room (x 6..14); south two isolation cells.
 
@@ -122,14 +123,17 @@ def interactable(id, pos, scale, color, *comps, emission=None, rot=None):
     return d
 
 
-def note(id, pos, yaw, title, text, on_read=None):
+PAGE_GLOW = [0.35, 0.32, 0.22]   # a page worth finding glows pale, as the woods' notes do
+
+
+def note(id, pos, yaw, title, text, on_read=None, emission=None):
     interactable(id, pos, [0.3, 0.01, 0.4], [0.85, 0.82, 0.7], {"type": "AudioSource"},
                  {"type": "NoteScript", "_audio": "@%s:AudioSource" % id, "_opennote": "sounds/paper.wav",
                   "_game": "@gc:GameControll",
                   "Note_Title": title[0], "Note_Title_pt": title[1], "Note_Title_es": title[2],
                   "Note_Text": text[0], "Note_Text_pt": text[1], "Note_Text_es": text[2],
                   **({"onRead": on_read} if on_read else {})},
-                 emission=[0.08, 0.08, 0.06], rot=[0, yaw, 0])
+                 emission=emission or [0.08, 0.08, 0.06], rot=[0, yaw, 0])
     objs[-1]["components"][1]["size"] = [1, 20, 1]  # a sheet thick enough for the ray
 
 
@@ -192,6 +196,40 @@ def cell_door_prefab():
 
 cell_door_prefab()
 
+
+def hinted_door_prefab(name, base, hint):
+    """prefabs/<name>.json: the door prefab `base` whose sides say `hint` (a tr() triple) when it is
+    used locked: why it is shut and what opens it. Written from `base`; re-run when that changes."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "content", base), encoding="utf-8") as f:
+        door = json.loads("\n".join(l for l in f.read().split("\n") if not re.match(r"\s*//", l)))
+    for d in door["objects"]:
+        for c in d.get("components", []):
+            if c["type"] == "DoorSiders":
+                c.update({"hint": hint[0], "hint_pt": hint[1], "hint_es": hint[2]})
+    text = ("// A prison door that says why it is locked: %s with its sides' hint. Written by\n"
+            "// tools/make_prison.py from that prefab; re-run it when that changes.\n" % base
+            + scene_kit.layout({"format": scene_kit.SCENE_FORMAT, "objects": door["objects"]}) + "\n")
+    with open(os.path.join(here, "..", "content", "prefabs", name + ".json"), "w", encoding="utf-8") as f:
+        f.write(text)
+    return "prefabs/%s.json" % name
+
+
+# The locked doors of the ground floor and upstairs, each with its reason.
+GUARD_DOOR_PREFAB = hinted_door_prefab("prison_guard_door", "prefabs/door.json", tr(
+    "Locked. The keypad beside it opens it.", "Trancada. O teclado ao lado dela a abre.",
+    "Cerrada. El teclado de al lado la abre."))
+LIFT_DOOR_PREFAB = hinted_door_prefab("prison_lift_door", "prefabs/door.json", tr(
+    "Locked. A magnetic lock holds it while the block has power.",
+    "Trancada. Uma trava magnética a segura enquanto o bloco tem energia.",
+    "Cerrada. Un cierre magnético la sujeta mientras el bloque tiene corriente."))
+OFFICE_DOOR_PREFAB = hinted_door_prefab("prison_office_door", "prefabs/door.json", tr(
+    "Locked. It takes the cell block key.", "Trancada. Ela abre com a chave do bloco.",
+    "Cerrada. Se abre con la llave del bloque."))
+SHUT_CELL_PREFAB = hinted_door_prefab("prison_shut_cell_door", "prefabs/cell_door.json", tr(
+    "Padlocked. An empty cell: nothing in there but a cot.", "Com cadeado. Uma cela vazia: só um catre lá dentro.",
+    "Con candado. Una celda vacía: solo un catre dentro."))
+
 # ---------------------------------------------------------------------------------------------
 comment("The building: floors, the slab between the storeys, ceilings, walls with their door openings.")
 # Each storey's floor in three strips (the rooms to the south, the hall or gallery, the rooms to the
@@ -209,6 +247,7 @@ o("roof_slab", position=[5, UP + H + 0.5, -0.75], components=[{"type": "BoxColli
 CELLS = [-11.5, -6.5, -1.5, 3.5]          # the cells' doors (x), cell n spans CELLS[n] ± 2.5
 LIFT_DOOR = 10
 GUARD_DOOR, MESS_DOOR, SHOWER_DOOR = -9, 1, 10
+HALL_DOOR = 0    # the hall's door (x), in the wall across it between cell 3's door and the mess hall's
 # Ground floor.
 run("x", 6.5, -14.1, 14.1, [], 0, material=CONCRETE)                   # outer north
 run("x", -8, -14.1, 14.1, [], 0, material=CONCRETE)                    # outer south
@@ -223,6 +262,7 @@ for x in (-9, -4, 1, 6):
     run("z", x, 2.1, 6.4, [], 0, material=BRICK, color=[0.7, 0.66, 0.62])
 for x in (-4, 6):
     run("z", x, -7.9, -2.1, [], 0, color=WALL_GREEN)
+run("z", HALL_DOOR, -1.9, 1.9, [0], 0, color=WALL_GREEN)               # across the hall, its door
 # Upper floor.
 run("x", 6.5, -4.1, 14.1, [], UP, material=CONCRETE)
 run("x", -8, -4.1, 14.1, [], UP, material=CONCRETE)
@@ -241,18 +281,21 @@ run("z", 22, -3.9, 3.9, [], 0, material=CONCRETE, color=[0.45, 0.45, 0.45])
 # ---------------------------------------------------------------------------------------------
 CELL_DOOR = "prefabs/cell_door.json"
 SAFE = [-1.5, UP + 1.2, 6.15]   # the inside of the warden's wall safe, in the office's north wall
-comment("Doors. Saved objects: doors 1-12, keys 21-22, the yard gate 31, the exit 41.")
+comment("Doors. Saved objects: doors 1-13, keys 21-22, the yard gate 31, the exit 41.")
 door("door_c1", CELLS[0], 2, 0, 0, 1, prefab=CELL_DOOR, on_open=[reach(1)])
-door("door_c2", CELLS[1], 2, 0, 0, 2, prefab=CELL_DOOR)
+door("door_c2", CELLS[1], 2, 0, 0, 2, locked_by=96, prefab=SHUT_CELL_PREFAB)  # padlocked: nothing there
 door("door_c3", CELLS[2], 2, 0, 0, 3, prefab=CELL_DOOR)
 door("door_c4", CELLS[3], 2, 0, 0, 4, prefab=CELL_DOOR)
-door("door_lift", LIFT_DOOR, 2, 0, 0, 5, locked_by=98)       # a magnetic lock: the blackout lets it go
-door("door_guard", GUARD_DOOR, -2, 0, 180, 6, locked_by=99, on_open=[reach(3)])  # the keypad opens it
+door("door_lift", LIFT_DOOR, 2, 0, 0, 5, locked_by=98, prefab=LIFT_DOOR_PREFAB)       # a magnetic lock: the blackout lets it go
+door("door_guard", GUARD_DOOR, -2, 0, 180, 6, locked_by=99, on_open=[reach(3)], prefab=GUARD_DOOR_PREFAB)  # the keypad opens it
 door("door_mess", MESS_DOOR, -2, 0, 180, 7)
 door("door_showers", SHOWER_DOOR, -2, 0, 180, 8)
-door("door_office", MESS_DOOR, 2, UP, 0, 9, locked_by=1)     # the cell block key
+door("door_office", MESS_DOOR, 2, UP, 0, 9, locked_by=1, prefab=OFFICE_DOOR_PREFAB)     # the cell block key
 door("door_iso1", MESS_DOOR, -2, UP, 180, 10, prefab=CELL_DOOR)
 door("door_iso2", LIFT_DOOR, -2, UP, 180, 11, prefab=CELL_DOOR)
+# The hall's door between the west end (cells 1-3, the guard room) and the east (cell 4, the mess
+# hall, the showers, the lift, the gate): shut, the warden's round in the east does not see the west.
+door("door_hall", HALL_DOOR, 0, 0, 90, 13)
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: the hall's (the breaker puts them out), red emergency lamps lit by the blackout, rooms.")
@@ -271,7 +314,8 @@ for id, pos, inten in RED_LAMPS:
 # Each room has a light of its own: the guard room a cold white, the mess hall a dirty yellow, the
 # showers a sick green, the lift room a dim amber; the gallery upstairs hangs three weak lamps.
 lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.7)
-lamp("lamp_c3", [CELLS[2], 3.0, 4.5], 0.5, flicker=True)
+# Cell 3, where the page lies, is the one lit warm and steady: seen through the bars from the hall.
+lamp("lamp_c3", [CELLS[2] - 1.0, 3.0, 4.8], 1.0, color=[1.0, 0.82, 0.5], range=6)
 lamp("lamp_guard", [-9, 3.0, -5], 0.9, color=[0.75, 0.85, 1.0])
 lamp("lamp_mess", [1, 3.0, -5], 0.7, color=[1.0, 0.8, 0.35])
 lamp("lamp_showers", [10, 3.0, -5], 0.5, color=[0.6, 1.0, 0.7], flicker=True)
@@ -304,6 +348,8 @@ dressed("shelf_guard", "shelves", [-7, 0.4, -7.6], [0.8, 0.8, 0.4], [0.3, 0.3, 0
 for n, x in enumerate((-1.5, 3.5)):
     dressed("table_mess%d" % n, "trestle_table", [x, 0.38, -5.5], [1.6, 0.76, 0.66], [0.35, 0.28, 0.2])
 locker("locker_mess", -2.8, -7.5, 180)
+# The hall's west end: a locker against its south wall, to hide in there.
+locker("locker_hall", -12.9, -1.45, 180)
 # The showers: a locker and a dripping corner.
 locker("locker_showers", 12.5, -7.5, 180)
 prop("radiator_showers", "radiator", [8.5, 0.4, -7.75])
@@ -590,7 +636,7 @@ note("note_code", [CELLS[2] - 1.6, 0.77, 5.6], -10,
         "O guarda digita os mesmos quatro números toda noite na porta da sala da guarda.\n"
         "Contei os bipes através das grades: 3 0 7 1.",
         "El guardia teclea los mismos cuatro números cada noche en la puerta de la sala de guardia.\n"
-        "Conté los pitidos a través de los barrotes: 3 0 7 1."), on_read=[reach(2)])
+        "Conté los pitidos a través de los barrotes: 3 0 7 1."), on_read=[reach(2)], emission=PAGE_GLOW)
 note("note_guard", [-10.5, 0.73, -6.9], 10,
      tr("Guard's log", "Diário da guarda", "Registro de la guardia"),
      tr("The lift's magnetic lock holds only while the block has power: in a blackout it lets go. Safety rule.\n"
@@ -650,13 +696,14 @@ mesh("inmate_body", "capsule", [0, 0.9, 0], [0.4, 0.9, 0.3], [0.32, 0.2, 0.1], p
 mesh("inmate_head", "sphere", [0, 1.85, 0], [0.26, 0.3, 0.26], [0.15, 0.12, 0.1], parent="inmate", static=False)
 
 # ---------------------------------------------------------------------------------------------
-comment("Spawn points and the warden's waypoints on the ground floor (waypoint 0 is never chosen). None "
-        "stands where cell 1 can be seen into: the hall's west stop is in front of cell 2, by the keypad, so a "
-        "prisoner who keeps to his cell, door open or shut, is not found there by the patrol.")
+comment("Spawn points and the warden's waypoints on the ground floor (waypoint 0 is never chosen). His round "
+        "keeps to the east of the hall's door: the mess hall, the showers, cell 4 and the east hall, none with a "
+        "view of the west end; so a prisoner who steps out of cell 1, reads the page in cell 3 and types the code "
+        "has the time to look, and meets the warden once he opens the hall's door or makes noise.")
 o("spawn", position=[CELLS[0], EYE, 4.2], rotation=[0, 180, 0])
 o("enemy_spawn", position=[1, 0, -5], rotation=[0, 0, 0])
-WPS = [("wp0", [1, 0.1, -5]), ("wp1", [-7.2, 0.1, -1.0]), ("wp2", [12, 0.1, 0]), ("wp3", [-6.5, 0.1, 4.0]),
-       ("wp4", [3, 0.1, -6.5]), ("wp5", [10, 0.1, -5]), ("wp6", [0, 0.1, 0]), ("wp7", [3.5, 0.1, 4.0])]
+WPS = [("wp0", [1, 0.1, -5]), ("wp1", [3, 0.1, -6.5]), ("wp2", [-2.6, 0.1, -4.6]), ("wp3", [10, 0.1, -5]),
+       ("wp4", [12.4, 0.1, -3.6]), ("wp5", [3.5, 0.1, 4.0]), ("wp6", [7.5, 0.1, 0.6]), ("wp7", [12, 0.1, -0.8])]
 for id, p in WPS:
     o(id, position=p)
 
@@ -676,9 +723,9 @@ stalker_voice_and_difficulty([c[0] for c in CREAKS])
 # beside it (the lines never go back, so a step done early skips the lines before it).
 OBJECTIVE = [
     tr("Get out of your cell.", "Saia da sua cela.", "Sal de tu celda."),                       # door_c1 opens
-    tr("Find the code of the guard room's keypad. Search the other cells.",
-       "Encontre o código do teclado da sala da guarda. Procure nas outras celas.",
-       "Encuentra el código del teclado de la sala de guardia. Busca en las otras celdas."),    # the page in C3
+    tr("Find the code of the guard room's keypad: a page lies in the lit cell along the hall.",
+       "Encontre o código do teclado da sala da guarda: uma página está na cela iluminada do corredor.",
+       "Encuentra el código del teclado de la sala de guardia: hay una página en la celda iluminada del pasillo."),  # the page in C3
     tr("Type the code on the keypad beside the guard room's door.",
        "Digite o código no teclado ao lado da porta da sala da guarda.",
        "Teclea el código en el teclado junto a la puerta de la sala de guardia."),               # door_guard opens

@@ -137,8 +137,8 @@ class Route:
 UP = 3.5
 
 
-def win():
-    r = Route((-11.5, 4.2), 180)
+def to_the_page(r):
+    """From cell 1, out into the hall, along it to the lit cell 3 and the page on its bench."""
     r.use(1.0)                       # cell 1's door
     r.to(-11.5, 0)
     r.to(-1.5, 0)
@@ -151,6 +151,11 @@ def win():
     r.probe("@note_system", "activeInHierarchy")
     r.tap(NOTE_CLOSE)
     r.look(-40)
+
+
+def win():
+    r = Route((-11.5, 4.2), 180)
+    to_the_page(r)
     r.to(-1.5, 4.6)
     r.to(-1.5, 0)
     r.to(-7.8, 0)
@@ -173,6 +178,8 @@ def win():
     r.use_at(270, 14)                # the breaker
     r.to(-9, -4)
     r.to(-9, 0)
+    r.to(-1.1, 0)
+    r.use_at(90, 0, 1.0)             # the hall's door, into the warden's east end
     r.to(10, 0)
     r.use_at(0, 0, 1.0)              # the lift room's door, let go by the blackout
     r.ride_lift()                    # up
@@ -218,13 +225,57 @@ def win():
     return r.write("win_script.json")
 
 
+def code():
+    """The first minute out of the cell: the locked doors on the way tried (cell 2, the guard room's),
+    then the page in cell 3 read, and a wait in the cell there; a test runs it over seeds and
+    difficulties and looks for a catch."""
+    r = Route((-11.5, 4.2), 180)
+    r.use(1.0)                       # cell 1's door
+    r.to(-11.5, 0)
+    r.to(-9, 0)
+    r.use_at(180, 0, 0.5)            # the guard room's door: locked, and says why
+    r.probe("@message:Label", "text")
+    r.wait(3.6)
+    r.to(-6.5, 0)
+    r.use_at(0, 0, 0.5)              # cell 2's door: padlocked, and says so
+    r.probe("@message:Label", "text")
+    r.to(-1.5, 0)
+    r.use_at(0, 0, 1.0)              # cell 3's door
+    r.to(-1.5, 4.6)
+    r.to(-3.1, 4.6)
+    r.face(0)
+    r.look(40)
+    r.use(0.5)                       # the page with the code
+    r.probe("@note_system", "activeInHierarchy")
+    r.tap(NOTE_CLOSE)
+    r.look(-40)
+    r.to(-1.5, 1.0)
+    r.to(-7.8, 0)                    # back along the hall to the keypad
+    return r.write("code_script.json", prefs={"Dificuldade": 1}, seconds_after=30.0)
+
+
 def lose():
-    # On normal: out of the cell and on into the hall with the stick held forward; each respawn
-    # walks him out again, until the warden has taken the last life.
+    # On normal: out of the cell, along the hall and through its door into the warden's east end,
+    # where he stands in the hall; after each catch the respawn in cell 1 walks him out again (the
+    # doors stay open), at the times of the respawns, until the warden has taken the last life.
     r = Route((-11.5, 4.2), 180)
     r.use(1.0)
-    r.step(axis="Vertical", value=1)
+    r.to(-11.5, 0)
+    r.to(-1.1, 0)
+    r.use_at(90, 0, 1.0)             # the hall's door
+    for respawn in LOSE_RESPAWNS:
+        r.to(7.5, 0)
+        r.t = max(r.t, respawn)
+        r.x, r.z, r.yaw = -11.5, 4.2, 180
+        r.to(-11.5, 0)
+    r.to(7.5, 0)
     return r.write("lose_script.json", prefs={"Dificuldade": 1})
+
+
+# When the player has control again after the lose route's first and second catches (seconds of
+# the script, seed 1): measured by running it (the trace's lives_count texts, plus the lives
+# screen's 3 s); measure again when the level or the warden changes.
+LOSE_RESPAWNS = [27.0, 49.5]
 
 
 def lost_run():
@@ -237,5 +288,6 @@ def lost_run():
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     print("win: %.1f s" % win())
+    print("code: %.1f s" % code())
     print("lose: %.1f s" % lose())
     print("lost run: %.1f s" % lost_run())

@@ -226,12 +226,14 @@ DEATH_CAUSES = [
 ]
 
 
-def death_cause_text(label_id, tail=None):
+def death_cause_text(label_id, tail=None, lines=None):
     """The component that shows on `label_id` the line of the death that ended the game (read
     from "DeathCause"), each cause's line followed by `tail` (a tr() triple) when given; without a
-    cause (an ending chosen, not a death) the label keeps its own text."""
+    cause (an ending chosen, not a death) the label keeps its own text. `lines` maps a cause to a
+    chapter's own line for it (a tr() triple: the prison's stalker is "the warden")."""
     rows = []
     for cause, line in DEATH_CAUSES:
+        line = (lines or {}).get(cause, line)
         text = tuple(a + " " + b for a, b in zip(line, tail)) if tail else line
         rows.append(dict({"cause": cause}, **texts(text)))
     return {"type": "DeathCauseText", "label": "@%s:Label" % label_id, "causes": rows}

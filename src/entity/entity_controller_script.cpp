@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kHeartbeat = 0.034f;
 constexpr float kCheckInterval = 5.0f;
-constexpr float kSummonWarning = 5.0f;
 constexpr float kFlickerLength = 2.9f;
 const eng::Vec3 kDoorBox{8, 2, 8};
 const eng::Vec3 kSpawnBox{30, 2, 30};
@@ -66,7 +65,9 @@ void EntityControllerScript::Reflect(eng::TypeBuilder<EntityControllerScript>& t
       .field("flashlightON", &C::flashlightON).state()
       .field("Captions", &C::Captions)
       .field("Captions_Lines", &C::Captions_Lines)
-      .field("respawnGrace", &C::respawnGrace).unit("s");
+      .field("respawnGrace", &C::respawnGrace).unit("s")
+      .field("warningSeconds", &C::warningSeconds).unit("s")
+      .field("warningSecondsHard", &C::warningSecondsHard).unit("s");
   t.op("ChangeToAppear", &C::ChangeToAppear)
       .op("OnlyChangeAppear", &C::OnlyChangeAppear)
       .op("RestartMyLevel", &C::RestartMyLevel)
@@ -190,6 +191,15 @@ eng::Routine EntityControllerScript::CheckStateActivity() {
     // Nothing starts a hunt while the player has just respawned:
     // the activity keeps its value and the first check after the grace acts on it.
     if (activity > appear_tresh && !InGrace()) {
+      // The first summon after the entity's own kill only ends the kill's rage: the body would
+      // leave as it appeared. That happens without the reader's shriek, so a shriek always means a hunt.
+      EntityEnemyScript* hunter = Ghost ? Ghost->GetComponent<EntityEnemyScript>() : nullptr;
+      if (hunter && hunter->Rage_Mode && !Ghost->activeSelf()) {
+        Note("calm");
+        hunter->LeavePlayer();  // restarts the controller (this routine too)
+        co_await eng::NextFrame();
+        continue;
+      }
       Appearing = true;
       StartRoutine(SpawnGhost());
     }
@@ -232,6 +242,10 @@ void EntityControllerScript::WatchPlayer() {
     Appearing = false;
     LeavePlayerAlone();
   }
+}
+
+float EntityControllerScript::warningLength() const {
+  return dif == game::kHard ? warningSecondsHard : warningSeconds;
 }
 
 bool EntityControllerScript::InGrace() const {
@@ -388,7 +402,7 @@ eng::Routine EntityControllerScript::SpawnGhost() {
   placed_ = false;
   Note("warning");
   Caption("warning", nullptr);
-  co_await eng::WaitSeconds(kSummonWarning);
+  co_await eng::WaitSeconds(warningLength());
 
   const eng::Vec3 at = Player ? Player->position() : eng::Vec3::Zero();
   eng::PhysicsOf(scene()).OverlapBox(at, kSpawnBox, eng::Quat::Identity(), colliders,

@@ -74,6 +74,10 @@ class EntityControllerScript : public eng::Component {
   // Seconds after each respawn of the player (whoever killed) during which no
   // summon starts; a summon or hunt under way at the respawn ends there.
   float respawnGrace = 30;
+  // Seconds from the meter's shriek (the summon's warning) to the body's appearance, on normal and
+  // on hard: the time a player has to hide.
+  float warningSeconds = 5;
+  float warningSecondsHard = 5;
 
   void Start() override;
   // Watches the player's spawns (the grace).
@@ -114,6 +118,9 @@ class EntityControllerScript : public eng::Component {
   void Caption(std::string_view event, eng::Transform* at);
   // Whether the player respawned less than respawnGrace seconds ago.
   bool InGrace() const;
+
+  // The warning's length on the scene's difficulty.
+  float warningLength() const;
 
   // Whether the running summon has placed the body yet.
   bool summonPlaced() const { return placed_; }

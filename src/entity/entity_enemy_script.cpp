@@ -121,8 +121,12 @@ void EntityEnemyScript::SendAgent() {
 
 void EntityEnemyScript::OnEnable() { agentSent_ = false; }
 
+bool EntityEnemyScript::PlayerHidden() const {
+  return Player_controller && static_cast<bool>(Player_controller->hidePlace);
+}
+
 bool EntityEnemyScript::PlayerRaycast() {
-  if (!Player) return false;
+  if (!Player || PlayerHidden()) return false;
   const eng::Vec3 from = transform().position();
   const eng::Vec3 toPlayer = Player->transform().position() - from;
   const float len = toPlayer.Length();
@@ -191,5 +195,5 @@ void EntityEnemyScript::LeavePlayer() {
 }
 
 void EntityEnemyScript::OnCollisionEnter(const eng::Collision& contact) {
-  if (contact.other && contact.other->CompareTag("Player")) KillPlayer();
+  if (contact.other && contact.other->CompareTag("Player") && !PlayerHidden()) KillPlayer();
 }

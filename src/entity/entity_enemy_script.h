@@ -46,7 +46,10 @@ class EntityEnemyScript : public eng::Component {
   void GoToDestination();
   // Sight: a ray toward the player that hits the player, or hits anything
   // while the player is within 20 degrees of the body's forward direction.
+  // A player hidden in a hiding place (under a bed) is never seen.
   bool PlayerRaycast();
+  // Whether the player is in a hiding place: neither seen nor killed there.
+  bool PlayerHidden() const;
 
   eng::Routine Hunting();
   eng::Routine MyRespawn();

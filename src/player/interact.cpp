@@ -1,5 +1,6 @@
 #include "player/interact.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/game_screen.h"
@@ -40,8 +41,27 @@ eng::GameObject* Interact::RayCastCheck() {
                                        static_cast<uint32_t>(interactLayers)))
     return nullptr;
   // Only the first hit counts: an untagged object in front hides what lies behind it.
-  if (hit.object && hit.object->CompareTag(interactTag)) return hit.object;
+  if (hit.object && hit.object->CompareTag(interactTag)) {
+    rayCollider_ = hit.collider;
+    return hit.object;
+  }
   return nullptr;
+}
+
+bool Interact::FirstSolid(eng::Vec3 from, eng::Vec3 dir, float distance, eng::RaycastHit& hit) {
+  eng::Physics& physics = eng::PhysicsOf(scene());
+  const uint32_t mask = static_cast<uint32_t>(interactLayers);
+  // A volume to step or crawl into (a trigger, such as a cot's hiding space) hides nothing: look on
+  // past it, a few at most.
+  for (int k = 0; k < 4; ++k) {
+    if (!physics.Raycast(from, dir, distance, hit, mask)) return false;
+    if (!hit.collider || !hit.collider->isTrigger) return true;
+    const float on = hit.distance + 0.002f;
+    from = from + dir * on;
+    distance -= on;
+    if (distance <= 0) return false;
+  }
+  return false;
 }
 
 void Interact::GatherTagged() {
@@ -56,14 +76,19 @@ void Interact::GatherTagged() {
   if (tagged_.capacity() < tagged_.size() * 2 + 32) tagged_.reserve(tagged_.size() * 2 + 32);
 }
 
-eng::GameObject* Interact::NearMiss() {
+eng::GameObject* Interact::NearMiss(const eng::GameObject* rayObject) {
   if (rayDistance <= 0) return nullptr;
   if (scene().components().size() != gatheredFrom_) GatherTagged();
   const eng::Transform& cam = transform();
   const eng::Vec3 eye = cam.position(), ahead = cam.forward();
   const uint32_t mask = static_cast<uint32_t>(interactLayers);
-  const float minCos = std::cos(kNearMissDegrees * eng::kDeg2Rad);
-  eng::Physics& physics = eng::PhysicsOf(scene());
+  float minCos = std::cos(kNearMissDegrees * eng::kDeg2Rad);
+  // Past a tagged object the ray found (a cot a page lies on), only one nearer the aim than that
+  // object's own centre.
+  if (rayObject && rayCollider_) {
+    const eng::Vec3 to = rayObject->transform().TransformPoint(rayCollider_->center) - eye;
+    if (to.Length() > 1e-4f) minCos = std::max(minCos, eng::Vec3::Dot(to * (1.0f / to.Length()), ahead));
+  }
   // The tagged object nearest the aim that nothing hides; a few tries, nearest first.
   const eng::GameObject* hidden[4] = {};
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -74,7 +99,7 @@ eng::GameObject* Interact::NearMiss() {
       eng::Collider* c = ref.get();
       if (!c || !c->isActiveAndEnabled() || c->isTrigger) continue;
       eng::GameObject& o = c->gameObject();
-      if (!(mask & (1u << (o.layer() & 31))) || !o.CompareTag(interactTag)) continue;
+      if (&o == rayObject || !(mask & (1u << (o.layer() & 31))) || !o.CompareTag(interactTag)) continue;
       bool seenHidden = false;
       for (int k = 0; k < attempt; ++k) seenHidden |= hidden[k] == &o;
       if (seenHidden) continue;
@@ -90,17 +115,18 @@ eng::GameObject* Interact::NearMiss() {
       bestDir = dir;
     }
     if (!best) return nullptr;
-    // In plain sight: the first thing on the way to its centre is itself.
+    // In plain sight: the first solid thing on the way to its centre is itself.
     eng::RaycastHit hit;
-    if (physics.Raycast(eye, bestDir, bestDistance + 0.05f, hit, mask) && hit.object == best) return best;
+    if (FirstSolid(eye, bestDir, bestDistance + 0.05f, hit) && hit.object == best) return best;
     hidden[attempt] = best;
   }
   return nullptr;
 }
 
 eng::GameObject* Interact::AimedObject() {
-  if (eng::GameObject* hit = RayCastCheck()) return hit;
-  return NearMiss();
+  eng::GameObject* hit = RayCastCheck();
+  if (eng::GameObject* inside = NearMiss(hit)) return inside;
+  return hit;
 }
 
 void Interact::Update() {
@@ -110,7 +136,9 @@ void Interact::Update() {
   GameScreen* screen = player ? player->gameControll.get() : nullptr;
   const bool panel = screen && screen->PanelTakesInput();
   const bool looking = !panel && !(player && player->locked) && engine().time().timeScale() != 0;
-  if (!hit && looking) hit = NearMiss();
+  // A small thing lying on or in a tagged one the ray found (a page on a cot) is what the aim means.
+  if (looking)
+    if (eng::GameObject* near = NearMiss(hit)) hit = near;
   aimingAtUsable = looking && hit;
   engine().device().SetAim(looking, aimingAtUsable);
   // A press while a panel is open belongs to the panel (it closes it).

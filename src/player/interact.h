@@ -5,7 +5,9 @@
 //
 // A press forgives a near miss: when the ray itself finds nothing to use, the
 // tagged object nearest the aim within a few degrees of it, in plain sight,
-// is used. The on-screen button still shows for the ray alone, so a finger
+// is used; so is one lying on or in a tagged object the ray finds (a page on a
+// cot, inside its hiding volume) when it is nearer the aim than that object's
+// centre. Trigger volumes hide nothing from the eye. The on-screen button still shows for the ray alone, so a finger
 // presses only what the ray finds. What the aim would use this frame is
 // `aimingAtUsable`, also handed to the device for the window's aim mark.
 #pragma once
@@ -60,7 +62,11 @@ class Interact : public eng::Component {
 
  private:
   eng::GameObject* RayCastCheck();
-  eng::GameObject* NearMiss();
+  // The tagged object nearest the aim within kNearMissDegrees, in plain sight; past `rayObject`
+  // (what the ray found) only one nearer the aim than that object's centre.
+  eng::GameObject* NearMiss(const eng::GameObject* rayObject = nullptr);
+  // The first hit along the line that is not a trigger volume.
+  bool FirstSolid(eng::Vec3 from, eng::Vec3 dir, float distance, eng::RaycastHit& hit);
   void Dispatch(eng::GameObject& hit);
   void PickUp(Item& item, eng::GameObject& hit);
   void UseLock(Lock& lock);
@@ -75,4 +81,5 @@ class Interact : public eng::Component {
   std::vector<eng::Ref<eng::Collider>> tagged_;
   size_t gatheredFrom_ = ~size_t{0};  // the scene's component count at the last gathering
   uint64_t usedPressFrame_ = ~0ull;
+  eng::Collider* rayCollider_ = nullptr;  // the collider the ray last found on a tagged object
 };

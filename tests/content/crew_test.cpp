@@ -5,6 +5,9 @@
 // ending 8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@
 #include "platform/animation.h"
 #include "player/inventory.h"
 #include "world/doors/door.h"
+#include "world/doors/hide_place.h"
+#include "world/puzzles/candle_puzzle_script.h"
+#include "world/puzzles/lion_check_script.h"
 #include "world/puzzles/code_lock_script.h"
 
 namespace {
@@ -185,14 +191,14 @@ TEST(Crew, TheLighterOnTheBookLoadsTheGoodEnding) {
 }
 
 // The captions of what the entity does: each event's line follows it, with the side it is on
-// (the warning is the reader in the player's hand: no side); with the option off, none.
+// (the warning is the EMF meter in the player's hand: no side); with the option off, none.
 TEST(Crew, TheEntitysWhisperWarningAppearanceAndHuntAreCaptionedWithTheirSide) {
   struct Row {
     const char* event;    // the entity's trace line
     const char* caption;  // the caption that follows it
     bool side;
   } rows[] = {{R"("event":"whisper")", R"("ev":"caption","text":"Whispers")", true},
-              {R"("event":"warning")", R"("ev":"caption","text":"The reader shrieks: it is coming")", false},
+              {R"("event":"warning")", R"("ev":"caption","text":"The EMF meter shrieks: hide in a chest!")", false},
               {R"("event":"appear")", R"("ev":"caption","text":"It appears")", true},
               {R"("object":"entity_body","event":"hunt")", R"("ev":"caption","text":"It is hunting you")", true}};
   for (int captions : {1, 0}) {
@@ -218,8 +224,9 @@ TEST(Crew, TheEntitysWhisperWarningAppearanceAndHuntAreCaptionedWithTheirSide) {
   }
 }
 
-// The reader on the screen: empty while the entity sleeps, filled to its activity once awake,
-// full and blinking red from the warning until the appearance ends.
+// The EMF meter on the screen: empty while the entity sleeps, filled to its activity once awake but
+// short of red below the summon's threshold (whatever the draw), full and blinking "HIDE" from the
+// warning until the appearance ends.
 TEST(Crew, TheReaderOnTheScreenShowsTheEntitysActivityAndBlinksWhenItComes) {
   Crew g(2, 1);
   ASSERT_TRUE(g.LoadIndex(4));
@@ -232,7 +239,12 @@ TEST(Crew, TheReaderOnTheScreenShowsTheEntitysActivityAndBlinksWhenItComes) {
   EXPECT_EQ(g.Get<eng::Image>("emf_fill")->fillAmount, 0.0f);
   ASSERT_TRUE(g.RunUntilTrace(R"("event":"awake")", 40.0f));
   g.Seconds(2.0f);
-  EXPECT_NEAR(meter->level, static_cast<float>(ctl->activity) / 10.0f, 1e-4f);
+  EXPECT_NEAR(meter->level, meter->calmTop * std::min(1.0f, static_cast<float>(ctl->activity) / ctl->appear_tresh), 1e-4f);
+  // The top draw below the threshold fills it to calmTop, no further.
+  ctl->activity = ctl->appear_tresh;
+  g.Seconds(1.0f);
+  EXPECT_NEAR(meter->level, meter->calmTop, 1e-4f);
+  EXPECT_LT(meter->calmTop, 0.7f);
   ASSERT_TRUE(g.RunUntilTrace(R"("event":"warning")", 200.0f));
   int shown = 0, hidden = 0;
   for (int i = 0; i < 100; ++i) {
@@ -271,11 +283,12 @@ TEST(Crew, TheEntityStartsNoHuntInTheGraceAfterARespawn) {
   // The first check after it summons.
   g.Seconds(7.0f);
   EXPECT_FALSE(ctl->InGrace());
-  EXPECT_GE(g.Find(R"("event":"warning")", respawn), 0);
+  // That first summon after the entity's own kill only ends the kill's rage, without a shriek.
+  EXPECT_GE(g.Find(R"("event":"calm")", respawn), 0);
+  EXPECT_GE(g.Find(R"("object":"entity_body","event":"leave")", respawn), 0);
+  EXPECT_LT(g.Find(R"("event":"warning")", respawn), 0);
 
-  // A hunt under way while the player dies of something else (the summon that follows a kill only
-  // ends the kill's rage; the next one hunts).
-  ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"leave")", 12.0f, respawn));
+  // A hunt under way while the player dies of something else (the next summon hunts).
   ctl->activity = 10;
   ctl->stay_in_this_activity = true;
   ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"hunt")", 15.0f, respawn));
@@ -302,7 +315,7 @@ TEST(Crew, TheObjectiveFollowsTheWayThroughAndNeverGivesACode) {
   g.Seconds(3.2f);
   auto* obj = g.Get<Objective>("objective");
   ASSERT_NE(obj, nullptr);
-  ASSERT_EQ(obj->steps.size(), 9u);
+  ASSERT_EQ(obj->steps.size(), 12u);
   for (const auto& s : obj->steps)
     for (const std::string* t : {&s.text, &s.text_pt, &s.text_es}) {
       EXPECT_FALSE(t->empty());
@@ -385,6 +398,134 @@ TEST(Crew, WithTheBookBurnedThePorchsGateOpensAtTheFirstUse) {
   EXPECT_FALSE(g.Get<LeaveWarning>("porch_gate")->warned);
   EXPECT_FALSE(g.Obj("porch_gate")->activeSelf());
   EXPECT_EQ(g.Count(R"("event":"warned")"), 0);
+}
+
+
+// The puzzles answer at once: the candles right open the altar's box, light it and move the objective
+// on; lighting them again moves nothing back; the lion's two locks turned move it on to its alcove.
+TEST(Crew, SolvedPuzzlesSaySoAndMoveTheObjectiveOnAtOnce) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(3.2f);
+  auto* obj = g.Get<Objective>("objective");
+  obj->Reach(2);
+  auto* candles = g.Get<CandlePuzzleScript>("reliquary");
+  candles->LightCandle(0);
+  EXPECT_EQ(obj->step, 2) << "one candle is not the pattern";
+  candles->LightCandle(2);
+  EXPECT_EQ(obj->step, 3);
+  EXPECT_NE(obj->text().find("altar"), std::string::npos) << obj->text();
+  g.Seconds(1.0f);
+  EXPECT_TRUE(g.Obj("reliquary_glow")->activeSelf());
+  EXPECT_TRUE(g.Obj("key_lion_a")->activeSelf());
+  candles->LightCandle(2);
+  candles->LightCandle(2);
+  EXPECT_EQ(obj->step, 3);
+  obj->Reach(7);
+  g.Get<LionCheckScript>("lion_lock_a")->GetFunction();
+  EXPECT_EQ(obj->step, 7) << "one lock is not both";
+  g.Get<LionCheckScript>("lion_lock_b")->GetFunction();
+  EXPECT_EQ(obj->step, 8);
+  EXPECT_NE(obj->text().find("alcove"), std::string::npos) << obj->text();
+}
+
+// Every room has a chest by its door to hide in, inside the room, its way out in the room too.
+TEST(Crew, EveryRoomHasAChestToHideInByItsDoor) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(0.5f);
+  for (const char* room : {"g1", "g2", "g3", "g4", "g5", "g6", "u1", "u2", "u3", "u4", "u5", "u6"}) {
+    SCOPED_TRACE(room);
+    auto* place = g.Get<HidePlace>(std::string("chest_") + room);
+    ASSERT_NE(place, nullptr);
+    ASSERT_TRUE(place->outPlace);
+    const eng::Vec3 out = place->outPlace->position();
+    const eng::Vec3 door = g.Obj(std::string("door_") + room)->transform().position();
+    // Out on the room's side of the corridor's wall, within a few steps of the door.
+    EXPECT_GT(out.z * door.z, 0.0f);
+    EXPECT_GT(std::fabs(out.z), 2.5f);
+    EXPECT_LT(eng::Vec3::Distance(out, door), 4.0f);
+  }
+}
+
+// The rule the game teaches for the entity: when the EMF meter shrieks, get into the nearest room's
+// chest and stay until the meter stops blinking. A player who keeps it, wandering the house between
+// hunts, is never killed by the entity on normal or hard (five seeds each); one who stands where the
+// shriek finds him is. The walk to the chest takes its length at walking pace, and has to fit in the
+// warning, so the hiding happens before the body appears.
+TEST(Crew, APlayerWhoHidesInAChestAtTheShriekSurvivesTheEntity) {
+  constexpr float kWalk = 2.6f;      // the player's walking speed
+  constexpr float kReaction = 1.0f;  // seconds to read the meter and turn
+  const std::vector<const char*> rooms = {"g1", "g2", "g3", "g4", "g5", "g6", "u2", "u3", "u4", "u5", "u6"};
+  for (int difficulty : {1, 2}) {
+    for (uint64_t seed = 1; seed <= 5; ++seed) {
+      for (bool hides : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "difficulty " << difficulty << " seed " << seed << (hides ? " hides" : " stands"));
+        Crew g(difficulty, 0, 0, seed);
+        ASSERT_TRUE(g.LoadIndex(4));
+        auto* ctl = g.Get<EntityControllerScript>("entity");
+        auto* pc = g.Get<PlayerController>("player");
+        g.Seconds(3.0f);
+        int warnings = 0, kills = 0;
+        size_t next = 0;
+        float calm = 0;
+        int seen = static_cast<int>(g.trace.size());
+        for (float t = 0; t < 1200.0f; t += contenttest::kDt) {
+          const bool shriek = g.Find(R"("event":"warning")", seen) >= 0;
+          seen = static_cast<int>(g.trace.size());
+          if (shriek) ++warnings;
+          if (shriek && hides && !pc->hidePlace && !pc->locked) {
+            // The nearest chest by the way there: into the room through its door, or across it.
+            const eng::Vec3 at = pc->transform().position();
+            HidePlace* best = nullptr;
+            float bestWay = 1e9f;
+            for (const char* room : {"g1", "g2", "g3", "g4", "g5", "g6", "u1", "u2", "u3", "u4", "u5", "u6"}) {
+              auto* place = g.Get<HidePlace>(std::string("chest_") + room);
+              const eng::Vec3 out = place->outPlace->position();
+              if (std::fabs(out.y - at.y) > 1.5f) continue;
+              const eng::Vec3 door = g.Obj(std::string("door_") + room)->transform().position();
+              const bool inside = at.z * door.z > 0 && std::fabs(at.z) > 1.5f && std::fabs(at.x - door.x) < 4.0f;
+              const float way = inside ? eng::Vec3::Distance(at, out)
+                                       : std::fabs(at.x - door.x) + std::fabs(at.z - door.z) + eng::Vec3::Distance(door, out);
+              if (way < bestWay) bestWay = way, best = place;
+            }
+            ASSERT_NE(best, nullptr);
+            const float walk = kReaction + bestWay / kWalk;
+            ASSERT_LT(walk, ctl->warningLength()) << "no chest in reach of " << at.x << "," << at.y << "," << at.z;
+            g.Seconds(walk);
+            t += walk;
+            best->Interact();
+            seen = static_cast<int>(g.trace.size());
+            continue;
+          }
+          if (pc->hidePlace && !ctl->Appearing) {
+            g.Seconds(1.0f);  // the meter stopped blinking: out
+            t += 1.0f;
+            pc->hidePlace->ExitHidePlace();
+            seen = static_cast<int>(g.trace.size());
+            calm = 0;
+          }
+          // Between hunts the player goes from room to room, a minute in each.
+          calm += contenttest::kDt;
+          if (!pc->hidePlace && !ctl->Appearing && !pc->locked && calm > 60.0f) {
+            calm = 0;
+            const eng::Vec3 door = g.Obj(std::string("door_") + rooms[next % rooms.size()])->transform().position();
+            ++next;
+            g.Place({door.x - 1.5f, door.y + 0.91f, door.z * 2.5f}, 0, 0);
+            seen = static_cast<int>(g.trace.size());
+            t += 0.1f;
+          }
+          g.engine.Frame(contenttest::kDt);
+        }
+        kills = g.Count(R"("object":"entity_body","event":"kill")");
+        std::printf("[ rule ] difficulty %d seed %llu %s: %d warnings, %d kills\n", difficulty,
+                    static_cast<unsigned long long>(seed), hides ? "hides" : "stands", warnings, kills);
+        EXPECT_GE(warnings, 3);
+        if (hides) EXPECT_EQ(kills, 0);
+        else EXPECT_GE(kills, 1);
+      }
+    }
+  }
 }
 
 }  // namespace

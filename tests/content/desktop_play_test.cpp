@@ -204,6 +204,45 @@ TEST(DesktopPlay, TheAimFindsAnItemAndANearMissTakesItAtTheFirstPress) {
   }
 }
 
+// The prison's notes lie on a floor, a bench or a desk, low before a standing player: each is
+// read with the dot a few degrees beside it, on the surface it lies on or past it, at the
+// first press. The surface under a note does not hide it from the eye.
+TEST(DesktopPlay, ANoteLyingOnASurfaceIsReadFromANearMissBesideIt) {
+  const float offs[][2] = {{0, 0}, {4, 0}, {-4, 0}, {0, 4}, {0, -4}, {6, 0}, {-6, 0}, {0, 6}, {0, -6}, {3, 3}, {-4, -3}};
+  Desk d(5);
+  ASSERT_TRUE(d.loaded);
+  int tried = 0;
+  for (float away : {0.7f, 1.3f, 2.0f}) {
+    for (NoteScript* note : d.All<NoteScript>()) {
+      eng::GameObject& o = note->gameObject();
+      SCOPED_TRACE(testing::Message() << o.traceName() << " from " << away << " m");
+      const eng::Vec3 c = o.transform().position();
+      const float floor = c.y > 3.4f ? 3.5f : 0.0f;
+      // A standing eye `away` metres off, on a side from which the note is in plain sight.
+      eng::Vec3 eye;
+      bool found = false;
+      for (int side = 0; side < 8 && !found; ++side) {
+        const float a = side * 45.0f * eng::kDeg2Rad;
+        eye = eng::Vec3(c.x + std::sin(a) * away, floor + 1.61f, c.z + std::cos(a) * away);
+        d.Aim(eye, c);
+        found = d.ray->AimedObject() == &o && d.Obj("btn_interact")->activeSelf();
+      }
+      if (!found) continue;
+      ++tried;
+      for (const auto& k : offs) {
+        d.Aim(eye, c, k[0], k[1]);
+        EXPECT_EQ(d.ray->AimedObject(), &o) << "yaw " << k[0] << " pitch " << k[1];
+      }
+      d.Aim(eye, c, 5, 5);
+      d.Press("Interact");
+      EXPECT_TRUE(d.Obj("note_system")->activeSelf());
+      d.Press("Interact");  // closes it
+      d.Seconds(0.1f);
+    }
+  }
+  EXPECT_GE(tried, 3);
+}
+
 std::string Str(const eng::Value& v, const char* key) {
   const eng::Value* f = v.Find(key);
   return f && f->IsString() ? f->AsString() : std::string();

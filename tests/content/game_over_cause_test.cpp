@@ -47,7 +47,9 @@ TEST(GameOverCause, TheSceneAGameOverLeadsToNamesWhatKilled) {
       {3, "chainsaw", "en", "Chapter2BadEnding", "line",
        "The man with the chainsaw cut you down. Nobody leaves these woods."},
       {3, "fall", "es", "Chapter2BadEnding", "line", "La caída te mató. Nadie sale de este bosque."},
-      {5, "stalker", "en", "PrisonBadEnding", "cause", "The stalker caught you."},
+      {5, "stalker", "en", "PrisonBadEnding", "cause", "The warden caught you."},
+      {5, "stalker", "pt", "PrisonBadEnding", "cause", "O diretor te pegou."},
+      {5, "stalker", "es", "PrisonBadEnding", "title", "ATRAPADO"},
       {5, "ghost", "es", "PrisonBadEnding", "cause", "El fantasma de la biblioteca te llevó."},
   };
   for (const Case& k : cases) {

@@ -6,9 +6,12 @@
 // tools/prison_walk.py.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "support/trace.h"
 
 namespace {
@@ -66,10 +69,53 @@ TEST(PrisonWalk, TheObjectiveFollowsTheWayOutLineByLine) {
   EXPECT_EQ(last, "Get out through the yard.");
 }
 
+// A fair way through the cell block: out of cell 1, the locked doors on the way tried (each says
+// why it is shut), along the hall to the lit cell 3 and its page, and back towards the keypad; on
+// normal and hard, over five seeds, the warden neither sees nor catches him within 60 s of
+// stepping out (his round keeps behind the hall's door).
+TEST(PrisonWalk, OutOfTheCellToThePageNoCatchInTheFirstMinuteOnEverySeed) {
+  std::ifstream in(Script("code_script.json"));
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string script = text.str();
+  const std::string seedKey = "\"seed\": 1", prefsKey = "\"Dificuldade\": 1";
+  ASSERT_NE(script.find(seedKey), std::string::npos);
+  ASSERT_NE(script.find(prefsKey), std::string::npos);
+  for (int difficulty : {1, 2}) {
+    for (int seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(testing::Message() << "difficulty " << difficulty << " seed " << seed);
+      std::string mine = script;
+      mine.replace(mine.find(seedKey), seedKey.size(), "\"seed\": " + std::to_string(seed));
+      mine.replace(mine.find(prefsKey), prefsKey.size(), "\"Dificuldade\": " + std::to_string(difficulty));
+      const std::string dir = testsupport::ScratchSubdir("prison_code");
+      const std::string path = dir + "/code_" + std::to_string(difficulty) + "_" + std::to_string(seed) + ".json";
+      std::ofstream(path) << mine;
+      const std::string trace = dir + "/code_" + std::to_string(difficulty) + "_" + std::to_string(seed) + ".jsonl";
+      ASSERT_EQ(testsupport::RunSim("5 --script " + path + " --seconds 70", trace), 0);
+      double out = -1, seen = -1;
+      std::vector<std::string> probed;
+      for (const eng::Value& v : testsupport::ReadTrace(trace)) {
+        const double t = v.Find("t")->AsFloat();
+        if (Is(v, "ev", "objective") && v.Find("step")->AsInt() == 1 && out < 0) out = t;
+        if (Is(v, "ev", "probe")) probed.push_back(v.Find("value")->ToJson());
+        const bool sighted = Is(v, "ev", "enemy") && !Is(v, "mode", "patrol");
+        const bool lost = Is(v, "ev", "text") && Is(v, "object", "lives_count");
+        if ((sighted || lost) && seen < 0) seen = t;
+      }
+      ASSERT_GT(out, 0) << "stepped out of cell 1";
+      EXPECT_TRUE(seen < 0 || seen > out + 60) << "seen or caught " << seen - out << " s after stepping out";
+      ASSERT_EQ(probed.size(), 3u);
+      EXPECT_EQ(probed[0], "\"Locked. The keypad beside it opens it.\"");
+      EXPECT_EQ(probed[1], "\"Padlocked. An empty cell: nothing in there but a cot.\"");
+      EXPECT_EQ(probed[2], "true") << "the page was read";
+    }
+  }
+}
+
 TEST(PrisonWalk, HeldInTheHallOnNormalHeLosesEveryLifeToTheWardenAndSeesThePrisonsCard) {
   const std::string trace = ::testing::TempDir() + "prison_lose.jsonl";
-  // The warden's patrol is drawn at random (its footsteps draw too): the third catch comes some
-  // 140 s in.
+  // The script walks him back out after each respawn (at the times measured for its seed): the
+  // third catch comes some 65 s in.
   ASSERT_EQ(testsupport::RunSim("5 --script " + Script("lose_script.json") + " --seconds 160", trace), 0);
   std::vector<std::string> lives;
   std::string ended;

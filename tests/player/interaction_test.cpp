@@ -2,6 +2,8 @@
 // locks, and the message timer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "flow/game_controll.h"
 #include "level_fixture.h"
 #include "platform/animation.h"
@@ -419,6 +421,33 @@ TEST(InteractNearMiss, NothingBehindAnObstacleAndNoAimWhileLockedOrUnderAPanel) 
   EXPECT_FALSE(h.Obj("note")->activeSelf());
   h.Frames(1);
   EXPECT_TRUE(h.engine().device().aimOverUsable());
+}
+
+// A page lying flat on a table is read from a near miss too: the dot on the table beside it,
+// before or past it, or to either side, a few degrees off. The table the page lies on does not
+// hide the page from the eye: neither a thin sheet on the top nor one sunk into it, whose centre
+// lies just under the top. Nor does a cot it lies on, a tagged hiding place whose volume to
+// crawl into stands round the page: the page is used, not the cot.
+TEST(InteractNearMiss, APageLyingOnATableIsReadFromANearMissBesideIt) {
+  struct Case {
+    float yaw, pitch;  // degrees off the page's centre (pitch > 0 looks down)
+  } cases[] = {{0, 0}, {3, 0}, {-3, 0}, {5, 0}, {-6, 0}, {0, 3}, {0, 5}, {0, -4}, {0, -6}, {4, 4}, {-5, -3}};
+  for (float lane : {42.0f, 45.0f, 48.0f}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << "lane " << lane << " yaw " << k.yaw << " pitch " << k.pitch);
+      Hands h;
+      h.Lane(lane);
+      const eng::Vec3 eye = h.Get<Interact>("cam")->transform().position();
+      const eng::Vec3 page = h.Obj(lane == 42.0f ? "page" : lane == 45.0f ? "page2" : "page3")->transform().position();
+      const float down = std::atan2(eye.y - page.y, page.z - eye.z) * eng::kRad2Deg;
+      h.pc->transform().SetRotation(eng::Quat::Euler(0, k.yaw, 0));
+      h.pc->cameraTransform->SetLocalRotation(eng::Quat::Euler(down + k.pitch, 0, 0));
+      h.Frames(1);
+      EXPECT_TRUE(h.Get<Interact>("cam")->aimingAtUsable);
+      h.Press("Interact");
+      EXPECT_TRUE(h.Obj("note")->activeSelf());
+    }
+  }
 }
 
 // The press that opens a note does not close it again, whichever component steps first;

@@ -12,7 +12,9 @@ void CandlePuzzleScript::Reflect(eng::TypeBuilder<CandlePuzzleScript>& t) {
       .field("correct", &CandlePuzzleScript::correct).state()
       .field("Unlock_sound", &CandlePuzzleScript::Unlock_sound)
       .field("_audio", &CandlePuzzleScript::_audio)
-      .field("_anim", &CandlePuzzleScript::_anim);
+      .field("_anim", &CandlePuzzleScript::_anim)
+      .field("SolvedEvent", &CandlePuzzleScript::SolvedEvent)
+      .field("solved", &CandlePuzzleScript::solved).state();
   t.op("LightCandle", &CandlePuzzleScript::LightCandle);
 }
 ENG_REGISTER_COMPONENT(CandlePuzzleScript);
@@ -49,4 +51,8 @@ void CandlePuzzleScript::CheckPuzzle() {
   correct = true;
   if (_audio) _audio->PlayOneShot(Unlock_sound, 1.0f);
   if (_anim) _anim->Play("UnlockBible");
+  if (!solved) {
+    solved = true;
+    SolvedEvent.Invoke();
+  }
 }

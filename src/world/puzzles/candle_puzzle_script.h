@@ -1,11 +1,13 @@
 // A row of candles lit and snuffed one by one: whenever the lit pattern lands
-// on the target pattern, the unlock sound plays and the book opens.
+// on the target pattern, the unlock sound plays and the book opens; the first
+// time it does, SolvedEvent fires (the chapter says so and moves on).
 #pragma once
 
 #include <vector>
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/event.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 
@@ -20,6 +22,8 @@ class CandlePuzzleScript : public eng::Component {
   eng::AudioClip Unlock_sound;
   eng::Ref<eng::AudioSource> _audio;
   eng::Ref<eng::ClipPlayer> _anim;  // the book
+  eng::Event SolvedEvent;           // the first time the pattern is right
+  bool solved = false;              // SolvedEvent has fired (run-time state)
 
   void Start() override;
   void LightCandle(int _candle_index);

@@ -3,7 +3,8 @@
 void LionCheckScript::Reflect(eng::TypeBuilder<LionCheckScript>& t) {
   t.field("locks", &LionCheckScript::locks)
       .field("_anim", &LionCheckScript::_anim)
-      .field("Lion", &LionCheckScript::Lion);
+      .field("Lion", &LionCheckScript::Lion)
+      .field("SolvedEvent", &LionCheckScript::SolvedEvent);
   t.op("SubAndCheck", &LionCheckScript::SubAndCheck).op("GetFunction", &LionCheckScript::GetFunction);
 }
 ENG_REGISTER_COMPONENT(LionCheckScript);
@@ -11,7 +12,9 @@ ENG_REGISTER_COMPONENT(LionCheckScript);
 void LionCheckScript::SubAndCheck() {
   locks -= 1;
   // Exactly zero: a lock released again after the statue opened plays nothing.
-  if (locks == 0 && _anim) _anim->Play("LionCheck");
+  if (locks != 0) return;
+  if (_anim) _anim->Play("LionCheck");
+  SolvedEvent.Invoke();
 }
 
 void LionCheckScript::GetFunction() {
