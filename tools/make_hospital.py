@@ -351,7 +351,7 @@ def west_puzzles():
          "_Codigo_Updated": "@code_typed:Label", "_code": " " * len(WEST_CODE), "Door_To_Unlock": "@door_n5:Door",
          "Bip": ["sounds/door_locked.wav", "sounds/unlock.wav"], "_audio": "@keypad_n5:AudioSource",
          "_game": "@gc:GameControll", "ESCOLHER_CODIGO": WEST_CODE, "_Num_To_Char": "0123456789", "safe_door": False,
-         "onSolved": [{"target": "@keypad_n5:ClipPlayer", "call": "Play", "arg": "Open"},
+         "SolvedEvent": [{"target": "@keypad_n5:ClipPlayer", "call": "Play", "arg": "Open"},
                       {"target": "@code_opened:ClipPlayer", "call": "Play", "arg": "Show"}, reach(STEP["morgue_key"])]},
         # The right code turns the keypad's lamp green.
         {"type": "ClipPlayer", "clips": [{"name": "Open", "length": 0.1, "tracks": [

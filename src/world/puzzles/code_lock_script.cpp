@@ -21,7 +21,7 @@ void CodeLockScript::Reflect(eng::TypeBuilder<CodeLockScript>& t) {
       .field("_Num_To_Char", &CodeLockScript::_Num_To_Char)
       .field("anim_name", &CodeLockScript::anim_name)
       .field("safe_door", &CodeLockScript::safe_door)
-      .field("onSolved", &CodeLockScript::onSolved);
+      .field("SolvedEvent", &CodeLockScript::SolvedEvent);
   t.op("ShowCode", &CodeLockScript::ShowCode)
       .op("RecebeLetraNumero", &CodeLockScript::RecebeLetraNumero)
       .op("Clear", &CodeLockScript::Clear)
@@ -79,7 +79,7 @@ eng::Routine CodeLockScript::Acertou() {
   // The code unlocks silently: the keypad's own sound stands for it.
   if (Door_To_Unlock) Door_To_Unlock->locked = false;
   PlayBip(1);
-  onSolved.Invoke();
+  SolvedEvent.Invoke();
   co_await eng::WaitSeconds(0.5f);
   if (safe_door && Door_To_Unlock && Door_To_Unlock->animationDoor)
     Door_To_Unlock->animationDoor->Play(anim_name);

@@ -1,7 +1,7 @@
 // An on-screen keypad for a door or a safe: the player types a fixed-length
 // code; a full wrong code buzzes and clears, the right one unlocks the door,
 // swings it open when it is a safe door, and closes the keypad 0.5 s later.
-// `onSolved` runs once, the moment the right code is typed (the scene says so:
+// `SolvedEvent` runs once, the moment the right code is typed (the scene says so:
 // a message, the keypad's lamp turning green, the objective moving on).
 //
 // Character lists (`_code`, `ESCOLHER_CODIGO`, `_Num_To_Char`) are strings,
@@ -47,7 +47,7 @@ class CodeLockScript : public eng::Component {
  public:
   std::string anim_name;
   bool safe_door = false;
-  eng::Event onSolved;  // called when the right code is typed
+  eng::Event SolvedEvent;  // called when the right code is typed
 
   void Start() override;
   void ShowCode();

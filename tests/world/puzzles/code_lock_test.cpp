@@ -117,7 +117,7 @@ TEST(CodeLock, ClosingTheKeypadClearsTheEntry) {
 
 // The scene hears of the right code the moment it is typed (a message, a lamp),
 // once per right entry, and never of a wrong or partial one.
-TEST(CodeLock, OnSolvedRunsOnceForEachRightCodeAndNeverForAWrongOne) {
+TEST(CodeLock, ItsSolvedEventRunsOnceForEachRightCodeAndNeverForAWrongOne) {
   const char* kSaid = "\"clip\":\"Said\"";
   CodeLockRig r;
   r.Type("47");
