@@ -470,7 +470,9 @@ TEST(Crew, APlayerWhoHidesInAChestAtTheShriekSurvivesTheEntity) {
         size_t next = 0;
         float calm = 0;
         int seen = static_cast<int>(g.trace.size());
-        for (float t = 0; t < 1200.0f; t += contenttest::kDt) {
+        // A game over leaves the chapter, and its objects with it.
+        auto left = [&g] { return !g.engine.scene() || g.engine.scene()->buildIndex() != 4; };
+        for (float t = 0; t < 1200.0f && !left(); t += contenttest::kDt) {
           const bool shriek = g.Find(R"("event":"warning")", seen) >= 0;
           seen = static_cast<int>(g.trace.size());
           if (shriek) ++warnings;
@@ -494,6 +496,7 @@ TEST(Crew, APlayerWhoHidesInAChestAtTheShriekSurvivesTheEntity) {
             ASSERT_LT(walk, ctl->warningLength()) << "no chest in reach of " << at.x << "," << at.y << "," << at.z;
             g.Seconds(walk);
             t += walk;
+            if (left()) break;
             best->Interact();
             seen = static_cast<int>(g.trace.size());
             continue;
@@ -501,7 +504,8 @@ TEST(Crew, APlayerWhoHidesInAChestAtTheShriekSurvivesTheEntity) {
           if (pc->hidePlace && !ctl->Appearing) {
             g.Seconds(1.0f);  // the meter stopped blinking: out
             t += 1.0f;
-            pc->hidePlace->ExitHidePlace();
+            if (left()) break;
+            if (pc->hidePlace) pc->hidePlace->ExitHidePlace();
             seen = static_cast<int>(g.trace.size());
             calm = 0;
           }
