@@ -7,7 +7,8 @@ floor (y 3.5..6.7) between them a slab; a lift joins them (a ride in the dark, E
 Ground floor, cell block A: a hall x -14..14, z -2..2; north of it four cells C1..C4 (5 m wide,
 x -14..6) and the lift room (x 6..14); south of it the guard room (x -14..-4, behind a keypad),
 the mess hall (x -4..6, where the warden waits) and the showers (x 6..14). A wall with a door
-crosses the hall at x 0: the warden's round keeps to the east of it. The yard gate closes the
+crosses the hall at x 0: the warden's round keeps to the east of it, and a screen wall west of
+it hides the west end from the east hall when the door stands open. The yard gate closes the
 hall's east end; the yard beyond it is the way out.
 Upper floor: a gallery x -4..14, z -2..2; north the warden's office (x -4..6, locked with the
 cell block key) and the upper lift room (x 6..14); south two isolation cells.
@@ -254,8 +255,13 @@ SHUT_CELL_PREFAB = hinted_door_prefab("prison_shut_cell_door", "prefabs/cell_doo
 comment("The building: floors, the slab between the storeys, ceilings, walls with their door openings.")
 # Each storey's floor in three strips (the rooms to the south, the hall or gallery, the rooms to the
 # north), each tile lit by the lamps near it.
-for part, z0, z1 in (("", -2, 2), ("_south", -8, -2), ("_north", 2, 6.5)):
-    plane("floor_ground" + part, -14, 14, z0, z1, 0, [0.55, 0.55, 0.52], surface("floor_tiles", 0.9), layer=10)
+# The ground floor's strips are cut room by room (the hall in four), so each piece is lit by the lamps
+# of its own room: a draw takes only the few lights that light its bounds most.
+for part, z0, z1, cuts in (("", -2, 2, [-14, -7, 0, 7, 14]), ("_south", -8, -2, [-14, -4, 6, 14]),
+                           ("_north", 2, 6.5, [-14, -9, -4, 1, 6, 14])):
+    for k in range(len(cuts) - 1):
+        plane("floor_ground%s%s" % (part, "" if k == 0 else k), cuts[k], cuts[k + 1], z0, z1, 0, [0.55, 0.55, 0.52],
+              surface("floor_tiles", 0.9), layer=10)
 o("floor_slab", layer=10, position=[3, -0.5, -0.75], components=[{"type": "BoxCollider", "size": [38, 1, 16.5]}])
 plane("ceiling_ground", -14, 14, -8, 6.5, H, [0.5, 0.5, 0.48], CONCRETE, down=True)
 o("mid_slab", layer=10, position=[0, (H + UP) / 2, -0.75], components=[{"type": "BoxCollider", "size": [28, UP - H, 14.5]}])
@@ -404,7 +410,7 @@ comment("Landmarks: plates over the doors (the block's letter and the cell numbe
         "the exit sign over the yard gate and its arrows along the hall, coloured bands round the rooms, "
         "the walk line on the hall's floor.")
 # Signs are drawn in blocks on a grid: a row of "1"s is one box. Letters and numbers only (the block's
-# letter, the cells' numbers) and pictures: nothing to translate.
+# letter, the cells' numbers) and pictures; one word, GUARDS by the guard room's door (scene_kit.sign).
 GLYPHS = {
     "A": ["010", "101", "111", "101", "101"],
     "1": ["010", "110", "010", "010", "111"],
