@@ -179,7 +179,7 @@ TEST(MenuKeys, ArrowsKeepToTheRowOrColumnTheyPointAlong) {
   } steps[] = {{"chapterBack", NavCommand::Right, "startButton"},  {"startButton", NavCommand::Left, "chapterBack"},
                {"chapter0", NavCommand::Right, "chapter1"},        {"chapter1", NavCommand::Down, "difficulty1"},
                {"difficulty0", NavCommand::Down, "chapterBack"},   {"ghostButton", NavCommand::Down, "startButton"},
-               {"difficulty2", NavCommand::Up, "chapter2"}};
+               {"difficulty2", NavCommand::Up, "chapter2"},        {"startButton", NavCommand::Right, "startButton"}};
   for (const Step& st : steps) {
     SCOPED_TRACE(std::string(st.from) + " " + eng::NavCommandName(st.key));
     ASSERT_TRUE(g.FocusOn(st.from));
