@@ -123,6 +123,10 @@ TEST(Captions, TheOptionTogglesInThePauseMenuAndTheMenu) {
   Hospital h(-1);
   h.engine.scene()->FindById("pause_panel")->SetActive(true);
   auto* toggle = h.engine.scene()->FindById("btn_captions")->GetComponent<PrefToggle>();
+  // Nothing stored: shown on, as they are.
+  EXPECT_TRUE(h.engine.scene()->FindById("captions_on")->activeSelf());
+  toggle->Toggle();
+  EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 0);
   EXPECT_TRUE(h.engine.scene()->FindById("captions_off")->activeSelf());
   toggle->Toggle();
   EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 1);
