@@ -190,6 +190,9 @@ void GameControll::PanelKeys() {
   eng::GameObject* canvas = nullptr;
   const Panel top = TopPanel(&canvas);
   if (in.GetButtonDown("Pause")) {
+    // The lives screen covers the pause panel: a pause under it would stop the game unseen.
+    const bool livesUp = lifesCountScreen && lifesCountScreen->gameObject().activeInHierarchy();
+    if (top == Panel::None && livesUp) return;
     if (top == Panel::None || top == Panel::Lives || top == Panel::Pause) PauseGame();
     else ClosePanel(top, canvas);
     return;

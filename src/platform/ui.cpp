@@ -435,9 +435,10 @@ int UiSystem::Toward(int from, Vec2 d) const {
   if (from < 0) return focusables_.empty() ? -1 : Tabbed(-1, 1);
   const Rect& fr = focusables_[static_cast<size_t>(from)].rect;
   const Vec2 c = Centre(fr);
-  // The nearest control within 45 degrees of the arrow (or in line with it) wins; only when
-  // there is none does one further aside count (Right from a bottom-left BACK goes to the
-  // START beside it, not to a button up the panel that happens to be nearer).
+  // The nearest control within 45 degrees of the arrow (or in line with it) wins (Right from a
+  // bottom-left BACK goes to the START beside it, not to a button up the panel that happens to
+  // be nearer). Only up and down, with none there, go on to one further aside (the BACK centred
+  // under a column); left and right at a row's end stay.
   int best = -1, bestAside = -1;
   float bestScore = 0, bestAsideScore = 0;
   for (size_t k = 0; k < focusables_.size(); ++k) {
@@ -459,7 +460,7 @@ int UiSystem::Toward(int from, Vec2 d) const {
       pickScore = score;
     }
   }
-  return best >= 0 ? best : bestAside;
+  return best >= 0 ? best : d.y != 0 ? bestAside : -1;
 }
 
 int UiSystem::Tabbed(int from, int step) const {

@@ -179,7 +179,7 @@ TEST(MenuKeys, ArrowsKeepToTheRowOrColumnTheyPointAlong) {
   } steps[] = {{"chapterBack", NavCommand::Right, "startButton"},  {"startButton", NavCommand::Left, "chapterBack"},
                {"chapter0", NavCommand::Right, "chapter1"},        {"chapter1", NavCommand::Down, "difficulty1"},
                {"difficulty0", NavCommand::Down, "chapterBack"},   {"ghostButton", NavCommand::Down, "startButton"},
-               {"difficulty2", NavCommand::Up, "chapter2"}};
+               {"difficulty2", NavCommand::Up, "chapter2"},        {"startButton", NavCommand::Right, "startButton"}};
   for (const Step& st : steps) {
     SCOPED_TRACE(std::string(st.from) + " " + eng::NavCommandName(st.key));
     ASSERT_TRUE(g.FocusOn(st.from));
@@ -276,6 +276,12 @@ TEST(MenuKeys, ThePausePanelByKeys) {
   Game g(std::vector<std::pair<const char*, int>>{}, eng::InputDevice::Pad);
   ASSERT_TRUE(g.t.engine.scenes().LoadNow(*g.t.engine.scenes().FindByIndex(2)));
   g.t.Frames(5);
+  // Under the lives screen the pause is not taken (its panel would be hidden beneath).
+  g.t.engine.input().PressButton("Pause");
+  g.t.Frames(2);
+  EXPECT_FALSE(g.shown("pause_panel"));
+  EXPECT_EQ(g.t.engine.time().timeScale(), 1.0f);
+  g.t.Frames(200);  // past the lives screen
   EXPECT_EQ(g.focus(), "");  // playing: nothing of the game's own canvas takes it
   g.t.engine.input().PressButton("Pause");
   g.t.Frames(2);

@@ -66,7 +66,12 @@ TEST(PrisonShots, CorridorsShowTheirFloorOutsideTheTorchAndTheExitSignGlows) {
     const std::string png = dir + ".png";
     std::ofstream(script) << Script(v);
     int status = -1;
-    std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) +
+    // In the sanitizer build the child's leak check is off: LeakSanitizer's own scan of the
+    // threads trips over the GL driver's thread-local storage in these longer runs ("Tracer
+    // caught signal 11" in its DTLS walk, a fault of the sanitizer, not a leak). The renderer
+    // stays under leak checks in the in-process render tests.
+    std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                     std::string(HORROR_BINARY) +
                                      " --scene 5 --size 480x270 --script " + script + " --screenshot " + png +
                                      " --at 4.5 --data-dir " + dir,
                                  status);
