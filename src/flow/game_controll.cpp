@@ -198,6 +198,15 @@ void GameControll::PanelKeys() {
     return;
   }
   if (top == Panel::None || top == Panel::Pause || top == Panel::Lives) return;
+  // A keypad takes digits typed on a keyboard (the top row or the number pad) as its buttons.
+  if (top == Panel::CodeLock && in.keyPresses() != keyPressesSeen_) {
+    const std::string& key = in.lastKeyName();
+    const char digit = key.size() == 1 ? key[0] : key.size() == 8 && key.rfind("Keypad ", 0) == 0 ? key[7] : 0;
+    if (digit >= '0' && digit <= '9') {
+      if (CodeLockScript* lock = CodeLockOn(canvas)) lock->TypeCharacter(digit);
+    }
+  }
+  keyPressesSeen_ = in.keyPresses();
   // The press that opened a note or a keypad in this frame does not close it again.
   const bool interact = in.GetButtonDown("Interact") && !(interact_ && interact_->usedPressThisFrame());
   if (interact || in.GetButtonDown("Unhide") || in.GetButtonDown("Crouch")) ClosePanel(top, canvas);
@@ -211,13 +220,7 @@ void GameControll::ClosePanel(Panel panel, eng::GameObject* codeLockCanvas) {
       break;
     case Panel::CodeLock: {
       // Closed as its own Close button does: the entry cleared, the panel off.
-      for (eng::Component* c : scene().components()) {
-        auto* lock = dynamic_cast<CodeLockScript*>(c);
-        if (lock && lock->This_Code_System.get() == codeLockCanvas) {
-          lock->CloseLockSystem();
-          break;
-        }
-      }
+      if (CodeLockScript* lock = CodeLockOn(codeLockCanvas)) lock->CloseLockSystem();
       if (codeLockCanvas) codeLockCanvas->SetActive(false);
       break;
     }
@@ -236,6 +239,15 @@ void GameControll::ClosePanel(Panel panel, eng::GameObject* codeLockCanvas) {
       break;
   }
   FollowPanels();
+}
+
+CodeLockScript* GameControll::CodeLockOn(const eng::GameObject* canvas) const {
+  if (!canvas) return nullptr;
+  for (eng::Component* c : scene().components()) {
+    auto* lock = dynamic_cast<CodeLockScript*>(c);
+    if (lock && lock->This_Code_System.get() == canvas) return lock;
+  }
+  return nullptr;
 }
 
 void GameControll::FollowPanels() {

@@ -135,9 +135,12 @@ class GameControll : public GameScreen {
   // Time scale and pointer from the panels open now.
   void FollowPanels();
   void NoteCodeLockCanvas(eng::GameObject* canvas);
+  // The keypad whose panel `canvas` is (null for none).
+  CodeLockScript* CodeLockOn(const eng::GameObject* canvas) const;
 
   bool frozen_ = false;              // scaled time stopped by a panel
   uint64_t keyClosedFrame_ = ~0ull;  // the frame a key last closed a panel in
+  uint64_t keyPressesSeen_ = 0;      // the input's count of key presses, as last looked at
   eng::Ref<Interact> interact_;      // the player's interaction ray, whose press may open a panel
   std::vector<eng::Ref<eng::GameObject>> codeLockCanvases_;
 };

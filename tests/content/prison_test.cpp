@@ -140,6 +140,23 @@ TEST(Prison, EachCodeIsWrittenInItsNote) {
   }
 }
 
+// On a keyboard the keypad takes the digits typed, on the top row or the number pad, as its
+// buttons; other keys type nothing.
+TEST(Prison, TheKeypadTakesDigitsTypedOnAKeyboard) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(kPrison));
+  g.Seconds(3.2f);
+  auto* guard = g.Get<Door>("door_guard");
+  g.Place({-7.8f, 0.91f, -0.9f}, 180, 18);
+  g.Use();
+  ASSERT_TRUE(g.Obj("keypad_panel")->activeInHierarchy());
+  for (const char* key : {"W", "3", "Keypad 0", "Tab", "7", "1"}) {
+    g.engine.input().NoteKeyPress(key);
+    g.engine.Frame(contenttest::kDt);
+  }
+  EXPECT_FALSE(guard->locked) << "3, 0, 7, 1 typed; W and Tab typed nothing";
+}
+
 TEST(Prison, KeypadBreakerLiftAndKeysLeadThroughTheYardGate) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(kPrison));

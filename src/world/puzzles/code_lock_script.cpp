@@ -62,6 +62,11 @@ void CodeLockScript::RecebeLetraNumero(int _letra) {
   if (i == tamanho_code) Compara_String();
 }
 
+void CodeLockScript::TypeCharacter(char c) {
+  const size_t at = _Num_To_Char.find(c);
+  if (at != std::string::npos) RecebeLetraNumero(static_cast<int>(at));
+}
+
 void CodeLockScript::Compara_String() {
   for (int k = 0; k < tamanho_code; ++k) {
     if (_code[static_cast<size_t>(k)] != ESCOLHER_CODIGO[static_cast<size_t>(k)]) {

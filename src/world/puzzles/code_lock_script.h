@@ -52,6 +52,8 @@ class CodeLockScript : public eng::Component {
   void Start() override;
   void ShowCode();
   void RecebeLetraNumero(int _letra);
+  // A key typed on a keyboard: the key index that types that character, if any.
+  void TypeCharacter(char c);
   void Clear();
   void CloseLockSystem();
 
