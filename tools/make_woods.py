@@ -455,7 +455,7 @@ mesh("tool_chest_shackle", "box", [0, 0.56, 0.25], [0.08, 0.07, 0.02], [0.7, 0.7
      emission=[0.15, 0.15, 0.15])
 box("tool_chest_board_post", [0, 0.75, -0.3], [0.08, 1.5, 0.08], [0.3, 0.22, 0.14], parent="tool_chest", solid=False,
     static=False, material=WOOD)
-scene_kit.sign("tool_chest_sign", "TOOLS", [0, 1.3, -0.27], 180, height=0.16, color=[1.0, 0.85, 0.5],
+scene_kit.sign("tool_chest_sign", "TOOLS", [0, 1.35, -0.27], 180, height=0.24, color=[1.0, 0.85, 0.5],
                plate=(0.05, 0.035, 0.02), glow=1.0)
 next(d for d in scene_kit.objs if d.get("id") == "tool_chest_sign")["parent"] = "tool_chest"
 o("tool_chest_light", position=[CHEST_AT[0], 2.0, CHEST_AT[2] + 0.4], components=[
@@ -467,12 +467,14 @@ def hiding_chest(id, at, towards):
     o(id, prefab="prefabs/chest.json", position=at, rotation=[0, yaw, 0])
 
 
-# Every site has a chest to get into a few steps off, plain wood, the hunter's chest again: at the
-# shed, on the ridge's ledge, in the graveyard and by the gate.
+# Every site has a chest to get into a few steps off, plain wood, the hunter's chest again (not his
+# red tool chest): at the shed, on the ridge's ledge, in the graveyard and by the gate.
 hiding_chest("shed_hide_chest", [SHED[0] + 2.6, 0, SHED[1] + 2.9], SHED)
 hiding_chest("ridge_hide_chest", [RIDGE_WEST_X + 1.9, RIDGE_TOP, RIDGE_Z + 0.95], (RIDGE_WEST_X + 1.9, RIDGE_Z - 5))
 hiding_chest("graves_hide_chest", [GRAVEYARD[0] - 3.7, 0, GRAVEYARD[1] - 1.6], GRAVEYARD)
 hiding_chest("gate_hide_chest", [3.2, 0, GATE_Z - 2.4], (0, GATE_Z - 4))
+# And one at the central clearing, the crossroads every way passes, off its paths to the south-west.
+hiding_chest("clearing_hide_chest", [-3.5, 0, -3.0], (0, 0))
 dressed("shed_crate2", "crate", [SHED[0] - 1.2, 0.3, SHED[1] - 1.0], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, -15, 0])
 prop("shed_logs", "logs", [SHED[0] + 2.4, 0.16, SHED[1] + 0.6], rot=[0, 10, 0])
 o("shed_lamp", position=[SHED[0] + 0.9, 1.0, SHED[1] - 0.9], components=[
