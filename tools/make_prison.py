@@ -7,7 +7,8 @@ floor (y 3.5..6.7) between them a slab; a lift joins them (a ride in the dark, E
 Ground floor, cell block A: a hall x -14..14, z -2..2; north of it four cells C1..C4 (5 m wide,
 x -14..6) and the lift room (x 6..14); south of it the guard room (x -14..-4, behind a keypad),
 the mess hall (x -4..6, where the warden waits) and the showers (x 6..14). A wall with a door
-crosses the hall at x 0: the warden's round keeps to the east of it. The yard gate closes the
+crosses the hall at x 0: the warden's round keeps to the east of it, and a screen wall west of
+it hides the west end from the east hall when the door stands open. The yard gate closes the
 hall's east end; the yard beyond it is the way out.
 Upper floor: a gallery x -4..14, z -2..2; north the warden's office (x -4..6, locked with the
 cell block key) and the upper lift room (x 6..14); south two isolation cells.
@@ -215,6 +216,26 @@ def hinted_door_prefab(name, base, hint):
     return "prefabs/%s.json" % name
 
 
+def sealed_door_prefab(name, base):
+    """prefabs/<name>.json: the door prefab `base` whose panel's collider fills its opening to the
+    jambs: the door prefab's panel leaves a crack of 1 cm each side, and along a straight hall a
+    sight line runs through it. Written from `base`; re-run when that changes."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "content", base), encoding="utf-8") as f:
+        door = json.loads("\n".join(l for l in f.read().split("\n") if not re.match(r"\s*//", l)))
+    for d in door["objects"]:
+        if d["id"] == "panel":
+            d["scale"] = [DOOR_W + 0.06, 2.24, d["scale"][2]]
+    text = ("// A door with no crack to look through: %s with its panel's collider filling the opening\n"
+            "// to the jambs. Written by tools/make_prison.py from that prefab; re-run it when that changes.\n" % base
+            + scene_kit.layout({"format": scene_kit.SCENE_FORMAT, "objects": door["objects"]}) + "\n")
+    with open(os.path.join(here, "..", "content", "prefabs", name + ".json"), "w", encoding="utf-8") as f:
+        f.write(text)
+    return "prefabs/%s.json" % name
+
+
+HALL_DOOR_PREFAB = sealed_door_prefab("prison_hall_door", "prefabs/door.json")
+
 # The locked doors of the ground floor and upstairs, each with its reason.
 GUARD_DOOR_PREFAB = hinted_door_prefab("prison_guard_door", "prefabs/door.json", tr(
     "Locked. The keypad beside it opens it.", "Trancada. O teclado ao lado dela a abre.",
@@ -234,8 +255,13 @@ SHUT_CELL_PREFAB = hinted_door_prefab("prison_shut_cell_door", "prefabs/cell_doo
 comment("The building: floors, the slab between the storeys, ceilings, walls with their door openings.")
 # Each storey's floor in three strips (the rooms to the south, the hall or gallery, the rooms to the
 # north), each tile lit by the lamps near it.
-for part, z0, z1 in (("", -2, 2), ("_south", -8, -2), ("_north", 2, 6.5)):
-    plane("floor_ground" + part, -14, 14, z0, z1, 0, [0.55, 0.55, 0.52], surface("floor_tiles", 0.9), layer=10)
+# The ground floor's strips are cut room by room (the hall in four), so each piece is lit by the lamps
+# of its own room: a draw takes only the few lights that light its bounds most.
+for part, z0, z1, cuts in (("", -2, 2, [-14, -7, 0, 7, 14]), ("_south", -8, -2, [-14, -4, 6, 14]),
+                           ("_north", 2, 6.5, [-14, -9, -4, 1, 6, 14])):
+    for k in range(len(cuts) - 1):
+        plane("floor_ground%s%s" % (part, "" if k == 0 else k), cuts[k], cuts[k + 1], z0, z1, 0, [0.55, 0.55, 0.52],
+              surface("floor_tiles", 0.9), layer=10)
 o("floor_slab", layer=10, position=[3, -0.5, -0.75], components=[{"type": "BoxCollider", "size": [38, 1, 16.5]}])
 plane("ceiling_ground", -14, 14, -8, 6.5, H, [0.5, 0.5, 0.48], CONCRETE, down=True)
 o("mid_slab", layer=10, position=[0, (H + UP) / 2, -0.75], components=[{"type": "BoxCollider", "size": [28, UP - H, 14.5]}])
@@ -263,6 +289,10 @@ for x in (-9, -4, 1, 6):
 for x in (-4, 6):
     run("z", x, -7.9, -2.1, [], 0, color=WALL_GREEN)
 run("z", HALL_DOOR, -1.9, 1.9, [0], 0, color=WALL_GREEN)               # across the hall, its door
+# A screen wall west of the hall's door, across its opening: with the door left open the east hall
+# still has no line down the west end (only a sliver by the screen); the way round it on either side.
+SCREEN_X, SCREEN_Z = HALL_DOOR - 1.5, 1.0
+wall(SCREEN_X - T / 2, SCREEN_X + T / 2, -SCREEN_Z, SCREEN_Z, 0, H, color=WALL_GREEN)
 # Upper floor.
 run("x", 6.5, -4.1, 14.1, [], UP, material=CONCRETE)
 run("x", -8, -4.1, 14.1, [], UP, material=CONCRETE)
@@ -287,7 +317,7 @@ door("door_c2", CELLS[1], 2, 0, 0, 2, locked_by=96, prefab=SHUT_CELL_PREFAB)  # 
 door("door_c3", CELLS[2], 2, 0, 0, 3, prefab=CELL_DOOR)
 door("door_c4", CELLS[3], 2, 0, 0, 4, prefab=CELL_DOOR)
 door("door_lift", LIFT_DOOR, 2, 0, 0, 5, locked_by=98, prefab=LIFT_DOOR_PREFAB)       # a magnetic lock: the blackout lets it go
-door("door_guard", GUARD_DOOR, -2, 0, 180, 6, locked_by=99, on_open=[reach(3)], prefab=GUARD_DOOR_PREFAB)  # the keypad opens it
+door("door_guard", GUARD_DOOR, -2, 0, 0, 6, locked_by=99, on_open=[reach(3)], prefab=GUARD_DOOR_PREFAB)  # the keypad opens it
 door("door_mess", MESS_DOOR, -2, 0, 180, 7)
 door("door_showers", SHOWER_DOOR, -2, 0, 180, 8)
 door("door_office", MESS_DOOR, 2, UP, 0, 9, locked_by=1, prefab=OFFICE_DOOR_PREFAB)     # the cell block key
@@ -295,7 +325,7 @@ door("door_iso1", MESS_DOOR, -2, UP, 180, 10, prefab=CELL_DOOR)
 door("door_iso2", LIFT_DOOR, -2, UP, 180, 11, prefab=CELL_DOOR)
 # The hall's door between the west end (cells 1-3, the guard room) and the east (cell 4, the mess
 # hall, the showers, the lift, the gate): shut, the warden's round in the east does not see the west.
-door("door_hall", HALL_DOOR, 0, 0, 90, 13)
+door("door_hall", HALL_DOOR, 0, 0, 90, 13, prefab=HALL_DOOR_PREFAB)
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: the hall's (the breaker puts them out), red emergency lamps lit by the blackout, rooms.")
@@ -315,13 +345,15 @@ for id, pos, inten in RED_LAMPS:
 # showers a sick green, the lift room a dim amber; the gallery upstairs hangs three weak lamps.
 lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.7)
 # Cell 3, where the page lies, is the one lit warm and steady: seen through the bars from the hall.
-lamp("lamp_c3", [CELLS[2] - 1.0, 3.0, 4.8], 1.0, color=[1.0, 0.82, 0.5], range=6)
+lamp("lamp_c3", [CELLS[2] - 1.0, 3.0, 4.8], 1.6, color=[1.0, 0.82, 0.5], range=7)
+# and its warm light spills out through its door onto the hall's floor.
+lamp("lamp_c3_door", [CELLS[2], 2.4, 2.8], 1.0, color=[1.0, 0.75, 0.4], range=4)
 lamp("lamp_guard", [-9, 3.0, -5], 0.9, color=[0.75, 0.85, 1.0])
 lamp("lamp_mess", [1, 3.0, -5], 0.7, color=[1.0, 0.8, 0.35])
 lamp("lamp_showers", [10, 3.0, -5], 0.5, color=[0.6, 1.0, 0.7], flicker=True)
 lamp("lamp_lift", [LIFT_DOOR, 3.0, 3.6], 0.45, color=[1.0, 0.6, 0.2], flicker=True)
 # The blackout puts out the ground floor's rooms too: only the red lamps light the hall then.
-GROUND_ROOM_LAMPS = ["lamp_c1", "lamp_c3", "lamp_guard", "lamp_mess", "lamp_showers", "lamp_lift"]
+GROUND_ROOM_LAMPS = ["lamp_c1", "lamp_c3", "lamp_c3_door", "lamp_guard", "lamp_mess", "lamp_showers", "lamp_lift"]
 lamp("lamp_gallery", [5, UP + 3.0, 0], 0.95, range=8)
 lamp("lamp_gallery_w", [-1.5, UP + 3.0, 0], 0.95, range=8)
 lamp("lamp_gallery_e", [10.5, UP + 3.0, 0], 0.95, range=8)
@@ -348,6 +380,8 @@ dressed("shelf_guard", "shelves", [-7, 0.4, -7.6], [0.8, 0.8, 0.4], [0.3, 0.3, 0
 for n, x in enumerate((-1.5, 3.5)):
     dressed("table_mess%d" % n, "trestle_table", [x, 0.38, -5.5], [1.6, 0.76, 0.66], [0.35, 0.28, 0.2])
 locker("locker_mess", -2.8, -7.5, 180)
+# The guard room: a locker against its north wall, just east of its door, to hide in there.
+locker("locker_guard", GUARD_DOOR + 2.2, -2.55, 0)
 # The hall's west end: a locker against its south wall, to hide in there.
 locker("locker_hall", -12.9, -1.45, 180)
 # The showers: a locker and a dripping corner.
@@ -358,7 +392,7 @@ box("stain_showers", [9.5, 0.004, -4.5], [1.6, 0.005, 1.0], [0.22, 0.02, 0.02], 
 for n, base in enumerate((0, UP)):
     box("lift_cage%d" % n, [LIFT_DOOR, base + 1.5, 6.2], [2.2, 3.0, 0.1], [0.2, 0.2, 0.22], solid=False)
 # The hall: a bench, an extinguisher, a stain.
-dressed("bench_hall", "trestle_table", [-3, 0.38, -1.5], [1.6, 0.76, 0.66], [0.35, 0.28, 0.2], rot=[0, 0, 0])
+dressed("bench_hall", "trestle_table", [-5.5, 0.38, -1.5], [1.6, 0.76, 0.66], [0.35, 0.28, 0.2], rot=[0, 0, 0])
 prop("extinguisher_hall", "extinguisher", [8, 0.31, 1.8], rot=[0, 180, 0])
 box("stain_hall", [5.5, 0.004, 0.4], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, 20, 0], solid=False)
 # Upstairs: the warden's office (desk, wardrobe, a locker), the isolation cells (a cot each).
@@ -376,7 +410,7 @@ comment("Landmarks: plates over the doors (the block's letter and the cell numbe
         "the exit sign over the yard gate and its arrows along the hall, coloured bands round the rooms, "
         "the walk line on the hall's floor.")
 # Signs are drawn in blocks on a grid: a row of "1"s is one box. Letters and numbers only (the block's
-# letter, the cells' numbers) and pictures: nothing to translate.
+# letter, the cells' numbers) and pictures; one word, GUARDS by the guard room's door (scene_kit.sign).
 GLYPHS = {
     "A": ["010", "101", "111", "101", "101"],
     "1": ["010", "110", "010", "010", "111"],
@@ -461,6 +495,9 @@ for id, x, base, wall_z, pic, plate, ink in ROOM_SIGNS:
     z = -1.86 if wall_z == "-2" else 1.86
     sign(id, [x, base + 2.65, z], "+z" if wall_z == "-2" else "-z", PICTURES[pic], 0.06, plate, ink,
          glow=[round(c * 0.25, 3) for c in ink], plate_glow=[round(c * 0.3, 3) for c in plate])
+# The guard room's word beside its door, on the hall's side (one wording).
+scene_kit.sign("sign_guard_word", "GUARDS", [GUARD_DOOR - 1.6, 1.9, -1.89], 180, height=0.22, color=(0.75, 0.85, 1.0),
+               plate=(0.04, 0.07, 0.16), glow=0.5)
 # The isolation cells: red plates, numbers 1 and 2, over their doors on the gallery's side.
 for i, x in enumerate((MESS_DOOR, LIFT_DOOR)):
     sign("sign_iso%d" % (i + 1), [x, UP + 2.62, -1.86], "+z", word(str(i + 1)), 0.07, [0.35, 0.04, 0.03], CREAM,

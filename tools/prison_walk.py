@@ -135,13 +135,21 @@ class Route:
 
 
 UP = 3.5
+# The screen wall west of the hall's door (x -1.6..-1.4, z -1..1): the way round it by its south end.
+AROUND_SCREEN = [(-2.2, -0.4), (-1.9, -1.45), (-0.8, -1.45), (-0.8, 0)]
+
+
+def east_through_the_screen(r):
+    """From the hall's west end round the screen wall to the hall's door (not yet opened)."""
+    for p in AROUND_SCREEN:
+        r.to(*p)
 
 
 def to_the_page(r):
     """From cell 1, out into the hall, along it to the lit cell 3 and the page on its bench."""
     r.use(1.0)                       # cell 1's door
     r.to(-11.5, 0)
-    r.to(-1.5, 0)
+    r.to(-1.5, 1.45)
     r.use_at(0, 0, 1.0)              # cell 3's door
     r.to(-1.5, 4.6)
     r.to(-3.1, 4.6)
@@ -157,7 +165,7 @@ def win():
     r = Route((-11.5, 4.2), 180)
     to_the_page(r)
     r.to(-1.5, 4.6)
-    r.to(-1.5, 0)
+    r.to(-1.5, 1.45)
     r.to(-7.8, 0)
     r.to(-7.8, -0.9)
     r.face(180)
@@ -178,7 +186,7 @@ def win():
     r.use_at(270, 14)                # the breaker
     r.to(-9, -4)
     r.to(-9, 0)
-    r.to(-1.1, 0)
+    east_through_the_screen(r)
     r.use_at(90, 0, 1.0)             # the hall's door, into the warden's east end
     r.to(10, 0)
     r.use_at(0, 0, 1.0)              # the lift room's door, let go by the blackout
@@ -239,7 +247,7 @@ def code():
     r.to(-6.5, 0)
     r.use_at(0, 0, 0.5)              # cell 2's door: padlocked, and says so
     r.probe("@message:Label", "text")
-    r.to(-1.5, 0)
+    r.to(-1.5, 1.45)
     r.use_at(0, 0, 1.0)              # cell 3's door
     r.to(-1.5, 4.6)
     r.to(-3.1, 4.6)
@@ -249,9 +257,41 @@ def code():
     r.probe("@note_system", "activeInHierarchy")
     r.tap(NOTE_CLOSE)
     r.look(-40)
-    r.to(-1.5, 1.0)
+    r.to(-1.5, 4.6)
+    r.to(-1.5, 1.45)
     r.to(-7.8, 0)                    # back along the hall to the keypad
-    return r.write("code_script.json", prefs={"Dificuldade": 1}, seconds_after=30.0)
+    return r
+
+
+def guard():
+    """The code route on to the guard room: the code typed on the keypad, its door opened, the
+    room stepped into and searched (the log read, the cell block key taken); a test runs it over
+    seeds and difficulties and looks for a catch."""
+    r = code()
+    r.to(-7.8, -0.9)
+    r.face(180)
+    r.look(18)
+    r.use(0.3)                       # the keypad
+    for d in (3, 0, 7, 1):
+        r.tap(key_point(d))
+    r.wait(1.0)
+    r.probe("@door_guard:Door", "locked")
+    r.look(-18)
+    r.to(-9, -0.9)
+    r.use_at(180, 0, 1.0)            # the guard room's door
+    r.to(-9, -4)
+    r.wait(2.0)                      # a look round the room
+    r.to(-10.5, -5.9)
+    r.face(180)
+    r.look(40)
+    r.use(0.5)                       # the guard's log on the desk
+    r.probe("@note_system", "activeInHierarchy")
+    r.tap(NOTE_CLOSE)
+    r.look(-40)
+    r.to(-11.3, -5.6)
+    r.use_at(180, 35)                # the cell block key
+    r.probe("@player:Inventory", "CurrentItemID")
+    return r
 
 
 def lose():
@@ -261,13 +301,14 @@ def lose():
     r = Route((-11.5, 4.2), 180)
     r.use(1.0)
     r.to(-11.5, 0)
-    r.to(-1.1, 0)
+    east_through_the_screen(r)
     r.use_at(90, 0, 1.0)             # the hall's door
     for respawn in LOSE_RESPAWNS:
         r.to(7.5, 0)
         r.t = max(r.t, respawn)
         r.x, r.z, r.yaw = -11.5, 4.2, 180
         r.to(-11.5, 0)
+        east_through_the_screen(r)
     r.to(7.5, 0)
     return r.write("lose_script.json", prefs={"Dificuldade": 1})
 
@@ -288,6 +329,7 @@ def lost_run():
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     print("win: %.1f s" % win())
-    print("code: %.1f s" % code())
+    print("code: %.1f s" % code().write("code_script.json", prefs={"Dificuldade": 1}, seconds_after=30.0))
+    print("guard: %.1f s" % guard().write("guard_script.json", prefs={"Dificuldade": 1}, seconds_after=30.0))
     print("lose: %.1f s" % lose())
     print("lost run: %.1f s" % lost_run())

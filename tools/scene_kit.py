@@ -464,7 +464,8 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("btn_captions", "pause_panel", at(0.5, 0.5, 0, 20, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
        {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
                                       {"target": "@btn_captions:PrefToggle", "call": "Toggle"}]},
-       {"type": "PrefToggle", "key": "Captions", "OFF_ON": ["@captions_off", "@captions_on"]})
+       {"type": "PrefToggle", "key": "Captions", "defaultValue": 1,
+        "OFF_ON": ["@captions_off", "@captions_on"]})
     ui("btn_captions_label", "btn_captions", at(0.5, 0.5, -40, 0, 320, 80), label(tr("Captions", "Legendas", "Subtítulos"), 34))
     ui("captions_off", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
     ui("captions_on", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),

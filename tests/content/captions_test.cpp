@@ -87,13 +87,16 @@ TEST(Captions, TheSideIgnoresTheCamerasPitch) {
 }
 
 TEST(Captions, NothingWhenOffOrFarAndTheLanguageOfThePlayer) {
-  for (int option : {-1, 0}) {
-    Hospital h(option);
-    h.Stand({-10, 0.91f, 0}, 90);
-    h.Open("door_n1");
-    EXPECT_EQ(h.Text(), "") << "option " << option;
-    EXPECT_TRUE(h.traced.empty());
-  }
+  Hospital off(0);
+  off.Stand({-10, 0.91f, 0}, 90);
+  off.Open("door_n1");
+  EXPECT_EQ(off.Text(), "");
+  EXPECT_TRUE(off.traced.empty());
+  // A first launch (nothing stored) has them on: a player who cannot hear is warned from the start.
+  Hospital first(-1);
+  first.Stand({-10, 0.91f, 0}, 90);
+  first.Open("door_n1");
+  EXPECT_EQ(first.Text(), "◀ A door opens");
   Hospital far(1);
   far.Stand({-10, 0.91f, 0}, 90);
   far.Open("door_n3");  // 20 m down the corridor
@@ -120,6 +123,10 @@ TEST(Captions, TheOptionTogglesInThePauseMenuAndTheMenu) {
   Hospital h(-1);
   h.engine.scene()->FindById("pause_panel")->SetActive(true);
   auto* toggle = h.engine.scene()->FindById("btn_captions")->GetComponent<PrefToggle>();
+  // Nothing stored: shown on, as they are.
+  EXPECT_TRUE(h.engine.scene()->FindById("captions_on")->activeSelf());
+  toggle->Toggle();
+  EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 0);
   EXPECT_TRUE(h.engine.scene()->FindById("captions_off")->activeSelf());
   toggle->Toggle();
   EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 1);
@@ -153,7 +160,7 @@ TEST(Captions, ASilentEventIsCaptionedWithItsSide) {
       {"es", 1, "op", {-16, 0.9f, 0}, "▼ Algo está cerca", "behind"},
       {"pt", 1, "plain", {}, "Algo está perto", nullptr},
       {"en", 0, "call", {-4, 0.9f, 0}, "", nullptr},
-      {"en", -1, "op", {-4, 0.9f, 0}, "", nullptr},
+      {"en", -1, "op", {-4, 0.9f, 0}, "▲ Something is near", "ahead"},  // captions start on
   };
   for (const Case& k : cases) {
     Hospital h(k.option, k.language);

@@ -69,45 +69,88 @@ TEST(PrisonWalk, TheObjectiveFollowsTheWayOutLineByLine) {
   EXPECT_EQ(last, "Get out through the yard.");
 }
 
+// The scripted way for one seed and difficulty, with `extra` steps put first (they run at their own
+// times); returns the trace's path.
+std::string RunSeeded(const char* name, int difficulty, int seed, const std::string& extra, double seconds) {
+  std::ifstream in(Script(name));
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string mine = text.str();
+  const std::string seedKey = "\"seed\": 1", prefsKey = "\"Dificuldade\": 1", stepsKey = "\"steps\": [\n";
+  EXPECT_NE(mine.find(seedKey), std::string::npos);
+  EXPECT_NE(mine.find(prefsKey), std::string::npos);
+  EXPECT_NE(mine.find(stepsKey), std::string::npos);
+  mine.replace(mine.find(seedKey), seedKey.size(), "\"seed\": " + std::to_string(seed));
+  mine.replace(mine.find(prefsKey), prefsKey.size(), "\"Dificuldade\": " + std::to_string(difficulty));
+  if (!extra.empty()) mine.insert(mine.find(stepsKey) + stepsKey.size(), "    " + extra + ",\n");
+  const std::string dir = testsupport::ScratchSubdir("prison_seeded");
+  const std::string stem = dir + "/" + name + "_" + std::to_string(difficulty) + "_" + std::to_string(seed) +
+                           (extra.empty() ? "" : "_x");
+  std::ofstream(stem + ".json") << mine;
+  const std::string trace = stem + ".jsonl";
+  EXPECT_EQ(testsupport::RunSim("5 --script " + stem + ".json --seconds " + std::to_string(seconds), trace), 0);
+  return trace;
+}
+
+struct Seen {
+  double out = -1, seen = -1;  // stepping out of cell 1; the first sighting or catch
+  std::vector<std::string> probed;
+};
+
+Seen ReadSeen(const std::string& trace) {
+  Seen r;
+  for (const eng::Value& v : testsupport::ReadTrace(trace)) {
+    const double t = v.Find("t")->AsFloat();
+    if (Is(v, "ev", "objective") && v.Find("step")->AsInt() == 1 && r.out < 0) r.out = t;
+    if (Is(v, "ev", "probe")) r.probed.push_back(v.Find("value")->ToJson());
+    const bool sighted = Is(v, "ev", "enemy") && !Is(v, "mode", "patrol");
+    const bool lost = Is(v, "ev", "text") && Is(v, "object", "lives_count");
+    if ((sighted || lost) && r.seen < 0) r.seen = t;
+  }
+  return r;
+}
+
 // A fair way through the cell block: out of cell 1, the locked doors on the way tried (each says
 // why it is shut), along the hall to the lit cell 3 and its page, and back towards the keypad; on
 // normal and hard, over five seeds, the warden neither sees nor catches him within 60 s of
 // stepping out (his round keeps behind the hall's door).
 TEST(PrisonWalk, OutOfTheCellToThePageNoCatchInTheFirstMinuteOnEverySeed) {
-  std::ifstream in(Script("code_script.json"));
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string script = text.str();
-  const std::string seedKey = "\"seed\": 1", prefsKey = "\"Dificuldade\": 1";
-  ASSERT_NE(script.find(seedKey), std::string::npos);
-  ASSERT_NE(script.find(prefsKey), std::string::npos);
   for (int difficulty : {1, 2}) {
     for (int seed = 1; seed <= 5; ++seed) {
       SCOPED_TRACE(testing::Message() << "difficulty " << difficulty << " seed " << seed);
-      std::string mine = script;
-      mine.replace(mine.find(seedKey), seedKey.size(), "\"seed\": " + std::to_string(seed));
-      mine.replace(mine.find(prefsKey), prefsKey.size(), "\"Dificuldade\": " + std::to_string(difficulty));
-      const std::string dir = testsupport::ScratchSubdir("prison_code");
-      const std::string path = dir + "/code_" + std::to_string(difficulty) + "_" + std::to_string(seed) + ".json";
-      std::ofstream(path) << mine;
-      const std::string trace = dir + "/code_" + std::to_string(difficulty) + "_" + std::to_string(seed) + ".jsonl";
-      ASSERT_EQ(testsupport::RunSim("5 --script " + path + " --seconds 70", trace), 0);
-      double out = -1, seen = -1;
-      std::vector<std::string> probed;
-      for (const eng::Value& v : testsupport::ReadTrace(trace)) {
-        const double t = v.Find("t")->AsFloat();
-        if (Is(v, "ev", "objective") && v.Find("step")->AsInt() == 1 && out < 0) out = t;
-        if (Is(v, "ev", "probe")) probed.push_back(v.Find("value")->ToJson());
-        const bool sighted = Is(v, "ev", "enemy") && !Is(v, "mode", "patrol");
-        const bool lost = Is(v, "ev", "text") && Is(v, "object", "lives_count");
-        if ((sighted || lost) && seen < 0) seen = t;
+      const Seen r = ReadSeen(RunSeeded("code_script.json", difficulty, seed, "", 70));
+      ASSERT_GT(r.out, 0) << "stepped out of cell 1";
+      EXPECT_TRUE(r.seen < 0 || r.seen > r.out + 60) << "seen or caught " << r.seen - r.out << " s after stepping out";
+      ASSERT_EQ(r.probed.size(), 3u);
+      EXPECT_EQ(r.probed[0], "\"Locked. The keypad beside it opens it.\"");
+      EXPECT_EQ(r.probed[1], "\"Padlocked. An empty cell: nothing in there but a cot.\"");
+      EXPECT_EQ(r.probed[2], "true") << "the page was read";
+    }
+  }
+}
+
+// On through the guard room: the code typed on the keypad, its door opened, the room searched (the
+// guard's log read, the cell block key taken), then a wait there; with the hall's door shut and
+// with it left open (as a player who went east and came back leaves it), on normal and hard over
+// five seeds, the warden neither sees nor catches him within 90 s of stepping out of cell 1: the
+// door has no crack to see through, the screen wall west of it hides the west end from the east
+// hall, and nothing the objective asks for calls him.
+TEST(PrisonWalk, ThroughTheGuardRoomSearchNoCatchInTheFirst90SecondsOnEverySeed) {
+  const std::string openHallDoor = "{\"at\": 3.5, \"call\": \"@door_hall:Door\", \"op\": \"InteractDoor\", \"arg\": 0}";
+  for (const std::string& extra : {std::string(), openHallDoor}) {
+    for (int difficulty : {1, 2}) {
+      for (int seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(testing::Message() << (extra.empty() ? "hall door shut" : "hall door open") << ", difficulty "
+                                        << difficulty << " seed " << seed);
+        const Seen r = ReadSeen(RunSeeded("guard_script.json", difficulty, seed, extra, 100));
+        ASSERT_GT(r.out, 0) << "stepped out of cell 1";
+        EXPECT_TRUE(r.seen < 0 || r.seen > r.out + 90) << "seen or caught " << r.seen - r.out << " s after stepping out";
+        ASSERT_EQ(r.probed.size(), 6u);
+        EXPECT_EQ(r.probed[2], "true") << "the page was read";
+        EXPECT_EQ(r.probed[3], "false") << "the keypad took the code";
+        EXPECT_EQ(r.probed[4], "true") << "the guard's log was read";
+        EXPECT_EQ(r.probed[5], "1") << "the cell block key in the hand";
       }
-      ASSERT_GT(out, 0) << "stepped out of cell 1";
-      EXPECT_TRUE(seen < 0 || seen > out + 60) << "seen or caught " << seen - out << " s after stepping out";
-      ASSERT_EQ(probed.size(), 3u);
-      EXPECT_EQ(probed[0], "\"Locked. The keypad beside it opens it.\"");
-      EXPECT_EQ(probed[1], "\"Padlocked. An empty cell: nothing in there but a cot.\"");
-      EXPECT_EQ(probed[2], "true") << "the page was read";
     }
   }
 }
