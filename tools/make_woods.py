@@ -471,7 +471,7 @@ def hiding_chest(id, at, towards):
 # red tool chest): at the shed, on the ridge's ledge, in the graveyard and by the gate.
 hiding_chest("shed_hide_chest", [SHED[0] + 2.6, 0, SHED[1] + 2.9], SHED)
 hiding_chest("ridge_hide_chest", [RIDGE_WEST_X + 1.9, RIDGE_TOP, RIDGE_Z + 0.95], (RIDGE_WEST_X + 1.9, RIDGE_Z - 5))
-hiding_chest("graves_hide_chest", [GRAVEYARD[0] - 3.7, 0, GRAVEYARD[1] - 1.6], GRAVEYARD)
+hiding_chest("graves_hide_chest", [GRAVEYARD[0] - 3.4, 0, GRAVEYARD[1] - 0.4], GRAVEYARD)
 hiding_chest("gate_hide_chest", [3.2, 0, GATE_Z - 2.4], (0, GATE_Z - 4))
 # And one at the central clearing, the crossroads every way passes, off its paths to the south-west.
 hiding_chest("clearing_hide_chest", [-3.5, 0, -3.0], (0, 0))

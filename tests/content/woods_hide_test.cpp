@@ -5,6 +5,7 @@
 // hiding place: the hunter's chest, a step from the table, which the saw does not see into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -364,4 +365,52 @@ TEST(WoodsHide, TheHuntersChestHidesThePlayerFromTheSaw) {
   EXPECT_TRUE(g.Clean("woods"));
 }
 
+}  // namespace
+
+namespace {
+// The shed's things answer the use key from where a player stands before them: the note on the
+// crate is read, and the red tool chest, padlocked, says so.
+TEST(WoodsHide, TheShedsNoteAndToolChestAnswerTheUseKey) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(3.2f);
+  const eng::Vec3 note = g.Obj("note_shed")->transform().position();
+  g.Place({note.x, 0.91f, note.z + 1.1f}, 180, 0);
+  LookAt(g, note);
+  g.Use();
+  EXPECT_TRUE(g.Obj("note_system")->activeInHierarchy()) << "the note on the shed's crate is not read";
+  g.Get<eng::Button>("note_close")->Click();
+  g.Seconds(0.5f);
+  const eng::Vec3 chest = g.Obj("tool_chest")->transform().position();
+  const eng::Vec3 front = g.Obj("tool_chest")->transform().TransformPoint({0, 0, 1.1f});
+  g.Place({front.x, 0.91f, front.z}, 0, 0);
+  LookAt(g, chest + eng::Vec3(0, 0.4f, 0));
+  g.Use();
+  g.Seconds(0.2f);
+  EXPECT_FALSE(g.Get<Lock>("tool_chest")->isOpen);
+  EXPECT_EQ(g.Get<eng::Label>("message")->text(), "The hunter's tool chest is padlocked.");
+}
+}  // namespace
+
+namespace {
+// Every place the objective sends the player to has a chest to get into a few steps off (6 m: under
+// two and a half seconds at a walk).
+TEST(WoodsHide, EverySiteHasAChestAFewStepsOff) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(3));
+  const char* sites[] = {"note_hunter", "key_chest", "tool_chest", "grave_right", "grave_wrong", "gate"};
+  for (const char* site : sites) {
+    SCOPED_TRACE(site);
+    ASSERT_NE(g.Obj(site), nullptr);
+    const eng::Vec3 at = g.Obj(site)->transform().position();
+    float nearest = 1e9f;
+    for (eng::Component* c : g.engine.scene()->components())
+      if (auto* h = dynamic_cast<HidePlace*>(c)) {
+        const eng::Vec3 p = h->gameObject().transform().position();
+        // On its own level: the ledge's chest for the key, the ground's for the rest.
+        if (std::fabs(p.y - at.y) < 1.5f) nearest = std::min(nearest, eng::Vec3::Distance(p, at));
+      }
+    EXPECT_LT(nearest, 6.0f) << "the nearest chest to get into is " << nearest << " m off";
+  }
+}
 }  // namespace
