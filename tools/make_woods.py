@@ -277,7 +277,7 @@ def signpost(x, z, arrows):
         d = math.hypot(dx, dz)
         dx, dz = dx / d, dz / d
         yaw = round(math.degrees(math.atan2(dx, dz)), 2)
-        y = 1.85 - 0.3 * k
+        y = round(1.9 - 0.26 * k, 3)
         aid = "%s_%s" % (sid, kind)
         box(aid, [round(x + dx * 0.5, 3), y, round(z + dz * 0.5, 3)], [0.05, 0.2, 0.9], color, rot=[0, yaw, 0],
             solid=False, emission=glow)
