@@ -235,12 +235,12 @@ for z in (-2, 2):
     box("porch_wall%s" % ("s" if z < 0 else "n"), [-15.1, 1.5, z], [5.8, 3, 0.2], [0.1, 0.1, 0.1], visible=False)
 box("porch_end", [-18.1, 1.5, 0], [0.2, 3, 4], [0.02, 0.02, 0.03], visible=False)
 # The porch's gate is the way out. Used while the book is unburned it asks first (LeaveWarning): a second use
-# within its seconds opens it onto the ending's volume behind it; once the book burned it opens at once.
+# within its 30 s (time to read the warning and decide) opens it onto the ending's volume behind it; once the book burned it opens at once.
 o("porch_gate", tag="Interact", layer=8, position=[-15.8, 1.0, 0], components=[
     {"type": "BoxCollider", "size": [0.15, 2.0, 3.8]},
     {"type": "InteractCallEvent", "interactEvent": [{"target": "@porch_gate:LeaveWarning", "call": "Use"}]},
     {"type": "LeaveWarning", "Ending": "@ending:TurnJillScript", "Gate": "@porch_gate", "message": "@message:Label",
-     "seconds": 8,
+     "seconds": 30,
      "text": "Leave without the book? Inés said it follows whoever leaves it unburned. Use the gate again to leave.",
      "text_pt": "Sair sem o livro? A Inés disse que ele segue quem o deixa sem queimar. Use o portão de novo para sair.",
      "text_es": "¿Salir sin el libro? Inés dijo que sigue a quien lo deja sin quemar. Usa la verja otra vez para salir."}])

@@ -410,7 +410,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
         # The first-minute goal: top left, beside the view rather than over it, once per chapter.
         ui("goal", "hud", FULL, {"type": "ChapterGoal", "key": goal_key, "panel": "@goal_panel",
                                  "player": "@player:PlayerController", "seconds": 8})
-        ui("goal_panel", "goal", at(0, 1, 40, -170 if objective else -40, 720, 290, pivot=[0, 1]),
+        ui("goal_panel", "goal", at(0, 1, 40, -210 if objective else -40, 720, 290, pivot=[0, 1]),
            {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
         ui("goal_text", "goal_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -30]},
            label(by_device(goal_text)["touch"], 30, align=0, color=[0.92, 0.9, 0.84, 1]), device_text(goal_text))
@@ -421,7 +421,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
                                       "panel": "@objective_panel", "seconds": 7,
                                       "labels": ["@pause_objective:Label", "@tips_objective:Label"],
                                       "steps": [dict(texts(s)) for s in objective]})
-        ui("objective_panel", "objective", at(0, 1, 40, -40, 760, 110, pivot=[0, 1]),
+        ui("objective_panel", "objective", at(0, 1, 40, -40, 760, 150, pivot=[0, 1]),
            {"type": "Panel", "color": [0, 0, 0, 0.55], "raycastTarget": False}, active=False)
         ui("objective_text", "objective_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
            label("", 30, align=0, color=[0.95, 0.88, 0.62, 1]))
@@ -432,7 +432,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
                                     "listener": "@camera", "watched": ["@chase_music:AudioSource"],
                                     "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
                                                for s, t in CAPTIONED_SOUNDS]})
-    ui("captions_panel", "captions", at(0.5, 1, 0, -170 if objective else -40, 1100, 170, pivot=[0.5, 1]),
+    ui("captions_panel", "captions", at(0.5, 1, 0, -210 if objective else -40, 1100, 170, pivot=[0.5, 1]),
        {"type": "Panel", "color": [0, 0, 0, 0.62], "raycastTarget": False}, active=False)
     ui("captions_text", "captions_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
        label("", 42, color=[0.96, 0.94, 0.88, 1]))

@@ -367,13 +367,15 @@ TEST(Crew, TheFrontDoorsCodeLetsThePlayerOutToTheBadEnding) {
   EXPECT_LT(g.Obj("player")->transform().position().x, -14.5f);
   auto* gate = g.Get<LeaveWarning>("porch_gate");
   auto* message = g.Get<eng::Label>("message");
-  // The first use warns; it lapses; the next use warns again.
+  // The first use warns; it lapses (time enough to read it and decide); the next use warns again.
   g.Place({-15.1f, 0.91f, 0}, -90, 0);
   g.Use();
   EXPECT_TRUE(gate->warned);
   EXPECT_NE(message->text().find("Leave without the book?"), std::string::npos) << message->text();
   EXPECT_TRUE(g.Obj("porch_gate")->activeSelf());
-  g.Seconds(9.0f);
+  g.Seconds(12.0f);
+  EXPECT_TRUE(gate->warned) << "a player who read the warning and thought it over still leaves at the next use";
+  g.Seconds(gate->seconds - 12.0f + 1.0f);
   EXPECT_FALSE(gate->warned);
   EXPECT_EQ(message->text().find("Leave without the book?"), std::string::npos);
   g.Use();
