@@ -258,9 +258,10 @@ SIGN_KINDS = {
     "graves": ([0.86, 0.84, 0.78], [0.2, 0.2, 0.18]),   # bone white, a cross at the tip
     "gate": ([0.42, 0.5, 0.66], [0.08, 0.11, 0.17]),    # the iron of the gate, cold
     "shed": ([0.5, 0.36, 0.22], [0.1, 0.07, 0.04]),     # the shed's boards
+    "ridge": ([0.6, 0.66, 0.56], [0.12, 0.13, 0.1]),    # the ridge's pale stone, moss-grey
 }
 # The word each arrow board carries (the signs' one wording).
-SIGN_WORDS = {"hide": "HIDE", "graves": "GRAVES", "gate": "GATE", "shed": "SHED"}
+SIGN_WORDS = {"hide": "HIDE", "graves": "GRAVES", "gate": "GATE", "shed": "SHED", "ridge": "RIDGE"}
 n_sign = [0]
 
 
@@ -276,7 +277,7 @@ def signpost(x, z, arrows):
         d = math.hypot(dx, dz)
         dx, dz = dx / d, dz / d
         yaw = round(math.degrees(math.atan2(dx, dz)), 2)
-        y = 1.85 - 0.3 * k
+        y = round(1.9 - 0.26 * k, 3)
         aid = "%s_%s" % (sid, kind)
         box(aid, [round(x + dx * 0.5, 3), y, round(z + dz * 0.5, 3)], [0.05, 0.2, 0.9], color, rot=[0, yaw, 0],
             solid=False, emission=glow)
@@ -289,11 +290,13 @@ def signpost(x, z, arrows):
             box("%s_tip%d" % (aid, n), [round(x + dx * along, 3), round(y + up * math.sin(math.radians(a)) * half, 3),
                                         round(z + dz * along, 3)],
                 [0.05, 0.06, round(2 * half, 3)], color, rot=[sign_a, yaw, 0], solid=False, emission=glow)
-        # Its word on both faces, read left to right from either side (towards the point from the
-        # right-hand face).
+        # Its word on both faces, read left to right from either side, with an arrow mark on the
+        # side of the point: after the word on the right-hand face (the point is to its reader's
+        # right), before it on the left-hand one, so on each face the mark points the arm's way.
         for face, side in (("r", 1), ("l", -1)):
             rx, rz = dz * side, -dx * side  # the face's outward normal
-            scene_kit.sign("%s_word_%s" % (aid, face), SIGN_WORDS[kind],
+            word = SIGN_WORDS[kind] + " >" if side == 1 else "< " + SIGN_WORDS[kind]
+            scene_kit.sign("%s_word_%s" % (aid, face), word,
                            [round(x + dx * 0.45 + rx * 0.026, 3), y, round(z + dz * 0.45 + rz * 0.026, 3)],
                            round(yaw - 90 * side, 2), height=0.1, color=lighter(color, 1.25), plate=(0.03, 0.025, 0.02),
                            glow=0.9)
@@ -310,9 +313,9 @@ def signpost(x, z, arrows):
 
 WOOD_SURFACE = surface("floor_old_wood", 1.0)
 # At the clearing, where the south path comes in; at the ridge's spur; in the hunter's clearing.
-signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10))])
-signpost(2.4, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0))])
-signpost(-15.0, 9.7, [("gate", (-12, 17)), ("graves", (-9, 3))])
+signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10)), ("ridge", (0, -17))])
+signpost(2.4, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0)), ("ridge", (-5, -18))])
+signpost(-15.0, 9.7, [("gate", (-12, 17)), ("graves", (-9, 3)), ("ridge", (-9, 3))])
 
 comment("The ridge: a rocky ramp from the south path up to a ledge over the woods, and a sheer drop beyond it.")
 STONE = surface("wall_stone", 1.5)
@@ -321,7 +324,7 @@ slope = math.degrees(math.atan2(rise, run))
 length = math.hypot(run, rise)
 nx, ny = math.sin(math.radians(slope)), math.cos(math.radians(slope))  # the ramp's upward normal
 box("ridge_ramp", [round((RIDGE_FOOT_X + RIDGE_EDGE_X) / 2 + 0.3 * nx, 3), round(rise / 2 - 0.3 * ny, 3), RIDGE_Z],
-    [round(length + 0.4, 3), 0.6, 3.0], [0.42, 0.41, 0.4], rot=[0, 0, round(-slope, 3)], material=STONE)
+    [round(length + 0.4, 3), 0.6, 3.0], [0.56, 0.55, 0.52], rot=[0, 0, round(-slope, 3)], material=STONE)
 box("ridge_ledge", [(RIDGE_EDGE_X + RIDGE_WEST_X) / 2, RIDGE_TOP / 2, RIDGE_Z], [RIDGE_EDGE_X - RIDGE_WEST_X, RIDGE_TOP, 3.0],
     [0.4, 0.39, 0.38], material=STONE)
 box("ridge_path", [(RIDGE_FOOT_X - 2.2) / 2, 0.006, RIDGE_Z + 0.6], [abs(RIDGE_FOOT_X + 2.2) + 3.0, 0.005, 2.0],
@@ -341,6 +344,18 @@ for i, (dx, dz, h, r) in enumerate([(-0.8, -0.9, 1.1, 20), (-1.4, 0.5, 1.5, -25)
         rot=[r, 30 * i, -r / 2], solid=False, material=STONE)
 o("ridge_lamp", position=[RIDGE_WEST_X + 0.8, RIDGE_TOP + 0.5, RIDGE_Z + 1.0], components=[
     {"type": "Light", "lightType": "Point", "color": [0.55, 0.62, 0.9], "intensity": 0.9, "range": 9}])
+# The way up reads as one: warm lamps on posts by the ramp's foot and its head (the head's lamp is
+# the way down from the ledge), and a pale rail on each parapet, lit by them.
+for id, (lx, ly) in (("ridge_foot_lamp", (RIDGE_FOOT_X + 0.6, 0.0)), ("ridge_head_lamp", (RIDGE_EDGE_X + 0.4, RIDGE_TOP))):
+    box(id + "_post", [lx, ly + 0.9, RIDGE_Z + 1.3], [0.1, 1.8, 0.1], [0.3, 0.22, 0.14], solid=False, material=WOOD_SURFACE)
+    o(id, position=[lx, ly + 1.95, RIDGE_Z + 1.3], components=[
+        {"type": "Light", "lightType": "Point", "color": [1, 0.7, 0.4], "intensity": 1.2, "range": 8},
+        {"type": "LightFlickerScript"}])
+    prop(id + "_glass", "camping_lamp", [0, 0, 0], parent=id, emission=[0.8, 0.5, 0.22])
+for side, dz in (("n", 1.6), ("s", -1.6)):
+    box("ridge_ramp_rail_" + side, [round((RIDGE_FOOT_X + RIDGE_EDGE_X) / 2 + 1.22 * nx, 3), round(rise / 2 + 1.22 * ny, 3),
+                                    RIDGE_Z + dz], [round(length + 0.4, 3), 0.06, 0.3], [0.62, 0.5, 0.34],
+        rot=[0, 0, round(-slope, 3)], solid=False, material=WOOD_SURFACE, emission=[0.06, 0.045, 0.03])
 
 # ---------------------------------------------------------------------------------------------
 comment("The hunter's clearing: a stump, an old lantern, a ruined hide with his note on the table.")
@@ -420,16 +435,46 @@ o("tool_chest", tag="Interact", layer=8, position=CHEST_AT, rotation=[0, 20, 0],
         {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.6, [-70, 0, 0]]]},
         # The shovel lies inside, out of reach under the chest's top, and comes up as the lid opens
         # (never switched off: a saved object must be awake when the game is continued).
-        {"path": "Shovel", "property": "position", "keys": [[0, [0, 0.3, 0]], [0.6, [0, 0.66, 0]]]}]}]},
+        {"path": "Shovel", "property": "position", "keys": [[0, [0, 0.3, 0]], [0.6, [0, 0.66, 0]]]},
+        {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
     {"type": "Lock", "needItem": 3, "removeAfterOpen": True, "unlockAnim": "Open", "No_Rigidbody": True,
      "unlockSound": "sounds/unlock.wav", "needItemName": "The hunter's tool chest is padlocked.",
      "needItemName_pt": "O baú de ferramentas do caçador está trancado com cadeado.",
      "needItemName_es": "El baúl de herramientas del cazador tiene candado."},
     {"type": "ObjectSaveID", "objectID": 24, "objectType": "locks"}])
-prop("tool_chest_model", "chest", [0, 0.3, 0], [1.1, 0.6, 0.45], parent="tool_chest", static=False)
+# His tool chest is told from the chests one hides in: painted red iron, a brass padlock on its
+# front (towards the path), a TOOLS board over it and a lamp right above.
+TOOL_RED = [0.62, 0.14, 0.1]
+prop("tool_chest_model", "chest", [0, 0.3, 0], [1.1, 0.6, 0.45], parent="tool_chest", static=False, color=TOOL_RED)
 o("tool_chest_lid", name="Lid", parent="tool_chest", position=[0, 0.6, -0.22])
-box("tool_chest_lid_board", [0, 0.02, 0.22], [1.1, 0.04, 0.45], [0.35, 0.25, 0.15], parent="tool_chest_lid", solid=False,
+box("tool_chest_lid_board", [0, 0.02, 0.22], [1.1, 0.04, 0.45], TOOL_RED, parent="tool_chest_lid", solid=False,
+    static=False, emission=[0.08, 0.02, 0.01])
+mesh("tool_chest_padlock", "box", [0, 0.45, 0.25], [0.12, 0.15, 0.06], [0.75, 0.62, 0.3], parent="tool_chest", static=False,
+     name="Padlock", emission=[0.25, 0.2, 0.08])
+mesh("tool_chest_shackle", "box", [0, 0.56, 0.25], [0.08, 0.07, 0.02], [0.7, 0.7, 0.72], parent="tool_chest", static=False,
+     emission=[0.15, 0.15, 0.15])
+box("tool_chest_board_post", [0, 0.75, -0.3], [0.08, 1.5, 0.08], [0.3, 0.22, 0.14], parent="tool_chest", solid=False,
     static=False, material=WOOD)
+scene_kit.sign("tool_chest_sign", "TOOLS", [0, 1.35, -0.27], 180, height=0.24, color=[1.0, 0.85, 0.5],
+               plate=(0.05, 0.035, 0.02), glow=1.0)
+next(d for d in scene_kit.objs if d.get("id") == "tool_chest_sign")["parent"] = "tool_chest"
+o("tool_chest_light", position=[CHEST_AT[0], 2.0, CHEST_AT[2] + 0.4], components=[
+    {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.55], "intensity": 1.3, "range": 4.5}])
+
+def hiding_chest(id, at, towards):
+    """A chest to get into (prefabs/chest.json, a HidePlace), its lid facing `towards` (x, z)."""
+    yaw = round(math.degrees(math.atan2(-(towards[0] - at[0]), -(towards[1] - at[2]))), 2)
+    o(id, prefab="prefabs/chest.json", position=at, rotation=[0, yaw, 0])
+
+
+# Every site has a chest to get into a few steps off, plain wood, the hunter's chest again (not his
+# red tool chest): at the shed, on the ridge's ledge, in the graveyard and by the gate.
+hiding_chest("shed_hide_chest", [SHED[0] + 2.6, 0, SHED[1] + 2.9], SHED)
+hiding_chest("ridge_hide_chest", [RIDGE_WEST_X + 1.9, RIDGE_TOP, RIDGE_Z + 0.95], (RIDGE_WEST_X + 1.9, RIDGE_Z - 5))
+hiding_chest("graves_hide_chest", [GRAVEYARD[0] - 3.4, 0, GRAVEYARD[1] - 0.4], GRAVEYARD)
+hiding_chest("gate_hide_chest", [3.2, 0, GATE_Z - 2.4], (0, GATE_Z - 4))
+# And one at the central clearing, the crossroads every way passes, off its paths to the south-west.
+hiding_chest("clearing_hide_chest", [-3.5, 0, -3.0], (0, 0))
 dressed("shed_crate2", "crate", [SHED[0] - 1.2, 0.3, SHED[1] - 1.0], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, -15, 0])
 prop("shed_logs", "logs", [SHED[0] + 2.4, 0.16, SHED[1] + 0.6], rot=[0, 10, 0])
 o("shed_lamp", position=[SHED[0] + 0.9, 1.0, SHED[1] - 0.9], components=[
@@ -643,7 +688,7 @@ comment("Spawn points and the stalker's waypoints: normal walks the first four, 
 o("spawn", position=PLAYER_SPAWN, rotation=[0, 0, 0])
 ENEMY_SPAWN = [25, 0, 4]
 o("enemy_spawn", position=ENEMY_SPAWN, rotation=[0, 120, 0])
-WPS = [[24, 0, 10], [22, 0, -6], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16], [24, 0, 2], [10, 0, 11], [12, 0, 8]]
+WPS = [[24, 0, 10], [25, 0, 3], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16], [24, 0, 2], [10, 0, 11], [12, 0, 8]]
 for i, p in enumerate(WPS):
     o("wp%d" % i, position=p)
 

@@ -5,17 +5,22 @@
 // hiding place: the hunter's chest, a step from the table, which the saw does not see into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "content_game.h"
 #include "enemies/chainsaw_man_script.h"
 #include "flow/game_controll.h"
+#include "player/inventory.h"
 #include "player/player_controller.h"
 #include "platform/navigation.h"
 #include "platform/ui.h"
 #include "world/doors/hide_place.h"
+#include "world/doors/lock.h"
 
 namespace {
 
@@ -155,6 +160,166 @@ TEST(WoodsHide, TheWayToTheHideAndAMinuteThereAfterItsPageIsReadNoDeath) {
   if (failed) ADD_FAILURE() << failed << " of " << rows << " rows unfair:\n" << report;
 }
 
+// The way on from the hide, as the signs and his page send the player: the ridge for the chest's
+// key, then the shed for the shovel in his tool chest. Each site has a chest to get into a few steps
+// off; a player who hears the saw rev (it has seen him) walks to the nearest one and gets in.
+struct Leg {
+  std::vector<eng::Vec3> way;
+  const char* what;
+};
+const std::vector<eng::Vec3> kToTheRidgesKey = {{-9, 0, 3},  {0, 0, 0},      {0, 0, -14},        {0, 0, -18},
+                                                {-4.5f, 0, -18}, {-14, 0, -18}, {-16.3f, 0, -18.1f}};
+const eng::Vec3 kChestKey{-17.3f, 7.06f, -18.6f};
+const std::vector<eng::Vec3> kToTheToolChest = {{-14, 0, -18}, {-4.5f, 0, -18}, {0, 0, -18},   {0, 0, -14},
+                                                {0, 0, 0},     {14, 0, -10},    {17.5f, 0, -15}, {20.95f, 0, -18.2f}};
+constexpr float kInTheChest = 30;  // how long the hidden player waits for the saw to give up
+
+struct RouteRun : HideRun {
+  using HideRun::HideRun;
+  // Walks the legs; false at a catch, when stuck, or at the first rev (revs set).
+  bool Walk(const std::vector<eng::Vec3>& way) {
+    for (const eng::Vec3& p : way) {
+      if (!WalkToUnlessRevs(p)) return false;
+    }
+    return true;
+  }
+  bool WalkToUnlessRevs(eng::Vec3 to) {
+    eng::Transform& body = g.Obj("player")->transform();
+    float best = 1e9f, bestAt = t;
+    bool ok = true;
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    for (;;) {
+      eng::Vec3 d = to - body.position();
+      d.y = 0;
+      const float left = d.Length();
+      if (left < 0.4f) break;
+      if (left < best - 0.05f) best = left, bestAt = t;
+      if (t - bestAt > 4) {
+        stuck = true;
+        ok = false;
+        break;
+      }
+      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
+      if (!Step() || (!hiding && Revs())) {
+        ok = false;
+        break;
+      }
+    }
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    return ok;
+  }
+  bool Revs() {
+    if (revsAt < 0 && saw && (saw->Saw_Player || saw->Chasing)) {
+      revsAt = t;
+      revsWhere = g.Obj("player")->transform().position();
+    }
+    return revsAt >= 0;
+  }
+  // At the first rev: to the nearest chest, in, and still there until the saw gives up.
+  bool HideInTheNearestChest() {
+    hiding = true;
+    HidePlace* nearest = nullptr;
+    float best = 1e9f;
+    const eng::Vec3 me = g.Obj("player")->transform().position();
+    for (eng::Component* c : g.engine.scene()->components()) {
+      auto* h = dynamic_cast<HidePlace*>(c);
+      if (!h) continue;
+      const float d = eng::Vec3::Distance(h->gameObject().transform().position(), me);
+      if (d < best) best = d, nearest = h;
+    }
+    if (!nearest) return false;
+    chestName = nearest->gameObject().id();
+    chestDistance = best;
+    // Up to its lid (the front is its local -Z), then in.
+    const eng::Vec3 front = nearest->gameObject().transform().TransformPoint({0, 0, -1.1f});
+    if (!WalkToUnlessRevs({front.x, 0, front.z})) return false;
+    nearest->Interact();
+    if (!pc->hidePlace) return false;
+    for (float s = 0; s < kInTheChest; s += kDt)
+      if (!Step()) return false;
+    return true;
+  }
+  bool hiding = false;
+  float revsAt = -1;
+  eng::Vec3 revsWhere;
+  std::string chestName;
+  float chestDistance = -1;
+};
+
+// The hide, the ridge and the shed, walked as the signs and the page send the player, on normal and
+// hard over five seeds: no death, or, where the saw comes, a player who gets into the nearest chest
+// at its first rev survives it. The ridge's key and the shovel are taken on the way.
+TEST(WoodsHide, TheHideTheRidgeAndTheShedNoDeathOrTheNearestChestSaves) {
+  int rows = 0, failed = 0;
+  std::string report;
+  for (int difficulty : kDifficulties) {
+    for (uint64_t seed : kSeeds) {
+      ++rows;
+      const std::string row = "difficulty " + std::to_string(difficulty) + " seed " + std::to_string(seed);
+      SCOPED_TRACE(row);
+      Game g(difficulty, seed);
+      ASSERT_TRUE(g.LoadIndex(3));
+      RouteRun r(g);
+      ASSERT_TRUE(r.pc && r.gc && r.saw);
+      ASSERT_TRUE(r.UntilControl()) << "the player never gets control";
+      auto* inv = g.Get<Inventory>("player");
+      std::string reached = "the spawn";
+      bool on = r.Walk(kWayToTheHide);
+      if (on) {
+        reached = "the hide";
+        LookAt(g, kNoteOnTheTable);
+        g.Use();
+        g.Seconds(1.0f);
+        g.Get<eng::Button>("note_close")->Click();
+        on = r.Walk(kToTheRidgesKey);
+      }
+      if (on) {
+        reached = "the ridge";
+        LookAt(g, kChestKey);
+        g.Use();
+        r.Step();
+        EXPECT_EQ(inv->CurrentItemID, 3) << "the chest's key is not taken from the ledge";
+        on = r.Walk(kToTheToolChest);
+      }
+      if (on) {
+        reached = "the shed";
+        const eng::Vec3 chest = g.Obj("tool_chest")->transform().position();
+        LookAt(g, chest + eng::Vec3(0, 0.4f, 0));
+        g.Use();
+        r.Step();
+        EXPECT_TRUE(g.Get<Lock>("tool_chest")->isOpen) << "the tool chest does not open with its key";
+        for (float s = 0; s < 0.7f && on; s += kDt) on = r.Step() && !r.Revs();
+        if (on) {
+          LookAt(g, g.Obj("shovel")->transform().position());
+          g.Use();
+          on = r.Step();
+          EXPECT_EQ(inv->CurrentItemID, 2) << "the shovel is not taken from the open chest";
+        }
+      }
+      bool fair = !r.stuck && !r.Down();
+      if (fair && !on && r.revsAt >= 0) fair = r.HideInTheNearestChest() && !r.Down();
+      EXPECT_FALSE(r.stuck) << "stuck after " << reached << " at " << r.t << " s";
+      if (!fair) {
+        ++failed;
+        const eng::Vec3 me = g.Obj("player")->transform().position(), it = g.Obj("chainsaw")->transform().position();
+        report += "  " + row + ": after " + reached + (r.stuck ? ", stuck" : ", caught") + " at " + std::to_string(r.t) +
+                  " s, the player at (" + std::to_string(me.x) + ", " + std::to_string(me.z) + "), the saw at (" +
+                  std::to_string(it.x) + ", " + std::to_string(it.z) + ")" +
+                  (r.revsAt < 0 ? std::string()
+                                : "; revs at " + std::to_string(r.revsAt) + " s at (" + std::to_string(r.revsWhere.x) +
+                                      ", " + std::to_string(r.revsWhere.z) + "), the nearest chest " + r.chestName +
+                                      " " + std::to_string(r.chestDistance) + " m off") +
+                  "\n";
+      }
+      if (std::getenv("WOODS_ROUTE_LOG"))
+        std::printf("%s: %s, after %s, revs %.1f s at (%.1f, %.1f), chest %s %.1f m\n", row.c_str(),
+                    fair ? (on ? "through" : "hid and lived") : "died", reached.c_str(), r.revsAt, r.revsWhere.x,
+                    r.revsWhere.z, r.chestName.c_str(), r.chestDistance);
+    }
+  }
+  if (failed) ADD_FAILURE() << failed << " of " << rows << " rows unfair:\n" << report;
+}
+
 // The hunter's chest by the table: got into in a step or two from it, and the saw, right before it
 // and facing it, neither sees nor cuts the player inside.
 TEST(WoodsHide, TheHuntersChestHidesThePlayerFromTheSaw) {
@@ -200,4 +365,52 @@ TEST(WoodsHide, TheHuntersChestHidesThePlayerFromTheSaw) {
   EXPECT_TRUE(g.Clean("woods"));
 }
 
+}  // namespace
+
+namespace {
+// The shed's things answer the use key from where a player stands before them: the note on the
+// crate is read, and the red tool chest, padlocked, says so.
+TEST(WoodsHide, TheShedsNoteAndToolChestAnswerTheUseKey) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(3.2f);
+  const eng::Vec3 note = g.Obj("note_shed")->transform().position();
+  g.Place({note.x, 0.91f, note.z + 1.1f}, 180, 0);
+  LookAt(g, note);
+  g.Use();
+  EXPECT_TRUE(g.Obj("note_system")->activeInHierarchy()) << "the note on the shed's crate is not read";
+  g.Get<eng::Button>("note_close")->Click();
+  g.Seconds(0.5f);
+  const eng::Vec3 chest = g.Obj("tool_chest")->transform().position();
+  const eng::Vec3 front = g.Obj("tool_chest")->transform().TransformPoint({0, 0, 1.1f});
+  g.Place({front.x, 0.91f, front.z}, 0, 0);
+  LookAt(g, chest + eng::Vec3(0, 0.4f, 0));
+  g.Use();
+  g.Seconds(0.2f);
+  EXPECT_FALSE(g.Get<Lock>("tool_chest")->isOpen);
+  EXPECT_EQ(g.Get<eng::Label>("message")->text(), "The hunter's tool chest is padlocked.");
+}
+}  // namespace
+
+namespace {
+// Every place the objective sends the player to has a chest to get into a few steps off (6 m: under
+// two and a half seconds at a walk).
+TEST(WoodsHide, EverySiteHasAChestAFewStepsOff) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(3));
+  const char* sites[] = {"note_hunter", "key_chest", "tool_chest", "grave_right", "grave_wrong", "gate"};
+  for (const char* site : sites) {
+    SCOPED_TRACE(site);
+    ASSERT_NE(g.Obj(site), nullptr);
+    const eng::Vec3 at = g.Obj(site)->transform().position();
+    float nearest = 1e9f;
+    for (eng::Component* c : g.engine.scene()->components())
+      if (auto* h = dynamic_cast<HidePlace*>(c)) {
+        const eng::Vec3 p = h->gameObject().transform().position();
+        // On its own level: the ledge's chest for the key, the ground's for the rest.
+        if (std::fabs(p.y - at.y) < 1.5f) nearest = std::min(nearest, eng::Vec3::Distance(p, at));
+      }
+    EXPECT_LT(nearest, 6.0f) << "the nearest chest to get into is " << nearest << " m off";
+  }
+}
 }  // namespace
