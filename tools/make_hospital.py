@@ -871,11 +871,11 @@ interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right
              "Você saiu da ala leste.\nPor esta noite.",
              "Saliste del ala este.\nPor esta noche."),
           tr("Get out of the east wing: the exit is chained.\n"
-             "Left stick: walk. Drag right: look.\nUse: doors, keys, notes. Crouch, or hide under a bed.",
+             "Left stick: walk. Drag right: look.\nUse: doors, keys, notes, and a bed to hide under it. Crouch: stay low.",
              "Saia da ala leste: a saída está acorrentada.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, chaves, notas. Agache ou esconda-se debaixo de uma cama.",
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, chaves, notas, e uma cama para se esconder debaixo dela. Agachar: ficar abaixado.",
              "Sal del ala este: la salida está encadenada.\n"
-             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, llaves, notas. Agáchate o escóndete bajo una cama."),
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, llaves, notas, y una cama para esconderte debajo. Agacharse: ir agachado."),
           "ShownGoal_Game", objective=[t for _, t in OBJECTIVE])
 # The goal panel keeps the controls; the objective line above it says where to go. Brief, so the
 # first seconds of the view are the player's.

@@ -138,15 +138,15 @@ DEVICE_PHRASES = [
     [("Left stick walks, drag the right side to look.", "{Move}: walk. {Look}: look."),
      ("Left stick: walk. Drag right: look.", "{Move}: walk. {Look}: look."),
      ("Use opens", "{Interact} opens"), ("Use: ", "{Interact}: "),
-     ("Crouch, or hide", "{Crouch}: crouch, or hide")],
+     ("Crouch: stay low", "{Crouch}: stay low")],
     [("O controle esquerdo anda, arraste o lado direito para olhar.", "{Move}: andar. {Look}: olhar."),
      ("Controle esquerdo: andar. Arraste à direita: olhar.", "{Move}: andar. {Look}: olhar."),
      ("Usar abre", "{Interact} abre"), ("Usar: ", "{Interact}: "),
-     ("Agache ou esconda-se", "{Crouch}: agachar, ou esconda-se")],
+     ("Agachar: ficar abaixado", "{Crouch}: ficar abaixado")],
     [("El control izquierdo camina, arrastra el lado derecho para mirar.", "{Move}: caminar. {Look}: mirar."),
      ("Control izquierdo: caminar. Arrastra a la derecha: mirar.", "{Move}: caminar. {Look}: mirar."),
      ("Usar abre", "{Interact} abre"), ("Usar: ", "{Interact}: "),
-     ("Agáchate o escóndete", "{Crouch}: agacharse, o escóndete")],
+     ("Agacharse: ir agachado", "{Crouch}: ir agachado")],
 ]
 
 
