@@ -96,6 +96,17 @@ class Shot : public ::testing::Test {
       }
     return sum / ((x1 - x0) * (y1 - y0));
   }
+  // Where object `id`'s centre falls in the view (pixels, y up); false behind or right at the lens.
+  bool ScreenPointOf(const char* id, eng::Vec2& at) const {
+    const eng::Transform& cam = engine_->scene()->FindById("camera")->transform();
+    const float t = std::tan(31.0f * 3.14159265f / 180.0f);  // the camera's 62 degrees
+    const eng::Vec3 d = engine_->scene()->FindById(id)->transform().position() - cam.position();
+    const float z = eng::Vec3::Dot(d, cam.forward());
+    if (z <= 0.5f) return false;
+    at = {kW / 2.0f + eng::Vec3::Dot(d, cam.right()) / z / t * kH / 2.0f,
+          kH / 2.0f + eng::Vec3::Dot(d, cam.up()) / z / t * kH / 2.0f};
+    return true;
+  }
   // The whole view's mean luma (0 to 255).
   double MeanLuma() const {
     double luma = 0;
@@ -518,18 +529,13 @@ TEST_F(Shot, HospitalSignsAndLampPoolsShowWithoutTheTorch) {
     Capture(2);
     EXPECT_GE(MeanLuma(), 20.0) << "mean luma of the view";
     // Each sign: where its centre falls in the view, bright green pixels around it.
-    const eng::Transform& cam = engine_->scene()->FindById("camera")->transform();
-    const float t = std::tan(31.0f * 3.14159265f / 180.0f);  // the camera's 62 degrees
     for (const char* id : v.signs) {
       SCOPED_TRACE(id);
-      eng::Vec3 d = engine_->scene()->FindById(id)->transform().position() - cam.position();
-      float z = eng::Vec3::Dot(d, cam.forward());
-      ASSERT_GT(z, 0.5f);
-      float sx = kW / 2.0f + eng::Vec3::Dot(d, cam.right()) / z / t * kH / 2.0f;
-      float sy = kH / 2.0f + eng::Vec3::Dot(d, cam.up()) / z / t * kH / 2.0f;
-      eng::Rect around{sx - 12, sy - 8, 24, 16};
+      eng::Vec2 at;
+      ASSERT_TRUE(ScreenPointOf(id, at));
+      eng::Rect around{at.x - 12, at.y - 8, 24, 16};
       int glowing = Count(around, [](Pixel p) { return (p.g > 110 && p.g > p.r + 40) || (p.b > 110 && p.b > p.r + 40); });
-      EXPECT_GE(glowing, 3) << "at " << sx << ", " << sy;
+      EXPECT_GE(glowing, 3) << "at " << at.x << ", " << at.y;
     }
   }
 }
@@ -565,16 +571,11 @@ TEST_F(Shot, TheHospitalsWestWingReadsAfterTheBlackoutAndUpstairs) {
     engine_->scene()->FindById("goal")->SetActive(false);  // the first-minute panel off the signs
     Capture(2);
     EXPECT_GE(MeanLuma(), 20.0) << "mean luma of the view";
-    const eng::Transform& cam = engine_->scene()->FindById("camera")->transform();
-    const float t = std::tan(31.0f * 3.14159265f / 180.0f);  // the camera's 62 degrees
     for (const char* id : v.signs) {
       SCOPED_TRACE(id);
-      eng::Vec3 d = engine_->scene()->FindById(id)->transform().position() - cam.position();
-      float z = eng::Vec3::Dot(d, cam.forward());
-      ASSERT_GT(z, 0.5f);
-      float sx = kW / 2.0f + eng::Vec3::Dot(d, cam.right()) / z / t * kH / 2.0f;
-      float sy = kH / 2.0f + eng::Vec3::Dot(d, cam.up()) / z / t * kH / 2.0f;
-      EXPECT_GE(Count(eng::Rect{sx - 12, sy - 8, 24, 16}, blue), 3) << "at " << sx << ", " << sy;
+      eng::Vec2 at;
+      ASSERT_TRUE(ScreenPointOf(id, at));
+      EXPECT_GE(Count(eng::Rect{at.x - 12, at.y - 8, 24, 16}, blue), 3) << "at " << at.x << ", " << at.y;
     }
     if (v.lift) {
       EXPECT_GE(Count({0, 0, kW, kH}, panel), 60) << "the lit call panel";
