@@ -561,9 +561,10 @@ key("key_yard", [SAFE[0], SAFE[1] - 0.17, SAFE[2]], 2, tr("Yard key", "Chave do 
 for id, line in (("key_block", 4), ("key_yard", 8)):
     next(c for d in objs if d.get("id") == id for c in d["components"] if c["type"] == "Item")["onPickUp"] = [reach(line)]
 
-def keypad(id, pos, panel, key_prefix, door, code, anim=None):
+def keypad(id, pos, panel, key_prefix, door, code, anim=None, on_solved=None):
     """A keypad on a wall (`CodeLockScript`): the right `code` on its panel's keys unlocks `door`,
-    and with `anim` swings it by that clip of the door's clip player (a safe)."""
+    and with `anim` swings it by that clip of the door's clip player (a safe); `on_solved`, the calls
+    the right code makes (the objective moving on at once)."""
     lock = {"type": "CodeLockScript", "This_Code_System": "@" + panel,
             "Letras": ["@%s%d:Button" % (key_prefix, i) for i in range(10)],
             "_Codigo_Updated": "@%s_typed:Label" % panel, "_code": " " * len(code), "Door_To_Unlock": "@%s:Door" % door,
@@ -571,6 +572,8 @@ def keypad(id, pos, panel, key_prefix, door, code, anim=None):
             "_game": "@gc:GameControll", "ESCOLHER_CODIGO": code, "_Num_To_Char": "0123456789"}
     if anim:
         lock.update({"anim_name": anim, "safe_door": True})
+    if on_solved:
+        lock["SolvedEvent"] = on_solved
     interactable(id, pos, [0.22, 0.3, 0.06], [0.3, 0.32, 0.3], {"type": "AudioSource"}, lock, emission=[0.02, 0.08, 0.03])
 
 
@@ -588,7 +591,7 @@ def keypad_panel(panel, key_prefix, lock):
 
 
 comment("The guard room's keypad: the code is scratched in cell C3.")
-keypad("keypad", [GUARD_DOOR + 1.2, 1.3, -1.87], "keypad_panel", "key", "door_guard", "3071")
+keypad("keypad", [GUARD_DOOR + 1.2, 1.3, -1.87], "keypad_panel", "key", "door_guard", "3071", on_solved=[reach(3)])
 
 comment("The warden's wall safe, with the yard key inside: its code is scratched in isolation cell 2.")
 for id, pos, size in (("safe_back", [SAFE[0], SAFE[1], 6.37], [0.56, 0.56, 0.04]),

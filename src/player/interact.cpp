@@ -15,6 +15,7 @@
 #include "player/player_controller.h"
 #include "world/doors/door.h"
 #include "world/doors/door_siders.h"
+#include "world/doors/hide_place.h"
 #include "world/doors/lock.h"
 
 void Interact::Reflect(eng::TypeBuilder<Interact>& t) {
@@ -100,6 +101,9 @@ eng::GameObject* Interact::NearMiss(const eng::GameObject* rayObject) {
       if (!c || !c->isActiveAndEnabled() || c->isTrigger) continue;
       eng::GameObject& o = c->gameObject();
       if (&o == rayObject || !(mask & (1u << (o.layer() & 31))) || !o.CompareTag(interactTag)) continue;
+      // A hiding place is got into only when aimed at: a near miss beside a key must not shut the
+      // player in the chest it lies by.
+      if (o.GetComponent<HidePlace>()) continue;
       bool seenHidden = false;
       for (int k = 0; k < attempt; ++k) seenHidden |= hidden[k] == &o;
       if (seenHidden) continue;
@@ -141,8 +145,10 @@ void Interact::Update() {
     if (eng::GameObject* near = NearMiss(hit)) hit = near;
   aimingAtUsable = looking && hit;
   engine().device().SetAim(looking, aimingAtUsable);
-  // A press while a panel is open belongs to the panel (it closes it).
-  if (!hit || panel || !engine().input().GetButtonDown("Interact")) return;
+  // A press while a panel is open belongs to the panel (it closes it); a player being caught or
+  // dying uses nothing (no hiding in a chest once the blow has begun).
+  const bool dying = (player && player->locked) || (screen && screen->playerDying());
+  if (!hit || panel || dying || !engine().input().GetButtonDown("Interact")) return;
   usedPressFrame_ = engine().time().frameCount();
   Dispatch(*hit);
 }

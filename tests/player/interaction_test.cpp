@@ -77,6 +77,17 @@ TEST(InteractRay, PressingWithNothingInSightOrOnAPlainObjectDoesNothing) {
   EXPECT_EQ(h.Message(), "");
 }
 
+// A player being caught or dying uses nothing: no getting into the bed once the blow has begun.
+TEST(InteractDispatch, APlayerBeingCaughtUsesNothing) {
+  Hands h;
+  h.pc->locked = true;
+  h.Use(18);
+  EXPECT_FALSE(h.pc->hidePlace);
+  h.pc->locked = false;
+  h.Use(18);
+  EXPECT_TRUE(h.pc->hidePlace);
+}
+
 TEST(InteractDispatch, AnEventHookWinsOverAnItem) {
   Hands h;
   h.Use(kTrick);
