@@ -93,12 +93,12 @@ def collider(id, x0, x1, y0, y1, z0, z1, layer=10):
 
 # The objective, line by line, and what moves it on (reach(n) in the events below): what to look for, never the answer.
 OBJECTIVE = [
-    tr("Find out what happened to the crew: look for their notes in their base, the front room with the orange "
-       "sign, on your left down the hall.",
-       "Descubra o que houve com a equipe: procure as notas deles na base, a sala da frente com a placa laranja, "
-       "à sua esquerda no corredor.",
-       "Descubre qué le pasó al equipo: busca sus notas en su base, la sala delantera con el letrero naranja, "
-       "a tu izquierda en el pasillo."),
+    tr("Find out what happened to the crew: look for their notes in their base, the first door on your left, "
+       "under the orange sign.",
+       "Descubra o que houve com a equipe: procure as notas deles na base, a primeira porta à sua esquerda, "
+       "sob a placa laranja.",
+       "Descubre qué le pasó al equipo: busca sus notas en su base, la primera puerta a tu izquierda, "
+       "bajo el letrero naranja."),
     tr("Read the house's papers in the archive, across the hall.",            # the first note read
        "Leia os papéis da casa no arquivo, do outro lado do corredor.",
        "Lee los papeles de la casa en el archivo, al otro lado del pasillo."),
@@ -690,8 +690,9 @@ ENTITY_CAPTIONS = [
     # The whisper's sound has its own caption ("Whispers", without a side: it plays on the player); the same
     # words here put the side on that line rather than adding a second one.
     ("whisper", tr("Whispers", "Sussurros", "Susurros")),
-    ("warning", tr("The EMF meter shrieks: hide in a chest!", "O medidor EMF guincha: esconda-se num baú!",
-                   "El medidor EMF chilla: ¡escóndete en un baúl!")),
+    ("warning", tr("The EMF meter shrieks: hide in the black chest by a room's door!",
+                   "O medidor EMF guincha: esconda-se no baú preto junto à porta de um cômodo!",
+                   "El medidor EMF chilla: ¡escóndete en el baúl negro junto a la puerta de una sala!")),
     ("appear", tr("It appears", "Ele aparece", "Aparece")),
     ("hunt", tr("It is hunting you", "Ele está te caçando", "Te está cazando"))]
 o("entity", layer=2, components=[
@@ -764,13 +765,13 @@ interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right 
              "El libro es ceniza.\nLa casa por fin está en silencio."),
           tr("Find out what happened to the crew.\n"
              "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads, chests. If the EMF meter (top right) "
-             "flashes HIDE, get into the nearest room's chest.",
+             "flashes HIDE, get into the black chest by the nearest room's door.",
              "Descubra o que houve com a equipe.\n"
              "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados, baús. Se o medidor EMF "
-             "(no alto, à direita) piscar ESCONDA-SE, entre no baú da sala mais próxima.",
+             "(no alto, à direita) piscar ESCONDA-SE, entre no baú preto junto à porta da sala mais próxima.",
              "Descubre qué le pasó al equipo.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados, baúles. Si el "
-             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl de la sala más cercana."),
+             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl negro junto a la puerta de la sala más cercana."),
           "ShownGoal_CrewFirstDay", objective=OBJECTIVE)
 # The EMF meter on the screen, top right under the pause and help buttons: "EMF" and a bar filled to the entity's
 # activity (green to amber, never red while nothing comes), full and red with "HIDE" blinking on it from its warning
