@@ -627,7 +627,9 @@ o("library_ghost", active=False, layer=2, position=[-10.5, UP + 1.4, 6.5], compo
 # glow and the pale blue colour stand for it).
 o("library_ghost_figure", name="Figure", parent="library_ghost", layer=2, position=[0, -0.8, 0], components=[
     {"type": "Animator", "controller": "anim/ghost_animator.json"}])
-scene_kit.figure("library_ghost", "ghost", "library_ghost_figure", color=[0.8, 0.88, 1], emission=[0.3, 0.36, 0.46])
+# See-through: the shelves show through it.
+scene_kit.figure("library_ghost", "ghost", "library_ghost_figure", color=[0.8, 0.88, 1], emission=[0.3, 0.36, 0.46],
+                 opacity=0.55)
 o("library_ghost_light", parent="library_ghost", components=[
     {"type": "Light", "lightType": "Point", "color": [0.6, 0.75, 1], "intensity": 0.8, "range": 4}])
 for i, (x, z) in enumerate([(-8, 1.3), (-4.2, 4.7)]):

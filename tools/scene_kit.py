@@ -680,10 +680,11 @@ FIGURE_EYES = {
 }
 
 
-def figure(id_prefix, figure, parent, color=None, emission=None):
+def figure(id_prefix, figure, parent, color=None, emission=None, opacity=None):
     """The figure `figure` (content/models/figures/<figure>.hmdl) under `parent`: "Body" at the feet with
     its SkinnedMeshRenderer (id `id_prefix`_body), the bones at their joints (ids `id_prefix`_bone_hips, ...), "Eyes" under "Head"
-    where the figure has them; all on layer 2. Returns the ids by bone name ("Body" too)."""
+    where the figure has them; all on layer 2. `opacity` below 1 makes it see-through (a ghost).
+    Returns the ids by bone name ("Body" too)."""
     skel = SKELETONS[figure]
     joints = skel["joints"]
     renderer = {"type": "SkinnedMeshRenderer", "model": "models/figures/%s.hmdl" % figure}
@@ -691,6 +692,8 @@ def figure(id_prefix, figure, parent, color=None, emission=None):
         renderer["color"] = color
     if emission:
         renderer["emission"] = emission
+    if opacity is not None:
+        renderer["opacity"] = opacity
     ids = {"Body": id_prefix + "_body"}
     o(ids["Body"], name="Body", parent=parent, layer=2, position=[0, 0, 0], components=[renderer])
     for bone, up in FIGURE_BONES:

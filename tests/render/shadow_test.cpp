@@ -232,3 +232,42 @@ TEST_F(Shadows, TheTorchThrowsTheChairsShadowOntoTheWall) {
 }
 
 }  // namespace
+
+namespace {
+
+using SeeThrough = Shadows;
+
+// Blending is in display space: a pane of opacity a over a colour c shows a * pane + (1 - a) * c.
+TEST_F(SeeThrough, PanesBlendOverWhatIsBehindThemFarthestFirst) {
+  struct Case {
+    const char* name;
+    float nearOpacity, farOpacity;
+    bool swapped;  // the green pane in front of the blue one
+    int r, g, b;   // at the centre, where both panes and the wall overlap
+  } cases[] = {
+      {"both halfway", 0.5f, 0.5f, false, 64, 64, 128},
+      {"swapped", 0.5f, 0.5f, true, 64, 128, 64},
+      {"near opaque", 1, 0.5f, false, 0, 0, 255},
+      {"near gone", 0, 0.5f, false, 128, 128, 0},
+      {"far faint", 0.5f, 0.2f, false, 102, 26, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load("see_through.json", 2);
+    Object("near").GetComponent<eng::MeshRenderer>()->opacity = c.nearOpacity;
+    Object("far").GetComponent<eng::MeshRenderer>()->opacity = c.farOpacity;
+    if (c.swapped) {
+      Object("near").transform().SetPosition({-0.5f, 0, 1});
+      Object("far").transform().SetPosition({0.5f, 0, 0});
+    }
+    const Picture p = Capture();
+    const size_t i = (static_cast<size_t>(kH / 2) * kW + kW / 2) * 4;
+    EXPECT_NEAR(p.rgba[i], c.r, 3);
+    EXPECT_NEAR(p.rgba[i + 1], c.g, 3);
+    EXPECT_NEAR(p.rgba[i + 2], c.b, 3);
+    const int blended = (c.nearOpacity > 0 && c.nearOpacity < 1 ? 1 : 0) + (c.farOpacity < 1 ? 1 : 0);
+    EXPECT_EQ(stats_.translucent, blended);
+  }
+}
+
+}  // namespace
