@@ -425,9 +425,9 @@ for id, pos, title, text in NOTES:
 # ---------------------------------------------------------------------------------------------
 comment("Items: salt (1), the lion's keys (2, 3), the lighter (4), the library key (5).")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
-    {"name": "Salt", "id": 1, "handPosID": 0}, {"name": "LionKeyA", "id": 2, "handPosID": 0},
-    {"name": "LionKeyB", "id": 3, "handPosID": 0}, {"name": "Lighter", "id": 4, "handPosID": 0},
-    {"name": "LibraryKey", "id": 5, "handPosID": 0}]}])
+    {"name": "Salt", "id": 1, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}, {"name": "LionKeyA", "id": 2, "handPosID": 0, "handScale": scene_kit.HAND_SMALL},
+    {"name": "LionKeyB", "id": 3, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}, {"name": "Lighter", "id": 4, "handPosID": 0, "handScale": scene_kit.HAND_SMALL},
+    {"name": "LibraryKey", "id": 5, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}]}])
 
 
 def item(id, pos, iid, name, color, parent=None, active=None, size=[0.3, 0.12, 0.3], path=None):
