@@ -1,6 +1,10 @@
 #include "render/scene_shaders.h"
 
+#include <set>
+
+#include "render/aim_mark.h"
 #include "render/gl.h"
+#include "render/ui_draw.h"
 
 namespace render {
 
@@ -337,5 +341,28 @@ uniform vec2 uInvScale;  // source pixels per screen pixel (<= 1)
 out vec4 fragColor;
 void main() { fragColor = vec4(texelFetch(uTex, ivec2(gl_FragCoord.xy * uInvScale), 0).rgb, 1.0); }
 )";
+
+std::vector<ShaderSource> AllShaderSources() {
+  std::vector<ShaderSource> out;
+  std::set<std::string> seen;
+  auto add = [&](std::string name, bool fragment, std::string text) {
+    if (seen.insert(text).second) out.push_back({std::move(name), fragment, std::move(text)});
+  };
+  for (const SceneShaderKey& k : AllSceneShaderKeys()) {
+    const std::string name = "scene_" + std::to_string(k.Index());
+    add(name, false, SceneVertexSource(k));
+    add(name, true, SceneFragmentSource(k));
+  }
+  add("depth", false, DepthVertexSource(false));
+  add("depth_skinned", false, DepthVertexSource(true));
+  add("depth", true, kDepthFragmentSource);
+  add("upscale", false, kUpscaleVertexSource);
+  add("upscale", true, kUpscaleFragmentSource);
+  add("ui", false, UiVertexSource());
+  add("ui", true, UiFragmentSource());
+  add("aim_mark", false, AimMarkVertexSource());
+  add("aim_mark", true, AimMarkFragmentSource());
+  return out;
+}
 
 }  // namespace render

@@ -56,6 +56,17 @@ struct SceneShaderKey {
 // Every variant the renderer can build (each valid key), for the shader checks.
 std::vector<SceneShaderKey> AllSceneShaderKeys();
 
+// A shader the renderer compiles: its name, stage and GLSL ES 3.00 source.
+struct ShaderSource {
+  std::string name;
+  bool fragment = false;
+  std::string text;
+};
+// Every shader source the renderer can build, each once: the scene's variants
+// (AllSceneShaderKeys; variants that share a stage's source share it), the
+// depth, enlargement, interface and aim-mark programs.
+std::vector<ShaderSource> AllShaderSources();
+
 std::string SceneVertexSource(const SceneShaderKey& key);
 std::string SceneFragmentSource(const SceneShaderKey& key);
 
