@@ -112,6 +112,8 @@ int RunGame(const GameOptions& opt) {
   // A scaled scene shows a frame late, so that the rasteriser works on it
   // while the next frame's draws are issued; a screenshot shows its own frame.
   presenter.SetPipelined(!shooting);
+  // Playing by the clock, the default shadows give way to a slow frame rate.
+  presenter.SetAdaptiveShadows(!fixedStep);
 
   // ---- the engine ----
   eng::EngineOptions eo;

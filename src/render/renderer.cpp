@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -49,7 +50,7 @@ Mat4 ViewOf(Vec3 position, const eng::Quat& rotation) {
 
 // Shadow maps: a spot's square map, a point lamp's cube faces. A lamp's map
 // is drawn again only when something moves in its range; the flashlight's every frame.
-constexpr int kSpotMapSize = 512, kCubeMapSize = 256;
+constexpr int kSpotMapSize = 256, kCubeMapSize = 256;
 // Maps kept for lamps, so that walking between rooms does not redraw every lamp's.
 constexpr size_t kKeptMaps = 8;
 // The depth offset of the casters in a map (slope-scaled, and in depth steps),
@@ -510,8 +511,10 @@ void SceneRenderer::OrderShadowed(LightSet& set) const {
 void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStats& stats) {
   eng::Scene* scene = engine.scene();
   eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
-  const eng::DisplaySettings display = eng::DisplaySettings::FromPrefs(engine.prefs());
+  eng::DisplaySettings display = eng::DisplaySettings::FromPrefs(engine.prefs());
   if (!scene) staticScene_ = nullptr;
+  AdaptShadows(engine, scene != drawnScene_);
+  if (!display.shadowsStored && adaptive_) display.shadows = autoShadows_;
   if (scene != drawnScene_) drawn_ = -1;  // a picture of another scene is never shown
   drawnScene_ = scene;
   if (!scene || !cam || width <= 0 || height <= 0) {
@@ -1290,6 +1293,45 @@ void SceneRenderer::DrawCasters(const Mat4& viewProj, FrameStats& stats) {
     ++stats.shadowDrawCalls;
     }
   }
+}
+
+}  // namespace render
+
+namespace render {
+
+int SceneRenderer::LoweredShadows(int current, double meanPeriod, int targetFps) {
+  const double budget = std::max(1.0 / 45, 1.0 / (0.9 * std::max(targetFps, 1)));
+  return meanPeriod > budget && current > 0 ? current - 1 : current;
+}
+
+void SceneRenderer::AdaptShadows(eng::Engine& engine, bool newScene) {
+  const auto now = std::chrono::steady_clock::now();
+  if (newScene || !adaptive_) {
+    autoShadows_ = eng::DisplaySettings::kDefaultShadows;
+    periodSum_ = 0;
+    periods_ = 0;
+    lastRender_ = {};
+  }
+  if (!adaptive_) return;
+  if (lastRender_ != std::chrono::steady_clock::time_point{}) {
+    const double period = std::chrono::duration<double>(now - lastRender_).count();
+    if (period < 0.25) {  // a load or a stall says nothing of the drawing
+      periodSum_ += period;
+      ++periods_;
+    }
+  }
+  lastRender_ = now;
+  if (periods_ < 90) return;
+  const double mean = periodSum_ / periods_;
+  periodSum_ = 0;
+  periods_ = 0;
+  const int lowered = LoweredShadows(autoShadows_, mean, engine.time().targetFrameRate());
+  if (lowered == autoShadows_) return;
+  autoShadows_ = lowered;
+  char line[120];
+  std::snprintf(line, sizeof line, "shadows: %d light%s a frame (frames came at %.0f a second)", autoShadows_,
+                autoShadows_ == 1 ? "" : "s", 1 / mean);
+  engine.log().Info(line);
 }
 
 }  // namespace render

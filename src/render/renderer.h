@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +92,17 @@ class SceneRenderer {
   // the uniform space for their bones (kMaxSkinBones) and the skinned shaders
   // build; else, or when `SetCpuSkinning(true)`, on the CPU each frame.
   bool gpuSkinning() const { return gpuSkinning_ && !cpuSkinning_; }
+
+  // The game's own loop (not a screenshot, a replay or a test): while the
+  // player has stored no "Shadows" count, the default is lowered by one
+  // light whenever the frames of the last second and a half came slower
+  // than 45 a second (or 90 % of the target frame rate, if that is lower),
+  // down to none; it starts again at the default with each scene.
+  void SetAdaptiveShadows(bool on) { adaptive_ = on; }
+  // The next count from `current` after frames that took `meanPeriod`
+  // seconds on average, at the target frame rate `targetFps`.
+  static int LoweredShadows(int current, double meanPeriod, int targetFps);
+  int adaptedShadows() const { return autoShadows_; }
   void SetCpuSkinning(bool on) { cpuSkinning_ = on; }
 
  private:
@@ -289,6 +301,12 @@ class SceneRenderer {
   int frameMapCount_ = 0;
   uint64_t frame_ = 0;
   uint64_t staticGeneration_ = 0;  // bumped at each rebuild of the static batches
+  void AdaptShadows(eng::Engine& engine, bool newScene);
+  bool adaptive_ = false;
+  int autoShadows_ = 0;
+  std::chrono::steady_clock::time_point lastRender_{};
+  double periodSum_ = 0;
+  int periods_ = 0;
 };
 
 }  // namespace render

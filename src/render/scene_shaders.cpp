@@ -62,6 +62,7 @@ out vec3 vEmission;  // linear
 out float vAlpha;    // opacity
 #endif
 invariant gl_Position;
+//SHADOW_DECLARATIONS
 void main() {
   vec3 pos = SkinPosition();
   vec3 n = SkinNormal(aNormal);
@@ -79,6 +80,7 @@ void main() {
 #if TRANSLUCENT
   vAlpha = aColor.a;
 #endif
+//SHADOW_COORDINATES
   gl_Position = uViewProj * (uModel * vec4(pos, 1.0));
 }
 )";
@@ -124,13 +126,13 @@ float Cone(int i, vec3 l) {
   return t * t * (3.0 - 2.0 * t);
 }
 // The share of a spot's light that reaches this point: two filtered taps of
-// its map (each a 2 x 2 comparison) a texel apart diagonally. The point is first moved off its surface along the
+// its map (each a 2 x 2 comparison) a texel apart diagonally, at the point's
+// map coordinate (from the vertex shader: the map's matrix is linear, so it
+// interpolates exactly). The point was first moved off its surface along the
 // normal, by a texel's width at its distance, so that a surface never
 // shadows itself (the map's own depth offset is kept small: no gap opens
 // between an object and the shadow at its foot).
-float SpotShadow(sampler2DShadow map, mat4 m, vec4 params, vec3 lightPos, vec3 n) {
-  float dist = length(lightPos - vWorld);
-  vec4 c = m * vec4(vWorld + n * (params.x * dist), 1.0);
+float SpotShadow(sampler2DShadow map, vec4 c) {
   return 0.5 * (textureProj(map, c) + textureProjOffset(map, c, ivec2(1, 1)));
 }
 // The same for a point lamp's cube map: the depth its face stores for this
@@ -211,13 +213,12 @@ std::string FragmentBody(const SceneShaderKey& k) {
   int slot = 0;
   auto shadowed = [&](int light, bool cube) {
     const std::string n = std::to_string(slot), i = std::to_string(light);
-    uniforms += std::string("uniform ") + (cube ? "samplerCubeShadow" : "sampler2DShadow") + " uShadowMap" + n +
-                ";\nuniform vec4 uShadowParams" + n + ";\n";
-    if (!cube) uniforms += "uniform mat4 uShadowMat" + n + ";\n";
+    uniforms += std::string("uniform ") + (cube ? "samplerCubeShadow" : "sampler2DShadow") + " uShadowMap" + n + ";\n";
+    if (cube) uniforms += "uniform vec4 uShadowParams" + n + ";\n";
+    if (!cube) uniforms += "in vec4 vShadow" + n + ";\n";
     ++slot;
     return cube ? "CubeShadow(uShadowMap" + n + ", uShadowParams" + n + ", uLightPos[" + i + "].xyz, n)"
-                : "SpotShadow(uShadowMap" + n + ", uShadowMat" + n + ", uShadowParams" + n + ", uLightPos[" + i +
-                      "].xyz, n)";
+                : "SpotShadow(uShadowMap" + n + ", vShadow" + n + ")";
   };
   for (int i = 0; i < k.lights; ++i) {
     std::string shadow = "1.0";
@@ -256,10 +257,32 @@ std::string WithDefines(const SceneShaderKey& k, const char* body) {
   return s + body;
 }
 
+// The spots' map coordinates for the fragment shader's lookups (in the key's
+// order of shadowed lights, as FragmentBody numbers them).
+std::string VertexBody(const SceneShaderKey& k) {
+  std::string body = kVertexBody, declarations, coordinates;
+  const int first = k.sheen ? 1 : 0;
+  if (k.ShadowCount() > 0) declarations += "uniform vec4 uLightPos[LIGHTS];\n";
+  int slot = 0;
+  auto spot = [&](int light) {
+    const std::string n = std::to_string(slot++), i = std::to_string(light);
+    declarations += "uniform mat4 uShadowMat" + n + ";\nuniform vec4 uShadowParams" + n + ";\nout vec4 vShadow" + n + ";\n";
+    coordinates += "  vShadow" + n + " = uShadowMat" + n + " * vec4(world.xyz + normalize(vNormal) * (uShadowParams" + n +
+                   ".x * length(uLightPos[" + i + "].xyz - world.xyz)), 1.0);\n";
+  };
+  if (k.sheen && k.shadowFlash) spot(0);
+  slot += k.shadowCubes;  // the cubes' slots: looked up in the fragment shader
+  for (int s = 0; s < k.shadowSpots; ++s) spot(first + k.shadowCubes + s);
+  const std::string d = "//SHADOW_DECLARATIONS\n", c = "//SHADOW_COORDINATES\n";
+  body.replace(body.find(d), d.size(), declarations);
+  body.replace(body.find(c), c.size(), coordinates);
+  return body;
+}
+
 }  // namespace
 
 std::string SceneVertexSource(const SceneShaderKey& key) {
-  return WithDefines(key, (SkinDefines(key.skinned) + kVertexBody).c_str());
+  return WithDefines(key, (SkinDefines(key.skinned) + VertexBody(key)).c_str());
 }
 std::string SceneFragmentSource(const SceneShaderKey& key) { return WithDefines(key, FragmentBody(key).c_str()); }
 

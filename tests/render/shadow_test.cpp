@@ -21,6 +21,7 @@
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "render/presenter.h"
+#include "render/renderer.h"
 #include "render/window.h"
 
 namespace {
@@ -268,6 +269,25 @@ TEST_F(SeeThrough, PanesBlendOverWhatIsBehindThemFarthestFirst) {
     const int blended = (c.nearOpacity > 0 && c.nearOpacity < 1 ? 1 : 0) + (c.farOpacity < 1 ? 1 : 0);
     EXPECT_EQ(stats_.translucent, blended);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The default shadows give way, a light at a time, to frames slower than 45 a second, or than
+// 90 % of a lower target (a phone's 30): a phone at its 30 keeps them.
+TEST(AdaptiveShadows, ALightLessWhileFramesComeTooSlowly) {
+  struct Case {
+    int current;
+    double fps;
+    int target;
+    int next;
+  } cases[] = {{1, 60, 60, 1}, {1, 46, 60, 1}, {1, 40, 60, 0}, {2, 40, 60, 1}, {0, 20, 60, 0},
+               {1, 29, 30, 1}, {1, 25, 30, 0}, {2, 50, 120, 2}};
+  for (const Case& c : cases)
+    EXPECT_EQ(render::SceneRenderer::LoweredShadows(c.current, 1 / c.fps, c.target), c.next)
+        << c.current << " at " << c.fps << " fps, target " << c.target;
 }
 
 }  // namespace
