@@ -899,11 +899,8 @@ player(SPAWN, 90)
 comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream; a tall figure in a dark, worn coat.")
 stalker([11, 0, -6], -90, [w for w, _ in WPS])
 # Its steps are heard from farther than it sees (15 m): a player hears it coming before it can see him.
-# It looks where it walks (40 degrees either side): crossing the corridor from door to door it does not
-# see down the corridor to the office's and ward 2's doors or to the chained exit.
 STALKER = next(d for d in objs if d.get("id") == "stalker")
 next(c for c in STALKER["components"] if c["type"] == "AudioSource")["maxDistance"] = 24
-next(c for c in STALKER["components"] if c["type"] == "Enemy")["enemyFOV"] = [0, 40]
 scene_kit.figure("stalker", "stalker", "stalker")
 stalker_voice_and_difficulty(["creak_board"] + WEST_SQUEAKS)
 
