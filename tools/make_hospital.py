@@ -880,7 +880,7 @@ west_wing()
 comment("Spawn points and the stalker's waypoints (on the floor; waypoint 0 is never chosen).")
 # The player wakes at the fork of the two wings, looking down the east corridor to the exit sign; the
 # stalker waits in its room at the far end (room 3) and walks between the back of it and the back of the
-# storage across the corridor (room 6), on the line of their doors: it crosses the corridor only there,
+# storage across the corridor (room 6), their doors face to face: it crosses the corridor only there,
 # from door to door, looking along its way, not down the corridor; standing at either end it faces the
 # room's back wall, having walked in from the door. So the way to the exit, the office, the store room and
 # ward 2 is not swept, and at the chained exit the player stands out of its sight; a bed stands by the
@@ -888,7 +888,10 @@ comment("Spawn points and the stalker's waypoints (on the floor; waypoint 0 is n
 SPAWN = [-17, 0.91, 0]
 o("spawn", position=SPAWN, rotation=[0, 90, 0])
 o("enemy_spawn", position=[11, 0, -6], rotation=[0, -90, 0])
-WPS = [("wp0", [11, 0.1, -6]), ("wp1", [7, 0.1, -8.3]), ("wp2", [7, 0.1, 7.0])]
+# Its stops: by the back walls of the two rooms (one on the line of each door, the others along the wall),
+# so wherever it stands it faces away from the doorway or along the wall.
+WPS = [("wp0", [11, 0.1, -6]), ("wp1", [7, 0.1, -8.3]), ("wp2", [7, 0.1, 7.0]), ("wp3", [5.8, 0.1, -8.4]),
+       ("wp4", [9.8, 0.1, 6.8]), ("wp5", [8.8, 0.1, -8.4]), ("wp6", [5.9, 0.1, 5.6])]
 for id, p in WPS:
     o(id, position=p)
 
