@@ -114,3 +114,37 @@ TEST(PrisonShots, CorridorsShowTheirFloorOutsideTheTorchAndTheExitSignGlows) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the blackout, the breaker just thrown: the player turns from it to the guard room's door and the
+// way to the lift room shows, an amber LIFT sign glowing over that door (the lamps out, the torch off).
+TEST(PrisonShots, FromTheBreakerTheAmberWayToTheLiftShowsInTheBlackout) {
+  const View v{"breaker_to_lift", -13.0f, 0.91f, -4.5f, 58, true, false};
+  const std::string dir = ::testing::TempDir() + "/prison_" + v.name;
+  const std::string script = dir + ".json";
+  const std::string png = dir + ".png";
+  std::ofstream(script) << Script(v);
+  int status = -1;
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + std::string(HORROR_BINARY) +
+                                   " --scene 5 --size 480x270 --script " + script + " --screenshot " + png +
+                                   " --at 4.5 --data-dir " + dir,
+                               status);
+  ASSERT_EQ(status, 0) << out;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  ASSERT_EQ(w, kW);
+  // Amber: strongly red and yellow, little blue; in the upper half of the view, where the sign hangs
+  // over the door. The red emergency light alone has little green.
+  int amber = 0;
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = w / 5; x < w * 4 / 5; ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+      amber += p[0] > 150 && p[1] > 80 && p[1] < p[0] - 20 && p[2] < p[1] / 2;
+    }
+  EXPECT_GT(amber, 25) << "the amber LIFT sign over the guard room's door";
+  stbi_image_free(px);
+}
+
+}  // namespace
