@@ -551,12 +551,16 @@ def ending():
         {"type": "BoxCollider", "isTrigger": True, "size": [0.6, 2, 2.8]},
         {"type": "AudioSource", "clip": "sounds/heartbeat.wav"},
         {"type": "ClipPlayer", "clips": [{"name": "TurnHeadJill", "length": 1.0, "tracks": [
-            {"path": "Jill/Head", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.0, [10, 170, 0]]]}]}]},
+            {"path": "Jill/Body/Hips/Spine/Chest/Neck/Head", "property": "rotation",
+             "keys": [[0, [0, 0, 0]], [1.0, [10, 170, 0]]]}]}]},
         {"type": "TurnJillScript", "_audio": "@ending_trigger:AudioSource", "Jill": "@jill", "Win": "@exit_trigger",
          "Win_bad": "@win_bad", "Win_good": "@win_good", "BlackPanel": "@ending_black", "PickUp": "sounds/door_open.wav",
          "Alarm_audioSource": "@ambient:AudioSource", "LevelManager": "@gc:LevelManagerScript",
          "ToPlayOneShots": ["sounds/scream.wav"]}])
-    figure("jill", [1.5, -1, 0], 90, parent="ending_trigger", active=True)["name"] = "Jill"
+    # Her figure: the game's woman figure (the one the crew's library ghost is made of), pale and dim,
+    # standing with her back to the player until the bad ending turns her head.
+    o("jill", name="Jill", layer=2, parent="ending_trigger", position=[1.5, -1, 0], rotation=[0, 90, 0])
+    scene_kit.figure("jill", "ghost", "jill", color=[0.5, 0.5, 0.52], emission=[0.05, 0.05, 0.06])
     o("exit_trigger", layer=2, position=[16.4, 1, 0], active=False, components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [3.4, 2, 2.8]},
         {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:GameControll", "call": "GameWin"}]},
@@ -824,7 +828,7 @@ key_item("key_padlock", [0.2, 0.75, -7.8], 2, ("Padlock key", "Chave do cadeado"
 
 comment("The exit is chained: the padlock key opens the padlock and the chained boards fall.")
 o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
-    {"type": "BoxCollider", "center": [0, 1.1, 0], "size": [0.15, 2.2, 2.9]},
+    {"type": "BoxCollider", "center": [0, 1.1, 0], "size": [0.15, 2.2, 2.76]},
     {"type": "ClipPlayer", "clips": [{"name": "Fall", "length": 0.8, "tracks": [
         {"path": "", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.8, [0, 0, -86]]]},
         {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
@@ -833,9 +837,10 @@ o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
      "needItemName_pt": "Um cadeado. Preciso da chave.", "needItemName_es": "Un candado. Necesito la llave.",
      "onOpen": [reach(STEP["out"])]},
     {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
+# The boards span the corridor between its walls (2.8 m), a little short of them at each end.
 for i, y in enumerate([0.5, 1.1, 1.7]):
-    mesh("board%d" % i, "box", [0, y, 0], [0.06, 0.25, 2.9], [0.3, 0.22, 0.14], parent="barricade", static=False,
-         rot=[(i - 1) * 4, 0, 0])
+    mesh("board%d" % i, "box", [0, y, 0], [0.06, 0.25, 2.74], [0.3, 0.22, 0.14], parent="barricade", static=False,
+         rot=[(i - 1) * 2, 0, 0])
 mesh("chain", "box", [-0.05, 1.1, 0], [0.03, 0.05, 2.6], [0.45, 0.45, 0.45], parent="barricade", static=False)
 mesh("padlock", "box", [-0.08, 1.05, 0], [0.06, 0.14, 0.1], [0.55, 0.5, 0.3], parent="barricade", static=False,
      name="Padlock")
