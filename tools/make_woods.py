@@ -155,8 +155,8 @@ def tree(x, z, r, h=9.0, lean=None):
     # Its crown: a dark cypress spire of needles over the trunk's top, so no tree ends in a cut-off
     # disc against the mist; it starts above a standing player's torch and holds nobody.
     width = round(max(2.0, r * 8), 2)
-    crown = mesh("tree%d_crown" % n_tree[0], "sphere", [round(x, 2), round(h - 1.4, 2), round(z, 2)],
-                 [width, round(min(6.0, h * 0.55), 2), width], [0.16, 0.22, 0.14])
+    crown = mesh("tree%d_crown" % n_tree[0], "sphere", [round(x, 2), round(h - 0.9, 2), round(z, 2)],
+                 [width, round(min(6.0, h * 0.55), 2), width], [0.42, 0.5, 0.36])
     crown["components"][0].update(CROWN_SURFACE)
     return d
 
