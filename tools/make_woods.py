@@ -776,16 +776,19 @@ o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}
 
 # ---------------------------------------------------------------------------------------------
 comment("Spawn points and the stalker's waypoints: normal walks the first four, hard the first nine.")
-# The saw walks the east and the north-east from the start: its spawn point and every waypoint lie
-# more than its sight (22 m) from the player's spawn, out of the line of the south path, so a player
-# who stands at the spawn is not seen; none lies within its sight of the hunter's hide (where the
-# objective first sends the player), nor within 14 m of the way there (the south path, the central
-# clearing, the path west), nor among the graves, so it never waits where the player must stand;
-# hard adds more of the east and the north-east.
+# The saw walks the east from the start: its spawn point and every waypoint lie more than its sight
+# (16 m, under the 18 m at which a player makes it out in the mist: he sees it first) from the
+# player's spawn, out of the line of the south path, so a player who stands at the spawn is not seen;
+# none lies within its sight of the hunter's hide (where the objective first sends the player), nor
+# within 14 m of the way there (the south path, the central clearing, the path west), nor among the
+# graves or on a path, so it never waits where the player must go. On normal it walks the east edge
+# up and down, at least 10 m off every path behind the trees, and crosses the east paths only going
+# by; hard adds the north-east, the gate's path and the ground between the east paths.
 o("spawn", position=PLAYER_SPAWN, rotation=[0, 0, 0])
 ENEMY_SPAWN = [25, 0, 4]
 o("enemy_spawn", position=ENEMY_SPAWN, rotation=[0, 120, 0])
-WPS = [[24, 0, 10], [25, 0, 3], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16], [24, 0, 2], [10, 0, 11], [12, 0, 8]]
+WPS = [[24, 0, 10], [25, 0, 3], [25, 0, -4], [26, 0, 22], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16],
+       [10, 0, 11]]
 for i, p in enumerate(WPS):
     o("wp%d" % i, position=p)
 
@@ -814,7 +817,7 @@ o("chainsaw", tag="Enemy", layer=2, position=ENEMY_SPAWN, rotation=[0, 120, 0], 
     # before it is seen.
     {"type": "AudioSource", "loop": True, "spatialBlend": 1, "minDistance": 7, "maxDistance": 45},
     {"type": "ChainsawManScript", "Player_Mask": 513, "Spawn_Point": "@enemy_spawn", "Model": "@chainsaw_model",
-     "Walk_Speed": 2.5, "Sprint_Speed": 6, "View_Radius": 22, "View_Angle": 100,
+     "Walk_Speed": 2.5, "Sprint_Speed": 6, "View_Radius": 16, "View_Angle": 100,
      "Rest_timer_duration": 4, "Sprinting_duration": 6,
      "Player": "@player", "Player_controller": "@player:PlayerController", "GC": "@gc:GameControll",
      "_AudioSource": "@chainsaw:AudioSource",
