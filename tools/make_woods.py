@@ -276,13 +276,15 @@ def facing_board(sid, bx, bz, approach, arrows):
     """A board on its own post at (bx, bz), square to the way the player comes (from `approach`)
     and read from both faces: a line per destination, its arrow to the reader's left, right or
     ahead (none for a way behind the reader), in larger letters than the arms'."""
-    box(sid + "_board_post", [bx, 1.05, bz], [0.1, 2.1, 0.1], [0.3, 0.22, 0.14], material=WOOD_SURFACE)
     nx, nz = approach[0] - bx, approach[1] - bz
     n = math.hypot(nx, nz)
     nx, nz = nx / n, nz / n
     yaw = round(math.degrees(math.atan2(nx, nz)), 2)
-    box(sid + "_board", [bx, 1.5, bz], [1.3, 1.2, 0.04], [0.1, 0.075, 0.05], rot=[0, yaw, 0], solid=False,
-        material=WOOD_SURFACE)
+    # Two posts at its ends, clear of the words on either face.
+    for k, side in enumerate((1, -1)):
+        box("%s_board_post%d" % (sid, k), [round(bx + nz * 0.7 * side, 3), 1.05, round(bz - nx * 0.7 * side, 3)],
+            [0.1, 2.1, 0.1], [0.3, 0.22, 0.14], material=WOOD_SURFACE)
+    box(sid + "_board", [bx, 1.5, bz], [1.3, 1.2, 0.04], [0.06, 0.05, 0.04], rot=[0, yaw, 0], solid=False)
     for face, side in (("a", 1), ("b", -1)):
         fx, fz = -nx * side, -nz * side  # the reader's forward
         rx, rz = fz, -fx                 # and right
