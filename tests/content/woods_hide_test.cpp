@@ -482,6 +482,7 @@ struct ThroughRun : RouteRun {
       }
       if (!Hide()) return false;
     }
+    pinned = true;  // the saw never left this way alone
     return false;
   }
   bool Walk(const std::vector<eng::Vec3>& way) {
@@ -533,6 +534,7 @@ struct ThroughRun : RouteRun {
     for (float s = 0; s < seconds && Step();) s += kDt;
   }
   int hides = 0;
+  bool pinned = false;
   float farthestChest = 0;
 };
 
@@ -597,7 +599,7 @@ TEST(WoodsHide, TheWholeWayOnNormalHidingWheneverTheSawIsInViewNoDeath) {
       EXPECT_TRUE(g.Get<Lock>("gate")->isOpen) << "the gate does not open with its key";
       on = !r.Down();
     }
-    EXPECT_TRUE(on) << (r.stuck ? "stuck" : "killed") << " after " << reached << " at " << r.t << " s, after "
+    EXPECT_TRUE(on) << (r.stuck ? "stuck" : r.pinned ? "kept in the chests" : "killed") << " after " << reached << " at " << r.t << " s, after "
                     << r.hides << " hides";
     EXPECT_LT(r.farthestChest, 9.0f) << "a threat came where the nearest chest was far";
     if (std::getenv("WOODS_ROUTE_LOG"))
