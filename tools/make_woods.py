@@ -72,7 +72,6 @@ def open_ground(x, z, margin):
 BARK = [0.3, 0.25, 0.2]
 # The trunks wear the cypress's bark, tinted by their colour; the ground is grass, the litter pebbles.
 BARK_SURFACE = {"texture": "models/textures/cypress_1.jpg", "tiling": 1.2}
-CROWN_SURFACE = surface("hedge", 0.6)
 
 
 def lighter(color, k=1.8):
@@ -152,12 +151,12 @@ def tree(x, z, r, h=9.0, lean=None):
         {"type": "CapsuleCollider", "radius": 0.5, "height": 2}])
     if lean:
         d["rotation"] = lean
-    # Its crown: a dark cypress spire of needles over the trunk's top, so no tree ends in a cut-off
-    # disc against the mist; it starts above a standing player's torch and holds nobody.
-    width = round(max(2.0, r * 8), 2)
-    crown = mesh("tree%d_crown" % n_tree[0], "sphere", [round(x, 2), round(h - 0.9, 2), round(z, 2)],
-                 [width, round(min(6.0, h * 0.55), 2), width], [0.42, 0.5, 0.36])
-    crown["components"][0].update(CROWN_SURFACE)
+    # Its crown: a slim cypress spire of needles over the trunk's top, so no tree ends in a cut-off
+    # disc against the mist; it starts above a standing player's torch and holds nobody. Slim and
+    # plain green: wide ones filled the sky and doubled the cost of a frame.
+    width = round(max(1.6, r * 6), 2)
+    mesh("tree%d_crown" % n_tree[0], "sphere", [round(x, 2), round(h - 0.9, 2), round(z, 2)],
+         [width, round(min(6.0, h * 0.55), 2), width], [0.42, 0.5, 0.36])
     return d
 
 
