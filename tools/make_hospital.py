@@ -119,9 +119,9 @@ WEST_CODE = "3815"
 # goes west first gets them in turn and then the east wing's. A key is held one at a time (taking
 # another drops it), so no line assumes a key is still in the hand.
 OBJECTIVE = [
-    ("start", tr("Get out: the green EXIT sign at the corridor's end. If it comes, hide under a bed (ward 1, the first door on the right).",
-                 "Saia: a placa verde EXIT no fim do corredor. Se ele vier, esconda-se debaixo de uma cama (enfermaria 1, a primeira porta à direita).",
-                 "Sal: el cartel verde EXIT al final del pasillo. Si viene, escóndete bajo una cama (sala 1, la primera puerta a la derecha).")),
+    ("start", tr("Get out: the green EXIT sign at the corridor's end. If you hear it coming, hide under a bed: there are beds along the corridor.",
+                 "Saia: a placa verde EXIT no fim do corredor. Se ouvir ele chegando, esconda-se debaixo de uma cama: há camas ao longo do corredor.",
+                 "Sal: el cartel verde EXIT al final del pasillo. Si lo oyes venir, escóndete bajo una cama: hay camas a lo largo del pasillo.")),
     ("padlock", tr("The exit is chained with a padlock. Find its key.",
                    "A saída está acorrentada com um cadeado. Encontre a chave.",
                    "La salida está encadenada con un candado. Encuentra su llave.")),
