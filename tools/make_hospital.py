@@ -908,7 +908,7 @@ comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream
 stalker([11, 0, -6], -90, [w for w, _ in WPS])
 # Its steps are heard from farther than it sees (15 m): a player hears it coming before it can see him.
 STALKER = next(d for d in objs if d.get("id") == "stalker")
-next(c for c in STALKER["components"] if c["type"] == "AudioSource")["maxDistance"] = 24
+next(c for c in STALKER["components"] if c["type"] == "AudioSource").update({"maxDistance": 24, "rolloff": "Linear"})
 scene_kit.figure("stalker", "stalker", "stalker")
 stalker_voice_and_difficulty(["creak_board"] + WEST_SQUEAKS)
 

@@ -17,6 +17,7 @@
 
 #include "content_game.h"
 #include "enemies/enemy.h"
+#include "flow/captions.h"
 #include "flow/game_controll.h"
 #include "player/inventory.h"
 #include "player/player_controller.h"
@@ -359,14 +360,22 @@ TEST(HospitalRoute, EveryStretchOfTheCorridorHasABedAFewStepsOff) {
   }
 }
 
-// The stalker is heard before it sees: its steps carry (to a caption's hearing) beyond its sight.
+// The stalker is heard before it sees: its steps reach a listener a few metres beyond its sight loud
+// enough to be captioned.
 TEST(HospitalRoute, TheStalkersStepsCarryFartherThanItSees) {
   Game g(1);
   ASSERT_TRUE(g.LoadIndex(2));
   auto* stalker = g.Get<Enemy>("stalker");
   auto* steps = g.Get<eng::AudioSource>("stalker");
-  ASSERT_TRUE(stalker && steps);
-  EXPECT_GT(steps->maxDistance, stalker->seeDistance + 5);
+  Captions* captions = nullptr;
+  for (eng::Component* c : g.engine.scene()->components())
+    if (auto* k = dynamic_cast<Captions*>(c)) captions = k;
+  ASSERT_TRUE(stalker && steps && captions);
+  const eng::Vec3 at = g.Obj("stalker")->transform().position();
+  for (float beyond : {1.0f, 3.0f, 5.0f}) {
+    const eng::Vec3 ear = at + eng::Vec3(stalker->seeDistance + beyond, 1.6f, 0);
+    EXPECT_GE(steps->GainAt(ear), captions->hearing) << beyond << " m beyond its sight";
+  }
 }
 
 }  // namespace
