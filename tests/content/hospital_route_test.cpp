@@ -142,29 +142,11 @@ struct Newcomer {
   // Walks straight to `to`, turned towards it, the stick forward; false when caught, stuck, or (when
   // `wary`) at the sight of the stalker.
   bool Straight(eng::Vec3 to, bool wary) {
-    eng::Transform& body = g.Obj("player")->transform();
-    float best = 1e9f, bestAt = t;
-    bool ok = true;
-    g.engine.input().SetAxis("Vertical", 1.0f);
-    for (;;) {
-      eng::Vec3 d = to - body.position();
-      d.y = 0;
-      const float left = d.Length();
-      if (left < 0.3f) break;
-      if (left < best - 0.05f) best = left, bestAt = t;
-      if (t - bestAt > 4) {
-        stuck = true;
-        ok = false;
-        break;
-      }
-      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
-      if (!Step() || (wary && (SeesTheStalker() || HearsItClose()))) {
-        ok = false;
-        break;
-      }
-    }
-    g.engine.input().SetAxis("Vertical", 0.0f);
-    return ok;
+    const contenttest::Walked end = contenttest::WalkStraight(
+        g.engine, g.Obj("player")->transform(), to, 0.3f, t, [&] { return Step(); },
+        [&] { return wary && (SeesTheStalker() || HearsItClose()); });
+    if (end == contenttest::Walked::Stuck) stuck = true;
+    return end == contenttest::Walked::Arrived;
   }
   // Walks to `to` by the doors and the corridor, hiding whenever the stalker comes into view.
   bool WalkTo(eng::Vec3 to) {
