@@ -652,7 +652,7 @@ o("book_fire", active=False, position=[-8, UP + 1.1, 5.8], components=[
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds: the house's hum, the warning (the EMF meter), the chase music, a creaking board upstairs.")
-o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.35}])
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_house.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
 o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 o("library_whispers", position=[-8, UP + 1.5, 5], components=[
@@ -676,7 +676,7 @@ player([-10.5, 0.91, -0.3], 90, far_clip=30, extra_clips=[
     {"name": "Spirit", "length": 2.0, "tracks": [
         {"path": scene_kit.FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, 40, 30]], [2, [-40, 60, 50]]]},
         {"path": scene_kit.FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.2, 0.3], [0.4, 2.4], [2, 0]]}]}],
-       controller={"CameraSpirit": "Spirit"})
+       controller={"footSteps": scene_kit.footsteps("wood"), "CameraSpirit": "Spirit"})
 
 # ---------------------------------------------------------------------------------------------
 comment("The entity: its controller (warning source, whispers on the player), the hunting body inactive at start.")

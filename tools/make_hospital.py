@@ -820,7 +820,7 @@ note("note", [1.3, 0.81, 6.4], 15, step=STEP["store"], title=("Night shift, ward
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds of the wing: the hum, whispers in the ward, chase music, the heartbeat near its room, a creaking board.")
-o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.5}])
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hospital.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
 o("whispers", position=[-11, 1.5, -6], components=[
     {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
      "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
@@ -851,7 +851,7 @@ WPS = [("wp0", [11, 0.1, -6]), ("wp1", [8, 0.1, 0]), ("wp2", [0, 0.1, 4.5]), ("w
 for id, p in WPS:
     o(id, position=p)
 
-player(SPAWN, 90)
+player(SPAWN, 90, controller={"footSteps": scene_kit.footsteps("tile")})
 
 
 # ---------------------------------------------------------------------------------------------

@@ -704,7 +704,7 @@ note("note_warden", [0.5, UP + 0.73, 5.5], -15,
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds: the hum, whispers upstairs, chase music, the heartbeat by the mess hall, creaking boards, scares.")
-o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.4}])
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_prison.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
 o("whispers", position=[10, UP + 1.5, -5], components=[
     {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
      "spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "rolloff": "Linear"}])

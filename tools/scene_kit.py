@@ -239,6 +239,13 @@ def death_cause_text(label_id, tail=None, lines=None):
     return {"type": "DeathCauseText", "label": "@%s:Label" % label_id, "causes": rows}
 
 
+# The player's footsteps by floor (PlayerController.footSteps; entry 0 is never played): a chapter
+# passes footsteps("wood") in player()'s `controller`; concrete is the default.
+def footsteps(floor="concrete"):
+    names = ["step%d" % i for i in range(1, 5)] if floor == "concrete" else ["step_%s%d" % (floor, i) for i in range(1, 5)]
+    return [""] + ["sounds/%s.wav" % n for n in names]
+
+
 # The sounds worth a caption, with what a player who cannot hear them should read.
 CAPTIONED_SOUNDS = [
     ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
