@@ -814,6 +814,11 @@ game_controller("The game controller: a chapter of the third kind (level3); a ga
                  "dangerAmbient": "@chase_music:AudioSource"},
                 stalker="@stalker", level=4)
 
+scene_kit.reverb_zones(
+    [(id, "Hall" if id == "u1" else "SmallRoom", [(x0 + x1) / 2, y + H / 2, (z0 + z1) / 2], [x1 - x0, H, z1 - z0])
+     for id, y, (x0, x1), (z0, z1), _, _ in ROOMS] +
+    [("corridor_g", "Corridor", [0, H / 2, 0], [24, H, 3]), ("corridor_u", "Corridor", [0, UP + H / 2, 0], [24, H, 3]),
+     ("stairwell", "Stairwell", [15, TOP / 2, 0], [6, TOP, 6])])
 dump(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "crew_first_day.json"), "CrewFirstDay",
      ["The crew's building (build index 4, \"CrewFirstDay\"): two storeys, twelve rooms, the entity, the library ghost.",
       "Written by tools/make_crew.py; edit that and re-run it."],

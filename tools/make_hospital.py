@@ -901,6 +901,11 @@ game_controller("The game controller and the level manager.",
                 stalker="@stalker", level=2)
 
 
+scene_kit.reverb_zones(
+    [("corridor", "Corridor", [1.5, 1.5, 0], [33, 3, 3]), ("west_corridor", "Corridor", [-25, 1.5, 0], [20, 3, 3]),
+     ("morgue", "Hall", [-39, 1.5, 0], [8, 3, 8]), ("up_corridor", "Corridor", [-37, UP + 1.5, 5.5], [12, 3, 3]),
+     ("up_rooms", "SmallRoom", [-37, UP + 1.5, 10], [12, 3, 6])] +
+    [("room_%d_%d" % (x, z), "SmallRoom", [x, 1.5, z], [10, 3, 8]) for x in (-30, -20, -10, 0, 10) for z in (-5.5, 5.5)])
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json"), "Game",
      ["The hospital chapter (build index 2, \"Game\"): the east wing, the west wing with the morgue, the upper floor over it.",
       "Written by tools/make_hospital.py; edit that and re-run it."],

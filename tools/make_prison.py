@@ -829,6 +829,14 @@ game_controller("The game controller and the level manager; a lost hospital run 
                  "dangerAmbient": "@chase_music:AudioSource"},
                 stalker="@stalker", level=5)
 
+scene_kit.reverb_zones(
+    [("hall", "Hall", [0, H / 2, 0], [28, H, 4]), ("mess", "Hall", [1, H / 2, -5], [10, H, 6]),
+     ("guard", "SmallRoom", [-9, H / 2, -5], [10, H, 6]), ("showers", "Stairwell", [10, H / 2, -5], [8, H, 6]),
+     ("lift_room", "SmallRoom", [10, H / 2, 4.25], [8, H, 4.5]), ("gallery", "Corridor", [5, UP + H / 2, 0], [18, H, 4]),
+     ("yard", "Outdoors", [18, 3, 0], [8, 6, 8])] +
+    [("cell_%d" % i, "SmallRoom", [x, H / 2, 4.25], [5, H, 4.5]) for i, x in enumerate(CELLS)] +
+    [("up_%d_%d" % (x, z), "SmallRoom", [x, UP + H / 2, z], [10 if x < 5 else 8, H, 4.5 if z > 0 else 6])
+     for x in (1, 10) for z in (4.25, -5)])
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "prison.json"), "Prison",
      ["The prison chapter (build index 5, \"Prison\"): cell block A on two storeys, the warden, the yard gate.",
       "Written by tools/make_prison.py; edit that and re-run it."],

@@ -16,6 +16,7 @@ tools/make_music.py.
 Levels: every sound is levelled by its kind (LEVELS), so that the mix holds together
 before the engine's own gains: docs/audio.md lists the kinds.
 """
+import math
 import os
 import re
 import shutil
@@ -55,7 +56,8 @@ AUTHORS = {
 
 # Peak (dBFS) each kind of sound is levelled to; ambient beds are levelled by RMS instead.
 LEVELS = {"steps": -6, "world": -4, "threats": -1, "interface": -10}
-AMBIENCE_RMS = -20  # the beds' RMS, dBFS: the floor of the mix
+AMBIENCE_RMS = -16  # the beds' RMS, dBFS: the floor of the mix
+AMBIENCE_PEAK = -4  # and their highest peak
 
 
 def src(pkg, path, effects=()):
@@ -235,8 +237,9 @@ def level(path, kind, out):
     if kind == "ambience":
         stat = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
         rms = float(re.search(r"RMS\s+amplitude:\s+([0-9.]+)", stat).group(1))
-        import math
-        gain = AMBIENCE_RMS - 20 * math.log10(max(rms, 1e-6))
+        peak = float(re.search(r"Maximum amplitude:\s+([0-9.]+)", stat).group(1))
+        # By its RMS, but its loudest moment (a bird, a knock) no higher than AMBIENCE_PEAK.
+        gain = min(AMBIENCE_RMS - 20 * math.log10(max(rms, 1e-6)), AMBIENCE_PEAK - 20 * math.log10(max(peak, 1e-6)))
         sox(path, "-r", str(RATE), "-c", "1", out, "gain", f"{gain:.2f}")
     else:
         sox(path, "-r", str(RATE), "-c", "1", "-b", "16", out, "norm", str(LEVELS[kind]))

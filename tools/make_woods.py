@@ -793,6 +793,7 @@ for d in scene_kit.objs:
         if c.get("type") == "Camera":
             c["backgroundColor"] = json.loads(FOG)["color"] + [1]
 
+scene_kit.reverb_zones([("woods", "Outdoors", [0, 10, 0], [2 * HALF + 40, 40, 2 * HALF + 40])])
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "woods.json"), "Woods",
      ["The cursed woods (build index 3, \"Woods\"): paths between the trunks to a locked gate, the chainsaw stalker.",
       "Written by tools/make_woods.py; edit that and re-run it."],

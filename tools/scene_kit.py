@@ -246,6 +246,18 @@ def footsteps(floor="concrete"):
     return [""] + ["sounds/%s.wav" % n for n in names]
 
 
+# Rooms that ring: ReverbZone boxes (docs/audio.md), placed at the end of a chapter's objects.
+# Each zone is (name, preset, centre [x, y, z], size [x, y, z]) with an optional yaw in degrees;
+# where zones overlap the smallest holds. Presets: Corridor, SmallRoom, Hall, Stairwell, Outdoors.
+def reverb_zones(zones):
+    comment("Rooms that ring (ReverbZone): the listener hears the smallest zone he stands in.")
+    for z in zones:
+        name, preset, pos, size = z[:4]
+        yaw = z[4] if len(z) > 4 else 0
+        o("reverb_" + name, name="Reverb " + name, position=pos, rotation=[0, yaw, 0],
+          components=[{"type": "ReverbZone", "preset": preset, "size": size}])
+
+
 # The sounds worth a caption, with what a player who cannot hear them should read.
 CAPTIONED_SOUNDS = [
     ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
@@ -476,6 +488,16 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("btn_captions_label", "btn_captions", at(0.5, 0.5, -40, 0, 320, 80), label(tr("Captions", "Legendas", "Subtítulos"), 34))
     ui("captions_off", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
     ui("captions_on", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
+       active=False)
+    # Headphones: 3-D sound (HRTF) on, plain stereo panning for speakers off (the audio follows the key).
+    ui("btn_headphones", "pause_panel", at(0.5, 0.5, 460, 20, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
+                                      {"target": "@btn_headphones:PrefToggle", "call": "Toggle"}]},
+       {"type": "PrefToggle", "key": "Headphones", "defaultValue": 1,
+        "OFF_ON": ["@headphones_off", "@headphones_on"]})
+    ui("btn_headphones_label", "btn_headphones", at(0.5, 0.5, -40, 0, 320, 80), label(tr("Headphones", "Fones de ouvido", "Auriculares"), 34))
+    ui("headphones_off", "btn_headphones", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
+    ui("headphones_on", "btn_headphones", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
        active=False)
     button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), tr("Apply", "Aplicar", "Aplicar"), [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
     button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}],

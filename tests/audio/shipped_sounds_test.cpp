@@ -90,7 +90,7 @@ struct Kind {
 };
 const Kind* KindOf(const std::string& file) {
   static const Kind kSteps{"steps", false, -7, -5}, kThreats{"threats", false, -2, -0.5},
-      kBeds{"ambience", true, -21, -19}, kWorld{"world", false, -13, -3}, kMusic{"music", true, -24, -14};
+      kBeds{"ambience", true, -19, -15}, kWorld{"world", false, -13, -3}, kMusic{"music", true, -24, -14};
   static const std::map<std::string, const Kind*> kByPrefix = {
       {"step", &kSteps},          {"stalker_step", &kSteps}, {"scream", &kThreats},   {"catch", &kThreats},
       {"hit", &kThreats},         {"chainsaw_", &kThreats},  {"ambient_hospital", &kBeds}, {"ambient_woods", &kBeds},
