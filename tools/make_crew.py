@@ -653,7 +653,7 @@ o("book_fire", active=False, position=[-8, UP + 1.1, 5.8], components=[
 # ---------------------------------------------------------------------------------------------
 comment("Sounds: the house's hum, the warning (the EMF meter), the chase music, a creaking board upstairs.")
 o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_house.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
-o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 o("library_whispers", position=[-8, UP + 1.5, 5], components=[
     {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.6,

@@ -824,7 +824,7 @@ o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hospita
 o("whispers", position=[-11, 1.5, -6], components=[
     {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
      "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
-o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 o("heartbeat_zone", layer=2, position=[10, 1, 0], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [8, 2, 3]},

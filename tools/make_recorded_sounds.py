@@ -177,8 +177,6 @@ SYNTHESIZED = {
     "lamp_click.wav": "A lamp's switch",
     "ui_click.wav": "The interface's click",
     "ambient_hum.wav": "A low electrical hum",
-    "chase_loop.wav": "The chase: a pulsing drone",
-    "heaven.wav": "A quiet chord at the right grave",
 }
 
 

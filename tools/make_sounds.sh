@@ -20,10 +20,6 @@ sox "$tmp/whisper.wav" "${fmt[@]}" "$out/whispers.wav" highpass 600 reverb 60 no
 sox -n "${fmt[@]}" "$tmp/lub.wav" synth 0.1 sine 55 fade q 0.01 0.1 0.08
 sox -n "${fmt[@]}" "$tmp/dub.wav" synth 0.08 sine 45 fade q 0.01 0.08 0.07 gain -3
 sox "$tmp/lub.wav" -p pad 0 0.08 | sox - "$tmp/dub.wav" -p | sox - "$out/heartbeat.wav" pad 0 0.55 norm -3
-# Chase music: a pulsing low drone with a dissonant line over it, 4 s, loops cleanly.
-sox -n "${fmt[@]}" "$tmp/drone.wav" synth 4 sawtooth 55 sawtooth 58.3 lowpass 400 tremolo 4 70 norm -6
-sox -n "${fmt[@]}" "$tmp/line.wav" synth 4 sine 440 sine 466 tremolo 8 60 gain -22
-sox -m "$tmp/drone.wav" "$tmp/line.wav" "$out/chase_loop.wav" norm -4
 # The ward's hum and the lamp's buzz.
 sox -n "${fmt[@]}" "$out/ambient_hum.wav" synth 4 sine 60 sine 120 brownnoise lowpass 500 norm -18
 sox -n "${fmt[@]}" "$out/lamp_click.wav" synth 0.04 square 1200 fade q 0.001 0.04 0.03 gain -14
@@ -33,9 +29,4 @@ sox -n "${fmt[@]}" "$out/hide.wav" synth 0.4 pinknoise lowpass 1500 fade q 0.1 0
 sox -n "${fmt[@]}" "$out/ui_click.wav" synth 0.03 sine 1500 fade q 0.001 0.03 0.02 gain -8
 # A floor board.
 sox -n "${fmt[@]}" "$out/creak.wav" synth 0.5 sawtooth 240-160 tremolo 31 80 lowpass 1200 fade q 0.05 0.5 0.2 gain -12
-# The quiet choir of the right grave's open gate (a slow major chord, swelling and fading,
-# 6 s, looped by the scene).
-sox -n "${fmt[@]}" "$out/heaven.wav" synth 6 sine 220 sine 277.2 sine 329.6 sine 440 tremolo 0.5 30 \
-  fade h 1.5 6 1.5 norm -12
-
 du -ch "$out"/* | tail -1

@@ -674,7 +674,7 @@ for i, p in enumerate([[-15, 1.5, -12], [14, 1.5, 14], [-8, 1.5, 22]]):
     o("whispers%d" % i, position=p, components=[
         {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.6,
          "spatialBlend": 1, "minDistance": 1, "maxDistance": 9, "rolloff": "Linear"}])
-o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 
 # ---------------------------------------------------------------------------------------------

@@ -263,7 +263,7 @@ CAPTIONED_SOUNDS = [
     ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
     ("sounds/stalker_step2.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
     ("sounds/scream.wav", tr("A scream", "Um grito", "Un grito")),
-    ("sounds/chase_loop.wav", tr("It is chasing you", "Ele está te perseguindo", "Te está persiguiendo")),
+    ("music/chase.ogg", tr("It is chasing you", "Ele está te perseguindo", "Te está persiguiendo")),
     ("sounds/chainsaw_idle.wav", tr("A chainsaw idles", "Uma motosserra em marcha lenta", "Una motosierra al ralentí")),
     ("sounds/chainsaw_rev.wav", tr("A chainsaw revs", "Uma motosserra acelera", "Una motosierra acelera")),
     ("sounds/chainsaw_run.wav", tr("A chainsaw roars", "Uma motosserra ruge", "Una motosierra ruge")),

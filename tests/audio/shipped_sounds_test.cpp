@@ -43,18 +43,16 @@ std::set<std::string> Shipped(const std::string& dir) {
   return out;
 }
 
+// (A rendered score may live among the sounds, as the grave's choir does: a file is credited
+// under either heading.)
 TEST(ShippedSounds, EveryFileIsCreditedAndEveryCreditShipped) {
-  struct Case {
-    const char* dir;
-    const char* heading;
-  } cases[] = {{"sounds", "Sounds"}, {"music", "Music"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dir);
-    std::set<std::string> files = Shipped(c.dir), credited = CreditedNames(c.heading);
-    for (const auto& f : files) EXPECT_TRUE(credited.count(f)) << f << " is shipped but not credited";
-    for (const auto& f : credited) EXPECT_TRUE(files.count(f)) << f << " is credited but not shipped";
-  }
+  std::set<std::string> files = Shipped("sounds"), credited = CreditedNames("Sounds");
+  for (const auto& f : Shipped("music")) files.insert(f);
+  for (const auto& f : CreditedNames("Music")) credited.insert(f);
+  for (const auto& f : files) EXPECT_TRUE(credited.count(f)) << f << " is shipped but not credited";
+  for (const auto& f : credited) EXPECT_TRUE(files.count(f)) << f << " is credited but not shipped";
   EXPECT_FALSE(Shipped("sounds").empty());
+  EXPECT_FALSE(Shipped("music").empty());
 }
 
 struct Level {
@@ -90,13 +88,14 @@ struct Kind {
 };
 const Kind* KindOf(const std::string& file) {
   static const Kind kSteps{"steps", false, -7, -5}, kThreats{"threats", false, -2, -0.5},
-      kBeds{"ambience", true, -19, -15}, kWorld{"world", false, -13, -3}, kMusic{"music", true, -24, -14};
+      kBeds{"ambience", true, -19, -15}, kWorld{"world", false, -13, -3}, kChase{"chase", true, -17, -14},
+      kMusic{"music", true, -21, -19};
   static const std::map<std::string, const Kind*> kByPrefix = {
       {"step", &kSteps},          {"stalker_step", &kSteps}, {"scream", &kThreats},   {"catch", &kThreats},
       {"hit", &kThreats},         {"chainsaw_", &kThreats},  {"ambient_hospital", &kBeds}, {"ambient_woods", &kBeds},
       {"ambient_house", &kBeds},  {"ambient_prison", &kBeds}, {"door_", &kWorld},     {"unlock", &kWorld},
-      {"key_pickup", &kWorld},    {"paper", &kWorld},        {"dig", &kWorld},        {"chase", &kMusic},
-      {"ending_", &kMusic}};
+      {"key_pickup", &kWorld},    {"paper", &kWorld},        {"dig", &kWorld},        {"chase", &kChase},
+      {"ending_", &kMusic},       {"heaven", &kMusic}};
   const Kind* best = nullptr;
   size_t bestLen = 0;
   for (const auto& [prefix, kind] : kByPrefix)
