@@ -979,10 +979,10 @@ TEST(Woods, TheEdgeIsAWallThePlayerSlidesAlong) {
   }
 }
 
-// The ridge kills one way only, the way that looks deadly: its parapets hold a player walking off
-// the long sides of the ledge and the ramp, the ramp leads down unharmed, and the sheer western
-// drop over the scree always breaks the legs.
-TEST(Woods, OnlyTheRidgesWesternDropKills) {
+// The ridge kills nobody: its parapets hold a player walking off the long sides of the ledge and
+// the ramp, the hunter's railing holds one walking at the sheer western drop (head on or along
+// the parapet into its corner), and the ramp leads down unharmed.
+TEST(Woods, TheRidgesParapetsAndRailingHoldAPlayerOnIt) {
   struct Case {
     const char* what;
     eng::Vec3 at;
@@ -993,8 +993,9 @@ TEST(Woods, OnlyTheRidgesWesternDropKills) {
                {"off the ramp's south side, high up", {-12, 6.3f, -18}, 180, false},
                {"off the ramp's north side, high up", {-12, 6.3f, -18}, 0, false},
                {"down the ramp", {-13.5f, 7.6f, -18}, 90, false},
-               {"over the western drop", {-16, 7.95f, -18}, -90, true},
-               {"over the drop's corner, along the parapet", {-16, 7.95f, -17.5f}, -135, true}};
+               {"at the western drop, head on", {-16, 7.95f, -18}, -90, false},
+               {"into the drop's corner, along the parapet", {-16, 7.95f, -17.5f}, -135, false},
+               {"into the drop's other corner", {-16, 7.95f, -18.5f}, -45, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Game g;
@@ -1009,18 +1010,18 @@ TEST(Woods, OnlyTheRidgesWesternDropKills) {
   }
 }
 
+// The woods still break the legs of a player who lands hard (the ridge's ledge no longer lets one
+// fall, so he is let go from its height over the scree).
 TEST(Woods, AHardLandingKillsAndTheRespawnCostsALife) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(3.2f);
-  g.Place({-3.5f, 0.91f, -18}, -90, 0);
-  g.engine.input().SetAxis("Vertical", 1.0f);
+  g.Place({-19.5f, 7.95f, -18}, -90, 0);
   float highest = 0;
   for (int i = 0; i < 100 && !g.Get<PlayerController>("player")->locked; ++i) {
     g.Seconds(0.1f);
     highest = std::max(highest, g.Obj("player")->transform().position().y);
   }
-  g.engine.input().SetAxis("Vertical", 0.0f);
   EXPECT_GT(highest, 7.5f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/script_calls.h"
+#include "platform/animation.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
@@ -612,6 +613,23 @@ TEST_F(Shot, TheWoodsWayShowsWithoutTheTorch) {
     EXPECT_LE(luma, 60) << "still night";
     EXPECT_GE(Count({0, 0, kW, kH}, v.mark), v.marks);
   }
+}
+
+// The chapel's box on the altar, opened by the candles: from before the altar, where the player
+// stands to light them, the lion's key shows over the box's rim, bright brass in the box's glow.
+TEST_F(Shot, TheLionsKeyShowsInTheOpenedAltarBox) {
+  StandInChapter("scenes/crew_first_day.json", {8.8f, 0.91f, 4.9f}, 0);
+  engine_->scene()->FindById("goal")->SetActive(false);  // the first-minute panel off the view
+  auto* box = engine_->scene()->FindById("reliquary")->GetComponent<eng::ClipPlayer>();
+  ASSERT_NE(box, nullptr);
+  box->Play("UnlockBible");
+  for (int i = 0; i < 80; ++i) engine_->Frame(0.02f);
+  ASSERT_TRUE(engine_->scene()->FindById("key_lion_a")->activeInHierarchy());
+  Capture(2);
+  eng::Vec2 at;
+  ASSERT_TRUE(ScreenPointOf("key_lion_a", at));
+  EXPECT_GE(Count({at.x - 40, at.y - 20, 80, 40}, [](Pixel p) { return p.r > 150 && p.g > 100 && p.b + 60 < p.g; }), 30)
+      << "at " << at.x << ", " << at.y;
 }
 
 // The main menu's panels on a desktop window (density unknown: the designer's layout) and
