@@ -171,6 +171,7 @@ sound("ambient_prison.ogg", "ambience", "The prison: a machine's drone, dripping
 # Kept synthesized (tools/make_sounds.sh): they sound better made than any recording found.
 SYNTHESIZED = {
     "whispers.wav": "Whispers (a speech synthesizer's whisper, filtered)",
+    "stalker_breath.wav": "The stalker's breathing",
     "heartbeat.wav": "A heartbeat",
     "hide.wav": "Cloth rustling as the player hides",
     "creak.wav": "A floor board creaking",

@@ -10,7 +10,7 @@ out=content/sounds
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export SOX_OPTS="-V1"
+export SOX_OPTS="-V1 -R"  # -R: the same noise every run, so a re-run changes only what was edited
 fmt=(-r 44100 -c 1 -b 16)
 
 # Whispers: soft voices, high-passed so only the breath remains.
@@ -20,6 +20,10 @@ sox "$tmp/whisper.wav" "${fmt[@]}" "$out/whispers.wav" highpass 600 reverb 60 no
 sox -n "${fmt[@]}" "$tmp/lub.wav" synth 0.1 sine 55 fade q 0.01 0.1 0.08
 sox -n "${fmt[@]}" "$tmp/dub.wav" synth 0.08 sine 45 fade q 0.01 0.08 0.07 gain -3
 sox "$tmp/lub.wav" -p pad 0 0.08 | sox - "$tmp/dub.wav" -p | sox - "$out/heartbeat.wav" pad 0 0.55 norm -3
+# The stalker's breathing, close by: a rasping inhale, a long growled exhale, a pause (3 s, looped).
+sox -n "${fmt[@]}" "$tmp/inhale.wav" synth 0.9 pinknoise sinc 700-2200 tremolo 23 15 fade q 0.5 0.9 0.35 gain -10
+sox -n "${fmt[@]}" "$tmp/exhale.wav" synth 1.4 brownnoise pinknoise sinc 250-1400 tremolo 31 35 fade q 0.08 1.4 1.0 gain -6
+sox "$tmp/inhale.wav" "$tmp/exhale.wav" "$out/stalker_breath.wav" pad 0 0.7 norm -6
 # The ward's hum and the lamp's buzz.
 sox -n "${fmt[@]}" "$out/ambient_hum.wav" synth 4 sine 60 sine 120 brownnoise lowpass 500 norm -18
 sox -n "${fmt[@]}" "$out/lamp_click.wav" synth 0.04 square 1200 fade q 0.001 0.04 0.03 gain -14
