@@ -50,6 +50,7 @@ TEST(Headphones, SidesAreToldApartWithAndWithoutHrtf) {
     int louder;  // -1 left, 1 right, 0 neither by much
   } cases[] = {{"left", -3, 0, -1}, {"right", 3, 0, 1}, {"behind", 0, -3, 0}, {"ahead", 0, 3, 0}};
   for (bool hrtf : {true, false}) {
+    double brightness[4] = {};  // the highs against the level, by case
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.where) + (hrtf ? " with HRTF" : " panned"));
       Rig r(hrtf);
@@ -68,12 +69,19 @@ TEST(Headphones, SidesAreToldApartWithAndWithoutHrtf) {
       // Only the HRTF delays the far ear (about 0.6 ms at the side); panning only weighs them.
       // (Panned hard to a side the far ear hears nothing at all: there is no lag to find.)
       int lag = out.EarLag();
+      brightness[&c - cases] = (out.Highs(0) + out.Highs(1)) / (out.Rms(0) * out.Rms(0) + out.Rms(1) * out.Rms(1));
       if (c.louder == 0) {
         EXPECT_EQ(lag, 0);
       } else if (hrtf) {
         EXPECT_GE(lag * c.louder, -40);
         EXPECT_LE(lag * c.louder, -8) << "the near ear hears first";
       }
+    }
+    // Behind from ahead: the HRTF dulls a sound from behind (the ears' shadow); panning cannot.
+    if (hrtf) {
+      EXPECT_LT(brightness[2], 0.7 * brightness[3]);
+    } else {
+      EXPECT_NEAR(brightness[2], brightness[3], 0.05 * brightness[3]);
     }
   }
 }
