@@ -749,6 +749,7 @@ o("stalker", tag="Enemy", layer=2, position=[0, UP, -5], components=[
     {"type": "IKControl"}])
 scene_kit.figure("stalker", "stalker", "stalker")
 o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
+scene_kit.stalker_breath()
 o("stalker_scream", parent="stalker", components=[
     {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
 o("upstairs_trigger", layer=2, position=[14.25, UP + 1, 1.5], components=[

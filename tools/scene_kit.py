@@ -656,16 +656,20 @@ def stalker(pos, yaw, waypoints, look_radius=15):
         {"type": "IKControl"}])
 
 
+def stalker_breath(parent="stalker"):
+    """The stalker's breathing, heard only close by (it stops while the stalker is switched off)."""
+    o(parent + "_breath", parent=parent, position=[0, 1.6, 0], components=[
+        {"type": "AudioSource", "clip": "sounds/stalker_breath.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
+         "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
+
+
 def stalker_voice_and_difficulty(squeaks):
     """The stalker's look point and scream, and the "difficulty" object (`DifficultyScript`) that
     sets its speeds and switches the squeaky floors `squeaks` (ids)."""
     o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
     o("stalker_scream", parent="stalker", components=[
         {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
-    # Its breathing, heard only close by (it stops while the stalker is switched off).
-    o("stalker_breath", parent="stalker", position=[0, 1.6, 0], components=[
-        {"type": "AudioSource", "clip": "sounds/stalker_breath.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
-         "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
+    stalker_breath()
     o("difficulty", components=[
         {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
          "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,
