@@ -537,8 +537,8 @@ TEST(Hospital, APlayerStandingAtTheSpawnIsNotCaughtInTheFirstMinuteNorSoonAfterA
       };
       EXPECT_LT(idleFor(60), 0) << "caught at the spawn";
       EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 3);
-      // Into its ground, in the middle of the corridor's east half, until it catches him.
-      g.Place({6, 0.91f, 0}, 90, 0);
+      // Into its ground, in its room on its way to the door, until it catches him.
+      g.Place({7, 0.91f, -3.5f}, 180, 0);
       bool caught = false;
       for (int i = 0; i < 60 * 50 && !caught; ++i) {
         g.engine.Frame(kDt);
@@ -559,9 +559,8 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   g.Seconds(3.2f);
   ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
   g.EndGrace();  // what follows the grace after the spawn
-  g.Place({10, 0.91f, -0.4f}, 180, 0);
-  g.Use();  // opens its door: it stands in the room, facing the doorway
-  g.Place({10, 0.91f, -3.0f}, 180, 0);
+  // Its room stands open: the player walks in and stands before it, where it waits at its spawn.
+  g.Place({8.5f, 0.91f, -6.0f}, 90, 0);
   g.Seconds(6.0f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);

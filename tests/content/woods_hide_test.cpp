@@ -64,30 +64,10 @@ struct HideRun {
   // Walks to `to` as a player does: turned towards it, the stick forward. False at a catch or
   // when the player is stuck (no nearer for 4 s).
   bool WalkTo(eng::Vec3 to) {
-    eng::Transform& body = g.Obj("player")->transform();
-    float best = 1e9f, bestAt = t;
-    g.engine.input().SetAxis("Vertical", 1.0f);
-    bool ok = true;
-    for (;;) {
-      eng::Vec3 d = to - body.position();
-      d.y = 0;
-      const float left = d.Length();
-      if (left < 0.4f) break;
-      if (left < best - 0.05f) best = left, bestAt = t;
-      if (t - bestAt > 4) {
-        stuck = true;
-        ok = false;
-        break;
-      }
-      const float yaw = std::atan2(d.x, d.z) * 180.0f / eng::kPi;
-      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, yaw, 0)));
-      if (!Step()) {
-        ok = false;
-        break;
-      }
-    }
-    g.engine.input().SetAxis("Vertical", 0.0f);
-    return ok;
+    const contenttest::Walked end = contenttest::WalkStraight(
+        g.engine, g.Obj("player")->transform(), to, 0.4f, t, [&] { return Step(); }, [] { return false; });
+    if (end == contenttest::Walked::Stuck) stuck = true;
+    return end == contenttest::Walked::Arrived;
   }
   Game& g;
   PlayerController* pc;
@@ -185,29 +165,11 @@ struct RouteRun : HideRun {
     return true;
   }
   bool WalkToUnlessRevs(eng::Vec3 to) {
-    eng::Transform& body = g.Obj("player")->transform();
-    float best = 1e9f, bestAt = t;
-    bool ok = true;
-    g.engine.input().SetAxis("Vertical", 1.0f);
-    for (;;) {
-      eng::Vec3 d = to - body.position();
-      d.y = 0;
-      const float left = d.Length();
-      if (left < 0.4f) break;
-      if (left < best - 0.05f) best = left, bestAt = t;
-      if (t - bestAt > 4) {
-        stuck = true;
-        ok = false;
-        break;
-      }
-      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
-      if (!Step() || (!hiding && Revs())) {
-        ok = false;
-        break;
-      }
-    }
-    g.engine.input().SetAxis("Vertical", 0.0f);
-    return ok;
+    const contenttest::Walked end = contenttest::WalkStraight(
+        g.engine, g.Obj("player")->transform(), to, 0.4f, t, [&] { return Step(); },
+        [&] { return !hiding && Revs(); });
+    if (end == contenttest::Walked::Stuck) stuck = true;
+    return end == contenttest::Walked::Arrived;
   }
   bool Revs() {
     if (revsAt < 0 && saw && (saw->Saw_Player || saw->Chasing)) {
@@ -450,28 +412,11 @@ struct ThroughRun : RouteRun {
   // death or when stuck.
   bool Leg(eng::Vec3 to) {
     for (int tries = 0; tries < 40; ++tries) {
-      eng::Transform& body = g.Obj("player")->transform();
-      float best = 1e9f, bestAt = t;
       bool threat = false;
-      g.engine.input().SetAxis("Vertical", 1.0f);
-      for (;;) {
-        eng::Vec3 d = to - body.position();
-        d.y = 0;
-        const float left = d.Length();
-        if (left < 0.4f) break;
-        if (left < best - 0.05f) best = left, bestAt = t;
-        if (t - bestAt > 4) {
-          stuck = true;
-          break;
-        }
-        body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
-        if (!Step()) break;
-        if (Threat()) {
-          threat = true;
-          break;
-        }
-      }
-      g.engine.input().SetAxis("Vertical", 0.0f);
+      const contenttest::Walked end = contenttest::WalkStraight(
+          g.engine, g.Obj("player")->transform(), to, 0.4f, t, [&] { return Step(); },
+          [&] { return threat = Threat(); });
+      if (end == contenttest::Walked::Stuck) stuck = true;
       if (stuck || Down()) return false;
       if (!threat) return true;
       ++hides;

@@ -509,6 +509,28 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
   }
 }
 
+// Two more of the hospital's places, on an engine of their own: the chained exit, its boards
+// between the corridor's walls rather than into them, and the ward's curtain hanging in pleats
+// rather than as a sheet's edge.
+TEST_F(Shot, HospitalExitAndCurtainMatchTheirReferencePictures) {
+  struct View {
+    const char* name;
+    eng::Vec3 at;
+    float yaw;
+  };
+  const View views[] = {{"hospital_exit", {12.0f, 0.91f, 0.6f}, 95}, {"hospital_curtain", {-13.2f, 0.91f, -3.2f}, 140}};
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/hospital.json")));
+  ASSERT_EQ(engine_->log().configErrors(), 0);
+  for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    engine_->scene()->FindById("player")->transform().SetPositionAndRotation(v.at, eng::Quat::Euler(0, v.yaw, 0));
+    for (int i = 0; i < 10; ++i) engine_->Frame(0.02f);
+    Capture(2);
+    ExpectMatchesReference(std::string("chapters/") + v.name);
+  }
+}
+
 // The hospital at the default brightness with the torch off: from where the player wakes, the
 // corridor down to the exit reads without it (its floor and walls in the lamps' pools), the EXIT
 // sign glows green over the chained exit at its far end, and the room numbers by the doors glow;
