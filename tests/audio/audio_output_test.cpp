@@ -11,14 +11,18 @@
 #include "audio/audio_rig.h"
 #include "platform/reverb_zone.h"
 
-// Counts the test program's allocations while a test asks (the 32-sources frame).
-// The replacement operators pair malloc with free; GCC cannot see that through them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Counts the test program's allocations while a test asks (the 32-sources frame). The
+// address sanitizer keeps operator new to itself: under it the count is not kept.
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 }  // namespace
-
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+// The replacement operators pair malloc with free; GCC cannot see that through them.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -26,6 +30,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -230,6 +235,7 @@ TEST(Mix, TheLimiterHoldsALoudMoment) {
 }
 
 TEST(Mix, AFrameWith32SoundsPlayingAllocatesNothing) {
+  if (!kCountsAllocations) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   Rig r;
   if (!r.Open()) GTEST_SKIP() << "no OpenAL loopback on this machine";
   std::string more = R"(, {"id": "wall", "position": [0, 1.5, 4], "components": [{"type": "BoxCollider", "size": [6, 3, 0.2]}]},
