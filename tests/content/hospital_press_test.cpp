@@ -1,10 +1,13 @@
 // Presses in the hospital as a newcomer makes them: at a door 1.5 m off, wherever the aim meets
 // its leaf, the door answers (never "Too far"); a key that unlocks a door says so and the next
 // press opens it; a padlock aimed at over a bed is the padlock, while the bed alone still hides.
+// And the objective's line that comes during the lift's black is seen after it.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/script_calls.h"
+#include "flow/objective.h"
 #include "platform/input.h"
 #include "player/interact.h"
 #include "player/inventory.h"
@@ -128,6 +131,37 @@ TEST(HospitalPress, APadlockAimedAtOverABedIsThePadlockTheBedAloneStillHides) {
     EXPECT_EQ(h.Get<PlayerController>("player")->hidePlace.get() != nullptr, k.hides);
     if (!k.hides) EXPECT_EQ(h.Message(), k.message);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The lift's ride up: stepping out upstairs moves the objective on while the screen is black; the
+// line shows once the black has lifted, for its whole time, and not under the black.
+TEST(HospitalObjective, TheLineReachedDuringTheLiftsBlackShowsAfterIt) {
+  Hospital h;
+  auto* objective = h.Get<Objective>("objective");
+  objective->Reach(7);  // the lift
+  h.Seconds(8.0f);      // that line has come and gone
+  ASSERT_FALSE(h.Obj("objective_panel")->activeSelf());
+  h.Stand(h.Obj("lift_bottom")->transform().position(), 0);
+  ASSERT_TRUE(game::CallOperationOn(*h.Obj("lift_up"), "ElevatorScript", "StartElevator"));
+  bool sawBlack = false, shownUnderBlack = false;
+  for (int i = 0; i < 200 && !(sawBlack && !h.Obj("lift_black")->activeSelf()); ++i) {
+    h.engine.Frame(kDt);
+    const bool black = h.Obj("lift_black")->activeSelf();
+    sawBlack |= black;
+    shownUnderBlack |= black && h.Obj("objective_panel")->activeInHierarchy();
+  }
+  ASSERT_TRUE(sawBlack);
+  EXPECT_EQ(objective->step, 8) << "upstairs";
+  EXPECT_FALSE(shownUnderBlack);
+  h.engine.Frame(kDt);
+  EXPECT_TRUE(h.Obj("objective_panel")->activeInHierarchy()) << "shown once the black has lifted";
+  EXPECT_EQ(h.Get<eng::Label>("objective_text")->text().rfind("You are upstairs.", 0), 0u);
+  h.Seconds(6.5f);
+  EXPECT_TRUE(h.Obj("objective_panel")->activeInHierarchy()) << "for its whole time";
 }
 
 }  // namespace
