@@ -214,6 +214,71 @@ TEST(WoodsGraves, AHeldItemLostAtADeathTakesTheObjectiveBackToTheLineThatGetsIt)
   }
 }
 
+// The opened tool chest has nothing left to do: the dot does not light over it for nothing. Aimed
+// at anywhere on it, the aim finds the shovel it holds (and a press takes it) or nothing.
+TEST(WoodsGraves, TheOpenedToolChestLightsTheDotOnlyForTheShovelInIt) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(3.2f);
+  Hold(g, "key_chest", kChestKey);
+  const eng::Transform& chest = g.Obj("tool_chest")->transform();
+  const eng::Vec3 front = chest.TransformPoint({0, 0, 1.1f});
+  StandAndAim(g, {front.x, 0, front.z}, chest.position() + eng::Vec3(0, 0.4f, 0));
+  g.Use();
+  g.Seconds(1.0f);
+  ASSERT_TRUE(g.Get<Lock>("tool_chest")->isOpen);
+  auto* interact = g.Get<Interact>("camera");
+  int shovel = 0;
+  for (eng::Vec3 stand : {eng::Vec3(0, 0, 1.1f), eng::Vec3(0.9f, 0, 0.9f), eng::Vec3(-0.9f, 0, 0.9f), eng::Vec3(0, 0, 1.8f)})
+    for (float x : {-0.5f, -0.25f, 0.0f, 0.25f, 0.5f})
+      for (float y : {0.15f, 0.35f, 0.55f}) {
+        SCOPED_TRACE("from (" + std::to_string(stand.x) + ", " + std::to_string(stand.z) + ") at (" + std::to_string(x) +
+                     ", " + std::to_string(y) + ")");
+        const eng::Vec3 at = chest.TransformPoint(stand);
+        StandAndAim(g, {at.x, 0, at.z}, chest.TransformPoint({x, y, 0.2f}));
+        eng::GameObject* aimed = Aimed(g);
+        EXPECT_NE(aimed, g.Obj("tool_chest")) << "the dot lights over the opened chest, and a press does nothing";
+        if (aimed == g.Obj("shovel")) ++shovel;
+        EXPECT_EQ(interact->aimingAtUsable, aimed != nullptr);
+      }
+  EXPECT_GT(shovel, 0) << "aimed at the chest, the aim never finds the shovel in it";
+}
+
+// The shovel lost at a death lies again in the open tool chest, as big as it was, and is taken from
+// there as the first time: the objective goes back to the chest's line and on again.
+TEST(WoodsGraves, TheShovelLostAtADeathIsTakenAgainFromItsChest) {
+  Game g(1);
+  ASSERT_TRUE(g.LoadIndex(3));
+  g.Seconds(3.2f);
+  auto* objective = g.Get<Objective>("objective");
+  auto* inv = g.Get<Inventory>("player");
+  objective->Reach(kOpenToolChest);
+  Hold(g, "key_chest", kChestKey);
+  const eng::Transform& chest = g.Obj("tool_chest")->transform();
+  const eng::Vec3 front = chest.TransformPoint({0, 0, 1.1f});
+  StandAndAim(g, {front.x, 0, front.z}, chest.position() + eng::Vec3(0, 0.4f, 0));
+  g.Use();
+  g.Seconds(1.0f);
+  ASSERT_TRUE(g.Get<Lock>("tool_chest")->isOpen);
+  eng::Transform& shovel = g.Obj("shovel")->transform();
+  const eng::Vec3 blade = shovel.TransformPoint({0, 0, -0.42f}), size = shovel.lossyScale();
+  StandAndAim(g, {front.x, 0, front.z}, blade);
+  g.Use();
+  g.Seconds(0.2f);
+  ASSERT_EQ(inv->CurrentItemID, kShovel);
+  EXPECT_EQ(objective->step, kFindGraves);
+  g.Get<GameControll>("gc")->LoseHeldItem();
+  EXPECT_EQ(objective->step, kOpenToolChest);
+  EXPECT_LT(eng::Vec3::Distance(shovel.TransformPoint({0, 0, -0.42f}), blade), 0.01f) << "not back where it lay";
+  EXPECT_LT(eng::Vec3::Distance(shovel.lossyScale(), size), 0.01f) << "back at another size";
+  StandAndAim(g, {front.x, 0, front.z}, blade);
+  EXPECT_EQ(Aimed(g), g.Obj("shovel"));
+  g.Use();
+  g.Seconds(0.2f);
+  EXPECT_EQ(inv->CurrentItemID, kShovel) << "the returned shovel is not taken again";
+  EXPECT_EQ(objective->step, kFindGraves);
+}
+
 // The trunks: (x, z, radius) of every trunk's capsule.
 struct Trunk {
   eng::GameObject* object;
