@@ -394,8 +394,9 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     touch_button("btn_interact", "touch_actions", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact",
                  tr("Use", "Usar", "Usar"), 40, active=False)
     touch_button("btn_crouch", "touch_actions", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
-    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=TOUCH_TEXT))
-    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=TOUCH_TEXT), active=False)
+    # Sized to stay inside the round button in every language ("Levantarse").
+    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 21, color=TOUCH_TEXT))
+    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 21, color=TOUCH_TEXT), active=False)
     touch_button("btn_drop", "touch_actions", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop",
                  tr("Drop", "Largar", "Soltar"), 26, active=False)
     touch_button("btn_unhide", "touch_actions", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
@@ -486,8 +487,9 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
             parent = "pause_panel" if panel == "pause" else "tips"
             ui(panel + "_objective_title", parent, at(0.5, 1, 0, -24, 1500, 44, pivot=[0.5, 1]),
                label(tr("Objective", "Objetivo", "Objetivo"), 26, color=[0.7, 0.66, 0.58, 1]))
-            ui(panel + "_objective", parent, at(0.5, 1, 0, -66, 1500, 56, pivot=[0.5, 1]),
-               label("", 32, color=[0.95, 0.88, 0.62, 1]))
+            # Two lines: the longer objectives wrap.
+            ui(panel + "_objective", parent, at(0.5, 1, 0, -66, 1500, 76, pivot=[0.5, 1]),
+               label("", 28, color=[0.95, 0.88, 0.62, 1]))
 
     ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label(win_text, 56))
