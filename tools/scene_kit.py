@@ -358,6 +358,10 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
     o("flashlight", name="Flashlight", parent="arms", position=arms["lens"], components=[
         {"type": "Light", "lightType": "Spot", "color": [1, 0.93, 0.8], "intensity": 3.2, "range": 16, "spotAngle": 46},
         {"type": "FlashlightScript"}])
+    # The torch key and button: the arms come up with the torch lit whatever the menu's option was.
+    o("torch_switch", parent="player", components=[
+        {"type": "TorchSwitch", "arms": "@arms", "flashlight": "@flashlight:FlashlightScript",
+         "player": "@player:PlayerController"}])
     # The held item sits in the right hand (it sways with the arms, and stays when they are off);
     # a dropped one is let go ahead, clear of the capsule.
     for h, turn in HANDS:
@@ -376,7 +380,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
     ui("hud", "canvas", FULL, {"type": "TouchControls", "buttons": "@touch_buttons", "player": "@player:PlayerController",
                                "controls": ["@joystick:UIRect", "@btn_interact:UIRect", "@btn_crouch:UIRect",
-                                            "@btn_drop:UIRect", "@btn_unhide:UIRect", "@btn_pause:UIRect",
+                                            "@btn_drop:UIRect", "@btn_unhide:UIRect", "@btn_pause:UIRect", "@btn_torch:UIRect",
                                             "@btn_tips:UIRect"],
                                "touchOnly": ["@joystick", "@touch_actions"]})
     ui("look_field", "hud", {"anchorMin": [0.4, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -401,6 +405,8 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
                  tr("Drop", "Largar", "Soltar"), 26, active=False)
     touch_button("btn_unhide", "touch_actions", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
                  tr("Leave", "Sair", "Salir"), 30, active=False)
+    touch_button("btn_torch", "touch_actions", at(1, 0, -560, 70, 110, 110, pivot=[1, 0]), "Torch",
+                 tr("Torch", "Lanterna", "Linterna"), 20)
     touch_button("btn_pause", "touch_buttons", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
     ui("btn_tips", "touch_buttons", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), dict(TOUCH_DISC),
        {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},

@@ -17,7 +17,8 @@ struct Default {
 constexpr Default kDefaults[] = {
     {"Interact", "E, F, Return", "a"},   {"Crouch", "C, Left Ctrl", "b"},
     {"Drop", "Q, G", "y"},               {"Unhide", "Space", "x"},
-    {"Pause", "Escape, P", "start"},     {"Horizontal", "A, Left / D, Right", "leftx"},
+    {"Pause", "Escape, P", "start"},     {"Torch", "T", "leftshoulder"},
+    {"Horizontal", "A, Left / D, Right", "leftx"},
     {"Vertical", "S, Down / W, Up", "lefty"},
 };
 

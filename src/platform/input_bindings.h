@@ -17,9 +17,9 @@ namespace eng {
 class Prefs;
 
 struct InputBindings {
-  static constexpr int kButtons = 5, kAxes = 2;
+  static constexpr int kButtons = 6, kAxes = 2;
   static constexpr int kMaxKeys = 4;  // per button, or per direction of an axis
-  static constexpr const char* kButtonNames[kButtons] = {"Interact", "Crouch", "Drop", "Unhide", "Pause"};
+  static constexpr const char* kButtonNames[kButtons] = {"Interact", "Crouch", "Drop", "Unhide", "Pause", "Torch"};
   static constexpr const char* kAxisNames[kAxes] = {"Horizontal", "Vertical"};
 
   // The defaults (the README's controls table).
