@@ -405,8 +405,8 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
                  tr("Drop", "Largar", "Soltar"), 26, active=False)
     touch_button("btn_unhide", "touch_actions", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
                  tr("Leave", "Sair", "Salir"), 30, active=False)
-    touch_button("btn_torch", "touch_actions", at(1, 0, -560, 70, 110, 110, pivot=[1, 0]), "Torch",
-                 tr("Torch", "Lanterna", "Linterna"), 20)
+    touch_button("btn_torch", "touch_actions", at(1, 1, -260, -40, 90, 90, pivot=[1, 1]), "Torch",
+                 tr("Torch", "Lanterna", "Linterna"), 17)
     touch_button("btn_pause", "touch_buttons", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
     ui("btn_tips", "touch_buttons", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), dict(TOUCH_DISC),
        {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
@@ -458,17 +458,27 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "CloseTips"}])
 
     ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
-    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 360, 900, 120), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
-    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 230, 300, 60), label(tr("Volume", "Volume", "Volumen"), 36, align=2))
-    ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 230, 600, 50),
+    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 300, 900, 100), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
+    # The sliders apply as they move (the game controller) and show their values; the menu's
+    # settings have the same ones.
+    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 215, 300, 60), label(tr("Volume", "Volume", "Volumen"), 36, align=2))
+    ui("volume_value", "pause_panel", at(0.5, 0.5, 565, 215, 140, 60), label("", 32, align=0))
+    ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 215, 600, 50),
        {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
-        "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
-    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 130, 300, 60), label(tr("Sensitivity", "Sensibilidade", "Sensibilidad"), 36, align=2))
-    ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 130, 600, 50),
+        "onValueChanged": [{"target": "@volume_slider:PreferenceSlider", "call": "Apply"},
+                           {"target": "@gc:GameControll", "call": "ConfigureApply"}]},
+       {"type": "PreferenceSlider", "slider": "@volume_slider:Slider", "key": "Volume", "defaultValue": 1,
+        "valueLabel": "@volume_value:Label", "displayScale": 100, "valueSuffix": " %"})
+    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 135, 300, 60), label(tr("Sensitivity", "Sensibilidade", "Sensibilidad"), 36, align=2))
+    ui("sens_value", "pause_panel", at(0.5, 0.5, 565, 135, 140, 60), label("", 32, align=0))
+    ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 135, 600, 50),
        {"type": "Slider", "minValue": 10, "maxValue": 150, "value": 50, "wholeNumbers": True,
-        "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
+        "onValueChanged": [{"target": "@sens_slider:PreferenceSlider", "call": "Apply"},
+                           {"target": "@gc:GameControll", "call": "ConfigureApply"}]},
+       {"type": "PreferenceSlider", "slider": "@sens_slider:Slider", "key": "Sensitivity", "defaultValue": 50,
+        "valueLabel": "@sens_value:Label", "storeFloat": True})
     # Captions: an option of its own, also in the main menu's settings.
-    ui("btn_captions", "pause_panel", at(0.5, 0.5, 0, 20, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+    ui("btn_captions", "pause_panel", at(0.5, 0.5, 0, 45, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
        {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
                                       {"target": "@btn_captions:PrefToggle", "call": "Toggle"}]},
        {"type": "PrefToggle", "key": "Captions", "defaultValue": 1,
@@ -477,14 +487,23 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("captions_off", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
     ui("captions_on", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
        active=False)
-    button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), tr("Apply", "Aplicar", "Aplicar"), [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
-    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}],
+    # Every setting applies as it changes: no Apply. Look inversion in its place.
+    ui("btn_invert", "pause_panel", at(0.5, 0.5, 0, -50, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
+                                      {"target": "@btn_invert:PrefToggle", "call": "Toggle"}]},
+       {"type": "PrefToggle", "key": "InvertLook", "defaultValue": 0,
+        "OFF_ON": ["@invert_off", "@invert_on"]})
+    ui("btn_invert_label", "btn_invert", at(0.5, 0.5, -40, 0, 320, 80), label(tr("Invert look", "Inverter olhar", "Invertir vista"), 34))
+    ui("invert_off", "btn_invert", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
+    ui("invert_on", "btn_invert", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
+       active=False)
+    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -145, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}],
            cancel=True)
-    button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
+    button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -240, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
            [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
     # The help (what the view's own "?" opens): with the pointer held (a mouse, a pad) the pause menu
     # is the way to it. It leaves the pause for the help, which holds the time itself.
-    button("btn_help", "pause_panel", at(0.5, 0.5, 0, -410, 420, 90), tr("Help", "Ajuda", "Ayuda"),
+    button("btn_help", "pause_panel", at(0.5, 0.5, 0, -335, 420, 90), tr("Help", "Ajuda", "Ayuda"),
            [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:GameControll", "call": "OpenTips"}])
 
     if objective:

@@ -112,8 +112,12 @@ void PlayerController::CameraRotation(bool panelOpen) {
   const float width = engine().screenWidth();
   const float perPixel =
       mouseSensetivity / kLookFrameRate * (width > 0 ? kLookReferenceWidth / width : 1.0f);
+  if (engine().prefs().revision() != invertRevision_) {
+    invertRevision_ = engine().prefs().revision();
+    invertLook_ = game::keys::Get(engine().prefs(), game::keys::kInvertLook) == 1;
+  }
   float yawDelta = LookAxis.x * perPixel;
-  float pitchDelta = LookAxis.y * perPixel;
+  float pitchDelta = (invertLook_ ? -LookAxis.y : LookAxis.y) * perPixel;
   clampY += yawDelta;
   clampX += pitchDelta;
 

@@ -3,7 +3,7 @@
 // label draws it, fits its rectangle (no word wider, no more lines than its
 // height holds), and no two labels showing on the same panel draw over each
 // other. The menu's chapter and difficulty descriptions are measured for
-// every choice. Text is measured with the shipped font; no display is needed.
+// every choice, and each explanation of its options. Text is measured with the shipped font; no display is needed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "content/shipped_game.h"
+#include "flow/game_controll.h"
 #include "flow/main_menu_manager_script.h"
+#include "flow/option_help.h"
 #include "platform/ui.h"
 #include "render/font.h"
 
@@ -99,19 +101,25 @@ std::vector<std::string> Faults(render::FontCache& fonts, shipped::Game& g) {
     if (!d.fault.empty()) out.push_back(name + " \"" + label->text() + "\": " + d.fault);
     if (label->gameObject().activeInHierarchy() && label->color.a > 0) shown.push_back(d);
   }
-  // A label's text over a button it is not on.
+  // A label's text over a button or a slider it is not on (a slider's knob stands out of its
+  // rectangle by half its size at either end).
   for (eng::Component* c : g.engine.scene()->components()) {
     auto* button = dynamic_cast<eng::Button*>(c);
-    if (!button || !button->gameObject().activeInHierarchy()) continue;
-    const auto* rect = button->gameObject().GetComponent<eng::UIRect>();
+    auto* slider = dynamic_cast<eng::Slider*>(c);
+    if ((!button && !slider) || !c->gameObject().activeInHierarchy()) continue;
+    const auto* rect = c->gameObject().GetComponent<eng::UIRect>();
     eng::Rect r;
     if (!rect || !rect->ScreenRect(r)) continue;
+    if (slider) {
+      r.x -= r.height * 0.45f;
+      r.width += r.height * 0.9f;
+    }
     for (const Drawn& d : shown) {
       const eng::GameObject& o = d.label->gameObject();
       bool on = false;
-      for (const eng::GameObject* p = &o; p && !on; p = p->parent()) on = p == &button->gameObject();
-      if (on || Sheet(&o) != Sheet(&button->gameObject()) || !Overlap(d.box, r)) continue;
-      out.push_back(o.traceName() + " \"" + d.label->text() + "\" over the button " + button->gameObject().traceName());
+      for (const eng::GameObject* p = &o; p && !on; p = p->parent()) on = p == &c->gameObject();
+      if (on || Sheet(&o) != Sheet(&c->gameObject()) || !Overlap(d.box, r)) continue;
+      out.push_back(o.traceName() + " \"" + d.label->text() + "\" over the control " + c->gameObject().traceName());
     }
   }
   for (size_t i = 0; i < shown.size(); ++i)
@@ -127,6 +135,18 @@ std::vector<std::string> Faults(render::FontCache& fonts, shipped::Game& g) {
 
 void Expect(render::FontCache& fonts, shipped::Game& g, const std::string& where) {
   for (const std::string& f : Faults(fonts, g)) ADD_FAILURE() << where << ": " << f;
+}
+
+// Each line of the scene's option explanations, shown in turn.
+void ExpectEveryExplanation(render::FontCache& fonts, shipped::Game& g, const std::string& where) {
+  for (eng::Component* c : g.engine.scene()->components()) {
+    auto* help = dynamic_cast<OptionHelp*>(c);
+    if (!help || !help->gameObject().activeInHierarchy()) continue;
+    for (const OptionHelpRow& row : help->options) {
+      help->Explain(row.option);
+      Expect(fonts, g, where + ", " + row.option + " explained");
+    }
+  }
 }
 
 TEST(LabelFit, EveryLabelOfEverySceneFitsInEachLanguageAndScreen) {
@@ -148,6 +168,17 @@ TEST(LabelFit, EveryLabelOfEverySceneFitsInEachLanguageAndScreen) {
         Expect(fonts, g, where + " at start");
         g.Seconds(4.0f);
         Expect(fonts, g, where + " 4 s in");
+        if (auto* gc = g.Get<GameControll>("gc")) {
+          // The panels a player opens: the pause menu, the help.
+          gc->PauseGame();
+          g.Seconds(0.1f);
+          Expect(fonts, g, where + ", paused");
+          gc->PauseGame();
+          gc->OpenTips();
+          g.Seconds(0.1f);
+          Expect(fonts, g, where + ", help");
+          gc->CloseTips();
+        }
         if (auto* menu = g.Get<MainMenuManagerScript>("menu")) {
           for (const char* screenId : {"brightnessScreen", "mainMessage", "devMessage"})
             if (eng::GameObject* o = g.Obj(screenId)) {
@@ -158,9 +189,11 @@ TEST(LabelFit, EveryLabelOfEverySceneFitsInEachLanguageAndScreen) {
           menu->OpenQuality();
           g.Seconds(1.0f);
           Expect(fonts, g, where + ", settings");
+          ExpectEveryExplanation(fonts, g, where + ", settings");
           menu->CloseQuality();
           menu->OpenGamePanel();
           g.Seconds(1.0f);
+          ExpectEveryExplanation(fonts, g, where + ", chapters");
           for (int chapter = 0; chapter < 4; ++chapter)
             for (int difficulty = 0; difficulty < 3; ++difficulty) {
               menu->ChangeChapter(chapter);
