@@ -2,6 +2,7 @@
 // "horror doc" writes the components doc, "horror fmt" lays out scene files;
 // "horror --help" lists the options.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ int WriteComponentsDoc(const std::vector<std::string>& args) {
     return 2;
   }
   std::string path = args.empty() ? std::string(HORROR_CONTENT_DIR) + "/../docs/components.md" : args[0];
+  // The file goes into a folder that is there: a mistyped path must not leave new folders about.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::fprintf(stderr, "horror doc: cannot write %s: no folder %s\n", path.c_str(), folder.string().c_str());
+    return 2;
+  }
   std::string error;
   if (!eng::Files::WriteTextAtomic(path, eng::ComponentsDoc(eng::Registry::Get()), error)) {
     std::fprintf(stderr, "horror doc: %s\n", error.c_str());
