@@ -457,7 +457,10 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
        label(by_device(tips_text)["touch"], 36), device_text(tips_text))
     button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "CloseTips"}])
 
-    ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
+    # The pause menu lies over every other panel of the canvas (the note, the help, the captions,
+    # a chapter's keypads, the death's fade and blood), wherever they are declared; only the
+    # loading cover lies over it.
+    ui("pause_panel", "canvas", dict(FULL, drawOrder=10), {"type": "Panel", "color": [0, 0, 0, 0.9]}, active=False)
     ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 300, 900, 100), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
     # The sliders apply as they move (the game controller) and show their values; the menu's
     # settings have the same ones.
@@ -520,7 +523,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label(win_text, 56))
     button("win_menu", "win_panel", at(0.5, 0.5, 0, -200, 420, 90), tr("Main menu", "Menu principal", "Menú principal"), [{"target": "@gc:GameControll", "call": "MainMenuExit", "arg": 0}])
 
-    ui("cover", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
+    ui("cover", "canvas", dict(FULL, drawOrder=20), {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("cover_slider", "cover", at(0.5, 0.2, 0, 0, 900, 30), {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False})
     ui("cover_value", "cover", at(0.5, 0.2, 0, 60, 300, 60), label("0%", 36))
 

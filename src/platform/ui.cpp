@@ -298,7 +298,7 @@ void CollectTargets(GameObject* o, Vec2 screen, GameObject*& hit) {
       if (r->ScreenRect(sr) && sr.Contains(screen)) hit = o;
     }
   }
-  for (GameObject* c : o->children()) CollectTargets(c, screen, hit);
+  ForChildrenInDrawOrder(*o, [&](GameObject& c) { CollectTargets(&c, screen, hit); });
 }
 
 GameObject* HandlerObject(GameObject* o) {
@@ -403,7 +403,7 @@ void UiSystem::CollectIn(GameObject* o, int sheet, bool rootCounts, int& order) 
     sheetObjects_.push_back(o);
     inner = order++;
   }
-  for (GameObject* c : o->children()) CollectIn(c, inner, rootCounts && inner < 0, order);
+  ForChildrenInDrawOrder(*o, [&](GameObject& c) { CollectIn(&c, inner, rootCounts && inner < 0, order); });
 }
 
 void UiSystem::CollectFocusables() {
@@ -664,7 +664,8 @@ void UIRect::Reflect(TypeBuilder<UIRect>& t) {
       .field("anchorMax", &UIRect::anchorMax)
       .field("pivot", &UIRect::pivot)
       .field("sizeDelta", &UIRect::sizeDelta)
-      .field("anchoredPosition", &UIRect::anchoredPosition);
+      .field("anchoredPosition", &UIRect::anchoredPosition)
+      .field("drawOrder", &UIRect::drawOrder);
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {

@@ -170,7 +170,7 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
   const auto* button = o.GetComponent<eng::Button>();
   const bool dims = button && !button->interactable && !dimming_;
   if (dims) dimming_ = true;
-  for (eng::GameObject* child : o.children()) DrawTree(engine, *child);
+  eng::ForChildrenInDrawOrder(o, [&](eng::GameObject& child) { DrawTree(engine, child); });
   if (dims) dimming_ = false;
   if (&o == focused_ && rect && rect->ScreenRect(r)) {
     eng::Canvas* cv = rect->canvas();
