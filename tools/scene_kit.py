@@ -433,13 +433,13 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
         ui("objective_text", "objective_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
            label("", 30, align=0, color=[0.95, 0.88, 0.62, 1]))
 
-    # Captions of the sounds that matter, at the top of the view under the objective's line, large and
-    # backed for a phone.
+    # Captions of the sounds that matter, large and backed for a phone, at the bottom of the view above
+    # the message line, as subtitles are: clear of the objective and the goal in the top left corner.
     ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",
                                     "listener": "@camera", "watched": ["@chase_music:AudioSource"],
                                     "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
                                                for s, t in CAPTIONED_SOUNDS]})
-    ui("captions_panel", "captions", at(0.5, 1, 0, -210 if objective else -40, 1100, 170, pivot=[0.5, 1]),
+    ui("captions_panel", "captions", at(0.5, 0, 0, 150, 900, 170, pivot=[0.5, 0]),
        {"type": "Panel", "color": [0, 0, 0, 0.62], "raycastTarget": False}, active=False)
     ui("captions_text", "captions_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
        label("", 42, color=[0.96, 0.94, 0.88, 1]))
@@ -448,8 +448,9 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("note_paper", "note_system", at(0.5, 0.5, 0, 0, 1000, 800), {"type": "Panel", "color": [0.82, 0.78, 0.66, 1]})
     ui("note_title", "note_paper", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -30], "sizeDelta": [-80, 80]},
        label("", 44, color=[0.15, 0.08, 0.05, 1]))
+    # The text starts under the title, however short it is.
     ui("note_text", "note_paper", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, -20], "sizeDelta": [-100, -260]},
-       label("", 32, align=0, color=[0.15, 0.1, 0.08, 1]))
+       dict(label("", 32, align=0, color=[0.15, 0.1, 0.08, 1]), verticalAlignment=1))
     button("note_close", "note_paper", at(0.5, 0, 0, 40, 260, 80, pivot=[0.5, 0]), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "HideNote"}])
 
     ui("tips", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.8]}, active=False)

@@ -690,6 +690,7 @@ void Label::Reflect(TypeBuilder<Label>& t) {
       .field("raycastTarget", &Label::raycastTarget)
       .field("fontSize", &Label::fontSize)
       .field("alignment", &Label::alignment)
+      .field("verticalAlignment", &Label::verticalAlignment)
       .field("font", &Label::font);
 }
 

@@ -159,6 +159,9 @@ class Label : public Graphic {
   float fontSize = 32;
   // 0 left, 1 centre, 2 right.
   int alignment = 0;
+  // 0 the lines centred in the rectangle's height, 1 from its top (a note's text under its title).
+  // A text taller than the rectangle starts at its top either way.
+  int verticalAlignment = 0;
   std::string font;  // content-relative font file, "" for the default
   Label() { raycastTarget = false; }
 

@@ -290,7 +290,7 @@ void UiRenderer::DrawLabel(eng::Engine& engine, const eng::Label& label, const R
   FontCache::WrapLines(*face, cps, pixels, r.width, lines);
   // Centred vertically when it fits, else from the top so the start shows.
   const float blockH = lineH * static_cast<float>(lines.size());
-  float top = blockH <= r.height ? r.y + (r.height + blockH) / 2 : r.y + r.height;
+  float top = blockH <= r.height && label.verticalAlignment != 1 ? r.y + (r.height + blockH) / 2 : r.y + r.height;
   Use(fonts_.texture(), true);
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];

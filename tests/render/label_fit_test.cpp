@@ -56,7 +56,8 @@ Drawn Measure(render::FontCache& fonts, eng::Engine& engine, const eng::Label& l
   for (const auto& l : lines) widest = std::max(widest, l.width);
   const float height = lineH * static_cast<float>(lines.size());
   const float x = label.alignment == 1 ? r.x + (r.width - widest) / 2 : label.alignment == 2 ? r.x + r.width - widest : r.x;
-  d.box = {x, r.y + (r.height - std::min(height, r.height)) / 2, widest, std::min(height, r.height)};
+  const float shown = std::min(height, r.height);
+  d.box = {x, label.verticalAlignment == 1 ? r.y + r.height - shown : r.y + (r.height - shown) / 2, widest, shown};
   // On a round button the text keeps inside the circle (the ellipse in the rectangle).
   const eng::GameObject* parent = label.gameObject().parent();
   const auto* round = parent ? parent->GetComponent<eng::Image>() : nullptr;
@@ -168,6 +169,24 @@ TEST(LabelFit, EveryLabelOfEverySceneFitsInEachLanguageAndScreen) {
         Expect(fonts, g, where + " at start");
         g.Seconds(4.0f);
         Expect(fonts, g, where + " 4 s in");
+        // Three lines of captions at once, with the objective and the first-minute goal: the captions
+        // cover neither.
+        if (eng::GameObject* captions = g.Obj("captions_panel")) {
+          captions->SetActive(true);
+          g.Get<eng::Label>("captions_text")->SetText(
+              "Footsteps, close, on your left\nA door opens, ahead of you\nWhispers, behind you");
+          eng::Rect cr, pr;
+          ASSERT_TRUE(captions->GetComponent<eng::UIRect>()->ScreenRect(cr));
+          for (const char* id : {"goal_panel", "objective_panel"}) {
+            eng::GameObject* panel = g.Obj(id);
+            if (!panel) continue;
+            panel->SetActive(true);
+            if (panel->activeInHierarchy() && panel->GetComponent<eng::UIRect>()->ScreenRect(pr) && Overlap(cr, pr))
+              ADD_FAILURE() << where << ": the captions cover " << id;
+          }
+          Expect(fonts, g, where + ", captions");
+          captions->SetActive(false);
+        }
         if (auto* gc = g.Get<GameControll>("gc")) {
           // The panels a player opens: the pause menu, the help.
           gc->PauseGame();
