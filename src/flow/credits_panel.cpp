@@ -141,6 +141,13 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Columns for whoever reads the file, not the player: the game's own names and where files lie.
+bool NotShown(const std::string& column) {
+  for (const char* n : {"game name", "file", "files", "path", "original file", "original path", "game file"})
+    if (column == n) return true;
+  return false;
+}
+
 // A table read whole: its column names and rows; written out as entries once it ends.
 class Table {
  public:
@@ -152,7 +159,7 @@ class Table {
     for (size_t i = 0; i < names_.size(); ++i) {
       const std::string& n = names_[i];
       if (EndsWith(n, "_pt") || EndsWith(n, "_es")) continue;
-      if (n == "game name") continue;
+      if (NotShown(n)) continue;
       if (n == "creator" || n == "author" || n == "authors") author_ = static_cast<int>(i);
       else if (n == "licence" || n == "license") licence_ = static_cast<int>(i);
       else if (n == "source" || n == "catalogue" || n == "package") source_ = static_cast<int>(i);
@@ -220,7 +227,7 @@ class Table {
   std::vector<int> Shown() const {
     std::vector<int> c;
     for (size_t i = 0; i < names_.size(); ++i)
-      if (!EndsWith(names_[i], "_pt") && !EndsWith(names_[i], "_es") && names_[i] != "game name")
+      if (!EndsWith(names_[i], "_pt") && !EndsWith(names_[i], "_es") && !NotShown(names_[i]))
         c.push_back(static_cast<int>(i));
     return c;
   }

@@ -11,7 +11,8 @@
 // Portuguese or Spanish of column "X" (used where not empty). A table with an
 // author ("creator", "author") or a "licence" column lists its works grouped
 // by source, author and licence, one line a group: "Door, Chair: by Scopia,
-// licence CC BY 3.0" ("game name" and unknown columns are not shown); any
+// licence CC BY 3.0", further columns in brackets after the work ("game name" and
+// the files' places, "file", "path", "original file", "original path", are not shown); any
 // other table shows one line a row, its cells joined ("CC BY 3.0: https://...").
 #pragma once
 

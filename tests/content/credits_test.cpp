@@ -74,9 +74,10 @@ TEST(CreditsText, MarkdownBecomesReadableEntries) {
       {"a table without authors or licences: one line a row",
        "| name | text | text_pt |\n|---|---|---|\n| CC0 1.0 | https://cc0 | |\n| GPL | the GPL | a GPL |\n",
        Language::Portuguese, {"CC0 1.0: https://cc0", "GPL: a GPL"}},
-      {"unknown columns of a work go beside it", "| sound | file | author | licence |\n|---|---|---|---|\n"
-       "| Scream | scream.ogg | Someone | CC0 1.0 |\n", Language::English,
-       {"Scream (scream.ogg): by Someone, licence CC0 1.0"}},
+      {"other columns of a work go beside it; the files' places never show",
+       "| game name | sound | take | original file | package | author | licence |\n|---|---|---|---|---|---|---|\n"
+       "| scream | Scream | long | sounds/a/scream.ogg | pkg-data | Someone | CC0 1.0 |\n", Language::English,
+       {"Scream (long): by Someone (pkg-data), licence CC0 1.0"}},
       {"a table without a separator keeps its first row and drops the game's names",
        "| a | First | x |\n| b | Second | y |\n\n- item", Language::English,
        {"First \xE2\x80\x94 x", "Second \xE2\x80\x94 y", "\xE2\x80\xA2 item"}},

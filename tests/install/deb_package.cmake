@@ -43,8 +43,9 @@ if(NOT rc EQUAL 0 OR NOT lines MATCHES "\"name\":\"MainMenu\"")
   message(FATAL_ERROR "the packaged game does not play to its menu (${rc}): ${o} ${e}")
 endif()
 
+# A sanitizer build's package is for its test alone: lintian judges the one a release is made from.
 find_program(LINTIAN lintian)
-if(LINTIAN)
+if(LINTIAN AND NOT SANITIZED)
   execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${deb} OUTPUT_VARIABLE report ERROR_VARIABLE noise)
   if(report MATCHES "(^|\n)E: ")
     message(FATAL_ERROR "lintian reports errors:\n${report}")
