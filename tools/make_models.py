@@ -616,6 +616,8 @@ LICENCE_TEXTS = [
     ("CC BY 3.0", ("https://creativecommons.org/licenses/by/3.0/",) * 3),
     ("CC BY 3.0 US", ("https://creativecommons.org/licenses/by/3.0/us/",) * 3),
     ("CC0 1.0", ("https://creativecommons.org/publicdomain/zero/1.0/",) * 3),
+    ("CC BY-SA 3.0", ("https://creativecommons.org/licenses/by-sa/3.0/",) * 3),
+    ("BSD-3-Clause", ("https://opensource.org/license/bsd-3-clause",) * 3),
     ("GPL-2+", ("https://www.gnu.org/licenses/old-licenses/gpl-2.0.html (on Debian: /usr/share/common-licenses/GPL-2)",
                 "https://www.gnu.org/licenses/old-licenses/gpl-2.0.html (no Debian: /usr/share/common-licenses/GPL-2)",
                 "https://www.gnu.org/licenses/old-licenses/gpl-2.0.html (en Debian: /usr/share/common-licenses/GPL-2)")),

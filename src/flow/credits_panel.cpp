@@ -72,6 +72,14 @@ std::string RowText(const std::vector<std::string>& cells) {
   return out;
 }
 
+// The byte where code point `n` of `s` begins (its size when it has fewer).
+size_t ByteOfCodePoint(const std::string& s, size_t n) {
+  size_t seen = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((s[i] & 0xC0) != 0x80 && seen++ == n) return i;
+  return s.size();
+}
+
 size_t CodePoints(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
@@ -148,6 +156,25 @@ bool NotShown(const std::string& column) {
   return false;
 }
 
+// A cell as the player reads it: a bracket that names a Debian package or a tool of the source
+// tree ("Red Eclipse (package redeclipse-data, data/x.ogg)") is for the file's readers.
+std::string ForThePlayer(std::string cell) {
+  for (size_t open = cell.find('('); open != std::string::npos; open = cell.find('(', open)) {
+    const size_t close = cell.find(')', open);
+    if (close == std::string::npos) break;
+    const std::string inside = cell.substr(open + 1, close - open - 1);
+    if (inside.find("package ") == std::string::npos && inside.find("tools/") == std::string::npos) {
+      open = close;
+      continue;
+    }
+    size_t from = open;
+    while (from > 0 && cell[from - 1] == ' ') --from;
+    cell.erase(from, close + 1 - from);
+    open = from;
+  }
+  return cell;
+}
+
 // A table read whole: its column names and rows; written out as entries once it ends.
 class Table {
  public:
@@ -194,6 +221,7 @@ class Table {
     // Works grouped by who made them, where from and under which licence, in the order first seen.
     struct Group {
       std::string source, author, licence, works;
+      std::vector<std::string> seen;  // a work cut from several files has a row for each: named once
     };
     std::vector<Group> groups;
     for (const std::vector<std::string>& cells : rows_) {
@@ -205,8 +233,9 @@ class Table {
         return x.source == source && x.author == author && x.licence == licence;
       });
       if (g == groups.end()) {
-        groups.push_back({source, author, licence, work});
-      } else if (!work.empty()) {
+        groups.push_back({source, author, licence, work, {work}});
+      } else if (!work.empty() && std::find(g->seen.begin(), g->seen.end(), work) == g->seen.end()) {
+        g->seen.push_back(work);
         g->works += g->works.empty() ? work : ", " + work;
       }
     }
@@ -237,9 +266,9 @@ class Table {
     if (lang_ > 0) {
       const std::string name = names_[static_cast<size_t>(column)] + (lang_ == 1 ? "_pt" : "_es");
       for (size_t i = 0; i < names_.size() && i < cells.size(); ++i)
-        if (names_[i] == name && !cells[i].empty()) return cells[i];
+        if (names_[i] == name && !cells[i].empty()) return ForThePlayer(cells[i]);
     }
-    return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : "";
+    return static_cast<size_t>(column) < cells.size() ? ForThePlayer(cells[static_cast<size_t>(column)]) : "";
   }
 
   int lang_;
@@ -330,12 +359,24 @@ std::vector<std::string> CreditsPages(const std::vector<CreditsEntry>& entries, 
   std::string page;
   size_t used = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const CreditsEntry& e = entries[i];
+    CreditsEntry e = entries[i];
     const size_t gap = e.heading && used > 0 ? 1 : 0;
-    // A heading needs room for the first entry under it as well.
+    // A heading needs room for the first lines of the entry under it as well.
     const size_t follow = e.heading && i + 1 < entries.size() ? linesOf(entries[i + 1]) : 0;
-    const size_t need = gap + linesOf(e) + std::min(follow, perPage - 1);
+    const size_t need = gap + linesOf(e) + std::min({follow, perPage - 1, size_t{2}});
     if (used > 0 && used + need > perPage) {
+      // A long entry starts in the room left and goes on over the page (at a space), rather
+      // than leaving the page half empty.
+      const size_t room = perPage - used;
+      size_t cut = std::string::npos;
+      if (!e.heading && room >= 2 && linesOf(e) > room) {
+        const size_t at = ByteOfCodePoint(e.text, room * perLine);
+        cut = e.text.rfind(' ', at);
+      }
+      if (cut != std::string::npos && cut > 0) {
+        page += "\n" + e.text.substr(0, cut);
+        e.text.erase(0, cut + 1);
+      }
       pages.push_back(page);
       page.clear();
       used = 0;

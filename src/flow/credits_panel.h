@@ -37,9 +37,11 @@ struct CreditsEntry {
 std::vector<CreditsEntry> CreditsEntries(const std::string& markdown, eng::Language language = eng::Language::English);
 
 // `entries` laid out in pages of at most `linesPerPage` lines, an entry taking
-// as many lines as its text needs at `charsPerLine` characters (an entry
-// longer than a page gets a page of its own). Entries are kept whole and a
-// heading never ends a page.
+// as many lines as its text needs at `charsPerLine` characters. An entry that
+// does not fit in the room left starts there anyway when two lines or more are
+// left and goes on over the page, broken at a space; an entry longer than a
+// page gets pages of its own. A heading never ends a page: it goes on with the
+// first lines under it.
 std::vector<std::string> CreditsPages(const std::vector<CreditsEntry>& entries, int linesPerPage, int charsPerLine);
 
 class CreditsPanel : public eng::Component {

@@ -3,6 +3,7 @@
 // listed work behind its button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,14 @@ TEST(CreditsText, MarkdownBecomesReadableEntries) {
       {"a language the game has no words of reads English", kModels, Language::Other,
        {"# MODELS", "Hospital bed, Door: by Scopia, licence CC BY 3.0",
         "Wheelchair: by Bgamage (BlendSwap), licence CC BY 3.0"}},
+      {"a work from several files is named once; brackets naming a package or a tool are not shown",
+       "| game name | sound | source | creator | licence |\n|---|---|---|---|---|\n"
+       "| a.wav | Steps | Red Eclipse (package redeclipse-data, data/a.ogg) | the Team | CC BY-SA 3.0 |\n"
+       "| b.wav | Steps | Red Eclipse (package redeclipse-data, data/b.ogg) | the Team | CC BY-SA 3.0 |\n"
+       "| c.wav | Wind (slowed) | Red Eclipse (package redeclipse-data, data/c.ogg) | the Team | CC BY-SA 3.0 |\n"
+       "| d.wav | Hum | The Ward (made by tools/make.sh) | us | ours |\n",
+       Language::English,
+       {"Steps, Wind (slowed): by the Team (Red Eclipse), licence CC BY-SA 3.0", "Hum: by us (The Ward), licence ours"}},
       {"a table without authors or licences: one line a row",
        "| name | text | text_pt |\n|---|---|---|\n| CC0 1.0 | https://cc0 | |\n| GPL | the GPL | a GPL |\n",
        Language::Portuguese, {"CC0 1.0: https://cc0", "GPL: a GPL"}},
@@ -109,6 +118,10 @@ TEST(CreditsText, PagesHoldWholeEntriesAndNoHeadingEndsAPage) {
       {"a blank line before a heading", {e("a"), e("H", true), e("b")}, 4, 10, {"a\n\nH\nb"}},
       {"a heading moves on with its first entry", {e("a"), e("b"), e("H", true), e("c")}, 4, 10, {"a\nb", "H\nc"}},
       {"a long entry counts its wrapped lines", {e("a"), e("0123456789012345")}, 2, 10, {"a", "0123456789012345"}},
+      {"a long entry fills the room left and goes on over the page, at a space",
+       {e("a"), e("aaaa bbbb cccc dddd eeee")}, 3, 10, {"a\naaaa bbbb cccc dddd", "eeee"}},
+      {"one line left is not enough to start a long entry", {e("a"), e("b"), e("aaaa bbbb cccc")}, 3, 10,
+       {"a\nb", "aaaa bbbb cccc"}},
       {"an entry longer than a page gets its own", {e("0123456789012345678901234"), e("b")}, 2, 10,
        {"0123456789012345678901234", "b"}},
       {"wide characters count once", {e("\xC3\xA9\xC3\xA9\xC3\xA9"), e("b")}, 2, 3, {"\xC3\xA9\xC3\xA9\xC3\xA9\nb"}},
@@ -162,7 +175,22 @@ TEST(CreditsPanel, TheMenuShowsEveryWorkOfTheCreditsInThePlayersLanguage) {
     auto* previous = g.Get<eng::Button>("creditsPrevious");
     const int count = static_cast<int>(credits->pages().size());
     ASSERT_GE(count, 2);
-    EXPECT_LE(count, 8) << "pages too many for what they hold";
+    // No half-empty pages: each but the last holds at least half a page of lines (as the label
+    // wraps them at the panel's characters a line).
+    for (int i = 0; i + 1 < count; ++i) {
+      const std::string& text = credits->pages()[static_cast<size_t>(i)];
+      int lines = 0;
+      size_t from = 0;
+      for (;;) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        const long chars = std::count_if(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(end),
+                                         [](char ch) { return (ch & 0xC0) != 0x80; });
+        lines += std::max(1, static_cast<int>((chars + credits->charsPerLine - 1) / credits->charsPerLine));
+        if (end == text.size()) break;
+        from = end + 1;
+      }
+      EXPECT_GE(lines, credits->linesPerPage / 2) << "page " << i + 1 << ":\n" << text;
+    }
     EXPECT_FALSE(previous->interactable);
     std::string shown;
     for (int i = 0; i < count; ++i) {
