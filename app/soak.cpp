@@ -37,6 +37,7 @@ struct Settings {
   int runs = 1;  // per chapter and difficulty
   long long seed = 1;
   std::string keep;  // where the scripts of faulty runs are copied
+  std::string traces;  // where each run's trace is written ("" for none)
   bool verbose = false;
 };
 
@@ -156,7 +157,7 @@ bool Walks(std::string_view mode) {
 }
 
 RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed, const std::string& scriptFile,
-                  const std::string& contentDir) {
+                  const std::string& contentDir, const std::string& tracePath) {
   RunResult r;
   char tmpl[] = "/tmp/horror-soak-XXXXXX";
   if (!mkdtemp(tmpl)) {
@@ -182,6 +183,11 @@ RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed
     eo.screenWidth = kScreenW;
     eo.screenHeight = kScreenH;
     eng::Engine engine(eo);
+    if (!tracePath.empty() && !engine.trace().Open(tracePath, err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      r.exitStatus = 2;
+      return r;
+    }
     engine.prefs().Open(dataDir + "/prefs.json");
     engine.prefs().Seed("Dificuldade", difficulty);
     engine.prefs().Seed("GhostMode", 0);
@@ -301,6 +307,7 @@ int RunSoak(const std::vector<std::string>& args, const std::string& contentDir)
     else if (a == "--runs" && ok) ok = (st.runs = std::atoi(v.c_str())) > 0;
     else if (a == "--seed" && ok) ok = (st.seed = std::atoll(v.c_str())) >= 0;
     else if (a == "--keep" && ok) st.keep = v;
+    else if (a == "--traces" && ok) st.traces = v;
     else if (a == "--verbose") {
       st.verbose = true;
       continue;
@@ -308,7 +315,7 @@ int RunSoak(const std::vector<std::string>& args, const std::string& contentDir)
     if (!ok) {
       std::fprintf(stderr,
                    "usage: horror soak [--chapters 2,3,4,5] [--difficulties 1,2] [--minutes M] [--runs N] "
-                   "[--seed S] [--keep DIR] [--verbose]\n");
+                   "[--seed S] [--keep DIR] [--traces DIR] [--verbose]\n");
       return 2;
     }
     ++i;
@@ -334,7 +341,12 @@ int RunSoak(const std::vector<std::string>& args, const std::string& contentDir)
         std::printf("run %d: chapter %d, difficulty %d, seed %llu ...", runs + 1, chapter, difficulty,
                     static_cast<unsigned long long>(seed));
         std::fflush(stdout);
-        RunResult r = PlayOne(st, chapter, difficulty, seed, file, contentDir);
+        std::string trace;
+        if (!st.traces.empty()) {
+          std::filesystem::create_directories(st.traces);
+          trace = st.traces + "/" + name + "l";
+        }
+        RunResult r = PlayOne(st, chapter, difficulty, seed, file, contentDir, trace);
         ++runs;
         seconds += r.seconds;
         left += r.restarts;
