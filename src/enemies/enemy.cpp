@@ -1,5 +1,7 @@
 #include "enemies/enemy.h"
 
+#include <algorithm>
+
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "common/script_calls.h"
@@ -21,6 +23,9 @@ constexpr float kSearchReach = 2.0f;
 // Snapping radii onto the navigation mesh: where the point is stored, and where it is walked to.
 constexpr float kStoreSnap = 1.0f;
 constexpr float kWalkSnap = 1.5f;
+// A search whose walk has got no nearer than this for that long has gone as near as it can.
+constexpr float kSearchProgress = 0.25f;
+constexpr double kSearchStallSeconds = 3.0;
 constexpr float kScreamSeconds = 2.0f;
 constexpr float kDoorRay = 1.0f;
 // The open catch strikes once the camera is this close to looking at the head.
@@ -274,15 +279,36 @@ eng::Routine Enemy::WaitLostTime(float seconds) {
 void Enemy::CheckLastPoint() {
   if (seePlayer || !lastSawPoint || searchState != kSearchFree) return;
   lastSawPoint = Snap(*lastSawPoint, kWalkSnap);
+  // Whether the last frame left it walking there (a stand at its waypoint may have held it instead).
+  const bool walkingThere =
+      agent && agent->enabled() && eng::Vec3::Distance(agent->destination(), *lastSawPoint) < 0.01f;
+  // The way left along its path (a detour may lead away from the point for a while).
+  const float pathLeft = walkingThere ? agent->remainingDistance() : 0.0f;
+  if (!walkingThere) searchWatch_.reset();
   EnemySetDestination(*lastSawPoint);
-  if (DistanceTo(*lastSawPoint) <= kSearchReach) {
+  if (DistanceTo(*lastSawPoint) <= kSearchReach || (walkingThere && SearchStalled(*lastSawPoint, pathLeft))) {
     eng::Vec3 here = transform().position();
     EnemySetDestination(here);
     lastSawPoint.reset();
+    searchWatch_.reset();
     searchState = kSearchAtPoint;
     SetAnimBool(kPatrol, true);
     StartRoutine(WaitAtSearchedPoint());
   }
+}
+
+// A point no path reaches (beyond a cell's bars, say) is walked to as near as
+// the mesh goes; standing there, it would never be reached and the stalker
+// would search it for good. Once the walk has stopped getting nearer for a
+// while, it is as reached as it can be.
+bool Enemy::SearchStalled(eng::Vec3 point, float d) {
+  const double now = engine().time().time();
+  const bool samePoint = searchWatch_ && eng::Vec3::Distance(searchWatch_->point, point) <= kSearchReach;
+  if (!samePoint || d < searchWatch_->nearest - kSearchProgress || walkSpeed <= 0) {
+    searchWatch_ = SearchWatch{point, std::min(d, samePoint ? searchWatch_->nearest : d), now};
+    return false;
+  }
+  return now - searchWatch_->since >= kSearchStallSeconds;
 }
 
 void Enemy::PatrolWayPoints() {

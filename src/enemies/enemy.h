@@ -157,6 +157,10 @@ class Enemy : public eng::Component {
   bool PlayerRaycast();
   bool PlayerFOV();
   void CheckLastPoint();
+  // Whether the walk to the point to search has stopped getting nearer:
+  // `pathLeft`, the way left along its path there, has not shrunk for a while.
+  // Asked only while the stalker walks there (not held at a waypoint).
+  bool SearchStalled(eng::Vec3 point, float pathLeft);
   void PatrolWayPoints();
   void DoorCheck();
   void EnemySetDestination(eng::Vec3 pos);
@@ -206,6 +210,13 @@ class Enemy : public eng::Component {
   // Scene time at which following the player after sight was lost ends
   // (WaitLostTime); negative while no such wait runs.
   double followEndsAt_ = -1;
+  // The walk to the point to search: the nearest it got, and since when.
+  struct SearchWatch {
+    eng::Vec3 point;
+    float nearest = 0;
+    double since = 0;
+  };
+  std::optional<SearchWatch> searchWatch_;
   // The object was switched off, which dropped every routine.
   bool routinesDropped_ = false;
 };
