@@ -38,6 +38,7 @@ struct Settings {
   long long seed = 1;
   std::string keep;  // where the scripts of faulty runs are copied
   std::string traces;  // where each run's trace is written ("" for none)
+  bool keepAll = false;  // --keep keeps every run's script, not only the faulty ones
   bool verbose = false;
 };
 
@@ -76,6 +77,8 @@ std::string RandomScript(uint64_t seed, int difficulty, double seconds) {
     first = false;
   };
   auto pos = [](double x, double y) { return "[" + Num(x) + ", " + Num(y) + "]"; };
+  // Lives enough for the whole run, in the script itself so that its replay in the simulator plays the same.
+  step(0.1, "\"set\": \"@gc:GameControll\", \"field\": \"lifeCount\", \"value\": 1000000");
   static const char* kPresses[] = {"Interact", "Crouch", "Drop", "Unhide"};
   double t = 0.3;
   while (t < seconds) {
@@ -240,7 +243,8 @@ RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed
       if (step <= 0) continue;  // paused: nothing can move
       r.seconds += step;
       if (gc && lastLives >= 0 && gc->lifeCount < lastLives) ++r.deaths;
-      if (gc && gc->lifeCount < 3) gc->lifeCount = 1000;  // a soak plays on; a game over would end it
+      // A soak plays on (the script's lives are the first scene's; a restarted chapter starts with its own).
+      if (gc && gc->lifeCount < 3) gc->lifeCount = 1000;
       lastLives = gc ? gc->lifeCount : -1;
 
       auto* pc = scene->FindComponent<PlayerController>();
@@ -308,6 +312,10 @@ int RunSoak(const std::vector<std::string>& args, const std::string& contentDir)
     else if (a == "--seed" && ok) ok = (st.seed = std::atoll(v.c_str())) >= 0;
     else if (a == "--keep" && ok) st.keep = v;
     else if (a == "--traces" && ok) st.traces = v;
+    else if (a == "--keep-all") {
+      st.keepAll = true;
+      continue;
+    }
     else if (a == "--verbose") {
       st.verbose = true;
       continue;
@@ -315,7 +323,7 @@ int RunSoak(const std::vector<std::string>& args, const std::string& contentDir)
     if (!ok) {
       std::fprintf(stderr,
                    "usage: horror soak [--chapters 2,3,4,5] [--difficulties 1,2] [--minutes M] [--runs N] "
-                   "[--seed S] [--keep DIR] [--traces DIR] [--verbose]\n");
+                   "[--seed S] [--keep DIR] [--keep-all] [--traces DIR] [--verbose]\n");
       return 2;
     }
     ++i;
@@ -355,12 +363,13 @@ int RunSoak(const std::vector<std::string>& args, const std::string& contentDir)
         for (const Fault& f : r.faults) std::printf("  FAULT at t %.2f: %s\n", f.t, f.what.c_str());
         if (r.exitStatus) ++bad;
         if (!r.faults.empty() || r.exitStatus) ++faulty;
-        if (!r.faults.empty() || r.exitStatus || (r.restarts && st.verbose)) {
+        if (!r.faults.empty() || r.exitStatus || (r.restarts && st.verbose) || st.keepAll) {
           if (!st.keep.empty()) {
             std::filesystem::create_directories(st.keep);
             std::error_code ec;
             std::filesystem::copy_file(file, st.keep + "/" + name, std::filesystem::copy_options::overwrite_existing, ec);
-            std::printf("  replay: horror sim %d --script %s/%s --trace -\n", chapter, st.keep.c_str(), name.c_str());
+            std::printf("  replay: horror sim %d --script %s/%s --trace -%s\n", chapter, st.keep.c_str(), name.c_str(),
+                        r.restarts ? " (the same run up to its first restart)" : "");
           }
         }
         std::fflush(stdout);

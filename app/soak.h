@@ -10,7 +10,7 @@
 namespace app {
 
 // horror soak [--chapters 2,3,4,5] [--difficulties 1,2] [--minutes M] [--runs N]
-//             [--seed S] [--keep DIR] [--traces DIR] [--verbose]
+//             [--seed S] [--keep DIR] [--keep-all] [--traces DIR] [--verbose]
 // Exit status: 0 with no fault, 1 with one or more, 2 for bad arguments.
 int RunSoak(const std::vector<std::string>& args, const std::string& contentDir);
 
