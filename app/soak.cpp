@@ -277,12 +277,13 @@ RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed
         caughtFor = 0;
       }
       if (auto* c = scene->FindComponent<ChainsawManScript>(); c && c->isActiveAndEnabled()) {
-        const bool walking = c->in_game && !c->Resting_after_Chase;
+        const ChainsawManScript::Mode mode = c->state();
+        const bool walking = mode == ChainsawManScript::Mode::Patrol || mode == ChainsawManScript::Mode::Sprint;
         if (sawStill.Update(walking, c->transform().position(), now, kThreatMoved) > kStillLimit) {
           const eng::Vec3 p = c->transform().position();
-          fault(3, now, std::string("the chainsaw stalker has stood still for 60 s ") +
-                            (c->Chasing ? "running" : "walking") + " at [" + Num(p.x) + ", " + Num(p.y) + ", " +
-                            Num(p.z) + "]");
+          fault(3, now, "the chainsaw stalker has stood still for 60 s in \"" +
+                            std::string(ChainsawManScript::ModeName(mode)) + "\" at [" + Num(p.x) + ", " + Num(p.y) +
+                            ", " + Num(p.z) + "]");
         }
       } else {
         sawStill.Reset();
