@@ -512,9 +512,10 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
            [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
     # The help (what the view's own "?" opens): with the pointer held (a mouse, a pad) the pause menu
-    # is the way to it. It leaves the pause for the help, which holds the time itself.
+    # is the way to it. It leaves the pause for the help, which holds the time itself (opened first, so
+    # time and the pointer stay held across the change).
     button("btn_help", "pause_panel", at(0.5, 0.5, 0, -410, 420, 90), tr("Help", "Ajuda", "Ayuda"),
-           [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:GameControll", "call": "OpenTips"}])
+           [{"target": "@gc:GameControll", "call": "OpenTips"}, {"target": "@gc:GameControll", "call": "PauseGame"}])
 
     if objective:
         # The objective on demand: the current line at the top of the pause menu and of the help.
