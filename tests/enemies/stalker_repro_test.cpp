@@ -11,6 +11,10 @@
 //   and that stopped the wait that ends the following. No mode of it outlasts
 //   its written time: following lostTime, standing at a searched point
 //   patrolTime, the scream 2 s.
+// - On hard in the prison it sensed the player moving near it, at a point no
+//   path reaches, walked as near as the mesh goes and stood there searching
+//   it for good, a few metres from him (recorded by the soak, tools' random
+//   play): a search that gets no nearer ends as if the point were reached.
 // The hospital's were recorded before the player woke at the fork of its wings
 // and the stalker's round kept to the corridor's east half: they replay on the
 // chapter with its spawn and waypoints put back where they were then (the
@@ -58,6 +62,7 @@ const Repro kRepros[] = {
     {"stalker-frozen-after-trap-death.json", 2, "\"object\":\"spider\",\"trigger\":\"Attack\"", 91,
      &kHospitalAsRecorded},
     {"stalker-stands-beside-player.json", 2, "\"mode\":\"follow\"", 115, &kHospitalAsRecorded},
+    {"stalker-searches-beyond-reach.json", 5, "\"mode\":\"search\"", 600},
 };
 
 // The recording with the layout's steps first, written beside the trace; the recording's own path
@@ -167,6 +172,20 @@ TEST_P(StalkerRepro, AfterEveryRespawnItWalksAndNoModeOutlastsItsWrittenTime) {
     EXPECT_GT(moved, 1.0f) << "the stalker stands still for 20 s after the respawn at t = " << at;
   }
   EXPECT_GT(checked, 0) << "a respawn with the stalker probed after it";
+
+  // A search walks: it never stands still for long in it (the walk gets no
+  // nearer for 3 s at most before the point counts as reached).
+  for (size_t i = 0; i < modes.size(); ++i) {
+    if (modes[i].mode != "search") continue;
+    const double until = i + 1 < modes.size() ? modes[i + 1].t : Time(lines.back());
+    const Probe* still = nullptr;
+    for (const Probe& p : stalkerAt) {
+      if (p.t < modes[i].t || p.t > until) continue;
+      if (!still || Dist(p.at, still->at) > 0.3f) still = &p;
+      EXPECT_LE(p.t - still->t, 6.0) << "the stalker stands still in \"search\" from t = " << still->t;
+      if (p.t - still->t > 6.0) break;
+    }
+  }
 
   // It gives up in its written times: no following, stand at a searched point
   // or scream lasts longer.
