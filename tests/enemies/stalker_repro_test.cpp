@@ -53,6 +53,9 @@ struct Repro {
   const char* killer;  // a fragment of the trace line that shows the situation it recorded
   double seconds;      // real seconds to run: the recording and a little after
   const Layout* asRecorded = nullptr;  // where the chapter's moved objects stood then
+  // A copy of the chapter's scene as it was recorded in (tests/fixtures/repro/), for a recording of
+  // random input that only leads to its situation in that layout; nullptr: the shipped chapter.
+  const char* sceneAsRecorded = nullptr;
 };
 
 void PrintTo(const Repro& r, std::ostream* os) { *os << r.script; }
@@ -62,7 +65,7 @@ const Repro kRepros[] = {
     {"stalker-frozen-after-trap-death.json", 2, "\"object\":\"spider\",\"trigger\":\"Attack\"", 91,
      &kHospitalAsRecorded},
     {"stalker-stands-beside-player.json", 2, "\"mode\":\"follow\"", 115, &kHospitalAsRecorded},
-    {"stalker-searches-beyond-reach.json", 5, "\"mode\":\"search\"", 600},
+    {"stalker-searches-beyond-reach.json", 5, "\"mode\":\"search\"", 600, nullptr, "prison-as-recorded.json"},
 };
 
 // The recording with the layout's steps first, written beside the trace; the recording's own path
@@ -130,7 +133,9 @@ TEST_P(StalkerRepro, AfterEveryRespawnItWalksAndNoModeOutlastsItsWrittenTime) {
   ASSERT_FALSE(c.stalker.empty()) << "scene " << r.scene << " has a game controller with its stalker";
   const std::string script = ScriptAsRecorded(r);
   const std::string trace = ::testing::TempDir() + "repro_" + r.script + "l";
-  ASSERT_EQ(testsupport::RunSim(std::to_string(r.scene) + " --script " + script + " --seconds " +
+  const std::string scene = r.sceneAsRecorded ? std::string(HORROR_TEST_FIXTURES) + "/repro/" + r.sceneAsRecorded
+                                              : std::to_string(r.scene);
+  ASSERT_EQ(testsupport::RunSim(scene + " --script " + script + " --seconds " +
                                     std::to_string(r.seconds),
                                 trace),
             0);
