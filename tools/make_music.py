@@ -231,17 +231,19 @@ SECTION = """## Music
 Written as short scores by `tools/make_music.py` and rendered with fluidsynth through the FluidR3
 General MIDI sound font; the game plays them from `music/` (the choir from `sounds/`).
 
-| game name | music | source | creator | licence |
-|---|---|---|---|---|
+| game name | music | source | creator | creator_pt | creator_es | licence | licence_pt | licence_es |
+|---|---|---|---|---|---|---|---|---|
 """
 
 
 def write_credits():
     rows = []
     for name, (_, _, _, _, what) in PIECES.items():
-        rows.append(f"| {name} | {what} | a score by tools/make_music.py, rendered with FluidR3_GM.sf2 "
-                    f"(package fluid-soundfont-gm) | the game's developers; the sound font Frank Wen and contributors | "
-                    f"as the game; the sound font MIT |")
+        rows.append(f"| {name} | {what} | The Ward (a score by tools/make_music.py, rendered with FluidR3_GM.sf2 "
+                    f"of package fluid-soundfont-gm) | the game's developers; the sound font Frank Wen and contributors | "
+                    f"os desenvolvedores do jogo; a fonte de sons, Frank Wen e colaboradores | "
+                    f"los desarrolladores del juego; la fuente de sonidos, Frank Wen y colaboradores | "
+                    f"as the game; the sound font MIT | a do jogo; a fonte de sons, MIT | la del juego; la fuente de sonidos, MIT |")
     text = open(CREDITS, encoding="utf-8").read()
     section = SECTION + "\n".join(rows) + "\n"
     m = re.search(r"^## Music\n.*?(?=^## |\Z)", text, re.S | re.M)

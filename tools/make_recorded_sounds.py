@@ -297,9 +297,10 @@ def credit_rows():
             _, title, author, licence = PACKAGES[pkg]
             author, licence = AUTHORS.get((pkg, member), (author, licence))
             where = f"{member} in freedoom2.wad" if pkg == "freedoom" else member
-            rows.append(f"| {name} | {what} | {title} (package {pkg}, {where}) | {author} | {licence} |")
+            rows.append(f"| {name} | {what} | {title} (package {pkg}, {where}) | {author} | | | {licence} | | |")
     for name, what in SYNTHESIZED.items():
-        rows.append(f"| {name} | {what} | made by tools/make_sounds.sh (sox, espeak-ng) | the game's developers | as the game |")
+        rows.append(f"| {name} | {what} | The Ward (made by tools/make_sounds.sh: sox, espeak-ng) | the game's developers | "
+                    f"os desenvolvedores do jogo | los desarrolladores del juego | as the game | a do jogo | la del juego |")
     return rows
 
 
@@ -308,8 +309,8 @@ SECTION_HEAD = """## Sounds
 Cut from Debian's free game-data packages, trimmed, levelled and converted by
 `tools/make_recorded_sounds.py` (sox; 44.1 kHz mono). A sound cut from several files has a row for each.
 
-| game name | sound | source | creator | licence |
-|---|---|---|---|---|
+| game name | sound | source | creator | creator_pt | creator_es | licence | licence_pt | licence_es |
+|---|---|---|---|---|---|---|---|---|
 """
 
 
