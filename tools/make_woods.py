@@ -376,7 +376,11 @@ def signpost(x, z, arrows, board=None):
 
 WOOD_SURFACE = surface("floor_old_wood", 1.0)
 # At the clearing, where the south path comes in; at the ridge's spur; in the hunter's clearing.
-signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10)), ("ridge", (0, -17))],
+# Each arrow points where the walk to its place goes from the post: the clearing's shed arrow at the
+# mouth of the shed's path on the clearing's rim (the path itself runs on from the clearing's middle,
+# so an arrow along it would send the player into the trees).
+SHED_PATH_MOUTH = (round(9.0 * 14 / math.hypot(14, 10), 2), round(-9.0 * 10 / math.hypot(14, 10), 2))
+signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", SHED_PATH_MOUTH), ("ridge", (0, -17))],
          board=(1.25, -7.2, (0, -14)))
 signpost(3.3, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0)), ("ridge", (-5, -18))],
          board=(1.25, -17.0, (0, -26)))
