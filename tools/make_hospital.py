@@ -301,7 +301,7 @@ def west_rooms():
     dressed("files_n4b", "filing_cabinet", [-15.6, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, -90, 0])
     o("chest_n4", prefab="prefabs/chest.json", position=[-24, 0, 8.5])
     note("note_code", [-21.3, 0.81, 6.4], -10, step=STEP["keypad"], title=
-         tr("Records, for the night staff", "Arquivo, para o plantão noturno", "Archivo, para el turno de noche"),
+         tr("Records, for the night staff", "Registros, para o plantão noturno", "Registros, para el turno de noche"),
          text=tr("The archive is on a keypad now. The code is the ward's old number: %s.\n"
             "The morgue key is in there. Nobody goes to the morgue until the power is cut." % WEST_CODE,
             "O arquivo agora tem um teclado. O código é o número antigo da ala: %s.\n"
@@ -883,7 +883,7 @@ o("padlock_seen", layer=2, position=[12.8, 1, 0], components=[
     {"type": "TriggerEvents", "interactEvent": [reach(STEP["padlock"])]}])
 
 comment("A note on the office desk.")
-note("note", [1.3, 0.81, 6.4], 15, step=STEP["store"], title=("Night shift, ward C", "Plantão noturno, ala C", "Turno de noche, sala C"),
+note("note", [1.3, 0.81, 6.4], 15, step=STEP["store"], title=("Office, night shift", "Escritório, plantão noturno", "Oficina, turno de noche"),
      text=("The patient from room 3 is walking again. We locked the east doors and chained the exit;\n"
       "the padlock key is in ward 2, and ward 2 is locked. The ward key is in the store room cabinet (room 4).\n"
       "If you hear it, hide. Under a bed, in a chest. Do not run.",
@@ -971,6 +971,10 @@ interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right
 OBJECTIVE_STEPS = next(c for d in objs if d.get("id") == "objective" for c in d["components"] if c["type"] == "Objective")
 for line, done in UNLESS_REACHED.items():
     OBJECTIVE_STEPS["steps"][STEP[line]]["unlessReached"] = STEP[done]
+# The lines that have the player take a key: a key lost at a death goes back where it was found, and
+# the objective back to the line that sends him for it (the ward key 1, the padlock key 2, the morgue key 3).
+for line, item in (("store", 1), ("leave", 1), ("padlock_key", 2), ("morgue_key", 3)):
+    OBJECTIVE_STEPS["steps"][STEP[line]]["item"] = item
 # The goal panel keeps the controls; the objective line above it says where to go. Brief, so the
 # first seconds of the view are the player's.
 next(c for d in objs if d.get("id") == "goal" for c in d["components"] if c["type"] == "ChapterGoal")["seconds"] = 4

@@ -1,5 +1,7 @@
 #include "flow/objective.h"
 
+#include <algorithm>
+
 #include "common/script_calls.h"
 #include "platform/engine.h"
 
@@ -7,6 +9,7 @@ void ObjectiveStep::Reflect(eng::TypeBuilder<ObjectiveStep>& t) {
   t.field("text", &ObjectiveStep::text)
       .field("text_pt", &ObjectiveStep::text_pt)
       .field("text_es", &ObjectiveStep::text_es)
+      .field("item", &ObjectiveStep::item)
       .field("unlessReached", &ObjectiveStep::unlessReached);
 }
 
@@ -41,6 +44,19 @@ void Objective::Restore(int n) {
   step = n;
   if (static_cast<size_t>(n) < reached_.size()) reached_[static_cast<size_t>(n)] = 1;
   Refresh();
+}
+
+void Objective::ItemLost(int itemID) {
+  if (itemID <= 0) return;
+  for (int s = std::min(step, static_cast<int>(steps.size())) - 1; s >= 0; --s) {
+    if (steps[static_cast<size_t>(s)].item != itemID) continue;
+    step = s;
+    // A line that has since become untrue gives way here too.
+    PassDone();
+    Refresh();
+    engine().trace().Begin("objective_back").Int("step", step).Int("item", itemID).End();
+    return;
+  }
 }
 
 bool Objective::covered() const {

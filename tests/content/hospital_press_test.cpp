@@ -165,3 +165,32 @@ TEST(HospitalObjective, TheLineReachedDuringTheLiftsBlackShowsAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a death the line is true to what is done: the padlock key lost from the hand goes back to
+// ward 2 and the objective back to the line that sends him there; taken again, the exit's line
+// offers the west wing only if her drawer is still shut.
+TEST(HospitalObjective, AfterADeathTheLineIsTrueToWhatIsDone) {
+  struct Case {
+    const char* name;
+    bool drawerOpen;
+    const char* exitLine;  // the line once the padlock key is taken again
+  } cases[] = {{"west wing done", true, "The padlock key opens the exit: the padlock on the boards"},
+               {"west wing not done", false, "The padlock key opens the exit. Or first the west wing"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Hospital h;
+    auto* objective = h.Get<Objective>("objective");
+    if (k.drawerOpen) objective->Reach(11);  // her drawer opened
+    objective->Reach(13);                    // ward 2 open
+    objective->Reach(14);                    // the padlock key taken
+    EXPECT_EQ(objective->text().rfind(k.exitLine, 0), 0u) << objective->text();
+    objective->ItemLost(2);                  // a death with it in the hand
+    EXPECT_EQ(objective->text(), "Find the padlock key in ward 2.");
+    objective->Reach(14);                    // taken again
+    EXPECT_EQ(objective->text().rfind(k.exitLine, 0), 0u) << objective->text();
+  }
+}
+
+}  // namespace
