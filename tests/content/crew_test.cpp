@@ -198,7 +198,7 @@ TEST(Crew, TheEntitysWhisperWarningAppearanceAndHuntAreCaptionedWithTheirSide) {
     const char* caption;  // the caption that follows it
     bool side;
   } rows[] = {{R"("event":"whisper")", R"("ev":"caption","text":"Whispers")", true},
-              {R"("event":"warning")", R"("ev":"caption","text":"The EMF meter shrieks: hide in the black chest by a room's door!")", false},
+              {R"("event":"warning")", R"("ev":"caption","text":"The EMF meter shrieks: hide in the black chest with yellow bands by a room's door!")", false},
               {R"("event":"appear")", R"("ev":"caption","text":"It appears")", true},
               {R"("object":"entity_body","event":"hunt")", R"("ev":"caption","text":"It is hunting you")", true}};
   for (int captions : {1, 0}) {
