@@ -224,41 +224,76 @@ TEST(Crew, TheEntitysWhisperWarningAppearanceAndHuntAreCaptionedWithTheirSide) {
   }
 }
 
-// The EMF meter on the screen: empty while the entity sleeps, filled to its activity once awake but
-// short of red below the summon's threshold (whatever the draw), full and blinking "HIDE" from the
-// warning until the appearance ends.
+// The EMF meter on the screen reads honestly: empty while the entity sleeps, green and filled to its
+// activity once awake, short of calmTop and never amber below the summon's threshold (whatever the
+// draw); amber once a hunt is due; through the warning a steady climb to full at the appearance, with
+// "HIDE" blinking only for its last hideLead seconds and through the hunt; and a sinking reading, not
+// a drop, when the hunt is over.
 TEST(Crew, TheReaderOnTheScreenShowsTheEntitysActivityAndBlinksWhenItComes) {
   Crew g(2, 1);
   ASSERT_TRUE(g.LoadIndex(4));
   auto* meter = g.Get<EntityMeter>("emf_meter");
   auto* ctl = g.Get<EntityControllerScript>("entity");
+  auto* fill = g.Get<eng::Image>("emf_fill");
   ASSERT_NE(meter, nullptr);
   g.Seconds(30.0f);
   EXPECT_FALSE(ctl->Entity_Awake);
   EXPECT_EQ(meter->level, 0.0f);
-  EXPECT_EQ(g.Get<eng::Image>("emf_fill")->fillAmount, 0.0f);
+  EXPECT_EQ(fill->fillAmount, 0.0f);
   ASSERT_TRUE(g.RunUntilTrace(R"("event":"awake")", 40.0f));
   g.Seconds(2.0f);
   EXPECT_NEAR(meter->level, meter->calmTop * std::min(1.0f, static_cast<float>(ctl->activity) / ctl->appear_tresh), 1e-4f);
-  // The top draw below the threshold fills it to calmTop, no further.
-  ctl->activity = ctl->appear_tresh;
-  g.Seconds(1.0f);
-  EXPECT_NEAR(meter->level, meter->calmTop, 1e-4f);
-  EXPECT_LT(meter->calmTop, 0.7f);
-  ASSERT_TRUE(g.RunUntilTrace(R"("event":"warning")", 200.0f));
-  int shown = 0, hidden = 0;
-  for (int i = 0; i < 100; ++i) {
-    g.Seconds(0.02f);
-    (g.Obj("emf_warning")->activeSelf() ? shown : hidden)++;
+  // Every activity a hunt cannot come of reads green, the top one at calmTop and no further.
+  for (int a = 1; a <= ctl->appear_tresh; ++a) {
+    SCOPED_TRACE(a);
+    ctl->activity = a;  // within the awakening draw's hold (15 s at least): no new draw comes
+    g.Seconds(a == 1 ? 2.0f : 0.5f);
+    EXPECT_NEAR(meter->level, meter->calmTop * static_cast<float>(a) / ctl->appear_tresh, 1e-4f);
+    EXPECT_EQ(meter->phase(), 0);
+    EXPECT_GT(fill->color.g, fill->color.r) << "amber with no hunt due";
+    EXPECT_FALSE(g.Obj("emf_warning")->activeSelf());
   }
-  EXPECT_GT(shown, 10);
-  EXPECT_GT(hidden, 10);
+  EXPECT_LT(meter->calmTop, 0.7f);
+  // From the top of the calm a low draw sinks the bar over seconds rather than at once.
+  ctl->activity = 1;
+  g.Seconds(0.5f);
+  EXPECT_GT(meter->level, meter->calmTop * 0.5f);
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"warning")", 200.0f));
+  const int warned = g.Find(R"("event":"warning")");
+  EXPECT_EQ(meter->phase(), 1);
+  const float length = ctl->warningRemaining();
+  ASSERT_GT(length, meter->hideLead) << "the first warning is longer than the lead of HIDE";
+  // The climb: at every moment of the warning the bar stands where the time gone by puts it, amber
+  // turning red, and "HIDE" shows (blinking) only in the last hideLead seconds.
+  float last = meter->level;
+  int shownEarly = 0, shownLate = 0, hiddenLate = 0;
+  while (g.Find(R"("event":"appear")", warned) < 0 && ctl->warningRemaining() > 0.05f) {
+    g.Seconds(0.02f);
+    const float left = ctl->warningRemaining();
+    if (left <= 0) break;
+    const float want = meter->calmTop + (1.0f - meter->calmTop) * (1.0f - left / length);
+    EXPECT_NEAR(meter->level, want, 0.02f) << left << " s before it appears";
+    EXPECT_GE(meter->level, last - 1e-5f);
+    last = meter->level;
+    EXPECT_GE(fill->color.r, fill->color.g) << "not amber in the warning";
+    const bool shown = g.Obj("emf_warning")->activeSelf();
+    if (left > meter->hideLead + 0.05f) shownEarly += shown;
+    else if (left < meter->hideLead - 0.05f) (shown ? shownLate : hiddenLate)++;
+  }
+  EXPECT_EQ(shownEarly, 0);
+  EXPECT_GT(shownLate, 10);
+  EXPECT_GT(hiddenLate, 10);
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"appear")", 2.0f, warned));
+  g.Seconds(0.1f);
+  EXPECT_EQ(meter->phase(), 2);
   EXPECT_EQ(meter->level, 1.0f);
-  EXPECT_EQ(g.Get<eng::Image>("emf_fill")->fillAmount, 1.0f);
+  EXPECT_EQ(fill->fillAmount, 1.0f);
   ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"leave")", 40.0f));
-  g.Seconds(2.0f);
+  g.Seconds(0.5f);
   EXPECT_FALSE(g.Obj("emf_warning")->activeSelf());
   EXPECT_LT(meter->level, 1.0f);
+  EXPECT_GT(meter->level, meter->calmTop * 0.5f) << "dropped at once";
+  EXPECT_GT(fill->color.g, fill->color.r) << "amber after the hunt";
 }
 
 // After every spawn the entity starts no hunt for its grace, whatever its activity; a hunt under way
