@@ -21,6 +21,7 @@
 #include "flow/game_controll.h"
 #include "flow/save_game_manager.h"
 #include "platform/animation.h"
+#include "platform/meshes.h"
 #include "player/inventory.h"
 #include "world/doors/door.h"
 #include "world/doors/hide_place.h"
@@ -482,6 +483,59 @@ TEST(Crew, EveryRoomHasAChestToHideInByItsDoor) {
     EXPECT_GT(out.z * door.z, 0.0f);
     EXPECT_GT(std::fabs(out.z), 2.5f);
     EXPECT_LT(eng::Vec3::Distance(out, door), 4.0f);
+  }
+}
+
+// One look for the hiding place: every chest or trunk drawn in the house is a hiding chest (no black
+// case a player could press E on in vain), and every hiding chest carries the yellow bands that the
+// notes and the captions name, on its body and on its lid (so they move with it).
+TEST(Crew, EveryChestDrawnIsAHidingChestAndEachHasTheYellowBands) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(0.5f);
+  int chests = 0;
+  for (const auto& obj : g.engine.scene()->objects()) {
+    auto* r = obj->GetComponent<eng::MeshRenderer>();
+    if (!r || (r->model.find("trunk") == std::string::npos && r->model.find("chest") == std::string::npos)) continue;
+    SCOPED_TRACE(obj->traceName());
+    ++chests;
+    EXPECT_NE(obj->GetComponentInParent<HidePlace>(), nullptr) << "a chest to look at that is no hiding place";
+  }
+  EXPECT_EQ(chests, 12);
+  for (const char* room : {"g1", "g2", "g3", "g4", "g5", "g6", "u1", "u2", "u3", "u4", "u5", "u6"}) {
+    SCOPED_TRACE(room);
+    const std::string chest = std::string("chest_") + room;
+    for (const std::string& band : {chest + "_band0", chest + "_band1", chest + "_lid_band0", chest + "_lid_band1"}) {
+      eng::GameObject* b = g.Obj(band);
+      ASSERT_NE(b, nullptr) << band;
+      auto* r = b->GetComponent<eng::MeshRenderer>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_GT(r->color.r, 0.8f);
+      EXPECT_GT(r->color.g, 0.6f);
+      EXPECT_LT(r->color.b, 0.3f);
+      EXPECT_EQ(b->GetComponentInParent<HidePlace>(), g.Get<HidePlace>(chest));
+    }
+    EXPECT_EQ(g.Obj(chest + "_lid_cover")->parent(), g.Obj(chest + "/lid"));
+  }
+}
+
+// Every room's door has its sign beside it, its name drawn on both faces.
+TEST(Crew, EveryRoomsDoorHasItsSignBesideIt) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(0.5f);
+  for (const char* room : {"g1", "g2", "g3", "g4", "g5", "g6", "u1", "u2", "u3", "u4", "u5", "u6"}) {
+    SCOPED_TRACE(room);
+    eng::GameObject* sign = g.Obj(std::string("sign_") + room);
+    ASSERT_NE(sign, nullptr);
+    const eng::Vec3 door = g.Obj(std::string("door_") + room)->transform().position();
+    const eng::Vec3 at = sign->transform().position();
+    // Beside its own door, on the same side of the corridor, above the head.
+    EXPECT_LT(std::fabs(at.x - door.x), 1.5f);
+    EXPECT_GT(at.z * door.z, 0.0f);
+    EXPECT_GT(at.y - door.y, 2.0f);
+    // Its name in strokes (each language's line), drawn on both faces.
+    EXPECT_GT(sign->children().size(), 20u);
   }
 }
 
