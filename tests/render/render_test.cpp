@@ -509,6 +509,24 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
   }
 }
 
+// One engine plays every chapter in turn, as a player going on from chapter to chapter does: the
+// hospital drawn after the woods, the crew's building and the prison looks as it does drawn first
+// (each chapter's textures, not plain surfaces once earlier chapters filled the texture store).
+TEST_F(Shot, AChapterDrawnAfterTheOthersKeepsItsTextures) {
+  for (const char* scene : {"scenes/woods.json", "scenes/crew_first_day.json", "scenes/prison.json", "scenes/woods.json"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath(scene)));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    Capture(2);
+  }
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/hospital.json")));
+  for (const char* id : {"player", "spawn"})
+    engine_->scene()->FindById(id)->transform().SetPositionAndRotation({-13, 0.91f, 0}, eng::Quat::Euler(0, 90, 0));
+  for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+  Capture(2);
+  ExpectMatchesReference("chapters/hospital_corridor");
+}
+
 // Two more of the hospital's places, on an engine of their own: the chained exit, its boards
 // between the corridor's walls rather than into them, and the ward's curtain hanging in pleats
 // rather than as a sheet's edge.
