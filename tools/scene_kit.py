@@ -334,8 +334,8 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "AudioSource", "volume": 0.6},
         {"type": "Inventory", "handsPos": ["@" + h for h, _ in HANDS], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
          "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point",
-         # An item held at a death goes back where it was found; the lives screen tells it.
-         "lostLabel": "@lives_item:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
+         # An item held at a death goes back where it was found; the lives screen tells it, the message line after.
+         "lostLabel": "@lives_item:Label", "lostMessage": "@message:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
         {"type": "ClipPlayer", "clips": [
             {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
                 {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},

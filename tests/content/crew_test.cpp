@@ -23,6 +23,7 @@
 #include "platform/animation.h"
 #include "platform/meshes.h"
 #include "player/inventory.h"
+#include "player/player_controller.h"
 #include "world/doors/door.h"
 #include "world/doors/hide_place.h"
 #include "world/puzzles/candle_puzzle_script.h"
@@ -483,6 +484,52 @@ TEST(Crew, EveryRoomHasAChestToHideInByItsDoor) {
     EXPECT_GT(out.z * door.z, 0.0f);
     EXPECT_GT(std::fabs(out.z), 2.5f);
     EXPECT_LT(eng::Vec3::Distance(out, door), 4.0f);
+  }
+}
+
+// A lion key held when the entity kills is told on the lives screen and, since that screen goes by
+// in three seconds, again on the message line after the respawn, long enough to read; it lies back
+// in the chapel's box, to be taken again.
+TEST(Crew, ALionKeyLostToTheEntityIsToldOnTheLivesScreenAndAfterTheRespawn) {
+  struct Case {
+    const char* language;
+    const char* told;
+  } cases[] = {{"en", "You dropped the lion key (mane). It is back where you found it."},
+               {"es", "Se te cayó: llave del león (melena). Ha vuelto a donde estaba."}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.language);
+    Crew g(1);
+    g.engine.device().SetLanguage(k.language);
+    ASSERT_TRUE(g.LoadIndex(4));
+    g.Seconds(3.5f);
+    g.Obj("key_lion_a")->SetActive(true);
+    const eng::Vec3 home = g.Obj("key_lion_a")->transform().position();
+    g.Hold("key_lion_a", 2);
+    // The body out beside him, as at the end of a hunt.
+    eng::GameObject* body = g.Obj("entity_body");
+    body->transform().SetPosition(g.Obj("player")->transform().position() + eng::Vec3(1, 0, 0));
+    body->SetActive(true);
+    g.Seconds(0.1f);
+    g.Get<EntityEnemyScript>("entity_body")->KillPlayer();
+    g.Seconds(0.1f);
+    auto* inv = g.Get<Inventory>("player");
+    EXPECT_EQ(inv->currentItem(), nullptr);
+    EXPECT_EQ(g.Get<eng::Label>("lives_item")->text(), k.told);
+    EXPECT_LT(eng::Vec3::Distance(g.Obj("key_lion_a")->transform().position(), home), 0.05f);
+    auto* pc = g.Get<PlayerController>("player");
+    float waited = 0;
+    while (pc->locked && waited < 15.0f) {
+      g.Seconds(0.1f);
+      waited += 0.1f;
+    }
+    ASSERT_FALSE(pc->locked) << "no respawn";
+    auto* message = g.Get<eng::Label>("message");
+    EXPECT_EQ(g.Get<eng::Label>("lives_item")->text(), "");
+    EXPECT_EQ(message->text(), k.told);
+    g.Seconds(5.5f);
+    EXPECT_EQ(message->text(), k.told) << "gone before it could be read";
+    g.Seconds(2.0f);
+    EXPECT_EQ(message->text(), "");
   }
 }
 
