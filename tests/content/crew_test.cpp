@@ -376,6 +376,57 @@ TEST(Crew, TheObjectiveFollowsTheWayThroughAndNeverGivesACode) {
   g.Get<GameControll>("gc")->HideNote();
 }
 
+// The lines that send the player to a room say where it is, and say it truly: the room named lies
+// where the line puts it, and what the line sends him for is inside it (the recorder that knows the
+// study's code is in the bedroom upstairs; the chapel is the third door on the base's side).
+TEST(Crew, TheObjectiveSaysWhereTheRoomsAreAndTheyAreThere) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(0.5f);
+  auto* obj = g.Get<Objective>("objective");
+  ASSERT_NE(obj, nullptr);
+  ASSERT_EQ(obj->steps.size(), 12u);
+  // A room's floor area: x and z ranges, and whether it is upstairs.
+  struct Room {
+    float x0, x1, z0, z1;
+    bool up;
+  };
+  auto inside = [&](const char* id, const Room& r) {
+    const eng::Vec3 p = g.Obj(id)->transform().position();
+    return p.x > r.x0 && p.x < r.x1 && p.z > r.z0 && p.z < r.z1 && (p.y > kUp - 0.1f) == r.up;
+  };
+  const Room base{-12, -4, 1.5f, 8, false}, archive{-12, -4, -8, -1.5f, false}, chapel{4, 12, 1.5f, 8, false},
+      bedroom{4, 12, 1.5f, 8, true};
+  struct Case {
+    size_t step;
+    std::vector<std::string> words;  // in the English line
+    const char* thing;               // what the line sends him to
+    Room room;
+    const char* door;                // the room's door
+  } cases[] = {{0, {"first door on your left", "CREW BASE"}, "note_day1", base, "door_g1"},
+               {1, {"archive", "across the hall from the base"}, "note_archive", archive, "door_g4"},
+               {2, {"chapel", "third door on the base's side"}, "candle1", chapel, "door_g3"},
+               {4, {"recorder", "bedroom upstairs"}, "note_rec1", bedroom, "door_u3"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.step);
+    const std::string& line = obj->steps[k.step].text;
+    for (const std::string& w : k.words) EXPECT_NE(line.find(w), std::string::npos) << w << " in: " << line;
+    EXPECT_TRUE(inside(k.thing, k.room)) << k.thing;
+    // The room's door opens from the corridor on the room's side, and its sign hangs beside it.
+    const eng::Vec3 door = g.Obj(k.door)->transform().position();
+    EXPECT_GT(door.z * (k.room.z0 + k.room.z1), 0.0f);
+    EXPECT_GT(door.x, k.room.x0);
+    EXPECT_LT(door.x, k.room.x1);
+    ASSERT_NE(g.Obj(std::string("sign_") + (k.door + 5)), nullptr);
+  }
+  // The base's side is the left of a player who comes in by the front door (facing east): north.
+  EXPECT_GT(g.Obj("door_g1")->transform().position().z, 0.0f);
+  // The chapel is the third door on that side, counted from the front door.
+  std::vector<float> north;
+  for (const char* d : {"door_g1", "door_g2", "door_g3"}) north.push_back(g.Obj(d)->transform().position().x);
+  EXPECT_TRUE(std::is_sorted(north.begin(), north.end()));
+}
+
 // The front door's way out asks before the bad ending: the porch's gate warns at a first use and
 // holds; a second use within its seconds lets the player out to ending 8; a warning that lapsed
 // warns again. Once the book burned it opens at once.
