@@ -23,6 +23,7 @@
 #include "render/presenter.h"
 #include "render/reference_picture.h"
 #include "render/window.h"
+#include "render_window.h"
 
 namespace {
 
@@ -36,14 +37,9 @@ struct Pixel {
 class Shot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     window_ = new render::GameWindow();
-    render::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
     std::string err;
-    ASSERT_TRUE(window_->Open(o, err)) << err;
+    ASSERT_TRUE(testrender::OpenHiddenWindow(*window_, kW, kH, err)) << err;
   }
   static void TearDownTestSuite() {
     delete window_;
@@ -51,12 +47,7 @@ class Shot : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(window_ && window_->isOpen());
-    eng::EngineOptions eo;
-    eo.quietLog = true;
-    eo.screenWidth = kW;
-    eo.screenHeight = kH;
-    eo.dataDir = ::testing::TempDir();
-    engine_ = std::make_unique<eng::Engine>(eo);
+    engine_ = testrender::TestEngine(kW, kH, ::testing::TempDir());
     tracePath_ = ::testing::TempDir() + "/render_trace_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
     std::string err;
