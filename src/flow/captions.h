@@ -2,8 +2,10 @@
 // sound whose clip has a row in `sounds` and that reaches the listener shows
 // its text, with the side it comes from, for `seconds`. The newest `lines`
 // captions show at once on a backed panel; a sound heard again refreshes its
-// line rather than adding one. The trace gets every caption shown ("caption":
-// text, side).
+// line rather than adding one. A sound that repeats from one source (a
+// threat's steps) is captioned again only every `renew` seconds, only within
+// its row's `distance`, and with its `near` text once it is close. The trace
+// gets every caption shown ("caption": text, side).
 #pragma once
 
 #include <string>
@@ -19,13 +21,20 @@ class AudioClip;
 class AudioSource;
 }  // namespace eng
 
-// One captioned sound: its clip file and its text in the three languages.
+// One captioned sound: its clip file and its text in the three languages;
+// optionally the farthest it is captioned from (metres, 0 wherever it is heard)
+// and, within `near` metres, another text (the same threat, close).
 struct CaptionSound {
   static void Reflect(eng::TypeBuilder<CaptionSound>& t);
   std::string sound;
   std::string text;
   std::string text_pt;
   std::string text_es;
+  float distance = 0;
+  float near = 0;
+  std::string near_text;
+  std::string near_text_pt;
+  std::string near_text_es;
 };
 
 class Captions : public eng::Component, public game::CaptionSink {
@@ -41,6 +50,7 @@ class Captions : public eng::Component, public game::CaptionSink {
   std::vector<eng::Ref<eng::AudioSource>> watched;
   float seconds = 3.5f;               // how long a caption stays (unscaled)
   float hearing = 0.08f;              // the least gain at the listener that is captioned
+  float renew = 3.0f;                 // the least time between two captions of one source's sound
   int lines = 3;
 
   // The option's preference key (1 on; absent or 0 off).
@@ -74,6 +84,15 @@ class Captions : public eng::Component, public game::CaptionSink {
   void Add(const std::string& en, const std::string& pt, const std::string& es, const char* side);
   void Refresh();
   std::string Format(const Line& l) const;
+  // The sounds captioned lately, by source and row: not again before `left` runs out.
+  struct Recent {
+    const eng::AudioSource* source;
+    const CaptionSound* row;
+    bool near;
+    float left;
+  };
+  bool Renewed(const eng::AudioSource& source, const CaptionSound& row, bool near);
+  std::vector<Recent> recent_;
   std::vector<Line> lines_;
   std::vector<std::string> shownLines_;
   std::vector<bool> wasHeard_;

@@ -31,6 +31,7 @@
 #include "platform/scenes.h"
 #include "platform/ui.h"
 #include "world/doors/door.h"
+#include "world/doors/hide_place.h"
 #include "world/doors/lock.h"
 #include "content/content_game.h"
 
@@ -62,6 +63,33 @@ TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
     ++prefabs;
   }
   EXPECT_GE(prefabs, 5);
+}
+
+// Leaving a hiding place faces out from it, the way one crawled in: in every chapter, the pose
+// after leaving looks away from the furniture (on the ground plane), never along it or back in.
+TEST(Content, EveryHidingPlaceLetsThePlayerOutFacingAwayFromIt) {
+  for (int index : {2, 3, 4, 5}) {
+    SCOPED_TRACE(index);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(index));
+    g.Seconds(0.5f);
+    int places = 0;
+    for (eng::Component* c : g.engine.scene()->components()) {
+      auto* place = dynamic_cast<HidePlace*>(c);
+      if (!place) continue;
+      ++places;
+      SCOPED_TRACE(place->gameObject().id());
+      ASSERT_TRUE(place->outPlace);
+      eng::Vec3 away = place->outPlace->position() - place->transform().position();
+      away.y = 0;
+      eng::Vec3 facing = place->outPlace->forward();
+      facing.y = 0;
+      ASSERT_GT(away.Length(), 0.3f);
+      // Within 45 degrees of straight out.
+      EXPECT_GT(eng::Vec3::Dot(away, facing) / (away.Length() * facing.Length()), 0.7f);
+    }
+    EXPECT_GT(places, 0);
+  }
 }
 
 TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {

@@ -337,9 +337,9 @@ TEST(Prison, ACatchCostsALifeAndTheLastOneEndsOnThePrisonsCard) {
     ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
     g.Get<GameControll>("gc")->lifeCount = lives;
     g.EndGrace();  // what follows the grace after the spawn
-    g.Place({1, 0.91f, -0.9f}, 180, 0);
+    g.Place({4, 0.91f, -0.9f}, 180, 0);
     g.Use();
-    g.Place({1, 0.91f, -2.8f}, 180, 0);
+    g.Place({2.5f, 0.91f, -3.2f}, 200, 0);  // a step in, before him
     g.Seconds(6.0f);
     EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
     g.Seconds(6.0f);
