@@ -92,6 +92,30 @@ TEST(Content, EveryHidingPlaceLetsThePlayerOutFacingAwayFromIt) {
   }
 }
 
+// A chapter with hiding places says how to come out of one: its tips and its first goal name
+// the leave button (its touch label) on a touch screen, and the bound key or pad button
+// elsewhere ("{Unhide}", filled in from the bindings), in every language.
+TEST(Content, TheTipsAndTheGoalSayHowToLeaveAHidingPlace) {
+  struct Case {
+    int index;
+    const char* label;
+  } cases[] = {{2, "tips_text"}, {2, "goal_text"}, {4, "tips_text"}, {4, "goal_text"}, {5, "tips_text"}, {5, "goal_text"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.index << " " << k.label);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(k.index));
+    auto* text = g.Obj(k.label)->GetComponent<eng::DeviceText>();
+    auto* label = g.Obj(k.label)->GetComponent<eng::Label>();
+    ASSERT_TRUE(text && label);
+    const std::pair<eng::Language, const char*> touch[] = {
+        {eng::Language::English, "Leave"}, {eng::Language::Portuguese, "Sair"}, {eng::Language::Spanish, "Salir"}};
+    for (const auto& [language, button] : touch)
+      EXPECT_NE(label->designText(language).find(button), std::string::npos) << label->designText(language);
+    for (const std::string* keys : {&text->keys, &text->keys_pt, &text->keys_es, &text->pad, &text->pad_pt, &text->pad_es})
+      EXPECT_NE(keys->find("{Unhide}"), std::string::npos) << *keys;
+  }
+}
+
 TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {
   struct Case {
     int chapter;  // the menu's chapter button
