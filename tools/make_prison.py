@@ -851,6 +851,11 @@ interface(tr("Get out of the prison.\nLeft stick walks, drag the right side to l
 # The goal panel stays briefly: the objective line above it says what comes next for longer.
 next(c for d in objs if d.get("id") == "goal" for c in d["components"] if c["type"] == "ChapterGoal")["seconds"] = GOAL_SECONDS
 
+# The warden's steps are captioned as far as he sees, no farther: the block is twice that long.
+for row in next(c for d in objs if d.get("id") == "captions" for c in d["components"] if c["type"] == "Captions")["sounds"]:
+    if row["sound"].startswith("sounds/stalker_step"):
+        row["distance"] = 14
+
 comment("The keypads' panels and the lift's dark: over the interface.")
 keypad_panel("keypad_panel", "key", "keypad")
 keypad_panel("safe_panel", "safe_key", "safe_keypad")

@@ -259,8 +259,8 @@ def reverb_zones(zones):
 
 
 # The sounds worth a caption, with what a player who cannot hear them should read; a threat's steps
-# only within 10 m (they repeat all the while it walks), and read otherwise within 4 m.
-STEPS_NEAR = {"distance": 10, "near": 4, "near_text": tr("Heavy footsteps, close", "Passos pesados, perto",
+# read otherwise within 4 m (a chapter may also cap how far they are captioned: Captions' rows' "distance").
+STEPS_NEAR = {"near": 4, "near_text": tr("Heavy footsteps, close", "Passos pesados, perto",
                                                           "Pasos pesados, cerca")}
 CAPTIONED_SOUNDS = [
     ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados"), STEPS_NEAR),
@@ -286,7 +286,7 @@ def caption_row(sound, text, far=None):
     and its text when close."""
     row = {"sound": sound, "text": text[0], "text_pt": text[1], "text_es": text[2]}
     if far:
-        row.update({"distance": far["distance"], "near": far["near"], "near_text": far["near_text"][0],
+        row.update({"near": far["near"], "near_text": far["near_text"][0],
                     "near_text_pt": far["near_text"][1], "near_text_es": far["near_text"][2]})
     return row
 

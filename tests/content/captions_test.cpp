@@ -174,6 +174,9 @@ TEST(Captions, RepeatingStepsAreRenewedEveryFewSecondsOnlyWithinReachAndReadClos
     g.Load(2);
     g.Seconds(3.5f);
     captions = 0;
+    // A chapter may cap how far the steps are captioned (the prison: as far as its warden sees).
+    for (CaptionSound& row : g.engine.scene()->FindComponent<Captions>()->sounds)
+      if (row.near > 0) row.distance = 10;
     g.engine.scene()->FindById("player")->transform().SetPositionAndRotation({-10, 0.91f, 0}, eng::Quat::Euler({0, 90, 0}));
     eng::GameObject* walker = g.engine.scene()->CreateObject("walker");
     auto* steps = walker->AddComponent<eng::AudioSource>();
