@@ -366,14 +366,12 @@ lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.7)
 lamp("lamp_c3", [CELLS[2] - 1.0, 3.0, 4.8], 1.6, color=[1.0, 0.82, 0.5], range=7)
 # and its warm light spills out through its door onto the hall's floor.
 lamp("lamp_c3_door", [CELLS[2], 2.4, 2.8], 1.0, color=[1.0, 0.75, 0.4], range=4)
-# The hall's door is lit from the west, so it shows from anywhere in the west end.
-lamp("lamp_hall_door", [HALL_DOOR - 0.9, 2.8, HALL_DOOR_Z], 0.8, color=[1.0, 0.9, 0.7], range=4)
 lamp("lamp_guard", [-9, 3.0, -5], 0.9, color=[0.75, 0.85, 1.0])
 lamp("lamp_mess", [1, 3.0, -5], 0.7, color=[1.0, 0.8, 0.35])
 lamp("lamp_showers", [10, 3.0, -5], 0.5, color=[0.6, 1.0, 0.7], flicker=True)
 lamp("lamp_lift", [LIFT_DOOR, 3.0, 3.6], 0.45, color=[1.0, 0.6, 0.2], flicker=True)
 # The blackout puts out the ground floor's rooms too: only the red lamps light the hall then.
-GROUND_ROOM_LAMPS = ["lamp_hall_door", "lamp_c1", "lamp_c3", "lamp_c3_door", "lamp_guard", "lamp_mess", "lamp_showers", "lamp_lift"]
+GROUND_ROOM_LAMPS = ["lamp_c1", "lamp_c3", "lamp_c3_door", "lamp_guard", "lamp_mess", "lamp_showers", "lamp_lift"]
 lamp("lamp_gallery", [5, UP + 3.0, 0], 0.95, range=8)
 lamp("lamp_gallery_w", [-1.5, UP + 3.0, 0], 0.95, range=8)
 lamp("lamp_gallery_e", [10.5, UP + 3.0, 0], 0.95, range=8)
