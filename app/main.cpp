@@ -1,5 +1,5 @@
 // horror: the game in a window; "horror sim ..." runs a scene headless,
-// "horror doc" writes the components doc, "horror fmt" lays out scene files;
+// "horror soak" plays chapters under random input, "horror doc" writes the components doc, "horror fmt" lays out scene files;
 // "horror --help" lists the options.
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/scene_fmt.h"
 #include "app/sim.h"
+#include "app/soak.h"
 #include "app/window.h"
 #include "platform/content_dir.h"
 #include "platform/files.h"
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
   if (verb == "doc") return WriteComponentsDoc({args.begin() + 1, args.end()});
   if (verb == "fmt") return FormatFiles({args.begin() + 1, args.end()});
   if (verb == "check") return eng::RunCheck({args.begin() + 1, args.end()});
+  if (verb == "soak") {
+    std::string contentDir;
+    if (!ResolveContent(contentDir, argv[0])) return 2;
+    return app::RunSoak({args.begin() + 1, args.end()}, contentDir);
+  }
 
   app::Options opt;
   std::string error;

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+import credits_kit
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MUSIC = os.path.join(ROOT, "content", "music")
 SOUNDS = os.path.join(ROOT, "content", "sounds")
@@ -244,15 +246,7 @@ def write_credits():
                     f"os desenvolvedores do jogo; a fonte de sons, Frank Wen e colaboradores | "
                     f"los desarrolladores del juego; la fuente de sonidos, Frank Wen y colaboradores | "
                     f"as the game; the sound font MIT | a do jogo; a fonte de sons, MIT | la del juego; la fuente de sonidos, MIT |")
-    text = open(CREDITS, encoding="utf-8").read()
-    section = SECTION + "\n".join(rows) + "\n"
-    m = re.search(r"^## Music\n.*?(?=^## |\Z)", text, re.S | re.M)
-    if m:
-        text = text[:m.start()] + section + "\n" + text[m.end():].lstrip("\n")
-    else:
-        anchor = text.find("## Catalogues")
-        text = text[:anchor] + section + "\n" + text[anchor:]
-    open(CREDITS, "w", encoding="utf-8").write(text)
+    credits_kit.replace_section(CREDITS, "Music", SECTION + "\n".join(rows) + "\n")
 
 
 def main():

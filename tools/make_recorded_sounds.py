@@ -27,6 +27,8 @@ import tempfile
 import wave
 import zipfile
 
+import credits_kit
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "content", "sounds")
 CREDITS = os.path.join(ROOT, "content", "CREDITS.md")
@@ -316,15 +318,7 @@ Cut from Debian's free game-data packages, trimmed, levelled and converted by
 
 def write_credits():
     """Rewrites the "Sounds" section (up to the next heading) from the table above."""
-    text = open(CREDITS, encoding="utf-8").read()
-    section = SECTION_HEAD + "\n".join(credit_rows()) + "\n"
-    m = re.search(r"^## Sounds\n.*?(?=^## |\Z)", text, re.S | re.M)
-    if m:
-        text = text[:m.start()] + section + "\n" + text[m.end():].lstrip("\n")
-    else:
-        anchor = text.find("## Catalogues")
-        text = text[:anchor] + section + "\n" + text[anchor:]
-    open(CREDITS, "w", encoding="utf-8").write(text)
+    credits_kit.replace_section(CREDITS, "Sounds", SECTION_HEAD + "\n".join(credit_rows()) + "\n")
 
 
 def main():

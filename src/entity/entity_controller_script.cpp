@@ -102,8 +102,11 @@ void EntityControllerScript::Start() {
 
   Point_Player.Reset(gameObject().GetComponent<eng::BoxCollider>());
   body_ = Player ? Player->gameObject().GetComponent<PlayerBody>() : nullptr;
+  // The difficulty comes from the store, as the difficulty component reads it
+  // in its own Start: which of the two starts first depends on the scene's
+  // order of objects, and a designer who reorders them must not change the game.
   if (Dificuldade) {
-    dif = Dificuldade->difficulty;
+    dif = game::ReadDifficulty(e.prefs());
   } else {
     e.log().ConfigError(scene().file(), gameObject().traceName(), "Dificuldade",
                         "no difficulty component: the entity stays inert");
