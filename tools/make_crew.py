@@ -786,10 +786,10 @@ interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right 
              "flashes HIDE, get into the black chest by the nearest room's door; Leave gets you out again.",
              "Descubra o que houve com a equipe.\n"
              "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados, baús. Se o medidor EMF "
-             "(no alto, à direita) piscar ESCONDA-SE, entre no baú preto junto à porta da sala mais próxima; Sair te tira de lá.",
+             "(no alto, à direita) piscar ESCONDA-SE, entre no baú preto junto à porta mais próxima; Sair te tira de lá.",
              "Descubre qué le pasó al equipo.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados, baúles. Si el "
-             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl negro junto a la puerta de la sala más cercana; Salir te saca de ahí."),
+             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl negro junto a la puerta más cercana; Salir te saca."),
           "ShownGoal_CrewFirstDay", objective=OBJECTIVE)
 # The EMF meter on the screen, top right under the pause and help buttons: "EMF" and a bar filled to the entity's
 # activity (green to amber, never red while nothing comes), full and red with "HIDE" blinking on it from its warning

@@ -838,10 +838,10 @@ interface(tr("Get out of the prison.\nLeft stick walks, drag the right side to l
              "La verja del patio se cierra tras de ti.\nEl aire de la noche huele a lluvia."),
           tr("Get out of the prison: the yard gate, under the green sign at the hall's east end, is padlocked.\n"
              "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. Hide under a cot or in a locker; Leave gets you out again.",
-             "Saia da prisão: o portão do pátio, sob a placa verde no fim leste do corredor, tem cadeado.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, bilhetes, teclados. "
-             "Esconda-se debaixo de um catre ou num armário; Sair te tira de lá.",
-             "Sal de la prisión: la verja del patio, bajo el letrero verde al fondo este del pasillo, tiene candado.\n"
+             "Saia da prisão: o portão do pátio, sob a placa verde no leste do corredor, tem cadeado.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados. "
+             "Esconda-se num catre ou armário; Sair te tira de lá.",
+             "Sal de la prisión: la verja del patio, bajo el letrero verde al este, tiene candado.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados. "
              "Escóndete bajo un catre o en una taquilla; Salir te saca de ahí."),
           "ShownGoal_Prison",
