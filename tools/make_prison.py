@@ -159,9 +159,29 @@ def bar_wall(id, x0, x1, z0, z1, y0, y1):
                 IRON, solid=False)
 
 
+def cot_prefab():
+    """prefabs/prison_cot.json: the bed prefab whose exit pose faces away from the cot, the way one
+    crawled in (the bed prefab's faces along it). Written from prefabs/bed.json; re-run when that changes."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "content", "prefabs", "bed.json"), encoding="utf-8") as f:
+        bed = json.loads("\n".join(l for l in f.read().split("\n") if not re.match(r"\s*//", l)))
+    for d in bed["objects"]:
+        if d["id"] == "out":
+            d["rotation"] = [0, -90, 0]   # local -X: out from the cot's open side
+    text = ("// A cot to hide under: prefabs/bed.json whose exit pose faces away from it. Written by\n"
+            "// tools/make_prison.py from that prefab; re-run it when that changes.\n"
+            + scene_kit.layout({"format": scene_kit.SCENE_FORMAT, "objects": bed["objects"]}) + "\n")
+    with open(os.path.join(here, "..", "content", "prefabs", "prison_cot.json"), "w", encoding="utf-8") as f:
+        f.write(text)
+    return "prefabs/prison_cot.json"
+
+
+COT_PREFAB = cot_prefab()
+
+
 def bed(id, x, z, base=0.0):
     """A cell's cot along its west wall, its open side (and the warden's search point) east."""
-    o(id, prefab="prefabs/bed.json", position=[x, base, z], rotation=[0, 180, 0])
+    o(id, prefab=COT_PREFAB, position=[x, base, z], rotation=[0, 180, 0])
 
 
 def locker(id, x, z, yaw, base=0.0):
@@ -282,7 +302,7 @@ o("roof_slab", position=[5, UP + H + 0.5, -0.75], components=[{"type": "BoxColli
 CELLS = [-11.5, -6.5, -1.5, 3.5]          # the cells' doors (x), cell n spans CELLS[n] ± 2.5
 LIFT_DOOR = 10
 GUARD_DOOR, MESS_DOOR, SHOWER_DOOR = -9, 1, 10
-MESS_DOOR_DOWN = 4   # the mess hall's door on the ground floor (upstairs the office and isolation 1 keep x 1)
+MESS_DOOR_DOWN = 4.2   # the mess hall's door on the ground floor (upstairs the office and isolation 1 keep x 1)
 # The hall's door (x, z): in a wall across the hall east of cell 3's door, in its south half, facing the
 # whole west end. Behind it a short sally port, 1.6 m deep, whose way on east is an opening in its north
 # half: the two never line up, so with the door left open the east hall has no line down the west end.
