@@ -863,24 +863,24 @@ for i, (pos, size) in enumerate([([2, 1, 0], [1, 2, 3]), ([-2, UP + 1, 0], [1, 2
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right side to look.\n"
              "Read their notes. The EMF meter (top right) fills as the house stirs; when it shrieks and flashes "
-             "HIDE, get into the black chest with yellow bands in the nearest room and stay until it stops.",
+             "HIDE, get into the black chest with yellow bands in the nearest room and stay until it stops; Leave gets you out again.",
              "Descubra o que houve com a equipe.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
              "Leia as notas deles. O medidor EMF (no alto, à direita) enche quando a casa se agita; quando guinchar e "
-             "piscar ESCONDA-SE, entre no baú preto de faixas amarelas da sala mais próxima e fique até parar.",
+             "piscar ESCONDA-SE, entre no baú preto de faixas amarelas da sala mais próxima e fique até parar; Sair te tira de lá.",
              "Descubre qué le pasó al equipo.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
              "Lee sus notas. El medidor EMF (arriba a la derecha) se llena cuando la casa se agita; cuando chille y "
-             "parpadee ESCÓNDETE, métete en el baúl negro de franjas amarillas de la sala más cercana hasta que pare."),
+             "parpadee ESCÓNDETE, métete en el baúl negro de franjas amarillas de la sala más cercana hasta que pare; Salir te saca de ahí."),
           tr("The book is ash.\nThe house is quiet at last.", "O livro virou cinza.\nA casa enfim está quieta.",
              "El libro es ceniza.\nLa casa por fin está en silencio."),
           tr("Find out what happened to the crew.\n"
              "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads, chests. If the EMF meter (top right) "
-             "flashes HIDE, get into the black chest with yellow bands in the nearest room.",
+             "flashes HIDE, get into the black chest with yellow bands in the nearest room; Leave gets you out.",
              "Descubra o que houve com a equipe.\n"
              "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados, baús. Se o medidor EMF "
-             "(no alto, à direita) piscar ESCONDA-SE, entre no baú preto de faixas amarelas da sala mais próxima.",
+             "(no alto, à direita) piscar ESCONDA-SE, entre no baú preto de faixas amarelas mais próximo; Sair te tira de lá.",
              "Descubre qué le pasó al equipo.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados, baúles. Si el "
-             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl negro de franjas amarillas de la sala más cercana."),
+             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl negro de franjas amarillas más cercano; Salir te saca."),
           "ShownGoal_CrewFirstDay", objective=OBJECTIVE)
 # The EMF meter on the screen, top right under the pause and help buttons: "EMF" and a bar filled to the entity's
 # activity (green to amber, never red while nothing comes), full and red with "HIDE" blinking on it from its warning

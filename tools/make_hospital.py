@@ -946,20 +946,20 @@ stalker_voice_and_difficulty(["creak_board"] + WEST_SQUEAKS)
 
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right side to look.\n"
-             "Use opens doors and picks things up. If it sees you, hide under a bed or in a chest.",
+             "Use opens doors and picks things up. If it sees you, hide under a bed or in a chest; Leave gets you out again.",
              "Encontre a saída da ala leste.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
-             "Usar abre portas e apanha objetos. Se ele te vir, esconda-se debaixo de uma cama ou num baú.",
+             "Usar abre portas e apanha objetos. Se ele te vir, esconda-se debaixo de uma cama ou num baú; Sair te tira de lá.",
              "Encuentra la salida del ala este.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
-             "Usar abre puertas y recoge cosas. Si te ve, escóndete bajo una cama o en un baúl."),
+             "Usar abre puertas y recoge cosas. Si te ve, escóndete bajo una cama o en un baúl; Salir te saca de ahí."),
           tr("You got out of the east wing.\nFor tonight.",
              "Você saiu da ala leste.\nPor esta noite.",
              "Saliste del ala este.\nPor esta noche."),
           tr("Get out of the east wing: the exit is chained.\n"
-             "Left stick: walk. Drag right: look.\nUse: doors, keys, notes, and a bed to hide under it. Crouch: stay low.",
+             "Left stick: walk. Drag right: look.\nUse: doors, keys, notes, and a bed to hide under it (Leave gets you out). Crouch: stay low.",
              "Saia da ala leste: a saída está acorrentada.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, chaves, notas, e uma cama para se esconder debaixo dela. Agachar: ficar abaixado.",
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, chaves, notas, e uma cama para se esconder debaixo dela (Sair te tira de lá). Agachar: ficar abaixado.",
              "Sal del ala este: la salida está encadenada.\n"
-             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, llaves, notas, y una cama para esconderte debajo. Agacharse: ir agachado."),
+             "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, llaves, notas, y una cama para esconderte debajo (Salir te saca de ahí). Agacharse: ir agachado."),
           "ShownGoal_Game", objective=[t for _, t in OBJECTIVE],
           # The scream clip is the stalker's and, from their own places, a scare's, the spider's and
           # hers at the end: each says what it is, so "A scream" means the stalker alone.

@@ -159,9 +159,29 @@ def bar_wall(id, x0, x1, z0, z1, y0, y1):
                 IRON, solid=False)
 
 
+def cot_prefab():
+    """prefabs/prison_cot.json: the bed prefab whose exit pose faces away from the cot, the way one
+    crawled in (the bed prefab's faces along it). Written from prefabs/bed.json; re-run when that changes."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "content", "prefabs", "bed.json"), encoding="utf-8") as f:
+        bed = json.loads("\n".join(l for l in f.read().split("\n") if not re.match(r"\s*//", l)))
+    for d in bed["objects"]:
+        if d["id"] == "out":
+            d["rotation"] = [0, -90, 0]   # local -X: out from the cot's open side
+    text = ("// A cot to hide under: prefabs/bed.json whose exit pose faces away from it. Written by\n"
+            "// tools/make_prison.py from that prefab; re-run it when that changes.\n"
+            + scene_kit.layout({"format": scene_kit.SCENE_FORMAT, "objects": bed["objects"]}) + "\n")
+    with open(os.path.join(here, "..", "content", "prefabs", "prison_cot.json"), "w", encoding="utf-8") as f:
+        f.write(text)
+    return "prefabs/prison_cot.json"
+
+
+COT_PREFAB = cot_prefab()
+
+
 def bed(id, x, z, base=0.0):
     """A cell's cot along its west wall, its open side (and the warden's search point) east."""
-    o(id, prefab="prefabs/bed.json", position=[x, base, z], rotation=[0, 180, 0])
+    o(id, prefab=COT_PREFAB, position=[x, base, z], rotation=[0, 180, 0])
 
 
 def locker(id, x, z, yaw, base=0.0):
@@ -171,11 +191,20 @@ def locker(id, x, z, yaw, base=0.0):
 
 def cell_door_prefab():
     """prefabs/cell_door.json: the door prefab with a leaf of iron bars in place of its panel's
-    model (the same hinge, clips, sides and solid panel, so it works as every other door)."""
+    model (the same hinge, sides and solid panel, so it works as every other door). A cell door
+    swings away from the one who opens it until it lies almost flat against the bars (170 degrees
+    rather than 100), so an open cell door never stands across the hall or the cell."""
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "..", "content", "prefabs", "door.json"), encoding="utf-8") as f:
         door = json.loads("\n".join(l for l in f.read().split("\n") if not re.match(r"\s*//", l)))
     objects = []
+    for c in door["objects"][0].get("components", []):
+        if c["type"] == "ClipPlayer":
+            for clip in c["clips"]:
+                for track in clip["tracks"]:
+                    for k in track["keys"]:
+                        if isinstance(k[1], list) and abs(k[1][1]) == 100:
+                            k[1][1] = 170 if k[1][1] > 0 else -170
     for d in door["objects"]:
         if d["id"] != "model":
             objects.append(d)
@@ -188,8 +217,8 @@ def cell_door_prefab():
         for k, y in enumerate((-1.02, -0.1, 1.02)):
             objects.append({"id": "rail%d" % k, "parent": "model", "position": [0, y, 0], "scale": [1.18, 0.07, 0.07],
                             "components": [{"type": "MeshRenderer", "primitive": "box", "color": IRON}]})
-    text = ("// A cell door: the door prefab (prefabs/door.json) with a leaf of iron bars; the same hinge,\n"
-            "// clips and sides. Written by tools/make_prison.py from door.json; re-run it when that changes.\n"
+    text = ("// A cell door: the door prefab (prefabs/door.json) with a leaf of iron bars; the same hinge\n"
+            "// and sides, swinging away from the opener to lie almost flat against the bars. Written by tools/make_prison.py from door.json; re-run it when that changes.\n"
             + scene_kit.layout({"format": scene_kit.SCENE_FORMAT, "objects": objects}) + "\n")
     with open(os.path.join(here, "..", "content", "prefabs", "cell_door.json"), "w", encoding="utf-8") as f:
         f.write(text)
@@ -273,7 +302,12 @@ o("roof_slab", position=[5, UP + H + 0.5, -0.75], components=[{"type": "BoxColli
 CELLS = [-11.5, -6.5, -1.5, 3.5]          # the cells' doors (x), cell n spans CELLS[n] ± 2.5
 LIFT_DOOR = 10
 GUARD_DOOR, MESS_DOOR, SHOWER_DOOR = -9, 1, 10
-HALL_DOOR = 0    # the hall's door (x), in the wall across it between cell 3's door and the mess hall's
+MESS_DOOR_DOWN = 4.2   # the mess hall's door on the ground floor (upstairs the office and isolation 1 keep x 1)
+# The hall's door (x, z): in a wall across the hall east of cell 3's door, in its south half, facing the
+# whole west end. Behind it a short sally port, 1.6 m deep, whose way on east is an opening in its north
+# half: the two never line up, so with the door left open the east hall has no line down the west end.
+HALL_DOOR, HALL_DOOR_Z = 0, -1.1
+PORT_X, PORT_Z = 1.8, 1.1
 # Ground floor.
 run("x", 6.5, -14.1, 14.1, [], 0, material=CONCRETE)                   # outer north
 run("x", -8, -14.1, 14.1, [], 0, material=CONCRETE)                    # outer south
@@ -283,16 +317,13 @@ run("z", 14, 2.1, 6.4, [], 0, material=CONCRETE)                       # outer e
 run("z", 14, -2.1, 2.1, [0], 0, color=[0.4, 0.4, 0.4], material=CONCRETE)  # the yard gate's frame
 run("x", 2, -14, 6, CELLS, 0, bars=True)                               # the cells' fronts
 run("x", 2, 6, 14, [LIFT_DOOR], 0)                                     # the lift room's front
-run("x", -2, -14, 14, [GUARD_DOOR, MESS_DOOR, SHOWER_DOOR], 0, color=WALL_GREEN)  # the hall, south side
+run("x", -2, -14, 14, [GUARD_DOOR, MESS_DOOR_DOWN, SHOWER_DOOR], 0, color=WALL_GREEN)  # the hall, south side
 for x in (-9, -4, 1, 6):
     run("z", x, 2.1, 6.4, [], 0, material=BRICK, color=[0.7, 0.66, 0.62])
 for x in (-4, 6):
     run("z", x, -7.9, -2.1, [], 0, color=WALL_GREEN)
-run("z", HALL_DOOR, -1.9, 1.9, [0], 0, color=WALL_GREEN)               # across the hall, its door
-# A screen wall west of the hall's door, across its opening: with the door left open the east hall
-# still has no line down the west end (only a sliver by the screen); the way round it on either side.
-SCREEN_X, SCREEN_Z = HALL_DOOR - 1.5, 1.0
-wall(SCREEN_X - T / 2, SCREEN_X + T / 2, -SCREEN_Z, SCREEN_Z, 0, H, color=WALL_GREEN)
+run("z", HALL_DOOR, -1.9, 1.9, [HALL_DOOR_Z], 0, color=WALL_GREEN)     # across the hall, its door
+run("z", PORT_X, -1.9, 1.9, [PORT_Z], 0, color=WALL_GREEN)             # the sally port's east side, open
 # Upper floor.
 run("x", 6.5, -4.1, 14.1, [], UP, material=CONCRETE)
 run("x", -8, -4.1, 14.1, [], UP, material=CONCRETE)
@@ -318,14 +349,15 @@ door("door_c3", CELLS[2], 2, 0, 0, 3, prefab=CELL_DOOR)
 door("door_c4", CELLS[3], 2, 0, 0, 4, prefab=CELL_DOOR)
 door("door_lift", LIFT_DOOR, 2, 0, 0, 5, locked_by=98, prefab=LIFT_DOOR_PREFAB)       # a magnetic lock: the blackout lets it go
 door("door_guard", GUARD_DOOR, -2, 0, 0, 6, locked_by=99, on_open=[reach(3)], prefab=GUARD_DOOR_PREFAB)  # the keypad opens it
-door("door_mess", MESS_DOOR, -2, 0, 180, 7)
+door("door_mess", MESS_DOOR_DOWN, -2, 0, 180, 7)
 door("door_showers", SHOWER_DOOR, -2, 0, 180, 8)
 door("door_office", MESS_DOOR, 2, UP, 0, 9, locked_by=1, prefab=OFFICE_DOOR_PREFAB)     # the cell block key
 door("door_iso1", MESS_DOOR, -2, UP, 180, 10, prefab=CELL_DOOR)
 door("door_iso2", LIFT_DOOR, -2, UP, 180, 11, prefab=CELL_DOOR)
 # The hall's door between the west end (cells 1-3, the guard room) and the east (cell 4, the mess
 # hall, the showers, the lift, the gate): shut, the warden's round in the east does not see the west.
-door("door_hall", HALL_DOOR, 0, 0, 90, 13, prefab=HALL_DOOR_PREFAB)
+# Hung on its south jamb: open from either side it lies along the south wall, clear of the way.
+door("door_hall", HALL_DOOR, HALL_DOOR_Z, 0, 270, 13, prefab=HALL_DOOR_PREFAB)
 
 # ---------------------------------------------------------------------------------------------
 comment("Lamps: the hall's (the breaker puts them out), red emergency lamps lit by the blackout, rooms.")
@@ -342,7 +374,8 @@ RED_LAMPS = [("red_h1", [-10.5, 3.0, 0], 1.6), ("red_h2", [-3.5, 3.0, 0], 1.6), 
 # The way from the breaker to the lift room, lit amber by the blackout: a lamp inside the guard room's
 # door, one before the lift room's door (and the amber LIFT signs that lead between them, below).
 WAY_AMBER = [1.0, 0.6, 0.15]
-RED_LAMPS += [("way_guard", [GUARD_DOOR, 2.8, -3.0], 1.0), ("way_lift", [LIFT_DOOR, 2.7, 1.0], 1.2)]
+RED_LAMPS += [("way_guard", [GUARD_DOOR, 2.8, -3.0], 1.0), ("way_hall_door", [HALL_DOOR - 0.9, 2.7, HALL_DOOR_Z], 1.0),
+              ("way_lift", [LIFT_DOOR, 2.7, 1.0], 1.2)]
 for id, pos, inten in RED_LAMPS:
     lamp(id, pos, inten, color=WAY_AMBER if id.startswith("way_") else EMERGENCY, active=False,
          range=4.5 if id.startswith("way_") else 7)
@@ -389,6 +422,10 @@ locker("locker_mess", -2.8, -7.5, 180)
 locker("locker_guard", GUARD_DOOR + 2.2, -2.55, 0)
 # The hall's west end: a locker against its south wall, to hide in there.
 locker("locker_hall", -12.9, -1.45, 180)
+# The warden's end: a locker just past the sally port (against its east side, facing the hall) and one
+# by the lift room's door, so a hiding place is a few steps away all along the east hall.
+locker("locker_port", PORT_X + 0.5, -1.1, 270)
+locker("locker_east", 12.3, 1.5, 0)
 # The showers: a locker and a dripping corner.
 locker("locker_showers", 12.5, -7.5, 180)
 prop("radiator_showers", "radiator", [8.5, 0.4, -7.75])
@@ -484,6 +521,9 @@ CREAM = [0.9, 0.86, 0.7]
 # The cells' numbers over their doors, on the hall's side: block A, cells 1 to 4.
 for i, x in enumerate(CELLS):
     sign("sign_c%d" % (i + 1), [x, 2.62, 1.86], "-z", word("A%d" % (i + 1)), 0.07, PLATE, CREAM, glow=[0.22, 0.2, 0.15])
+    # and again at eye height on the bars beside the door's handle, where one looks walking by.
+    sign("sign_c%d_eye" % (i + 1), [x + 1.0, 1.6, 1.86], "-z", word("A%d" % (i + 1)), 0.06, PLATE, CREAM,
+         glow=[0.22, 0.2, 0.15])
 # The block's letter, large, painted on the hall's west end and on the gallery's west end upstairs.
 sign("sign_block", [-13.88, 1.7, 0], "+x", word("A"), 0.3, [0.25, 0.22, 0.1], [0.85, 0.7, 0.15], glow=[0.12, 0.09, 0.02],
      margin=0.6)
@@ -491,7 +531,7 @@ sign("sign_block_up", [-3.88, UP + 1.7, 0], "+x", word("A"), 0.3, [0.25, 0.22, 0
      glow=[0.12, 0.09, 0.02], margin=0.6)
 # The rooms off the hall: a picture over each door, in the room's colour.
 ROOM_SIGNS = [("sign_guard", GUARD_DOOR, 0, "-2", "key", [0.1, 0.2, 0.45], [0.85, 0.9, 1.0]),
-              ("sign_mess", MESS_DOOR, 0, "-2", "meal", [0.45, 0.32, 0.08], [1.0, 0.9, 0.6]),
+              ("sign_mess", MESS_DOOR_DOWN, 0, "-2", "meal", [0.45, 0.32, 0.08], [1.0, 0.9, 0.6]),
               ("sign_showers", SHOWER_DOOR, 0, "-2", "shower", [0.08, 0.35, 0.3], [0.8, 1.0, 0.95]),
               ("sign_lift", LIFT_DOOR, 0, "2", "lift", [0.5, 0.3, 0.02], [0.08, 0.06, 0.02]),
               ("sign_office", MESS_DOOR, UP, "2", "star", [0.4, 0.32, 0.1], [0.95, 0.85, 0.5]),
@@ -522,16 +562,17 @@ for k, x in enumerate((-6.5, 3.5)):
 
 # The way to the lift in the blackout: amber LIFT signs in glowing strokes from the breaker to the lift
 # room's door: over the guard room's door inside ("LIFT" straight on through it), hung in the hall before
-# that door ("LIFT" to the right, east), on the screen before the hall's door (straight on), hung past
-# it (straight on) and beside the lift room's door.
+# that door ("LIFT" to the right, east), over the hall's door (straight on), in the sally port beyond it
+# (to the left, through its opening), hung past it (straight on) and beside the lift room's door.
 WAY_SIGNS = [("sign_way_guard", "LIFT ^", [GUARD_DOOR, 2.55, -2.105], 0),
              ("sign_way_hall", "LIFT >", [GUARD_DOOR, 2.45, 0.3], 0),
-             ("sign_way_screen", "LIFT ^", [SCREEN_X - T / 2 - 0.005, 1.95, 0], 90),
+             ("sign_way_hall_door", "LIFT ^", [HALL_DOOR - T / 2 - 0.005, 2.55, HALL_DOOR_Z], 90),
+             ("sign_way_port", "LIFT <", [PORT_X - T / 2 - 0.005, 2.55, -0.4], 90),
              ("sign_way_east", "LIFT ^", [6.0, 2.45, 0.9], 90),
              ("sign_way_door", "LIFT", [LIFT_DOOR + 1.5, 1.9, 1.895], 0)]
 for id, text, pos, yaw in WAY_SIGNS:
     scene_kit.sign(id, text, pos, yaw, height=0.2, color=tuple(WAY_AMBER), plate=(0.12, 0.07, 0.02), glow=1.3)
-for id, _, pos, yaw in WAY_SIGNS[1:4:2]:
+for id, _, pos, yaw in (WAY_SIGNS[1], WAY_SIGNS[4]):
     box(id + "_hanger", [pos[0], 2.95, pos[2]], [0.02, 0.5, 0.02], [0.2, 0.2, 0.2], solid=False)
 
 
@@ -730,7 +771,7 @@ o("whispers", position=[10, UP + 1.5, -5], components=[
      "spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "rolloff": "Linear"}])
 o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
-o("heartbeat_zone", layer=2, position=[1, 1, 0], components=[
+o("heartbeat_zone", layer=2, position=[MESS_DOOR_DOWN, 1, 0], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [6, 2, 3.6]},
     {"type": "AudioSource", "clip": "sounds/heartbeat.wav", "loop": True, "playOnAwake": True, "volume": 0},
     {"type": "WarnPlayerScript"}])
@@ -783,19 +824,19 @@ stalker_voice_and_difficulty([c[0] for c in CREAKS])
 # beside it (the lines never go back, so a step done early skips the lines before it).
 OBJECTIVE = [
     tr("Get out of your cell.", "Saia da sua cela.", "Sal de tu celda."),                       # door_c1 opens
-    tr("Find the code of the guard room's keypad: a page lies in the lit cell along the hall.",
-       "Encontre o código do teclado da sala da guarda: uma página está na cela iluminada do corredor.",
-       "Encuentra el código del teclado de la sala de guardia: hay una página en la celda iluminada del pasillo."),  # the page in C3
+    tr("Find the code of the guard room's keypad: a page lies in cell A3, the warm-lit one along the hall.",
+       "Encontre o código do teclado da sala da guarda: uma página está na cela A3, a de luz quente no corredor.",
+       "Encuentra el código del teclado de la sala de guardia: hay una página en la celda A3, la de luz cálida del pasillo."),  # the page in C3
     tr("Type the code on the keypad beside the guard room's door.",
        "Digite o código no teclado ao lado da porta da sala da guarda.",
        "Teclea el código en el teclado junto a la puerta de la sala de guardia."),               # door_guard opens
     tr("Search the guard room.", "Reviste a sala da guarda.", "Registra la sala de guardia."),  # the cell block key
-    tr("Find a way to open the lift room: the door under the lift sign at the hall's east end, on the left past the hall's door.",
-       "Encontre um jeito de abrir a sala do elevador: a porta sob a placa do elevador no fim leste do corredor, à esquerda depois da porta do corredor.",
-       "Encuentra la manera de abrir la sala del ascensor: la puerta bajo el cartel del ascensor al fondo este del pasillo, a la izquierda pasada la puerta del pasillo."),  # the breaker
-    tr("The lift room is open. Follow the amber LIFT signs east through the hall's door: its door is on the left at the far end. Take the lift up with the cell block key.",
-       "A sala do elevador está aberta. Siga as placas âmbar LIFT para o leste pela porta do corredor: a porta dela fica à esquerda, no fundo. Suba pelo elevador com a chave do bloco.",
-       "La sala del ascensor está abierta. Sigue los carteles ámbar LIFT hacia el este por la puerta del pasillo: su puerta está a la izquierda, al fondo. Sube en el ascensor con la llave del bloque."),  # the lift's button
+    tr("Find a way to open the lift room: its door is under the LIFT sign on the hall's north side, past the hall's door.",
+       "Encontre um jeito de abrir a sala do elevador: a porta dela fica sob a placa LIFT, no lado norte do corredor, depois da porta do corredor.",
+       "Encuentra la manera de abrir la sala del ascensor: su puerta está bajo el cartel LIFT, en el lado norte del pasillo, pasada la puerta del pasillo."),  # the breaker
+    tr("The lift room is open. Follow the amber LIFT signs east through the hall's door: its door is on the left, under the LIFT sign. Take the lift up with the cell block key.",
+       "A sala do elevador está aberta. Siga as placas âmbar LIFT para o leste pela porta do corredor: a porta dela fica à esquerda, sob a placa LIFT. Suba pelo elevador com a chave do bloco.",
+       "La sala del ascensor está abierta. Sigue los carteles ámbar LIFT hacia el este por la puerta del pasillo: su puerta está a la izquierda, bajo el cartel LIFT. Sube en el ascensor con la llave del bloque."),  # the lift's button
     tr("Upstairs: find the warden's safe and its code.", "Lá em cima: encontre o cofre do diretor e o código dele.",
        "Arriba: encuentra la caja fuerte del alcaide y su código."),                            # the crate's note
     tr("Open the warden's safe in his office.", "Abra o cofre do diretor, no escritório dele.",
@@ -807,26 +848,31 @@ OBJECTIVE = [
 GOAL_SECONDS = 4.5
 
 interface(tr("Get out of the prison.\nLeft stick walks, drag the right side to look.\n"
-             "Use opens doors, reads notes and picks things up. If the warden sees you, hide under a cot or in a locker.",
+             "Use opens doors, reads notes and picks things up. If the warden sees you, hide under a cot or in a locker; Leave gets you out again.",
              "Saia da prisão.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
-             "Usar abre portas, lê bilhetes e apanha objetos. Se o diretor te vir, esconda-se debaixo de um catre ou num armário.",
+             "Usar abre portas, lê bilhetes e apanha objetos. Se o diretor te vir, esconda-se debaixo de um catre ou num armário; Sair te tira de lá.",
              "Sal de la prisión.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
-             "Usar abre puertas, lee notas y recoge cosas. Si el alcaide te ve, escóndete bajo un catre o en una taquilla."),
+             "Usar abre puertas, lee notas y recoge cosas. Si el alcaide te ve, escóndete bajo un catre o en una taquilla; Salir te saca de ahí."),
           tr("The yard gate closes behind you.\nThe night air smells of rain.",
              "O portão do pátio se fecha atrás de você.\nO ar da noite cheira a chuva.",
              "La verja del patio se cierra tras de ti.\nEl aire de la noche huele a lluvia."),
           tr("Get out of the prison: the yard gate, under the green sign at the hall's east end, is padlocked.\n"
-             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. Hide under a cot or in a locker.",
-             "Saia da prisão: o portão do pátio, sob a placa verde no fim leste do corredor, tem cadeado.\n"
-             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, bilhetes, teclados. "
-             "Esconda-se debaixo de um catre ou num armário.",
-             "Sal de la prisión: la verja del patio, bajo el letrero verde al fondo este del pasillo, tiene candado.\n"
+             "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads. Hide under a cot or in a locker; Leave gets you out again.",
+             "Saia da prisão: o portão do pátio, sob a placa verde no leste do corredor, tem cadeado.\n"
+             "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados. "
+             "Esconda-se num catre ou armário; Sair te tira de lá.",
+             "Sal de la prisión: la verja del patio, bajo el letrero verde al este, tiene candado.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados. "
-             "Escóndete bajo un catre o en una taquilla."),
+             "Escóndete bajo un catre o en una taquilla; Salir te saca de ahí."),
           "ShownGoal_Prison",
           objective=OBJECTIVE)
 # The goal panel stays briefly: the objective line above it says what comes next for longer.
 next(c for d in objs if d.get("id") == "goal" for c in d["components"] if c["type"] == "ChapterGoal")["seconds"] = GOAL_SECONDS
+
+# The warden's steps are captioned as far as he sees, no farther: the block is twice that long.
+for row in next(c for d in objs if d.get("id") == "captions" for c in d["components"] if c["type"] == "Captions")["sounds"]:
+    if row["sound"].startswith("sounds/stalker_step"):
+        row["distance"] = 14
 
 comment("The keypads' panels and the lift's dark: over the interface.")
 keypad_panel("keypad_panel", "key", "keypad")

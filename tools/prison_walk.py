@@ -135,13 +135,20 @@ class Route:
 
 
 UP = 3.5
-# The screen wall west of the hall's door (x -1.6..-1.4, z -1..1): the way round it by its south end.
-AROUND_SCREEN = [(-2.2, -0.4), (-1.9, -1.45), (-0.8, -1.45), (-0.8, 0)]
+# The hall's door (x 0, z -1.1) in the wall across the hall, and the sally port behind it, whose way on
+# east is an opening at its north side (x 1.8, z 1.1).
+BEFORE_HALL_DOOR = (-0.9, -1.1)
+THROUGH_THE_PORT = [(0.9, -1.1), (0.9, 1.1), (2.6, 1.1)]
 
 
-def east_through_the_screen(r):
-    """From the hall's west end round the screen wall to the hall's door (not yet opened)."""
-    for p in AROUND_SCREEN:
+def east_to_the_hall_door(r):
+    """From the hall's west end along it to the hall's door (not yet opened)."""
+    r.to(*BEFORE_HALL_DOOR)
+
+
+def through_the_port(r):
+    """Through the open hall's door and the sally port into the east hall."""
+    for p in THROUGH_THE_PORT:
         r.to(*p)
 
 
@@ -186,8 +193,9 @@ def win():
     r.use_at(270, 14)                # the breaker
     r.to(-9, -4)
     r.to(-9, 0)
-    east_through_the_screen(r)
+    east_to_the_hall_door(r)
     r.use_at(90, 0, 1.0)             # the hall's door, into the warden's east end
+    through_the_port(r)
     r.to(10, 0)
     r.use_at(0, 0, 1.0)              # the lift room's door, let go by the blackout
     r.ride_lift()                    # up
@@ -301,14 +309,16 @@ def lose():
     r = Route((-11.5, 4.2), 180)
     r.use(1.0)
     r.to(-11.5, 0)
-    east_through_the_screen(r)
+    east_to_the_hall_door(r)
     r.use_at(90, 0, 1.0)             # the hall's door
     for respawn in LOSE_RESPAWNS:
+        through_the_port(r)
         r.to(7.5, 0)
         r.t = max(r.t, respawn)
         r.x, r.z, r.yaw = -11.5, 4.2, 180
         r.to(-11.5, 0)
-        east_through_the_screen(r)
+        east_to_the_hall_door(r)
+    through_the_port(r)
     r.to(7.5, 0)
     return r.write("lose_script.json", prefs={"Dificuldade": 1})
 

@@ -138,15 +138,15 @@ DEVICE_PHRASES = [
     [("Left stick walks, drag the right side to look.", "{Move}: walk. {Look}: look."),
      ("Left stick: walk. Drag right: look.", "{Move}: walk. {Look}: look."),
      ("Use opens", "{Interact} opens"), ("Use: ", "{Interact}: "),
-     ("Crouch: stay low", "{Crouch}: stay low")],
+     ("Crouch: stay low", "{Crouch}: stay low"), ("Leave gets you out", "{Unhide} gets you out")],
     [("O controle esquerdo anda, arraste o lado direito para olhar.", "{Move}: andar. {Look}: olhar."),
      ("Controle esquerdo: andar. Arraste à direita: olhar.", "{Move}: andar. {Look}: olhar."),
      ("Usar abre", "{Interact} abre"), ("Usar: ", "{Interact}: "),
-     ("Agachar: ficar abaixado", "{Crouch}: ficar abaixado")],
+     ("Agachar: ficar abaixado", "{Crouch}: ficar abaixado"), ("Sair te tira", "{Unhide} te tira")],
     [("El control izquierdo camina, arrastra el lado derecho para mirar.", "{Move}: caminar. {Look}: mirar."),
      ("Control izquierdo: caminar. Arrastra a la derecha: mirar.", "{Move}: caminar. {Look}: mirar."),
      ("Usar abre", "{Interact} abre"), ("Usar: ", "{Interact}: "),
-     ("Agacharse: ir agachado", "{Crouch}: ir agachado")],
+     ("Agacharse: ir agachado", "{Crouch}: ir agachado"), ("Salir te saca", "{Unhide} te saca")],
 ]
 
 
@@ -258,10 +258,13 @@ def reverb_zones(zones):
           components=[{"type": "ReverbZone", "preset": preset, "size": size}])
 
 
-# The sounds worth a caption, with what a player who cannot hear them should read.
+# The sounds worth a caption, with what a player who cannot hear them should read; a threat's steps
+# read otherwise within 4 m (a chapter may also cap how far they are captioned: Captions' rows' "distance").
+STEPS_NEAR = {"near": 4, "near_text": tr("Heavy footsteps, close", "Passos pesados, perto",
+                                                          "Pasos pesados, cerca")}
 CAPTIONED_SOUNDS = [
-    ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
-    ("sounds/stalker_step2.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
+    ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados"), STEPS_NEAR),
+    ("sounds/stalker_step2.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados"), STEPS_NEAR),
     ("sounds/scream.wav", tr("A scream", "Um grito", "Un grito")),
     ("music/chase.ogg", tr("It is chasing you", "Ele está te perseguindo", "Te está persiguiendo")),
     ("sounds/chainsaw_idle.wav", tr("A chainsaw idles", "Uma motosserra em marcha lenta", "Una motosierra al ralentí")),
@@ -276,6 +279,16 @@ CAPTIONED_SOUNDS = [
                           "Un medidor chisporrotea: se acerca")),
     ("sounds/door_open.wav", tr("A door opens", "Uma porta se abre", "Se abre una puerta")),
 ]
+
+
+def caption_row(sound, text, far=None):
+    """A row of Captions.sounds: the clip, its text, and for a repeating threat how far it is captioned
+    and its text when close."""
+    row = {"sound": sound, "text": text[0], "text_pt": text[1], "text_es": text[2]}
+    if far:
+        row.update({"near": far["near"], "near_text": far["near_text"][0],
+                    "near_text_pt": far["near_text"][1], "near_text_es": far["near_text"][2]})
+    return row
 
 
 def alpha(keys):
@@ -466,8 +479,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
                                     # A chapter's own rows (a clip from one object: a scare's scream) first.
                                     "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2], "from": "@" + f}
                                                for s, f, t in captions] +
-                                              [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
-                                               for s, t in CAPTIONED_SOUNDS]})
+                                              [caption_row(*c) for c in CAPTIONED_SOUNDS]})
     ui("captions_panel", "captions", at(0.5, 0, 0, 150, 900, 170, pivot=[0.5, 0]),
        {"type": "Panel", "color": [0, 0, 0, 0.62], "raycastTarget": False}, active=False)
     ui("captions_text", "captions_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},

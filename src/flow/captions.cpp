@@ -13,7 +13,12 @@ void CaptionSound::Reflect(eng::TypeBuilder<CaptionSound>& t) {
       .field("text", &CaptionSound::text)
       .field("text_pt", &CaptionSound::text_pt)
       .field("text_es", &CaptionSound::text_es)
-      .field("from", &CaptionSound::from);
+      .field("from", &CaptionSound::from)
+      .field("distance", &CaptionSound::distance)
+      .field("near", &CaptionSound::near)
+      .field("near_text", &CaptionSound::near_text)
+      .field("near_text_pt", &CaptionSound::near_text_pt)
+      .field("near_text_es", &CaptionSound::near_text_es);
 }
 
 void Captions::Reflect(eng::TypeBuilder<Captions>& t) {
@@ -24,6 +29,7 @@ void Captions::Reflect(eng::TypeBuilder<Captions>& t) {
       .field("watched", &Captions::watched)
       .field("seconds", &Captions::seconds)
       .field("hearing", &Captions::hearing)
+      .field("renew", &Captions::renew)
       .field("lines", &Captions::lines);
   t.op("CaptionEvent", &Captions::CaptionEvent);
 }
@@ -39,6 +45,7 @@ constexpr SideMark kMarks[] = {{"left", "◀ "}, {"right", " ▶"}, {"ahead", "�
 }  // namespace
 
 void Captions::Awake() {
+  recent_.reserve(16);  // a handful of sources at once: no allocation while playing
   observer_ = eng::AddSoundObserver(engine(), [this](const eng::AudioSource& s, const eng::AudioClip& c) { Heard(s, c); });
   Refresh();
 }
@@ -79,9 +86,38 @@ void Captions::Heard(const eng::AudioSource& source, const eng::AudioClip& clip)
   const bool placed = source.spatialBlend >= 0.5f && listener;
   // A door at the far end of the level is no news: only what the player can hear.
   if (listener && source.GainAt(listener->position()) < hearing) return;
+  const float away = placed ? (source.transform().position() - listener->position()).Length() : 0.0f;
+  if (placed && row->distance > 0 && away > row->distance) return;
+  const bool near = placed && row->near > 0 && away <= row->near && !row->near_text.empty();
+  if (!Renewed(source, *row, near)) return;
   const eng::Vec3 at = source.transform().position();
   eng::Transform& from = const_cast<eng::Transform&>(source.transform());
-  Add(row->text, row->text_pt, row->text_es, placed ? &at : nullptr, placed ? &from : nullptr);
+  if (!near) {
+    Add(row->text, row->text_pt, row->text_es, placed ? &at : nullptr, placed ? &from : nullptr);
+    return;
+  }
+  // Close now: its far line gives way to the near one.
+  const std::string far = game::LocalizedText(engine(), row->text, row->text_pt, row->text_es);
+  lines_.erase(std::remove_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == far; }), lines_.end());
+  Add(row->near_text, row->near_text_pt, row->near_text_es, placed ? &at : nullptr, placed ? &from : nullptr);
+}
+
+bool Captions::Renewed(const eng::AudioSource& source, const CaptionSound& row, bool near) {
+  // Rows with the same text are one sound (a threat's two step clips).
+  auto same = std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) {
+    return r.source == &source && r.near == near && (r.row == &row || r.row->text == row.text);
+  });
+  if (same != recent_.end()) {
+    if (same->left > 0) return false;
+    same->left = renew;
+    return true;
+  }
+  if (recent_.size() == recent_.capacity() && !recent_.empty()) {
+    recent_.erase(std::min_element(recent_.begin(), recent_.end(),
+                                   [](const Recent& a, const Recent& b) { return a.left < b.left; }));
+  }
+  recent_.push_back({&source, &row, near, renew});
+  return true;
 }
 
 void Captions::CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at) {
@@ -119,8 +155,9 @@ void Captions::Update() {
     if (heard && !wasHeard_[i]) Heard(*s, s->clip);
     wasHeard_[i] = heard;
   }
-  if (lines_.empty()) return;
   const float dt = engine().time().unscaledDeltaTime();
+  for (Recent& r : recent_) r.left -= dt;
+  if (lines_.empty()) return;
   for (Line& l : lines_) l.left -= dt;
   const size_t before = lines_.size();
   lines_.erase(std::remove_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.left <= 0; }), lines_.end());

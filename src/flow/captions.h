@@ -6,8 +6,10 @@
 // shows: it is taken again each frame from where the sound is (the source, or
 // the point of an event) seen from the listener as it turns. A row may be
 // kept for one source (`from`): the same clip from another object then takes
-// its own row, so a scare's scream is not the stalker's. The trace gets every
-// caption shown ("caption": text, side).
+// its own row, so a scare's scream is not the stalker's. A sound that repeats
+// from one source (a threat's steps) is captioned again only every `renew`
+// seconds, only within its row's `distance`, and with its `near` text once it
+// is close. The trace gets every caption shown ("caption": text, side).
 #pragma once
 
 #include <string>
@@ -23,7 +25,9 @@ class AudioClip;
 class AudioSource;
 }  // namespace eng
 
-// One captioned sound: its clip file and its text in the three languages.
+// One captioned sound: its clip file and its text in the three languages;
+// optionally the farthest it is captioned from (metres, 0 wherever it is heard)
+// and, within `near` metres, another text (the same threat, close).
 struct CaptionSound {
   static void Reflect(eng::TypeBuilder<CaptionSound>& t);
   std::string sound;
@@ -32,6 +36,11 @@ struct CaptionSound {
   std::string text_es;
   // Only the sound played from this object (or one under it); none for any.
   eng::Ref<eng::GameObject> from;
+  float distance = 0;
+  float near = 0;
+  std::string near_text;
+  std::string near_text_pt;
+  std::string near_text_es;
 };
 
 class Captions : public eng::Component, public game::CaptionSink {
@@ -47,6 +56,7 @@ class Captions : public eng::Component, public game::CaptionSink {
   std::vector<eng::Ref<eng::AudioSource>> watched;
   float seconds = 3.5f;               // how long a caption stays (unscaled)
   float hearing = 0.08f;              // the least gain at the listener that is captioned
+  float renew = 3.0f;                 // the least time between two captions of one source's sound
   int lines = 3;
 
   // The option's preference key (1 on; absent or 0 off).
@@ -86,6 +96,15 @@ class Captions : public eng::Component, public game::CaptionSink {
   bool Follow();
   void Refresh();
   std::string Format(const Line& l) const;
+  // The sounds captioned lately, by source and row: not again before `left` runs out.
+  struct Recent {
+    const eng::AudioSource* source;
+    const CaptionSound* row;
+    bool near;
+    float left;
+  };
+  bool Renewed(const eng::AudioSource& source, const CaptionSound& row, bool near);
+  std::vector<Recent> recent_;
   std::vector<Line> lines_;
   std::vector<std::string> shownLines_;
   std::vector<bool> wasHeard_;

@@ -142,6 +142,58 @@ TEST(Captions, TheOptionTogglesInThePauseMenuAndTheMenu) {
   EXPECT_EQ(h.engine.prefs().GetInt("Captions"), 0);
 }
 
+// A threat's steps repeat every half second while it walks: captioned again only every few
+// seconds, only within their caption distance, and with the close text once it is near (at once,
+// the far line giving way); the stalker is off (no stalker) so only these steps sound.
+TEST(Captions, RepeatingStepsAreRenewedEveryFewSecondsOnlyWithinReachAndReadCloseWhenNear) {
+  struct Case {
+    const char* language;
+    float far, near;     // metres ahead of the listener: the first 3 s, the last 3 s
+    int captions;        // step captions traced over the 6 s
+    const char* shown;   // the caption line at the end
+  } cases[] = {
+      {"en", 7, 7, 2, "▲ Heavy footsteps"},
+      {"en", 2.5f, 2.5f, 2, "▲ Heavy footsteps, close"},
+      {"pt", 2.5f, 2.5f, 2, "▲ Passos pesados, perto"},
+      {"es", 7, 7, 2, "▲ Pasos pesados"},
+      {"en", 12, 12, 0, ""},                           // heard, but too far to matter
+      {"en", 7, 2.5f, 2, "▲ Heavy footsteps, close"},  // walking in: the close line at once
+      {"en", 12, 7, 1, "▲ Heavy footsteps"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.language << " " << k.far << " " << k.near);
+    shipped::Game g(k.language);
+    g.engine.prefs().SetInt("Captions", 1);
+    g.engine.prefs().SetInt("Dificuldade", 0);
+    int captions = 0;
+    g.engine.trace().SetSink([&](const std::string& line) {
+      const bool steps = line.find("footsteps") != std::string::npos || line.find("Pasos") != std::string::npos ||
+                         line.find("Passos") != std::string::npos;
+      if (line.find("\"caption\"") != std::string::npos && steps) ++captions;
+    });
+    g.Load(2);
+    g.Seconds(3.5f);
+    captions = 0;
+    // A chapter may cap how far the steps are captioned (the prison: as far as its warden sees).
+    for (CaptionSound& row : g.engine.scene()->FindComponent<Captions>()->sounds)
+      if (row.near > 0) row.distance = 10;
+    g.engine.scene()->FindById("player")->transform().SetPositionAndRotation({-10, 0.91f, 0}, eng::Quat::Euler({0, 90, 0}));
+    eng::GameObject* walker = g.engine.scene()->CreateObject("walker");
+    auto* steps = walker->AddComponent<eng::AudioSource>();
+    steps->spatialBlend = 1;
+    steps->maxDistance = 14;
+    const eng::AudioClip clips[2] = {eng::LoadAudioClip(g.engine, "sounds/stalker_step1.wav"),
+                                     eng::LoadAudioClip(g.engine, "sounds/stalker_step2.wav")};
+    for (int i = 0; i < 14; ++i) {  // a step every 0.45 s for 6 s
+      walker->transform().SetPosition({-10 + (i * 0.45f < 3 ? k.far : k.near), 1.0f, 0});
+      steps->PlayOneShot(clips[i % 2]);
+      g.Seconds(0.45f);
+    }
+    EXPECT_EQ(captions, k.captions);
+    EXPECT_EQ(g.engine.scene()->FindById("captions_text")->GetComponent<eng::Label>()->text(), k.shown);
+  }
+}
+
 // A silent event captioned with its side: through the registered "CaptionEvent" (what scene events
 // call) with an object, through game::SayCaption with a position or none; the option off
 // and a missing text caption nothing; the text follows the player's language.
@@ -229,17 +281,18 @@ TEST(Captions, APassingSoundChangesSideAsItMoves) {
   Hospital h(1);
   h.Stand({-10, 0.91f, 0}, 90);
   eng::GameObject* walker = h.engine.scene()->CreateObject("walker");
-  walker->transform().SetPosition({-7, 0.9f, 0});
+  // Beyond the close steps' 4 m, so the far line is the one that follows.
+  walker->transform().SetPosition({-5, 0.9f, 0});
   auto* steps = walker->AddComponent<eng::AudioSource>();
   steps->spatialBlend = 1;
   steps->maxDistance = 24;
   steps->PlayOneShot(eng::LoadAudioClip(h.engine, "sounds/stalker_step1.wav"));
   h.engine.Frame(kDt);
   EXPECT_EQ(h.Text(), "▲ Heavy footsteps");
-  walker->transform().SetPosition({-10, 0.9f, -1.2f});
+  walker->transform().SetPosition({-10, 0.9f, -5});
   h.engine.Frame(kDt);
   EXPECT_EQ(h.Text(), "Heavy footsteps ▶");
-  walker->transform().SetPosition({-13, 0.9f, 0});
+  walker->transform().SetPosition({-15, 0.9f, 0});
   h.engine.Frame(kDt);
   EXPECT_EQ(h.Text(), "▼ Heavy footsteps");
 }

@@ -31,6 +31,7 @@
 #include "platform/scenes.h"
 #include "platform/ui.h"
 #include "world/doors/door.h"
+#include "world/doors/hide_place.h"
 #include "world/doors/lock.h"
 #include "content/content_game.h"
 
@@ -62,6 +63,58 @@ TEST(Content, EveryBuildSceneAndPrefabLoadsAndRunsWithoutErrors) {
     ++prefabs;
   }
   EXPECT_GE(prefabs, 5);
+}
+
+// Leaving a hiding place faces out from it, the way one crawled in: the pose after leaving looks
+// away from the furniture (on the ground plane), never along it or back in. The prison's cots and
+// lockers; the hospital's and the woods' beds still use the bed prefab's exit, along the bed.
+TEST(Content, EveryHidingPlaceLetsThePlayerOutFacingAwayFromIt) {
+  for (int index : {4, 5}) {
+    SCOPED_TRACE(index);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(index));
+    g.Seconds(0.5f);
+    int places = 0;
+    for (eng::Component* c : g.engine.scene()->components()) {
+      auto* place = dynamic_cast<HidePlace*>(c);
+      if (!place) continue;
+      ++places;
+      SCOPED_TRACE(place->gameObject().id());
+      ASSERT_TRUE(place->outPlace);
+      eng::Vec3 away = place->outPlace->position() - place->transform().position();
+      away.y = 0;
+      eng::Vec3 facing = place->outPlace->forward();
+      facing.y = 0;
+      ASSERT_GT(away.Length(), 0.3f);
+      // Within 45 degrees of straight out.
+      EXPECT_GT(eng::Vec3::Dot(away, facing) / (away.Length() * facing.Length()), 0.7f);
+    }
+    EXPECT_GT(places, 0);
+  }
+}
+
+// A chapter with hiding places says how to come out of one: its tips and its first goal name
+// the leave button (its touch label) on a touch screen, and the bound key or pad button
+// elsewhere ("{Unhide}", filled in from the bindings), in every language.
+TEST(Content, TheTipsAndTheGoalSayHowToLeaveAHidingPlace) {
+  struct Case {
+    int index;
+    const char* label;
+  } cases[] = {{2, "tips_text"}, {2, "goal_text"}, {4, "tips_text"}, {4, "goal_text"}, {5, "tips_text"}, {5, "goal_text"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.index << " " << k.label);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(k.index));
+    auto* text = g.Obj(k.label)->GetComponent<eng::DeviceText>();
+    auto* label = g.Obj(k.label)->GetComponent<eng::Label>();
+    ASSERT_TRUE(text && label);
+    const std::pair<eng::Language, const char*> touch[] = {
+        {eng::Language::English, "Leave"}, {eng::Language::Portuguese, "Sair"}, {eng::Language::Spanish, "Salir"}};
+    for (const auto& [language, button] : touch)
+      EXPECT_NE(label->designText(language).find(button), std::string::npos) << label->designText(language);
+    for (const std::string* keys : {&text->keys, &text->keys_pt, &text->keys_es, &text->pad, &text->pad_pt, &text->pad_es})
+      EXPECT_NE(keys->find("{Unhide}"), std::string::npos) << *keys;
+  }
 }
 
 TEST(Content, BootReachesTheMainMenuWhosePlayButtonStartsTheChosenChapter) {

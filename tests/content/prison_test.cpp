@@ -5,6 +5,7 @@
 // says so.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,71 @@ TEST(Prison, ThePlayerHidesUnderACotAndInALockerAndComesOut) {
   EXPECT_TRUE(g.Clean("prison"));
 }
 
+// The hall's door is in plain view all along the west end (nothing between the eye and its
+// panel, wherever one stands in the hall west of it), and no open door stands across a way: a
+// cell door opened from the hall or from inside, and the hall's door opened from either side,
+// end lying along their wall.
+TEST(Prison, TheHallsDoorShowsFromTheWestEndAndNoOpenDoorStandsInTheWay) {
+  {
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(kPrison));
+    g.Seconds(0.2f);
+    const eng::Vec3 door = g.Obj("door_hall")->transform().position() + eng::Vec3(-0.1f, 1.1f, 0);
+    for (float x : {-12.5f, -9.0f, -6.0f, -3.0f})
+      for (float z : {-1.5f, 0.0f, 1.5f}) {
+        const eng::Vec3 eye{x, 1.6f, z};
+        const eng::Vec3 d = door - eye;
+        eng::RaycastHit hit;
+        EXPECT_FALSE(eng::PhysicsOf(*g.engine.scene()).Raycast(eye, d * (1.0f / d.Length()), d.Length() - 0.3f, hit, 1u))
+            << "from " << x << ", " << z << " the view of the hall's door is cut by " << (hit.object ? hit.object->id() : "");
+      }
+  }
+  struct Case {
+    const char* door;
+    eng::Vec3 from;
+    float yaw;
+    float wallZ;  // the wall the open leaf lies along (a line of constant z)
+  } cases[] = {
+      {"door_c1", {-11.5f, 0.91f, 2.9f}, 180, 2},   {"door_c3", {-1.5f, 0.91f, 1.1f}, 0, 2},
+      {"door_c3", {-1.5f, 0.91f, 2.9f}, 180, 2},    {"door_c4", {3.5f, 0.91f, 1.1f}, 0, 2},
+      {"door_hall", {-0.9f, 0.91f, -1.1f}, 90, -1.9f}, {"door_hall", {0.9f, 0.91f, -1.1f}, 270, -1.9f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.door << " from " << k.from.x << ", " << k.from.z);
+    Game g;
+    ASSERT_TRUE(g.LoadIndex(kPrison));
+    g.Seconds(3.2f);
+    g.UseDoorFrom(k.from, k.yaw);
+    g.Seconds(0.5f);
+    EXPECT_NE(g.Get<Door>(k.door)->state, 0);
+    const eng::Transform& leaf = *g.Obj(k.door)->transform().GetChild(0);
+    const eng::Vec3 end = leaf.position() + leaf.right() * 1.2f;
+    EXPECT_LT(std::fabs(end.z - k.wallZ), 0.45f) << "the open leaf's edge stands out at z " << end.z;
+  }
+}
+
+// "The lit cell" is not one cell a newcomer can tell: the objective names the page's cell by its
+// number in every language, the page lies in that cell, and its number is on a plate at eye
+// height beside its door, as on every cell.
+TEST(Prison, TheObjectiveNamesThePagesCellByTheNumberSignedBesideItsDoor) {
+  Game g;
+  ASSERT_TRUE(g.LoadIndex(kPrison));
+  const ObjectiveStep& page = g.Get<Objective>("objective")->steps.at(1);
+  for (const std::string* text : {&page.text, &page.text_pt, &page.text_es})
+    EXPECT_NE(text->find("A3"), std::string::npos) << *text;
+  const eng::Vec3 note = g.Obj("note_code")->transform().position();
+  EXPECT_TRUE(note.x > -4 && note.x < 1 && note.z > 2 && note.z < 6.5) << "the page lies in cell A3";
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    const eng::Vec3 plate = g.Obj("sign_c" + std::to_string(n) + "_eye")->transform().position();
+    const eng::Vec3 door = g.Obj("door_c" + std::to_string(n))->transform().position();
+    EXPECT_GT(plate.y, 1.3f);
+    EXPECT_LT(plate.y, 1.9f);
+    EXPECT_LT(eng::Vec3::Distance({plate.x, 0, plate.z}, {door.x, 0, door.z}), 1.5f);
+    EXPECT_LT(plate.z, 2.0f) << "on the hall's side";
+  }
+}
+
 // On normal the warden, met in the mess hall's doorway, catches the player: a life less, back in
 // the cell; with the last life the game over shows the prison's own card.
 TEST(Prison, ACatchCostsALifeAndTheLastOneEndsOnThePrisonsCard) {
@@ -337,9 +403,9 @@ TEST(Prison, ACatchCostsALifeAndTheLastOneEndsOnThePrisonsCard) {
     ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
     g.Get<GameControll>("gc")->lifeCount = lives;
     g.EndGrace();  // what follows the grace after the spawn
-    g.Place({1, 0.91f, -0.9f}, 180, 0);
+    g.Place({4, 0.91f, -0.9f}, 180, 0);
     g.Use();
-    g.Place({1, 0.91f, -2.8f}, 180, 0);
+    g.Place({2.5f, 0.91f, -3.2f}, 200, 0);  // a step in, before him
     g.Seconds(6.0f);
     EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
     g.Seconds(6.0f);
