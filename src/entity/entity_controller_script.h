@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "entity/entity_hunt_owner.h"
 #include "platform/audio.h"
 #include "platform/lights.h"
 #include "platform/math.h"
@@ -29,7 +30,7 @@ struct EntityCaption {
   std::string text_es;
 };
 
-class EntityControllerScript : public eng::Component {
+class EntityControllerScript : public EntityHuntOwner {
  public:
   static void Reflect(eng::TypeBuilder<EntityControllerScript>& t);
 
@@ -127,6 +128,12 @@ class EntityControllerScript : public eng::Component {
 
   // Whether the running summon has placed the body yet.
   bool summonPlaced() const { return placed_; }
+
+  // The hunting body's calls (EntityHuntOwner).
+  void HuntCaption(eng::Transform* body) override;
+  void HuntStrikes() override;
+  void HuntKilled() override;
+  void HuntLeft() override;
 
  private:
   void Restart(bool silenceWarning);
