@@ -334,8 +334,8 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "AudioSource", "volume": 0.6},
         {"type": "Inventory", "handsPos": ["@" + h for h, _ in HANDS], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
          "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point",
-         # An item held at a death goes back where it was found; the lives screen tells it.
-         "lostLabel": "@lives_item:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
+         # An item held at a death goes back where it was found; the lives screen tells it, the message line after.
+         "lostLabel": "@lives_item:Label", "lostMessage": "@message:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
         {"type": "ClipPlayer", "clips": [
             {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
                 {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
@@ -828,6 +828,24 @@ GLYPHS = {
     "^": [(2, 0, 2, 6), (2, 6, 0, 4), (2, 6, 4, 4)],
     " ": [],
 }
+GLYPHS.update({
+    "B": [(0, 0, 0, 6), (0, 6, 3, 6), (3, 6, 4, 4.5), (4, 4.5, 3, 3), (0, 3, 3, 3), (3, 3, 4, 1.5), (4, 1.5, 3, 0),
+          (3, 0, 0, 0)],
+    "C": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0)],
+    "K": [(0, 0, 0, 6), (0, 3, 4, 6), (0, 3, 4, 0)],
+    "P": [(0, 0, 0, 6), (0, 6, 4, 6), (4, 6, 4, 3), (4, 3, 0, 3)],
+    "Q": GLYPHS["O"] + [(2.5, 1.5, 4.6, -0.6)],
+    "Y": [(0, 6, 2, 3), (4, 6, 2, 3), (2, 3, 2, 0)],
+    "Z": [(0, 6, 4, 6), (4, 6, 0, 0), (0, 0, 4, 0)],
+})
+# Accented capitals: the letter with its mark above (or the cedilla below).
+_ACUTE = [(1.6, 6.9, 2.8, 7.9)]
+_TILDE = [(0.8, 7.1, 1.6, 7.7), (1.6, 7.7, 2.4, 7.1), (2.4, 7.1, 3.2, 7.7)]
+_CIRCUMFLEX = [(1, 6.9, 2, 7.8), (2, 7.8, 3, 6.9)]
+for _ch, _base, _mark in (("Á", "A", _ACUTE), ("Ã", "A", _TILDE), ("Â", "A", _CIRCUMFLEX), ("É", "E", _ACUTE),
+                          ("Ê", "E", _CIRCUMFLEX), ("Í", "I", _ACUTE), ("Ó", "O", _ACUTE), ("Ñ", "N", _TILDE),
+                          ("Ç", "C", [(2, 0, 2, -0.7), (2, -0.7, 1.2, -1.1)])):
+    GLYPHS[_ch] = GLYPHS[_base] + _mark
 
 
 def sign(id, text, pos, yaw, height=0.18, color=(0.3, 1.0, 0.4), plate=(0.02, 0.03, 0.025), glow=1.0):

@@ -255,6 +255,17 @@ float EntityControllerScript::warningLength() const {
   return summoned_ ? usual : std::max(usual, firstWarningSeconds);
 }
 
+float EntityControllerScript::warningRemaining() const {
+  if (!Appearing || placed_ || (Ghost && Ghost->activeSelf())) return 0;
+  return static_cast<float>(std::max(0.0, warningEnds_ - engine().time().time()));
+}
+
+float EntityControllerScript::warningProgress() const {
+  if (!Appearing) return 0;
+  if (warning_ <= 0) return 1;
+  return std::clamp(1.0f - warningRemaining() / warning_, 0.0f, 1.0f);
+}
+
 bool EntityControllerScript::InGrace() const {
   return engine().time().time() < graceUntil_;
 }
@@ -423,6 +434,8 @@ eng::Routine EntityControllerScript::SpawnGhost() {
   Caption("warning", nullptr);
   const float warning = warningLength();
   summoned_ = true;
+  warning_ = warning;
+  warningEnds_ = engine().time().time() + static_cast<double>(warning);
   co_await eng::WaitSeconds(warning);
 
   const eng::Vec3 at = Player ? Player->position() : eng::Vec3::Zero();

@@ -128,6 +128,10 @@ class EntityControllerScript : public EntityHuntOwner {
 
   // Whether the running summon has placed the body yet.
   bool summonPlaced() const { return placed_; }
+  // Seconds left of the running summon's warning, before the body appears (0 when none runs).
+  float warningRemaining() const;
+  // The running summon's warning as a share gone by, 0 at the shriek to 1 at the appearance.
+  float warningProgress() const;
 
   // The hunting body's calls (EntityHuntOwner).
   void HuntCaption(eng::Transform* body) override;
@@ -147,4 +151,6 @@ class EntityControllerScript : public EntityHuntOwner {
   bool placed_ = false;
   bool reportedWhispers_ = false;
   bool summoned_ = false;  // a summon has begun in this chapter
+  double warningEnds_ = 0;  // when the running summon's warning ends
+  float warning_ = 0;       // its length
 };

@@ -336,7 +336,10 @@ void GameControll::DropHeldItem() {
 }
 
 void GameControll::LoseHeldItem() {
-  if (inventory) inventory->LoseItem();
+  if (!inventory) return;
+  // An item the objective still needs goes back where it was found: so does the objective.
+  const int held = inventory->CurrentItemID;
+  if (inventory->LoseItem() && objective) objective->ItemLost(held);
 }
 
 void GameControll::PlayerHid() {

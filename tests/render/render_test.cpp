@@ -481,7 +481,10 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
   const View views[] = {{"hospital_corridor", "scenes/hospital.json", {-13, 0.91f, 0}, 90},
                         {"hospital_ward", "scenes/hospital.json", {-10.4f, 0.91f, -3.6f}, 215},
                         {"woods_hide", "scenes/woods.json", {-18.5f, 0.91f, 6.5f}, -70},
-                        {"woods_graveyard", "scenes/woods.json", {15, 0.91f, 16}, 10}};
+                        {"woods_graveyard", "scenes/woods.json", {15, 0.91f, 16}, 10},
+                        // The clearing's signpost from the south path: its board's words in the
+                        // destinations' colours, the bare arrows behind it.
+                        {"woods_clearing_sign", "scenes/woods.json", {0.6f, 0.91f, -11.5f}, 10}};
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
     ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath(v.scene)));
