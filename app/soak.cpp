@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "enemies/chainsaw_man_script.h"
 #include "enemies/enemy.h"
@@ -205,6 +206,9 @@ RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed
     const eng::Scene* chapterScene = engine.scene();
     Stillness player, stalkerStill, sawStill;
     double caughtFor = 0, heldFor = 0;
+    // Scaled seconds the stalker has stood in one of its standing modes, and which.
+    double standFor = 0;
+    std::string_view standMode;
     double lastT = engine.time().time();
     int lastLives = -1;
     bool reported[4] = {false, false, false, false};
@@ -232,7 +236,7 @@ RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed
         player.Reset();
         stalkerStill.Reset();
         sawStill.Reset();
-        caughtFor = heldFor = 0;
+        caughtFor = heldFor = standFor = 0;
         lastLives = -1;
         lastT = engine.time().time();
         continue;
@@ -267,6 +271,15 @@ RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed
         const std::string_view mode = e->mode();
         caughtFor = mode == "catch" ? caughtFor + step : 0;
         if (caughtFor > kCatchLimit) fault(0, now, "the stalker's catch has not ended in 30 s");
+        // Its stands are timed (patrolTime, wayPointWaitTime): one that outlasts the limit never ends.
+        const bool stands = mode == "wait" || mode == "hideplace";
+        standFor = stands && mode == standMode ? standFor + step : 0;
+        standMode = stands ? mode : std::string_view();
+        if (standFor > kStillLimit) {
+          const eng::Vec3 p = e->transform().position();
+          fault(2, now, "the stalker has stood in \"" + std::string(mode) + "\" for 60 s at [" + Num(p.x) + ", " +
+                            Num(p.y) + ", " + Num(p.z) + "]");
+        }
         if (stalkerStill.Update(Walks(mode), e->transform().position(), now, kThreatMoved) > kStillLimit) {
           const eng::Vec3 p = e->transform().position();
           fault(2, now, "the stalker has stood still for 60 s in \"" + std::string(mode) + "\" at [" + Num(p.x) +
@@ -274,7 +287,7 @@ RunResult PlayOne(const Settings& st, int chapter, int difficulty, uint64_t seed
         }
       } else {
         stalkerStill.Reset();
-        caughtFor = 0;
+        caughtFor = standFor = 0;
       }
       if (auto* c = scene->FindComponent<ChainsawManScript>(); c && c->isActiveAndEnabled()) {
         const ChainsawManScript::Mode mode = c->state();

@@ -457,9 +457,8 @@ void Enemy::CatchingPlayer() {
     StopRoutines();
     HidePlace* place = playerHidePlace.get();
     if (!place || player->hidePlace.get() != place) {
-      if (agent) agent->SetEnabled(true);
       catchPlayerState = kNoCatch;
-      playerHidePlace.Reset();
+      LeaveHidePlace();
       return;
     }
     if (place->hidePlaceType == HidePlaceType::bed) {
@@ -517,9 +516,20 @@ eng::Routine Enemy::WaitOnHidePlace() {
   if (player && player->hidePlace && player->hidePlace.get() == playerHidePlace.get()) {
     catchPlayerState = kCatchHidePlaceCheck;
   } else {
-    if (agent) agent->SetEnabled(true);
-    playerHidePlace.Reset();
+    LeaveHidePlace();
   }
+}
+
+// The player is no longer in the hiding place it waited at: it looks about
+// there as at a searched point, then the search is over and it patrols. Left
+// standing at the place, it waited there until it saw the player again, for
+// good when the search begun at the loss of sight was still open (no new
+// waypoint is chosen then).
+void Enemy::LeaveHidePlace() {
+  if (agent) agent->SetEnabled(true);
+  playerHidePlace.Reset();
+  searchState = kSearchAtPoint;
+  StartRoutine(WaitAtSearchedPoint());
 }
 
 void Enemy::SendHidePlace() {

@@ -198,6 +198,7 @@ class Enemy : public eng::Component {
   void EndStand();
   eng::Routine AnimAgony();
   eng::Routine WaitOnHidePlace();
+  void LeaveHidePlace();
 
   std::vector<eng::AudioClip> footClips_;
   eng::AudioClip catchClip_;

@@ -308,6 +308,18 @@ void EntityControllerScript::OnlyChangeAppear() {
   LeavePlayerAlone();
 }
 
+void EntityControllerScript::HuntCaption(eng::Transform* body) { Caption("hunt", body); }
+
+void EntityControllerScript::HuntStrikes() { StopEMFSound(); }
+
+void EntityControllerScript::HuntKilled() { ChangeToAppear(); }
+
+void EntityControllerScript::HuntLeft() {
+  StopEMFSound();
+  Appearing = false;
+  LeavePlayerAlone();
+}
+
 void EntityControllerScript::RestartMyLevel() { Restart(true); }
 
 void EntityControllerScript::LeavePlayerAlone() { Restart(false); }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "entity/entity_hunt_owner.h"
 #include "platform/audio.h"
 #include "platform/lights.h"
 #include "platform/math.h"
@@ -29,7 +30,7 @@ struct EntityCaption {
   std::string text_es;
 };
 
-class EntityControllerScript : public eng::Component {
+class EntityControllerScript : public EntityHuntOwner {
  public:
   static void Reflect(eng::TypeBuilder<EntityControllerScript>& t);
 
@@ -131,6 +132,12 @@ class EntityControllerScript : public eng::Component {
   float warningRemaining() const;
   // The running summon's warning as a share gone by, 0 at the shriek to 1 at the appearance.
   float warningProgress() const;
+
+  // The hunting body's calls (EntityHuntOwner).
+  void HuntCaption(eng::Transform* body) override;
+  void HuntStrikes() override;
+  void HuntKilled() override;
+  void HuntLeft() override;
 
  private:
   void Restart(bool silenceWarning);

@@ -4,7 +4,6 @@
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "common/script_calls.h"
-#include "entity/entity_controller_script.h"
 #include "platform/animation.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -84,7 +83,7 @@ void EntityEnemyScript::Update() {
     huntCaptionIn_ -= engine().time().deltaTime();
     if (huntCaptionIn_ <= 0) {
       huntCaptionIn_ = kHuntCaptionEvery;
-      if (Entity_Controller) Entity_Controller->Caption("hunt", &transform());
+      if (Entity_Controller) Entity_Controller->HuntCaption(&transform());
     }
   }
   if (Rage_Mode) {
@@ -140,7 +139,7 @@ bool EntityEnemyScript::PlayerRaycast() {
 
 void EntityEnemyScript::KillPlayer() {
   if (_ghostmode == 1 || Killed_Player) return;
-  if (Entity_Controller) Entity_Controller->StopEMFSound();
+  if (Entity_Controller) Entity_Controller->HuntStrikes();
   Killed_Player = true;
   if (_audio) _audio->Play();
   game::PlayAnimatorState(FigureAnimator(), kKillState);
@@ -154,7 +153,7 @@ void EntityEnemyScript::KillPlayer() {
 
 eng::Routine EntityEnemyScript::MyRespawn() {
   co_await eng::WaitSeconds(kRespawnDelay);
-  if (Entity_Controller) Entity_Controller->ChangeToAppear();
+  if (Entity_Controller) Entity_Controller->HuntKilled();
   Killed_Player = false;
   gameObject().SetActive(false);
 }
@@ -186,11 +185,7 @@ eng::Routine EntityEnemyScript::Hunting() {
 void EntityEnemyScript::LeavePlayer() {
   Rage_Mode = false;
   engine().trace().Begin("entity").Str("object", gameObject().traceName()).Str("event", "leave").End();
-  if (Entity_Controller) {
-    Entity_Controller->StopEMFSound();
-    Entity_Controller->Appearing = false;
-    Entity_Controller->LeavePlayerAlone();
-  }
+  if (Entity_Controller) Entity_Controller->HuntLeft();
   gameObject().SetActive(false);
 }
 

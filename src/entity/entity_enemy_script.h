@@ -4,6 +4,7 @@
 // contact, and hands control back to the controller.
 #pragma once
 
+#include "entity/entity_hunt_owner.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/math.h"
@@ -11,7 +12,6 @@
 #include "platform/objects.h"
 #include "platform/registry.h"
 
-class EntityControllerScript;
 class GameScreen;
 class PlayerController;
 
@@ -19,7 +19,8 @@ class EntityEnemyScript : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<EntityEnemyScript>& t);
 
-  eng::Ref<EntityControllerScript> Entity_Controller;
+  // The presence that summons it (EntityControllerScript), the hunt's owner.
+  eng::Ref<EntityHuntOwner> Entity_Controller;
   eng::Ref<eng::NavAgent> Agent;
   eng::Ref<GameScreen> GC;
   eng::Ref<eng::GameObject> Player;

@@ -301,20 +301,41 @@ TEST(StalkerHidePlace, LeavingAndComingBackBeforeTheWaitEndsIsStillCaught) {
   ASSERT_TRUE(l.RunUntil([&] { return l.e->catchState() == 4; }, 3));
 }
 
+// Out of the place for good, whether during the wait in front of it or in the
+// frame its check was due, the player is not caught there: the stalker looks
+// about as at a searched point (patrolTime), then patrols. It had stood in
+// front of the empty place until it saw the player again: for good, since
+// the search begun when it lost sight before the player hid was still open.
 TEST(StalkerHidePlace, LeavingForGoodEndsTheSearchWithoutACatch) {
-  StalkerLevel l;
-  ASSERT_TRUE(l.loaded);
-  HideWhileSeen(l, "bed", -8);
-  ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 2; }, 10));
-  l.pc->hidePlace.Reset();
-  l.PlacePlayer({-8, 1, -8});
-  l.Seconds(2.5);
-  EXPECT_EQ(l.e->catchState(), 0);
-  EXPECT_EQ(l.e->rememberedHidePlace(), nullptr);
-  EXPECT_TRUE(l.e->navAgent()->enabled());
-  EXPECT_EQ(l.e->searchStateValue(), 2);
-  // Given up, it looks about until a new destination sends it on.
-  EXPECT_TRUE(l.anim->GetBool("Patrol"));
+  struct Case {
+    const char* name;
+    int leaveAtCatchState;  // the catch stage at which the player gets out: 0 while it waits, 3 its check
+  };
+  const Case cases[] = {{"during the wait", 0}, {"when the check is due", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StalkerLevel l;
+    ASSERT_TRUE(l.loaded);
+    HideWhileSeen(l, "bed", -8);
+    ASSERT_TRUE(l.RunUntil([&] { return l.e->searchStateValue() == 2; }, 10));
+    if (c.leaveAtCatchState != 0) ASSERT_TRUE(l.RunUntil([&] { return l.e->catchState() == c.leaveAtCatchState; }, 5));
+    l.pc->hidePlace.Reset();
+    l.PlacePlayer({-8, 1, -8});
+    l.Frames(1);
+    if (c.leaveAtCatchState == 0) l.Seconds(2.5);  // past the wait (wayPointWaitTime 2)
+    EXPECT_EQ(l.e->catchState(), 0);
+    EXPECT_EQ(l.e->rememberedHidePlace(), nullptr);
+    EXPECT_TRUE(l.e->navAgent()->enabled());
+    // Given up, it looks about where it stands.
+    EXPECT_EQ(l.e->mode(), "wait");
+    EXPECT_TRUE(l.anim->GetBool("Patrol"));
+    const Vec3 at = l.e->transform().position();
+    // Then the search is over and it walks its round again.
+    ASSERT_TRUE(l.RunUntil([&] { return l.e->mode() == "patrol"; }, 1.5 + 0.1));
+    l.Seconds(5);
+    EXPECT_GT(Vec3::Distance(l.e->transform().position(), at), 1.0f);
+    EXPECT_FALSE(l.e->searching());
+  }
 }
 
 TEST(StalkerGhostMode, NeverSeesOrCatchesButIsStillLuredAndCanBeWalkedThrough) {

@@ -2,7 +2,11 @@
 // and its 2 s delay, the summon after a kill, and ghost mode.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "haunted_world.h"
+#include "entity/entity_hunt_owner.h"
 #include "flow/game_controll.h"
 #include "platform/animation.h"
 #include "platform/navigation.h"
@@ -216,4 +220,51 @@ TEST(EntityHunter, OutsideKillDistanceItFollowsThePlayerWhileItSeesThem) {
   h.w.Run(0.5);
   EXPECT_TRUE(h.hunter->saw_player);
   EXPECT_EQ(h.hunter->Destination, (eng::Vec3{6, 1, 6}));
+}
+
+namespace {
+// An owner that only notes what the body asks of it.
+struct NotingOwner : EntityHuntOwner {
+  std::vector<std::string> calls;
+  eng::Transform* captionedAt = nullptr;
+  void HuntCaption(eng::Transform* body) override {
+    calls.push_back("caption");
+    captionedAt = body;
+  }
+  void HuntStrikes() override { calls.push_back("strikes"); }
+  void HuntKilled() override { calls.push_back("killed"); }
+  void HuntLeft() override { calls.push_back("left"); }
+};
+}  // namespace
+
+// The body needs no more of the presence than its owner's four calls: with any
+// owner it captions its hunt, strikes, ends the kill 2 s later, and leaves.
+TEST(EntityHunter, TheBodyAsksItsOwnerOnlyThroughTheHuntCalls) {
+  Standing s;
+  auto* owner = s.w.Obj("player")->AddComponent<NotingOwner>();
+  s.hunter->Entity_Controller.Reset(owner);
+
+  // A hunt: captioned from its first frame, from the body's side.
+  s.hunter->Rage_Mode = true;
+  s.w.Obj("player")->transform().SetPosition({0, 1, -40});  // out of its reach
+  s.Place({0, 1, 30}, 0);
+  s.Frame();
+  ASSERT_EQ(owner->calls, std::vector<std::string>{"caption"});
+  EXPECT_EQ(owner->captionedAt, &s.ghost()->transform());
+
+  // The kill: the owner hears the strike at once and the kill's end 2 s later.
+  owner->calls.clear();
+  s.hunter->KillPlayer();
+  EXPECT_EQ(owner->calls, std::vector<std::string>{"strikes"});
+  s.w.Run(2.1);
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"strikes", "killed"}));
+  EXPECT_FALSE(s.ghost()->activeSelf());
+
+  // A second summon while the rage is on sends it away: the owner hears it left.
+  owner->calls.clear();
+  s.ghost()->SetActive(true);
+  s.hunter->ChangeRageMode(s.playerPos());
+  EXPECT_EQ(owner->calls, std::vector<std::string>{"left"});
+  EXPECT_FALSE(s.ghost()->activeSelf());
+  EXPECT_FALSE(s.hunter->Rage_Mode);
 }
