@@ -1,0 +1,45 @@
+#include "render/image_file.h"
+
+#include <stb_image.h>
+
+#include <climits>
+
+namespace render {
+
+bool DecodeImage(std::string_view bytes, const ImageLimit& limit, DecodedImage& out, std::string& why) {
+  out = DecodedImage{};
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
+    why = bytes.empty() ? "an empty file" : "too large a file";
+    return false;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, n = 0;
+  // The header alone: no pixel is decoded here.
+  if (!stbi_info_from_memory(data, length, &w, &h, &n)) {
+    why = std::string("not an image this game reads (") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") +
+          ")";
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > limit.maxSide || h > limit.maxSide ||
+      int64_t{w} * int64_t{h} > limit.maxPixels) {
+    why = std::to_string(w) + " x " + std::to_string(h) + " pixels, beyond the " + limit.kind + " limit (" +
+          std::to_string(limit.maxSide) + " a side, " + std::to_string(limit.maxPixels) + " pixels in all)";
+    return false;
+  }
+  int dw = 0, dh = 0;
+  stbi_uc* pixels = stbi_load_from_memory(data, length, &dw, &dh, &n, 4);
+  if (!pixels || dw != w || dh != h) {
+    // A decoder that reads the size differently from the header's is refused too.
+    if (pixels) stbi_image_free(pixels);
+    why = std::string("cannot be decoded (") +
+          (pixels ? "its size changed" : stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.rgba = std::unique_ptr<unsigned char, void (*)(void*)>(pixels, stbi_image_free);
+  return true;
+}
+
+}  // namespace render
