@@ -1,5 +1,7 @@
 #include "platform/loader.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +29,44 @@ struct Loader {
   const Files& files;
   Log& log;
   int depth = 0;
+  // Entries expanded so far (objects and prefab uses, at every level), and
+  // whether the scene ran past kMaxSceneObjects: then nothing more is added.
+  size_t expandedCount = 0;
+  bool full = false;
+  std::string over{};  // which limit, for the error
+  // Each prefab file is read once per scene, however often it is used.
+  // The bytes of prefab files used so far, each file counted at every use:
+  // a few uses of a large prefab weigh as much as many of a small one.
+  uint64_t expandedBytes = 0;
+  struct PrefabFile {
+    bool ok = false;
+    std::string path, error;
+    Value root;
+    uint64_t bytes = 0;
+  };
+  std::unordered_map<std::string, PrefabFile> prefabs{};
+
+  const PrefabFile& ReadPrefab(const std::string& name) {
+    auto [it, fresh] = prefabs.try_emplace(name);
+    PrefabFile& f = it->second;
+    if (!fresh) return f;
+    if (!files.ContentFile(name, f.path, f.error) || !Files::ReadJson(f.path, f.root, f.error, file_kinds::kPrefab))
+      return f;
+    if (std::string bad = CheckSceneFormat(f.root); !bad.empty()) {
+      f.error = f.path + ": " + bad;
+      return f;
+    }
+    const Value* objs = f.root.Find("objects");
+    if (!objs || !objs->IsArray() || objs->size() == 0) {
+      f.error = f.path + " has no \"objects\" list";
+      return f;
+    }
+    std::error_code ec;
+    f.bytes = std::filesystem::file_size(f.path, ec);
+    if (ec) f.bytes = 0;
+    f.ok = true;
+    return f;
+  }
 
   void Error(std::string_view object, std::string_view field, std::string_view msg) {
     log.ConfigError(file, object, field, msg);
@@ -53,11 +93,20 @@ struct Loader {
   // Expands object entries with a "prefab" into the prefab's objects with the
   // entry's values laid over its root.
   bool Expand(const Value& entries, Value::Array& out, const std::string& where) {
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < entries.size() && !full; ++i) {
       const Value& e = entries.AsArray()[i];
       const Value* id = e.Find("id");
       std::string oid = id && id->IsString() ? id->AsString() : "";
       const Value* prefab = e.Find("prefab");
+      if (++expandedCount > kMaxSceneObjects) {
+        // Reported at the top level, naming the entry there that crossed.
+        full = true;
+        over = std::to_string(kMaxSceneObjects) + " objects (every prefab use inside it counted too)";
+        if (depth == 0)
+          Error(oid, prefab ? "prefab" : "", "the scene has more than " + std::to_string(kMaxSceneObjects) +
+                                                 " objects: this one and those after it are left out");
+        break;
+      }
       if (!prefab) {
         out.push_back(e);
         continue;
@@ -70,25 +119,27 @@ struct Loader {
         Error(oid, "prefab", "prefabs nest deeper than 8 levels (a prefab that includes itself?)");
         continue;
       }
-      std::string path, err;
-      Value p;
-      if (!files.ContentFile(prefab->AsString(), path, err) || !Files::ReadJson(path, p, err, file_kinds::kPrefab)) {
-        Error(oid, "prefab", err);
+      const PrefabFile& pf = ReadPrefab(prefab->AsString());
+      if (!pf.ok) {
+        Error(oid, "prefab", pf.error);
         continue;
       }
-      if (std::string bad = CheckSceneFormat(p); !bad.empty()) {
-        Error(oid, "prefab", path + ": " + bad);
-        continue;
-      }
-      const Value* pobjs = p.Find("objects");
-      if (!pobjs || !pobjs->IsArray() || pobjs->size() == 0) {
-        Error(oid, "prefab", path + " has no \"objects\" list");
-        continue;
-      }
-      ++depth;
+      const std::string path = pf.path;
       Value::Array expanded;
-      Expand(*pobjs, expanded, path);
-      --depth;
+      expandedBytes += pf.bytes;
+      if (expandedBytes > kMaxPrefabBytes) {
+        full = true;
+        over = std::to_string(kMaxPrefabBytes >> 20) + " MiB of prefab files (each counted at every use)";
+      } else {
+        ++depth;
+        Expand(*pf.root.Find("objects"), expanded, path);
+        --depth;
+      }
+      if (full) {
+        if (depth == 0)
+          Error(oid, "prefab", path + " expands the scene past " + over + ": it and the objects after it are left out");
+        break;
+      }
       if (expanded.empty()) continue;
       std::unordered_set<std::string> localIds;
       for (const auto& pe : expanded)
