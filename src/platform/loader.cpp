@@ -72,6 +72,36 @@ struct Loader {
     log.ConfigError(file, object, field, msg);
   }
 
+  // The entries (objects and prefab uses) and prefab bytes that expanding
+  // the objects of prefab `name` at nesting `depth` adds, as Expand counts
+  // them; remembered per file and depth, and saturating above the limits.
+  struct Weight {
+    uint64_t entries = 0, bytes = 0;
+  };
+  std::map<std::pair<std::string, int>, Weight> weights{};
+
+  Weight WeightOf(const std::string& name, int depth) {
+    auto key = std::make_pair(name, depth);
+    if (auto it = weights.find(key); it != weights.end()) return it->second;
+    Weight w;
+    const PrefabFile& pf = ReadPrefab(name);
+    if (pf.ok) {
+      for (const Value& e : pf.root.Find("objects")->AsArray()) {
+        if (w.entries > kMaxSceneObjects || w.bytes > kMaxPrefabBytes) break;
+        ++w.entries;
+        const Value* sub = e.Find("prefab");
+        if (!sub || !sub->IsString() || depth > 8) continue;
+        const PrefabFile& sf = ReadPrefab(sub->AsString());
+        if (!sf.ok) continue;
+        const Weight inner = WeightOf(sub->AsString(), depth + 1);
+        w.entries += inner.entries;
+        w.bytes += sf.bytes + inner.bytes;
+      }
+    }
+    weights[key] = w;
+    return w;
+  }
+
   // Rewrites "@x" and "@x:T" references to prefab-local ids.
   static void Rewrite(Value& v, const std::string& rootId, const std::string& instanceId,
                       const std::unordered_set<std::string>& localIds) {
@@ -126,8 +156,14 @@ struct Loader {
       }
       const std::string path = pf.path;
       Value::Array expanded;
+      // What this use adds, weighed before anything is copied: a use that
+      // would cross a limit costs no more than reading its files.
+      const Weight w = WeightOf(prefab->AsString(), depth + 1);
       expandedBytes += pf.bytes;
-      if (expandedBytes > kMaxPrefabBytes) {
+      if (expandedCount + w.entries > kMaxSceneObjects) {
+        full = true;
+        over = std::to_string(kMaxSceneObjects) + " objects (every prefab use inside it counted too)";
+      } else if (expandedBytes + w.bytes > kMaxPrefabBytes) {
         full = true;
         over = std::to_string(kMaxPrefabBytes >> 20) + " MiB of prefab files (each counted at every use)";
       } else {
