@@ -777,6 +777,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       if (poly.getArea() != 0 || poly.flags != 1) return fail("a polygon's area or flags are not the bake's");
       for (int j = 0; j < poly.vertCount; ++j) {
         if (poly.verts[j] >= h->vertCount) return fail("a polygon's corner out of range");
+        for (int k = 0; k < j; ++k)
+          if (poly.verts[k] == poly.verts[j]) return fail("a polygon with a corner twice");
         if (isCon) continue;
         const unsigned short n = poly.neis[j];
         if (n & DT_EXT_LINK) {
@@ -795,6 +797,8 @@ class NavigationWorld final : public SceneSystem, public Navigation {
         const float* c = &verts[poly.verts[(j + 2) % poly.vertCount] * 3];
         const float turn = dtTriArea2D(a, b, c);
         if (turn < 0) return fail("a polygon that is not convex");
+        // Detour divides by an edge's length where it meets a neighbour.
+        if (!(dtVdist2DSqr(a, b) > 0)) return fail("a polygon with an edge of no length");
         area += dtTriArea2D(&verts[poly.verts[0] * 3], b, c);
       }
       if (!(area > 0)) return fail("a polygon with no area");
@@ -803,11 +807,19 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       if (d.triCount < 1 || size_t(d.vertBase) + d.vertCount > size_t(h->detailVertCount) ||
           size_t(d.triBase) + d.triCount > size_t(h->detailTriCount))
         return fail("a detail mesh out of range");
+      // Detour's nearest point on a polygon takes the nearest of its detail
+      // edges, the outline's alone when the point is off the polygon: each
+      // detail mesh needs a triangle of three corners and an outline edge,
+      // or that point is read from nowhere.
+      bool outline = false;
       for (int t = 0; t < d.triCount; ++t) {
         const unsigned char* tri = &detailTris[(size_t(d.triBase) + size_t(t)) * 4];
         for (int k = 0; k < 3; ++k)
           if (tri[k] >= poly.vertCount + d.vertCount) return fail("a detail triangle's corner out of range");
+        if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return fail("a detail triangle without three corners");
+        for (int k = 0; k < 3; ++k) outline = outline || ((tri[3] >> (k * 2)) & DT_DETAIL_EDGE_BOUNDARY);
       }
+      if (!outline) return fail("a detail mesh without its outline");
     }
     // Neighbours share the edge the other way round, so they lie on its two
     // sides: a polygon folded over its neighbour would send a ray or a
@@ -855,10 +867,10 @@ class NavigationWorld final : public SceneSystem, public Navigation {
           return fail("a bounding-volume box outside its parent's");
       }
       if (n.i < 0) {
-        const int end = n.i == INT32_MIN ? INT32_MAX : i - n.i;
+        const int64_t end = int64_t{i} - int64_t{n.i};
         if (end > (open.empty() ? treeEnd : open.back().end) || end <= i + 1)
           return fail("a bounding-volume skip out of range");
-        open.push_back({end, &n});
+        open.push_back({static_cast<int>(end), &n});
         continue;
       }
       if (n.i >= ground || leafOf[static_cast<size_t>(n.i)]++) return fail("a bounding-volume leaf out of range");

@@ -418,6 +418,15 @@ TEST_F(Navigation, ACacheWithARightChecksumButAWrongMeshIsBakedAgain) {
       {"a polygon of another kind", [t0](CacheFile& c) { c.bytes[c.Poly(t0, 0) + 31] = static_cast<char>(0x40); }},
       {"a polygon no agent may walk (flags)", [t0](CacheFile& c) { c.Set<uint16_t>(c.Poly(t0, 0) + 28, 0); }},
       {"a polygon of another area", [t0](CacheFile& c) { c.bytes[c.Poly(t0, 0) + 31] = 5; }},
+      {"a polygon with one corner twice",
+       [t0](CacheFile& c) { c.Set<uint16_t>(c.Poly(t0, 0) + 6, c.u32(c.Poly(t0, 0) + 4) & 0xffff); }},
+      {"a polygon with an edge of no length (two corners at one place)",
+       [t0](CacheFile& c) {
+         uint16_t a, b;
+         std::memcpy(&a, &c.bytes[c.Poly(t0, 0) + 4], 2);
+         std::memcpy(&b, &c.bytes[c.Poly(t0, 0) + 6], 2);
+         std::memcpy(&c.bytes[c.Verts(t0) + 12 * size_t(b)], &c.bytes[c.Verts(t0) + 12 * size_t(a)], 12);
+       }},
       {"a polygon turned inside out",
        [t0](CacheFile& c) {
          const size_t p = c.Poly(t0, 0);
@@ -444,6 +453,15 @@ TEST_F(Navigation, ACacheWithARightChecksumButAWrongMeshIsBakedAgain) {
       {"a detail mesh past its triangles", [t0](CacheFile& c) { c.Set<uint32_t>(c.Details(t0) + 4, 1u << 30); }},
       {"a detail mesh past its vertices", [t0](CacheFile& c) { c.Set<uint32_t>(c.Details(t0), 1u << 30); }},
       {"a detail triangle's corner past the polygon's", [t0](CacheFile& c) { c.bytes[c.DetailTris(t0)] = static_cast<char>(200); }},
+      {"a detail triangle with one corner thrice",
+       [t0](CacheFile& c) { c.bytes[c.DetailTris(t0) + 1] = c.bytes[c.DetailTris(t0) + 2] = c.bytes[c.DetailTris(t0)]; }},
+      {"a detail mesh without its outline (no edge flagged)",
+       [t0](CacheFile& c) {
+         uint32_t base, count;
+         std::memcpy(&base, &c.bytes[c.Details(t0) + 4], 4);
+         count = static_cast<unsigned char>(c.bytes[c.Details(t0) + 9]);
+         for (uint32_t t = 0; t < count; ++t) c.bytes[c.DetailTris(t0) + 4 * (base + t) + 3] = 0;
+       }},
       {"a bounding-volume skip past the tree", [t0](CacheFile& c) { c.Set<int32_t>(c.Nodes(t0) + 12, -100000); }},
       {"a bounding-volume skip of the least integer", [t0](CacheFile& c) { c.Set<int32_t>(c.Nodes(t0) + 12, INT32_MIN); }},
       {"a bounding-volume leaf past the polygons",
