@@ -461,8 +461,11 @@ box("altar", [8, 0.45, 7.4], [2.4, 0.9, 0.8], [0.35, 0.32, 0.3], material=surfac
 o("reliquary", position=[9, 0.9, 7.4], components=[
     {"type": "AudioSource"},
     {"type": "ClipPlayer", "clips": [{"name": "UnlockBible", "length": 1.0, "tracks": [
-        {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [-100, 0, 0]]]},
+        {"path": "Lid", "property": "rotation", "keys": [[0, [0, 0, 0]], [1, [100, 0, 0]]]},
         {"path": "LionKeyA", "property": "active", "keys": [[0, 0], [0.5, 1]]},
+        # The key rises out of the box to stand over its rim, in the glow, where a player before the
+        # altar sees it.
+        {"path": "LionKeyA", "property": "position", "keys": [[0, [0, 0.2, 0]], [0.5, [0, 0.2, 0]], [1.0, [0, 0.4, 0.02]]]},
         {"path": "ReliquaryGlow", "property": "active", "keys": [[0, 0], [0.2, 1]]}]}]},
     # Solved: the box opens and glows, and the objective says so at once.
     {"type": "CandlePuzzleScript", "candles_index": [0, 0, 0], "Correct_Sequence": [1, 0, 1],
@@ -472,10 +475,20 @@ o("reliquary", position=[9, 0.9, 7.4], components=[
 o("reliquary_glow", name="ReliquaryGlow", parent="reliquary", active=False, position=[0, 0.45, -0.3], components=[
     {"type": "Light", "lightType": "Point", "color": [1, 0.75, 0.35], "intensity": 1.2, "range": 2.5}])
 mesh("reliquary_box", "box", [0, 0.12, 0], [0.5, 0.24, 0.35], [0.3, 0.2, 0.12], parent="reliquary", static=False)
-mesh("reliquary_lid", "box", [0, 0.25, -0.17], [0.5, 0.03, 0.35], [0.35, 0.24, 0.14], parent="reliquary", static=False,
-     name="Lid")
+# The lid turns up about its back edge (away from the chapel), so the open box shows what it holds.
+o("reliquary_lid", name="Lid", parent="reliquary", position=[0, 0.25, 0.175])
+mesh("reliquary_lid_board", "box", [0, 0, -0.175], [0.5, 0.03, 0.35], [0.35, 0.24, 0.14], parent="reliquary_lid",
+     static=False)
 item("key_lion_a", [0, 0.2, 0], 2, tr("Lion key (mane)", "Chave do leão (juba)", "Llave del león (melena)"), KEY,
      parent="reliquary", active=False, path="LionKeyA")
+# A big old key, bright brass: its bit longer and lit, a ring for a bow and a tooth, standing up
+# towards the chapel so its whole length shows.
+next(d for d in objs if d.get("id") == "key_lion_a")["scale"] = [1.6, 1.6, 1.6]
+objs[-1]["components"][0]["emission"] = [0.45, 0.36, 0.16]  # its bit
+mesh("key_lion_a_bow", "cylinder", [-0.11, 0, 0], [0.08, 0.015, 0.08], KEY, rot=[90, 0, 0], parent="key_lion_a", static=False,
+     emission=[0.45, 0.36, 0.16])
+mesh("key_lion_a_tooth", "box", [0.08, -0.035, 0], [0.03, 0.05, 0.03], KEY, parent="key_lion_a", static=False,
+     emission=[0.45, 0.36, 0.16])
 for i, x in enumerate((6.9, 7.5, 8.1)):
     o("candle%d" % i, tag="Interact", layer=8, position=[x, 1.12, 7.1], components=[
         {"type": "BoxCollider", "size": [0.16, 0.44, 0.16]},
@@ -704,7 +717,9 @@ o("entity", layer=2, components=[
      "activity": 0, "maximum_activity": 9, "EMF_SOUND": "@entity:AudioSource", "flashlightON": True,
      "Captions": "@captions:Captions", "respawnGrace": 30,
      # From the shriek to the appearance: time to reach the nearest room's chest (a walk of 23 m on normal).
-     "warningSeconds": 9, "warningSecondsHard": 6, "Captions_Lines": [
+     "warningSeconds": 9, "warningSecondsHard": 6,
+     # The first shriek of the chapter: a newcomer's time to find the chest and how it is got into.
+     "firstWarningSeconds": 15, "Captions_Lines": [
          dict(event=e, **scene_kit.texts(t)) for e, t in ENTITY_CAPTIONS]}])
 o("entity_body", active=False, layer=2, position=[15, 0.91, 1.5], components=[
     {"type": "RigidBody", "isKinematic": True},

@@ -119,9 +119,9 @@ WEST_CODE = "3815"
 # goes west first gets them in turn and then the east wing's. A key is held one at a time (taking
 # another drops it), so no line assumes a key is still in the hand.
 OBJECTIVE = [
-    ("start", tr("Get out: the green EXIT sign at the corridor's end. If it comes, hide under a bed (ward 1, the first door on the right).",
-                 "Saia: a placa verde EXIT no fim do corredor. Se ele vier, esconda-se debaixo de uma cama (enfermaria 1, a primeira porta à direita).",
-                 "Sal: el cartel verde EXIT al final del pasillo. Si viene, escóndete bajo una cama (sala 1, la primera puerta a la derecha).")),
+    ("start", tr("Get out: the green EXIT sign at the corridor's end. If you hear it coming, hide under a bed: there are beds along the corridor.",
+                 "Saia: a placa verde EXIT no fim do corredor. Se ouvir ele chegando, esconda-se debaixo de uma cama: há camas ao longo do corredor.",
+                 "Sal: el cartel verde EXIT al final del pasillo. Si lo oyes venir, escóndete bajo una cama: hay camas a lo largo del pasillo.")),
     ("padlock", tr("The exit is chained with a padlock. Find its key.",
                    "A saída está acorrentada com um cadeado. Encontre a chave.",
                    "La salida está encadenada con un candado. Encuentra su llave.")),
@@ -520,8 +520,7 @@ def upper_floor():
     prop("wheelchair_u1", "wheelchair", [-38, UP + 0.455, 12.2], rot=[0, 200, 0])
     # U2, her room: a bed, a chair, her diary on the table.
     dressed("table_u2", "bedside_table", [-34, UP + 0.4, 10.6], [0.6, 0.8, 0.5], [0.35, 0.3, 0.24])
-    dressed("chair_u2", "office_chair", [-32.2, UP + 0.25, 9.4], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16], rot=[0, 120, 0],
-            model_size=[0.6, 0.9, 0.6])
+    dressed("chair_u2", "office_chair", [-32.2, UP + 0.45, 9.4], [0.6, 0.9, 0.6], [0.15, 0.15, 0.16], rot=[0, 120, 0])
     o("bed_u2", prefab="prefabs/bed.json", position=[-35.5, UP, 12], rotation=[0, 90, 0])
     note("note_diary", [-34, UP + 0.81, 10.6], 10, step=STEP["drawer"],
          title=tr("Her diary", "O diário dela", "Su diario"),
@@ -552,12 +551,16 @@ def ending():
         {"type": "BoxCollider", "isTrigger": True, "size": [0.6, 2, 2.8]},
         {"type": "AudioSource", "clip": "sounds/heartbeat.wav"},
         {"type": "ClipPlayer", "clips": [{"name": "TurnHeadJill", "length": 1.0, "tracks": [
-            {"path": "Jill/Head", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.0, [10, 170, 0]]]}]}]},
+            {"path": "Jill/Body/Hips/Spine/Chest/Neck/Head", "property": "rotation",
+             "keys": [[0, [0, 0, 0]], [1.0, [10, 170, 0]]]}]}]},
         {"type": "TurnJillScript", "_audio": "@ending_trigger:AudioSource", "Jill": "@jill", "Win": "@exit_trigger",
          "Win_bad": "@win_bad", "Win_good": "@win_good", "BlackPanel": "@ending_black", "PickUp": "sounds/door_open.wav",
          "Alarm_audioSource": "@ambient:AudioSource", "LevelManager": "@gc:LevelManagerScript",
          "ToPlayOneShots": ["sounds/scream.wav"]}])
-    figure("jill", [1.5, -1, 0], 90, parent="ending_trigger", active=True)["name"] = "Jill"
+    # Her figure: the game's woman figure (the one the crew's library ghost is made of), pale and dim,
+    # standing with her back to the player until the bad ending turns her head.
+    o("jill", name="Jill", layer=2, parent="ending_trigger", position=[1.5, -1, 0], rotation=[0, 90, 0])
+    scene_kit.figure("jill", "ghost", "jill", color=[0.5, 0.5, 0.52], emission=[0.05, 0.05, 0.06])
     o("exit_trigger", layer=2, position=[16.4, 1, 0], active=False, components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [3.4, 2, 2.8]},
         {"type": "TriggerEvents", "interactEvent": [{"target": "@gc:GameControll", "call": "GameWin"}]},
@@ -615,7 +618,9 @@ ceiling("ceiling_north", -15, 15, 1.5, 9.5)
 ceiling("ceiling_south", -15, 15, -9.5, -1.5)
 o("ceiling_slab", position=[1.5, H + 0.5, 0], components=[{"type": "BoxCollider", "size": [34, 1, 20]}])
 
-ROOM_DOORS = [-10, 0, 10]
+# The rooms' doors along the corridor: the stalker's room (3) and the storage (6) open at x 7, a few metres
+# short of the chained exit, so the stalker crossing between them passes the exit well out of its sight.
+ROOM_DOORS = [-10, 0, 7]
 wall_x(9.5, -15.1, 15.1, [])                     # outer north
 wall_x(-9.5, -15.1, 15.1, [])                    # outer south
 wall_z(-15, -9.4, 9.4, [0])                      # outer west, open to the west wing
@@ -631,16 +636,33 @@ for x in (-5, 5):
 wall_x(1.5, 15.1, 18.1, [], color=WALL_DARK)
 wall_x(-1.5, 15.1, 18.1, [], color=WALL_DARK)
 wall_z(18, -1.6, 1.6, [], color=[0.12, 0.3, 0.14])
-# Skirting along the corridor, for depth in the flashlight.
-box("skirt_n", [0, 0.08, 1.38], [30, 0.16, 0.04], [0.12, 0.12, 0.11], solid=False)
-box("skirt_s", [0, 0.08, -1.38], [30, 0.16, 0.04], [0.12, 0.12, 0.11], solid=False)
-box("rail_n", [0, 0.95, 1.36], [30, 0.08, 0.06], [0.3, 0.26, 0.2], solid=False)
-box("rail_s", [0, 0.95, -1.36], [30, 0.08, 0.06], [0.3, 0.26, 0.2], solid=False)
+
+
+def along_wall(x0, x1, doors):
+    """The runs of a corridor wall from x0 to x1 between its door openings (centred at `doors`), so
+    what runs along the wall (skirting, the handrail, the wing's band) stops at each opening."""
+    runs, a = [], x0
+    for c in sorted(doors):
+        if c - DOOR_W / 2 > a + 0.01:
+            runs.append((a, c - DOOR_W / 2))
+        a = max(a, c + DOOR_W / 2)
+    if x1 > a + 0.01:
+        runs.append((a, x1))
+    return runs
+
+
+# Skirting and a handrail along the corridor, for depth in the flashlight; both stop at the doors.
+for side, z in (("n", 1), ("s", -1)):
+    for i, (a, b) in enumerate(along_wall(-15, 15, ROOM_DOORS)):
+        box("skirt_%s%d" % (side, i), [round((a + b) / 2, 3), 0.08, z * 1.38], [round(b - a, 3), 0.16, 0.04],
+            [0.12, 0.12, 0.11], solid=False)
+        box("rail_%s%d" % (side, i), [round((a + b) / 2, 3), 0.95, z * 1.36], [round(b - a, 3), 0.08, 0.06],
+            [0.3, 0.26, 0.2], solid=False)
 
 # ---------------------------------------------------------------------------------------------
 comment("Doors: one per room; the second ward (S2) is locked and opens with the ward key (id 1).")
-DOORS = [("door_n1", -10, 1.5, 0), ("door_n2", 0, 1.5, 0), ("door_n3", 10, 1.5, 0),
-         ("door_s1", -10, -1.5, 180), ("door_s2", 0, -1.5, 180), ("door_s3", 10, -1.5, 180)]
+DOORS = [("door_n1", -10, 1.5, 0), ("door_n2", 0, 1.5, 0), ("door_n3", 7, 1.5, 0),
+         ("door_s1", -10, -1.5, 180), ("door_s2", 0, -1.5, 180), ("door_s3", 7, -1.5, 180)]
 # Saved objects carry ObjectSaveID numbers: doors 1-7, items 11-12, the padlock 21, the exit 31.
 for n, (id, x, z, yaw) in enumerate(DOORS):
     d = o(id, prefab="prefabs/door.json", position=[x, 0, z], rotation=[0, yaw, 0],
@@ -648,6 +670,11 @@ for n, (id, x, z, yaw) in enumerate(DOORS):
     if id == "door_s2":
         d["components"].insert(0, {"type": "Door", "locked": True, "keyID": 1})
         on(id, "Door", "onOpen", STEP["padlock_key"])
+    if id in ("door_n3", "door_s3"):
+        # The stalker's two rooms stand open, their doors swung in against the rooms' walls: a door it
+        # pushed open from inside would swing out into the corridor, and walking round it, it would look
+        # down the corridor.
+        d["components"][:0] = [{"type": "Door", "state": 1}, {"type": "ClipPlayer", "playAutomatically": "OpenA"}]
 o("door_exit", prefab="prefabs/door.json", position=[15, 0, 0], rotation=[0, 90, 0],
   components=[{"type": "ObjectSaveID", "objectID": 7, "objectType": "door"}])
 
@@ -694,8 +721,14 @@ mesh("drip_pole", "cylinder", [-11.6, 0.9, -7.6], [0.03, 0.9, 0.03], [0.5, 0.5, 
 prop("wheelchair_s1", "wheelchair", [-14.2, 0.455, -8.6], rot=[0, 150, 0])
 prop("radiator_s1", "radiator", [-8, 0.6, -9.25])
 mesh("drip_bag", "box", [-11.6, 1.75, -7.6], [0.15, 0.25, 0.05], [0.6, 0.55, 0.5])
-for i, z in enumerate((-7.1, -5.9)):
-    prop("curtain%d" % i, "curtain", [-10.2, 1.3, z], [1.2, 2.2, 0.05], rot=[0, 90, 0], color=[0.55, 0.65, 0.62])
+# The curtain between the beds hangs from a rail in pleats: folds of cloth turned left and right in turn,
+# so it has a depth of its own from every side rather than a sheet's edge.
+box("curtain_rail", [-10.2, 2.42, -6.5], [0.04, 0.04, 2.6], [0.5, 0.5, 0.52], solid=False)
+FOLDS = 12
+for i in range(FOLDS):
+    z = -7.7 + (i + 0.5) * 2.4 / FOLDS
+    mesh("curtain_fold%d" % i, "box", [-10.2, 1.3, round(z, 3)], [0.02, 2.2, round(2.4 / FOLDS / math.cos(math.radians(40)), 3)],
+         [0.55, 0.65, 0.62], rot=[0, 40 if i % 2 else -40, 0])
 box("stain_s1", [-9.6, 0.004, -3.4], [1.2, 0.005, 0.7], [0.22, 0.02, 0.02], rot=[0, 25, 0], solid=False)
 # S2, the locked ward: a bed and a bedside table with the padlock key on it.
 o("bed_s2", prefab="prefabs/bed.json", position=[-2.5, 0, -6.5], rotation=[0, 180, 0])
@@ -712,8 +745,8 @@ dressed("crate_n1a", "crate", [-12.5, 0.35, 8.3], [0.7, 0.7, 0.7], [0.36, 0.27, 
 dressed("crate_n1b", "crate", [-12.4, 0.95, 8.35], [0.5, 0.5, 0.5], [0.33, 0.25, 0.16], rot=[0, -10, 0])
 # N2, the office: a desk with the note, a chair, filing cabinets.
 dressed("desk_n2", "desk", [1.5, 0.4, 6.5], [2.0, 0.8, 1.0], [0.32, 0.23, 0.15], rot=[0, 180, 0])
-dressed("chair_n2", "office_chair", [2.6, 0.25, 5.7], [0.5, 0.5, 0.5], [0.15, 0.15, 0.16], rot=[0, 200, 0],
-        model_size=[0.6, 0.9, 0.6])
+# The chair's collider is the whole chair, back and all, so the player stops at it rather than in it.
+dressed("chair_n2", "office_chair", [2.6, 0.45, 5.7], [0.6, 0.9, 0.6], [0.15, 0.15, 0.16], rot=[0, 200, 0])
 dressed("files_n2a", "filing_cabinet", [-4.4, 0.7, 8.0], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, 90, 0])
 dressed("files_n2b", "filing_cabinet", [-4.4, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, 90, 0])
 prop("bookcase_n2", "bookcase", [4.6, 1.1, 3.5], [0.9, 2.2, 0.35], rot=[0, -90, 0])
@@ -721,18 +754,26 @@ prop("candle_n2", "candle", [0.6, 0.8 + 0.218, 6.8])
 # N3, storage: the chest and boxes.
 o("chest_n3", prefab="prefabs/chest.json", position=[12, 0, 8.5])
 dressed("crate_n3a", "crate", [7, 0.4, 8.6], [0.8, 0.8, 0.8], [0.36, 0.27, 0.17])
-dressed("crate_n3b", "crate", [6.2, 0.4, 6.8], [0.8, 0.8, 0.8], [0.33, 0.25, 0.16], rot=[0, 30, 0])
+dressed("crate_n3b", "crate", [5.8, 0.4, 7.4], [0.8, 0.8, 0.8], [0.33, 0.25, 0.16], rot=[0, 30, 0])
 prop("barrel_n3", "barrel", [8.3, 0.45, 8.7])
 prop("locker_n3", "wardrobe", [14.5, 1.0, 5.0], [0.9, 2.0, 0.65], rot=[0, -90, 0], color=[0.55, 0.6, 0.62])
 # S3, where it waits: an overturned bed frame and a dark stain.
 dressed("frame_s3", "iron_bed", [12.5, 0.3, -7], [1.0, 0.6, 2.1], [0.25, 0.25, 0.26], rot=[0, 70, 0])
 box("stain_s3", [9, 0.004, -5], [2.0, 0.005, 1.2], [0.2, 0.01, 0.01], rot=[0, -15, 0], solid=False)
-# The corridor: a gurney and a wheelchair.
-box("gurney", [-6.5, 0.45, -0.8], [1.9, 0.15, 0.6], [0.55, 0.55, 0.52], visible=False)
-prop("gurney_model", "hospital_bed", [-6.5, 0.45, -0.8], [0.62, 0.9, 1.9], rot=[0, 90, 0])
-prop("wheelchair", "wheelchair", [7.3, 0.455, 0.9], rot=[0, 145, 0])
+# The corridor: beds left along its walls, each one to hide under, so that from anywhere on the way to
+# the exit a bed is a second or two off (none more than 6 m); their long side to the wall, the side one
+# slides in from to the corridor's middle. And a wheelchair.
+CORRIDOR_BEDS = [("bed_c1", -12.6, -1), ("bed_c2", -6.5, -1), ("bed_c3", 3.0, -1), ("bed_c4", 12.4, 1)]
+for id, x, side in CORRIDOR_BEDS:
+    o(id, prefab="prefabs/bed.json", position=[x, 0, side * 0.86], rotation=[0, -90 if side > 0 else 90, 0])
+prop("wheelchair", "wheelchair", [9.6, 0.455, 0.9], rot=[0, 145, 0])
+# A folding ward screen left against the corridor's south wall west of the stalker's door: crossing from
+# its room it does not see past it down the corridor's south side.
+box("screen_c", [5.2, 0.95, -0.93], [0.05, 1.9, 0.95], [0.5, 0.56, 0.54])
+for i, z in enumerate((-1.4, -0.45)):
+    mesh("screen_c_leg%d" % i, "box", [5.2, 0.95, z], [0.04, 1.9, 0.04], [0.35, 0.35, 0.36])
 prop("extinguisher_c", "extinguisher", [-1.5, 0.5, 1.3], rot=[0, 180, 0])
-prop("radiator_c", "radiator", [2.5, 0.5, -1.3])
+prop("radiator_c", "radiator", [-3.0, 0.5, -1.3])
 box("stain_c", [1.5, 0.004, 0.3], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, 20, 0], solid=False)
 
 # ---------------------------------------------------------------------------------------------
@@ -753,7 +794,7 @@ sign("sign_morgue", "MORGUE", [-34.89, 2.6, 0], -90, height=0.16, color=WEST)
 sign("sign_lift", "LIFT", [LIFT_X, 2.6, 3.89], 0, height=0.16, color=WEST)
 # Room numbers, standing out from the corridor wall by each door so they read from along the
 # corridor: the wards 1-3 south (3 is the stalker's room), 4-6 north; the west wing 7-10.
-ROOM_NUMBERS = [("1", -10, -1), ("2", 0, -1), ("3", 10, -1), ("4", -10, 1), ("5", 0, 1), ("6", 10, 1),
+ROOM_NUMBERS = [("1", -10, -1), ("2", 0, -1), ("3", 7, -1), ("4", -10, 1), ("5", 0, 1), ("6", 7, 1),
                 ("7", -20, 1), ("8", -30, 1), ("9", -20, -1), ("10", -30, -1)]
 for num, x, side in ROOM_NUMBERS:
     color = EAST if x > -15 else WEST
@@ -762,15 +803,17 @@ for num, x, side in ROOM_NUMBERS:
     sign("sign_room%s_e" % num, num, [x + 0.937, 2.45, z], 90, height=0.2, color=color, glow=0.8)
     sign("sign_room%s_w" % num, num, [x + 0.963, 2.45, z], -90, height=0.2, color=color, glow=0.8)
 # The wings' colours: a painted band along the corridor walls and a line on the floor to follow.
-for wing, x0, x1, color in (("e", -15, 14.2, EAST), ("w", -35, -15, WEST)):
+for wing, x0, x1, color, doors in (("e", -15, 14.2, EAST, ROOM_DOORS), ("w", -35, -15, WEST, [-30, -20])):
     paint = [round(c * 0.45, 3) for c in color]
     glow = [round(c * 0.06, 3) for c in color]
     n = int(math.ceil((x1 - x0) / 3.0))
     for i in range(n):
         a, b = x0 + (x1 - x0) * i / n, x0 + (x1 - x0) * (i + 1) / n
+        # The band is painted on the wall: it stops at the doorways.
         for side in (-1, 1):
-            box("band_%s%d_%d" % (wing, side + 1, i), [round((a + b) / 2, 3), 1.25, side * 1.39], [round(b - a, 3), 0.12, 0.02],
-                paint, solid=False, emission=glow)
+            for k, (ra, rb) in enumerate(along_wall(a, b, doors)):
+                box("band_%s%d_%d%s" % (wing, side + 1, i, "" if k == 0 else "_%d" % k), [round((ra + rb) / 2, 3), 1.25, side * 1.39],
+                    [round(rb - ra, 3), 0.12, 0.02], paint, solid=False, emission=glow)
         box("line_%s_%d" % (wing, i), [round((a + b) / 2, 3), 0.004, -0.55], [round(b - a, 3), 0.005, 0.1], paint, solid=False,
             emission=[round(c * 0.1, 3) for c in color])
 
@@ -785,7 +828,7 @@ key_item("key_padlock", [0.2, 0.75, -7.8], 2, ("Padlock key", "Chave do cadeado"
 
 comment("The exit is chained: the padlock key opens the padlock and the chained boards fall.")
 o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
-    {"type": "BoxCollider", "center": [0, 1.1, 0], "size": [0.15, 2.2, 2.9]},
+    {"type": "BoxCollider", "center": [0, 1.1, 0], "size": [0.15, 2.2, 2.76]},
     {"type": "ClipPlayer", "clips": [{"name": "Fall", "length": 0.8, "tracks": [
         {"path": "", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.8, [0, 0, -86]]]},
         {"path": "Padlock", "property": "active", "keys": [[0, 1], [0.1, 0]]}]}]},
@@ -794,9 +837,10 @@ o("barricade", tag="Interact", layer=8, position=[14.3, 0, 0], components=[
      "needItemName_pt": "Um cadeado. Preciso da chave.", "needItemName_es": "Un candado. Necesito la llave.",
      "onOpen": [reach(STEP["out"])]},
     {"type": "ObjectSaveID", "objectID": 21, "objectType": "locks"}])
+# The boards span the corridor between its walls (2.8 m), a little short of them at each end.
 for i, y in enumerate([0.5, 1.1, 1.7]):
-    mesh("board%d" % i, "box", [0, y, 0], [0.06, 0.25, 2.9], [0.3, 0.22, 0.14], parent="barricade", static=False,
-         rot=[(i - 1) * 4, 0, 0])
+    mesh("board%d" % i, "box", [0, y, 0], [0.06, 0.25, 2.74], [0.3, 0.22, 0.14], parent="barricade", static=False,
+         rot=[(i - 1) * 2, 0, 0])
 mesh("chain", "box", [-0.05, 1.1, 0], [0.03, 0.05, 2.6], [0.45, 0.45, 0.45], parent="barricade", static=False)
 mesh("padlock", "box", [-0.08, 1.05, 0], [0.06, 0.14, 0.1], [0.55, 0.5, 0.3], parent="barricade", static=False,
      name="Padlock")
@@ -826,7 +870,7 @@ o("whispers", position=[-11, 1.5, -6], components=[
      "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
 o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
-o("heartbeat_zone", layer=2, position=[10, 1, 0], components=[
+o("heartbeat_zone", layer=2, position=[7, 1, 0], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [8, 2, 3]},
     {"type": "AudioSource", "clip": "sounds/heartbeat.wav", "loop": True, "playOnAwake": True, "volume": 0},
     {"type": "WarnPlayerScript"}])
@@ -840,14 +884,19 @@ west_wing()
 # ---------------------------------------------------------------------------------------------
 comment("Spawn points and the stalker's waypoints (on the floor; waypoint 0 is never chosen).")
 # The player wakes at the fork of the two wings, looking down the east corridor to the exit sign; the
-# stalker waits in its room at the far end and walks the corridor's east half and the rooms off it. Its
-# sight (15 m) from the farthest west it goes (the office door, x 0) stops short of the fork, so a player
-# who stands still is not found there; doors and a bed (S4) are a few steps away.
+# stalker waits in its room at the far end (room 3) and walks between the back of it and the back of the
+# storage across the corridor (room 6), their doors face to face: it crosses the corridor only there,
+# from door to door, looking along its way, not down the corridor; standing at either end it faces the
+# room's back wall, having walked in from the door. So the way to the exit, the office, the store room and
+# ward 2 is not swept, and at the chained exit the player stands out of its sight; a bed stands by the
+# corridor's wall there. Its steps carry farther than it sees.
 SPAWN = [-17, 0.91, 0]
 o("spawn", position=SPAWN, rotation=[0, 90, 0])
 o("enemy_spawn", position=[11, 0, -6], rotation=[0, -90, 0])
-WPS = [("wp0", [11, 0.1, -6]), ("wp1", [8, 0.1, 0]), ("wp2", [0, 0.1, 4.5]), ("wp3", [10, 0.1, 5]),
-       ("wp4", [12.5, 0.1, -4]), ("wp5", [4, 0.1, 0]), ("wp6", [1.5, 0.1, 7.5])]
+# Its stops: by the back walls of the two rooms (one on the line of each door, the others along the wall),
+# so wherever it stands it faces away from the doorway or along the wall.
+WPS = [("wp0", [11, 0.1, -6]), ("wp1", [7, 0.1, -8.3]), ("wp2", [7, 0.1, 7.0]), ("wp3", [5.8, 0.1, -8.4]),
+       ("wp4", [9.8, 0.1, 6.8]), ("wp5", [8.8, 0.1, -8.4]), ("wp6", [5.9, 0.1, 5.6])]
 for id, p in WPS:
     o(id, position=p)
 
@@ -857,6 +906,9 @@ player(SPAWN, 90)
 # ---------------------------------------------------------------------------------------------
 comment("The stalker: its volumes on layer 2, agent, animator, footsteps, scream; a tall figure in a dark, worn coat.")
 stalker([11, 0, -6], -90, [w for w, _ in WPS])
+# Its steps are heard from farther than it sees (15 m): a player hears it coming before it can see him.
+STALKER = next(d for d in objs if d.get("id") == "stalker")
+next(c for c in STALKER["components"] if c["type"] == "AudioSource").update({"maxDistance": 24, "rolloff": "Linear"})
 scene_kit.figure("stalker", "stalker", "stalker")
 stalker_voice_and_difficulty(["creak_board"] + WEST_SQUEAKS)
 

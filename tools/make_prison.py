@@ -339,8 +339,13 @@ RED = [1, 0.15, 0.1]
 EMERGENCY = [1, 0.4, 0.25]
 RED_LAMPS = [("red_h1", [-10.5, 3.0, 0], 1.6), ("red_h2", [-3.5, 3.0, 0], 1.6), ("red_h3", [3.5, 3.0, 0], 1.6),
              ("red_h4", [10.5, 3.0, 0], 1.6), ("red_lift", [10, 3.0, 4.5], 0.9)]
+# The way from the breaker to the lift room, lit amber by the blackout: a lamp inside the guard room's
+# door, one before the lift room's door (and the amber LIFT signs that lead between them, below).
+WAY_AMBER = [1.0, 0.6, 0.15]
+RED_LAMPS += [("way_guard", [GUARD_DOOR, 2.8, -3.0], 1.0), ("way_lift", [LIFT_DOOR, 2.7, 1.0], 1.2)]
 for id, pos, inten in RED_LAMPS:
-    lamp(id, pos, inten, color=EMERGENCY, active=False, range=7)
+    lamp(id, pos, inten, color=WAY_AMBER if id.startswith("way_") else EMERGENCY, active=False,
+         range=4.5 if id.startswith("way_") else 7)
 # Each room has a light of its own: the guard room a cold white, the mess hall a dirty yellow, the
 # showers a sick green, the lift room a dim amber; the gallery upstairs hangs three weak lamps.
 lamp("lamp_c1", [CELLS[0], 3.0, 4.5], 0.7)
@@ -513,6 +518,21 @@ o("exit_light", position=[13.2, 2.5, 0], components=[
 for k, x in enumerate((-6.5, 3.5)):
     sign("sign_exit_ahead%d" % k, [x, 2.75, 0], "-x", PICTURES["exit_ahead"], 0.05, EXIT_GREEN, [0.95, 1.0, 0.95],
          glow=[0.7, 0.8, 0.7], plate_glow=EXIT_GLOW)
+
+
+# The way to the lift in the blackout: amber LIFT signs in glowing strokes from the breaker to the lift
+# room's door: over the guard room's door inside ("LIFT" straight on through it), hung in the hall before
+# that door ("LIFT" to the right, east), on the screen before the hall's door (straight on), hung past
+# it (straight on) and beside the lift room's door.
+WAY_SIGNS = [("sign_way_guard", "LIFT ^", [GUARD_DOOR, 2.55, -2.105], 0),
+             ("sign_way_hall", "LIFT >", [GUARD_DOOR, 2.45, 0.3], 0),
+             ("sign_way_screen", "LIFT ^", [SCREEN_X - T / 2 - 0.005, 1.95, 0], 90),
+             ("sign_way_east", "LIFT ^", [6.0, 2.45, 0.9], 90),
+             ("sign_way_door", "LIFT", [LIFT_DOOR + 1.5, 1.9, 1.895], 0)]
+for id, text, pos, yaw in WAY_SIGNS:
+    scene_kit.sign(id, text, pos, yaw, height=0.2, color=tuple(WAY_AMBER), plate=(0.12, 0.07, 0.02), glow=1.3)
+for id, _, pos, yaw in WAY_SIGNS[1:4:2]:
+    box(id + "_hanger", [pos[0], 2.95, pos[2]], [0.02, 0.5, 0.02], [0.2, 0.2, 0.2], solid=False)
 
 
 def strip(id, pos, size, color, emission=None, piece=3.0):
@@ -770,10 +790,12 @@ OBJECTIVE = [
        "Digite o código no teclado ao lado da porta da sala da guarda.",
        "Teclea el código en el teclado junto a la puerta de la sala de guardia."),               # door_guard opens
     tr("Search the guard room.", "Reviste a sala da guarda.", "Registra la sala de guardia."),  # the cell block key
-    tr("Find a way to open the lift room.", "Encontre um jeito de abrir a sala do elevador.",
-       "Encuentra la manera de abrir la sala del ascensor."),                                   # the breaker
-    tr("Take the lift up, with the cell block key.", "Suba pelo elevador, levando a chave do bloco.",
-       "Sube en el ascensor, con la llave del bloque."),                                        # the lift's button
+    tr("Find a way to open the lift room: the door under the lift sign at the hall's east end, on the left past the hall's door.",
+       "Encontre um jeito de abrir a sala do elevador: a porta sob a placa do elevador no fim leste do corredor, à esquerda depois da porta do corredor.",
+       "Encuentra la manera de abrir la sala del ascensor: la puerta bajo el cartel del ascensor al fondo este del pasillo, a la izquierda pasada la puerta del pasillo."),  # the breaker
+    tr("The lift room is open. Follow the amber LIFT signs east through the hall's door: its door is on the left at the far end. Take the lift up with the cell block key.",
+       "A sala do elevador está aberta. Siga as placas âmbar LIFT para o leste pela porta do corredor: a porta dela fica à esquerda, no fundo. Suba pelo elevador com a chave do bloco.",
+       "La sala del ascensor está abierta. Sigue los carteles ámbar LIFT hacia el este por la puerta del pasillo: su puerta está a la izquierda, al fondo. Sube en el ascensor con la llave del bloque."),  # the lift's button
     tr("Upstairs: find the warden's safe and its code.", "Lá em cima: encontre o cofre do diretor e o código dele.",
        "Arriba: encuentra la caja fuerte del alcaide y su código."),                            # the crate's note
     tr("Open the warden's safe in his office.", "Abra o cofre do diretor, no escritório dele.",

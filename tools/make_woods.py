@@ -151,6 +151,12 @@ def tree(x, z, r, h=9.0, lean=None):
         {"type": "CapsuleCollider", "radius": 0.5, "height": 2}])
     if lean:
         d["rotation"] = lean
+    # Its crown: a slim cypress spire of needles over the trunk's top, so no tree ends in a cut-off
+    # disc against the mist; it starts above a standing player's torch and holds nobody. Slim and
+    # plain green: wide ones filled the sky and doubled the cost of a frame.
+    width = round(max(1.6, r * 6), 2)
+    mesh("tree%d_crown" % n_tree[0], "sphere", [round(x, 2), round(h - 0.9, 2), round(z, 2)],
+         [width, round(min(6.0, h * 0.55), 2), width], [0.42, 0.5, 0.36])
     return d
 
 
@@ -180,12 +186,12 @@ for path in PATHS:
         yaw = round(math.degrees(math.atan2(bx - ax, bz - az)), 2)
         box("path%d" % n_path, [round((ax + bx) / 2, 3), 0.006, round((az + bz) / 2, 3)], [2.2, 0.005, round(length, 3)],
             [0.5, 0.45, 0.36], rot=[0, yaw, 0], solid=False, material=surface("pebbles", 1.2))
-# Leaf litter and dead grass patches: flat boxes for some texture in the flashlight.
+# The forest floor has no loose patches of bare earth: a square of brown dirt reads as a place to dig,
+# and only the graves are that. (The generator still draws what they took, so the forest stays put.)
 for i in range(40):
-    x, z = rng.uniform(-28, 28), rng.uniform(-28, GATE_Z)
-    c = rng.choice([[0.26, 0.19, 0.1], [0.2, 0.22, 0.11], [0.14, 0.15, 0.1]])
-    box("litter%d" % i, [round(x, 2), 0.004, round(z, 2)], [round(rng.uniform(1, 3), 2), 0.005, round(rng.uniform(1, 3), 2)],
-        lighter(c), rot=[0, rng.randrange(0, 180), 0], solid=False, material=surface("pebbles", 0.8))
+    rng.uniform(-28, 28), rng.uniform(-28, GATE_Z)
+    rng.choice([0, 1, 2])
+    rng.uniform(1, 3), rng.uniform(1, 3), rng.randrange(0, 180)
 
 # ---------------------------------------------------------------------------------------------
 comment("Trunks: a ring along the edge, then the forest off the paths and clearings.")
@@ -265,9 +271,43 @@ SIGN_WORDS = {"hide": "HIDE", "graves": "GRAVES", "gate": "GATE", "shed": "SHED"
 n_sign = [0]
 
 
-def signpost(x, z, arrows):
+def facing_board(sid, bx, bz, approach, arrows):
+    """A board on its own post at (bx, bz), square to the way the player comes (from `approach`)
+    and read from both faces: a line per destination, its arrow to the reader's left, right or
+    ahead (none for a way behind the reader), in larger letters than the arms'."""
+    nx, nz = approach[0] - bx, approach[1] - bz
+    n = math.hypot(nx, nz)
+    nx, nz = nx / n, nz / n
+    yaw = round(math.degrees(math.atan2(nx, nz)), 2)
+    # Two posts at its ends, clear of the words on either face.
+    for k, side in enumerate((1, -1)):
+        box("%s_board_post%d" % (sid, k), [round(bx + nz * 0.7 * side, 3), 1.05, round(bz - nx * 0.7 * side, 3)],
+            [0.1, 2.1, 0.1], [0.3, 0.22, 0.14], material=WOOD_SURFACE)
+    box(sid + "_board", [bx, 1.5, bz], [1.3, 1.2, 0.04], [0.06, 0.05, 0.04], rot=[0, yaw, 0], solid=False)
+    for face, side in (("a", 1), ("b", -1)):
+        fx, fz = -nx * side, -nz * side  # the reader's forward
+        rx, rz = fz, -fx                 # and right
+        lines = []
+        for kind, (tx, tz) in arrows:
+            dx, dz = tx - bx, tz - bz
+            d = math.hypot(dx, dz)
+            ahead, right = (dx * fx + dz * fz) / d, (dx * rx + dz * rz) / d
+            if ahead < -0.7:
+                continue
+            word = SIGN_WORDS[kind]
+            lines.append((kind, "^ " + word if ahead > 0.95 else (word + " >" if right > 0 else "< " + word)))
+        for k, (kind, text) in enumerate(lines):
+            y = round(1.92 - 0.22 * k, 3)
+            color, _glow = SIGN_KINDS[kind]
+            scene_kit.sign("%s_board_%s%d" % (sid, face, k), text, [round(bx - fx * 0.03, 3), y, round(bz - fz * 0.03, 3)],
+                           round(math.degrees(math.atan2(fx, fz)), 2), height=0.15, color=lighter(color, 1.25),
+                           plate=(0.03, 0.025, 0.02), glow=0.9)
+
+
+def signpost(x, z, arrows, board=None):
     """A post at a fork with an arrow board per destination (kind, the point the path leads
-    towards), each at its own height, and a small lamp on top lighting them."""
+    towards), each at its own height, and a small lamp on top lighting them; `board` (x, z and
+    the point the player comes from) adds a board square to that way."""
     n_sign[0] += 1
     sid = "sign%d" % n_sign[0]
     box(sid, [x, 1.1, z], [0.12, 2.2, 0.12], [0.3, 0.22, 0.14], material=WOOD_SURFACE)
@@ -298,13 +338,15 @@ def signpost(x, z, arrows):
             word = SIGN_WORDS[kind] + " >" if side == 1 else "< " + SIGN_WORDS[kind]
             scene_kit.sign("%s_word_%s" % (aid, face), word,
                            [round(x + dx * 0.45 + rx * 0.026, 3), y, round(z + dz * 0.45 + rz * 0.026, 3)],
-                           round(yaw - 90 * side, 2), height=0.1, color=lighter(color, 1.25), plate=(0.03, 0.025, 0.02),
+                           round(yaw - 90 * side, 2), height=0.13, color=lighter(color, 1.25), plate=(0.03, 0.025, 0.02),
                            glow=0.9)
         if kind == "graves":
             tp = [round(x + dx * 1.0, 3), y, round(z + dz * 1.0, 3)]
             box(aid + "_cross", [tp[0], y + 0.2, tp[2]], [0.03, 0.24, 0.03], color, solid=False, emission=glow)
             box(aid + "_cross_arm", [tp[0], y + 0.24, tp[2]], [0.14, 0.03, 0.03], color, rot=[0, yaw + 90, 0],
                 solid=False, emission=glow)
+    if board:
+        facing_board(sid, *board, arrows)
     o(sid + "_lamp", position=[x, 2.35, z], components=[
         {"type": "Light", "lightType": "Point", "color": [1, 0.7, 0.4], "intensity": 0.9, "range": 7},
         {"type": "LightFlickerScript"}])
@@ -313,9 +355,11 @@ def signpost(x, z, arrows):
 
 WOOD_SURFACE = surface("floor_old_wood", 1.0)
 # At the clearing, where the south path comes in; at the ridge's spur; in the hunter's clearing.
-signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10)), ("ridge", (0, -17))])
-signpost(2.4, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0)), ("ridge", (-5, -18))])
-signpost(-15.0, 9.7, [("gate", (-12, 17)), ("graves", (-9, 3)), ("ridge", (-9, 3))])
+signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10)), ("ridge", (0, -17))],
+         board=(1.25, -7.2, (0, -14)))
+signpost(2.4, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0)), ("ridge", (-5, -18))],
+         board=(1.25, -17.0, (0, -26)))
+signpost(-15.0, 9.7, [("gate", (-12, 17)), ("graves", (-9, 3)), ("ridge", (-9, 3))], board=(-14.6, 8.6, (-9, 3)))
 
 comment("The ridge: a rocky ramp from the south path up to a ledge over the woods, and a sheer drop beyond it.")
 STONE = surface("wall_stone", 1.5)
@@ -329,14 +373,23 @@ box("ridge_ledge", [(RIDGE_EDGE_X + RIDGE_WEST_X) / 2, RIDGE_TOP / 2, RIDGE_Z], 
     [0.4, 0.39, 0.38], material=STONE)
 box("ridge_path", [(RIDGE_FOOT_X - 2.2) / 2, 0.006, RIDGE_Z + 0.6], [abs(RIDGE_FOOT_X + 2.2) + 3.0, 0.005, 2.0],
     [0.5, 0.45, 0.36], rot=[0, -12, 0], solid=False, material=surface("pebbles", 1.2))
-# Stone parapets along both long sides of the ramp and the ledge: the only way off the ridge is
-# back down the ramp or over the sheer western drop, which kills.
+# Stone parapets along both long sides of the ramp and the ledge, and the hunter's railing across
+# the ledge's western end: the only way off the ridge is back down the ramp. The sheer drop shows
+# over the railing, and nobody walks off it unseen in the dark.
 for side, dz in (("n", 1.6), ("s", -1.6)):
     box("ridge_ramp_wall_" + side, [round((RIDGE_FOOT_X + RIDGE_EDGE_X) / 2 + 0.45 * nx, 3), round(rise / 2 + 0.45 * ny, 3),
                                     RIDGE_Z + dz],
         [round(length + 0.4, 3), 1.5, 0.25], [0.36, 0.35, 0.34], rot=[0, 0, round(-slope, 3)], material=STONE)
     box("ridge_ledge_wall_" + side, [(RIDGE_EDGE_X + RIDGE_WEST_X) / 2, (RIDGE_TOP + 1.0) / 2, RIDGE_Z + dz],
         [RIDGE_EDGE_X - RIDGE_WEST_X, RIDGE_TOP + 1.0, 0.25], [0.36, 0.35, 0.34], material=STONE)
+RAIL_X = RIDGE_WEST_X + 0.15
+box("ridge_rail", [RAIL_X, RIDGE_TOP + 0.65, RIDGE_Z], [0.2, 1.3, 3.4], [0.3, 0.22, 0.14], visible=False)
+for i, dz in enumerate((-1.35, -0.45, 0.45, 1.35)):
+    box("ridge_rail_post%d" % i, [RAIL_X, RIDGE_TOP + 0.55, RIDGE_Z + dz], [0.1, 1.1, 0.1], [0.3, 0.22, 0.14],
+        solid=False, material=WOOD_SURFACE)
+for i, y in enumerate((0.55, 1.05)):
+    box("ridge_rail_bar%d" % i, [RAIL_X, RIDGE_TOP + y, RIDGE_Z], [0.07, 0.08, 3.2], [0.62, 0.5, 0.34],
+        solid=False, material=WOOD_SURFACE, emission=[0.06, 0.045, 0.03])
 # Below the drop: broken, jagged rock, a fall no one walks away from.
 for i, (dx, dz, h, r) in enumerate([(-0.8, -0.9, 1.1, 20), (-1.4, 0.5, 1.5, -25), (-0.6, 1.2, 0.9, 40),
                                     (-2.0, -0.2, 1.2, 10)]):
@@ -475,6 +528,51 @@ hiding_chest("graves_hide_chest", [GRAVEYARD[0] - 3.4, 0, GRAVEYARD[1] - 0.4], G
 hiding_chest("gate_hide_chest", [3.2, 0, GATE_Z - 2.4], (0, GATE_Z - 4))
 # And one at the central clearing, the crossroads every way passes, off its paths to the south-west.
 hiding_chest("clearing_hide_chest", [-3.5, 0, -3.0], (0, 0))
+# And along every path, at its edge, so that wherever the saw shows itself on a path a chest is a few
+# seconds' walk off (CHEST_REACH metres at most, under three seconds at a walk; the saw's alert alone
+# stands 4.6 s). The chests already placed count; a new one goes a few steps on from the first point
+# left out, on whichever side is clear of trunks and rocks, its lid towards the path.
+CHEST_REACH = 7.0
+CHESTS = [(-25.2, 10.4), (SHED[0] + 2.6, SHED[1] + 2.9), (GRAVEYARD[0] - 3.4, GRAVEYARD[1] - 0.4), (3.2, GATE_Z - 2.4),
+          (-3.5, -3.0)]
+RIDGE_SPUR = [(0, RIDGE_Z), (RIDGE_FOOT_X, RIDGE_Z)]
+CHEST_PATHS = PATHS + [RIDGE_SPUR]
+
+
+def chest_spot_clear(x, z):
+    if any(math.hypot(x - tx, z - tz) < tr + 1.1 for tx, tz, tr in TRUNKS + ROCKS):
+        return False
+    if (RIDGE_WEST_X - 2 < x < RIDGE_FOOT_X + 0.8 and abs(z - RIDGE_Z) < 2.6) or any(x0 - 0.5 < x < x1 + 0.5 and z0 - 0.5 < z < z1 + 0.5 for x0, x1, z0, z1 in BLOCKS):
+        return False
+    # Beside the paths, not on another one's walking line.
+    return all(dist_to_segment(x, z, a, b) > 1.6 for path in CHEST_PATHS for a, b in zip(path, path[1:]))
+
+
+n_path_chest = 0
+for path in CHEST_PATHS:
+    for a, b in zip(path, path[1:]):
+        length = math.hypot(b[0] - a[0], b[1] - a[1])
+        ux, uz = (b[0] - a[0]) / length, (b[1] - a[1]) / length
+        d = 0.0
+        while d <= length:
+            px, pz = a[0] + ux * d, a[1] + uz * d
+            if min(math.hypot(px - cx, pz - cz) for cx, cz in CHESTS) > CHEST_REACH:
+                spot = None
+                for ahead in (4, 3, 5, 2, 6, 1, 0):
+                    for side in (1, -1):
+                        k = min(d + ahead, length)
+                        cx, cz = a[0] + ux * k + uz * side * 1.9, a[1] + uz * k - ux * side * 1.9
+                        if chest_spot_clear(cx, cz) and math.hypot(px - cx, pz - cz) <= CHEST_REACH:
+                            spot = (cx, cz, a[0] + ux * k, a[1] + uz * k)
+                            break
+                    if spot:
+                        break
+                assert spot, "no room for a chest by the path at (%.1f, %.1f)" % (px, pz)
+                cx, cz, tx, tz = spot
+                n_path_chest += 1
+                hiding_chest("path_chest%d" % n_path_chest, [round(cx, 2), 0, round(cz, 2)], (tx, tz))
+                CHESTS.append((cx, cz))
+            d += 1.0
 dressed("shed_crate2", "crate", [SHED[0] - 1.2, 0.3, SHED[1] - 1.0], [0.6, 0.6, 0.6], [0.5, 0.4, 0.3], rot=[0, -15, 0])
 prop("shed_logs", "logs", [SHED[0] + 2.4, 0.16, SHED[1] + 0.6], rot=[0, 10, 0])
 o("shed_lamp", position=[SHED[0] + 0.9, 1.0, SHED[1] - 0.9], components=[
@@ -679,16 +777,19 @@ o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}
 
 # ---------------------------------------------------------------------------------------------
 comment("Spawn points and the stalker's waypoints: normal walks the first four, hard the first nine.")
-# The saw walks the east and the north-east from the start: its spawn point and every waypoint lie
-# more than its sight (22 m) from the player's spawn, out of the line of the south path, so a player
-# who stands at the spawn is not seen; none lies within its sight of the hunter's hide (where the
-# objective first sends the player), nor within 14 m of the way there (the south path, the central
-# clearing, the path west), nor among the graves, so it never waits where the player must stand;
-# hard adds more of the east and the north-east.
+# The saw walks the east from the start: its spawn point and every waypoint lie more than its sight
+# (16 m, under the 18 m at which a player makes it out in the mist: he sees it first) from the
+# player's spawn, out of the line of the south path, so a player who stands at the spawn is not seen;
+# none lies within its sight of the hunter's hide (where the objective first sends the player), nor
+# within 14 m of the way there (the south path, the central clearing, the path west), nor among the
+# graves or on a path, so it never waits where the player must go. On normal it walks the east edge
+# up and down, at least 10 m off every path behind the trees, and crosses the east paths only going
+# by; hard adds the north-east, the gate's path and the ground between the east paths.
 o("spawn", position=PLAYER_SPAWN, rotation=[0, 0, 0])
 ENEMY_SPAWN = [25, 0, 4]
 o("enemy_spawn", position=ENEMY_SPAWN, rotation=[0, 120, 0])
-WPS = [[24, 0, 10], [25, 0, 3], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16], [24, 0, 2], [10, 0, 11], [12, 0, 8]]
+WPS = [[24, 0, 10], [25, 0, 3], [25, 0, -4], [26, 0, 22], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16],
+       [10, 0, 11]]
 for i, p in enumerate(WPS):
     o("wp%d" % i, position=p)
 
@@ -713,9 +814,11 @@ o("chainsaw", tag="Enemy", layer=2, position=ENEMY_SPAWN, rotation=[0, 120, 0], 
     {"type": "NavAgent", "speed": 2.5, "radius": 0.45, "height": 2.0, "acceleration": 30, "angularSpeed": 540,
      "stoppingDistance": 0.3},
     {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2.0, 1.6], "center": [0, 1, 0.2]},
-    {"type": "AudioSource", "loop": True, "spatialBlend": 1, "minDistance": 2, "maxDistance": 30},
+    # Loud: its idle and its rev carry through the trees (a third of full at 20 m), so it is heard
+    # before it is seen.
+    {"type": "AudioSource", "loop": True, "spatialBlend": 1, "minDistance": 7, "maxDistance": 45},
     {"type": "ChainsawManScript", "Player_Mask": 513, "Spawn_Point": "@enemy_spawn", "Model": "@chainsaw_model",
-     "Walk_Speed": 2.5, "Sprint_Speed": 6, "View_Radius": 22, "View_Angle": 100,
+     "Walk_Speed": 2.5, "Sprint_Speed": 6, "View_Radius": 16, "View_Angle": 100,
      "Rest_timer_duration": 4, "Sprinting_duration": 6,
      "Player": "@player", "Player_controller": "@player:PlayerController", "GC": "@gc:GameControll",
      "_AudioSource": "@chainsaw:AudioSource",

@@ -319,10 +319,21 @@ def lose():
 LOSE_RESPAWNS = [27.0, 49.5]
 
 
+# When the player has control again after the lost run's first and second catches (seconds of the
+# script, seed 1), measured as LOSE_RESPAWNS are; measure again when the hospital or its stalker changes.
+LOST_RUN_RESPAWNS = [21.9, 50.9]
+
+
 def lost_run():
-    # The hospital's corridor with the stick held forward: the stalker takes each life in turn.
-    r = Route((-13, 0), 90)
-    r.step(axis="Vertical", value=1)
+    # The hospital: down the corridor and into the stalker's room, where it takes each life in turn.
+    r = Route((-17, 0), 90)
+    for respawn in [t for t in LOST_RUN_RESPAWNS if t] + [None]:
+        r.to(7, 0)
+        r.to(7, -4.5)
+        if respawn is None:
+            break
+        r.t = max(r.t, respawn)
+        r.x, r.z, r.yaw = -17, 0, 90
     return r.write("lost_run_script.json", prefs={"Dificuldade": 1})
 
 

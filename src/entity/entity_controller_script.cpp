@@ -1,5 +1,7 @@
 #include "entity/entity_controller_script.h"
 
+#include <algorithm>
+
 #include "common/difficulty.h"
 #include "common/prefs_keys.h"
 #include "enemies/difficulty_script.h"
@@ -67,7 +69,8 @@ void EntityControllerScript::Reflect(eng::TypeBuilder<EntityControllerScript>& t
       .field("Captions_Lines", &C::Captions_Lines)
       .field("respawnGrace", &C::respawnGrace).unit("s")
       .field("warningSeconds", &C::warningSeconds).unit("s")
-      .field("warningSecondsHard", &C::warningSecondsHard).unit("s");
+      .field("warningSecondsHard", &C::warningSecondsHard).unit("s")
+      .field("firstWarningSeconds", &C::firstWarningSeconds).unit("s");
   t.op("ChangeToAppear", &C::ChangeToAppear)
       .op("OnlyChangeAppear", &C::OnlyChangeAppear)
       .op("RestartMyLevel", &C::RestartMyLevel)
@@ -245,7 +248,8 @@ void EntityControllerScript::WatchPlayer() {
 }
 
 float EntityControllerScript::warningLength() const {
-  return dif == game::kHard ? warningSecondsHard : warningSeconds;
+  const float usual = dif == game::kHard ? warningSecondsHard : warningSeconds;
+  return summoned_ ? usual : std::max(usual, firstWarningSeconds);
 }
 
 bool EntityControllerScript::InGrace() const {
@@ -402,7 +406,9 @@ eng::Routine EntityControllerScript::SpawnGhost() {
   placed_ = false;
   Note("warning");
   Caption("warning", nullptr);
-  co_await eng::WaitSeconds(warningLength());
+  const float warning = warningLength();
+  summoned_ = true;
+  co_await eng::WaitSeconds(warning);
 
   const eng::Vec3 at = Player ? Player->position() : eng::Vec3::Zero();
   eng::PhysicsOf(scene()).OverlapBox(at, kSpawnBox, eng::Quat::Identity(), colliders,

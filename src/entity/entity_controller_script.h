@@ -78,6 +78,9 @@ class EntityControllerScript : public eng::Component {
   // on hard: the time a player has to hide.
   float warningSeconds = 5;
   float warningSecondsHard = 5;
+  // The first summon's warning in the chapter, on either difficulty, when longer than the above
+  // (0: none): a newcomer's first shriek leaves time to find how a chest is got into.
+  float firstWarningSeconds = 0;
 
   void Start() override;
   // Watches the player's spawns (the grace).
@@ -119,7 +122,7 @@ class EntityControllerScript : public eng::Component {
   // Whether the player respawned less than respawnGrace seconds ago.
   bool InGrace() const;
 
-  // The warning's length on the scene's difficulty.
+  // The warning's length on the scene's difficulty (the first summon's until that one starts).
   float warningLength() const;
 
   // Whether the running summon has placed the body yet.
@@ -136,4 +139,5 @@ class EntityControllerScript : public eng::Component {
   double graceUntil_ = 0;
   bool placed_ = false;
   bool reportedWhispers_ = false;
+  bool summoned_ = false;  // a summon has begun in this chapter
 };

@@ -26,6 +26,10 @@ void Interact::Reflect(eng::TypeBuilder<Interact>& t) {
       .field("interactButton", &Interact::interactButton)
       .field("Item_Description", &Interact::Item_Description)
       .field("chamou_text", &Interact::chamou_text).state()
+      .field("tooFarReach", &Interact::tooFarReach).unit("units")
+      .field("tooFarText", &Interact::tooFarText)
+      .field("tooFarText_pt", &Interact::tooFarText_pt)
+      .field("tooFarText_es", &Interact::tooFarText_es)
       .field("aimingAtUsable", &Interact::aimingAtUsable).state();
 }
 ENG_REGISTER_COMPONENT(Interact);
@@ -77,8 +81,10 @@ void Interact::GatherTagged() {
   if (tagged_.capacity() < tagged_.size() * 2 + 32) tagged_.reserve(tagged_.size() * 2 + 32);
 }
 
-eng::GameObject* Interact::NearMiss(const eng::GameObject* rayObject) {
-  if (rayDistance <= 0) return nullptr;
+eng::GameObject* Interact::NearMiss(const eng::GameObject* rayObject) { return NearMissWithin(rayObject, rayDistance); }
+
+eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, float reach) {
+  if (reach <= 0) return nullptr;
   if (scene().components().size() != gatheredFrom_) GatherTagged();
   const eng::Transform& cam = transform();
   const eng::Vec3 eye = cam.position(), ahead = cam.forward();
@@ -109,7 +115,7 @@ eng::GameObject* Interact::NearMiss(const eng::GameObject* rayObject) {
       if (seenHidden) continue;
       const eng::Vec3 to = o.transform().TransformPoint(c->center) - eye;
       const float d = to.Length();
-      if (d < 1e-4f || d > rayDistance) continue;
+      if (d < 1e-4f || d > reach) continue;
       const eng::Vec3 dir = to * (1.0f / d);
       const float cosine = eng::Vec3::Dot(dir, ahead);
       if (cosine <= bestCos) continue;
@@ -148,9 +154,40 @@ void Interact::Update() {
   // A press while a panel is open belongs to the panel (it closes it); a player being caught or
   // dying uses nothing (no hiding in a chest once the blow has begun).
   const bool dying = (player && player->locked) || (screen && screen->playerDying());
-  if (!hit || panel || dying || !engine().input().GetButtonDown("Interact")) return;
+  if (panel || dying || !engine().input().GetButtonDown("Interact")) return;
+  if (!hit) {
+    // Nothing in reach: a usable thing a step or two beyond it is told, not silently ignored.
+    if (looking && TooFarObject()) ShowMessage(game::LocalizedText(engine(), tooFarText, tooFarText_pt, tooFarText_es));
+    return;
+  }
   usedPressFrame_ = engine().time().frameCount();
   Dispatch(*hit);
+}
+
+bool Interact::Usable(eng::GameObject& o) {
+  return o.GetComponent<InteractCallEvent>() || o.GetComponent<Item>() || o.GetComponent<Lock>() ||
+         o.GetComponent<DoorSiders>() || o.GetComponentByType("NoteScript") || o.GetComponentByType("ElevatorScript") ||
+         o.GetComponentByType("CodeLockScript") || o.GetComponentByType("OnOffLightScript") ||
+         o.GetComponentByType("CandleScript");
+}
+
+eng::GameObject* Interact::TooFarObject() {
+  if (tooFarReach <= 0 || rayDistance <= 0) return nullptr;
+  const float reach = rayDistance + tooFarReach;
+  const eng::Transform& cam = transform();
+  eng::RaycastHit hit;
+  // On the line of the aim: the first thing hit, when it is tagged and usable (a hiding place too).
+  if (eng::PhysicsOf(scene()).Raycast(cam.position(), cam.forward(), reach, hit, static_cast<uint32_t>(interactLayers)) &&
+      hit.object && hit.object->CompareTag(interactTag)) {
+    if (hit.distance > rayDistance && Usable(*hit.object)) return hit.object;
+    return nullptr;  // in reach the ray would have found it; a plain tagged thing is nothing to use
+  }
+  // A near miss of the aim, as a press in reach forgives it.
+  eng::GameObject* near = NearMissWithin(nullptr, reach);
+  if (near && Usable(*near) &&
+      eng::Vec3::Distance(near->transform().position(), cam.position()) > rayDistance)
+    return near;
+  return nullptr;
 }
 
 bool Interact::usedPressThisFrame() const { return usedPressFrame_ == engine().time().frameCount(); }

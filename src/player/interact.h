@@ -10,6 +10,11 @@
 // centre. Trigger volumes hide nothing from the eye. The on-screen button still shows for the ray alone, so a finger
 // presses only what the ray finds. What the aim would use this frame is
 // `aimingAtUsable`, also handed to the device for the window's aim mark.
+//
+// A press aimed at something usable that lies a little beyond the ray's reach
+// (up to `tooFarReach` past it) uses nothing but says so on the message line
+// ("Too far"), so a player who pressed from a step too far knows to come
+// closer; a press at nothing, or at something farther still, says nothing.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +48,12 @@ class Interact : public eng::Component {
  public:
   eng::Ref<eng::Label> Item_Description;
   bool chamou_text = false;
+  // How far past `rayDistance` a press at a usable object tells the player it is too far, and
+  // what it says.
+  float tooFarReach = 2.5f;
+  std::string tooFarText = "Too far";
+  std::string tooFarText_pt = "Longe demais";
+  std::string tooFarText_es = "Demasiado lejos";
   // The player looks around (not locked, no panel open) and a press would use
   // something: the ray's object or a near miss.
   bool aimingAtUsable = false;
@@ -65,6 +76,13 @@ class Interact : public eng::Component {
   // The tagged object nearest the aim within kNearMissDegrees, in plain sight; past `rayObject`
   // (what the ray found) only one nearer the aim than that object's centre.
   eng::GameObject* NearMiss(const eng::GameObject* rayObject = nullptr);
+  // The same search out to `distance`, for the "too far" hint.
+  eng::GameObject* NearMissWithin(const eng::GameObject* rayObject, float distance);
+  // What a press would use if it were in reach: a usable object beyond the ray's reach, within
+  // `tooFarReach` past it, on the line of the aim or a near miss of it; or none.
+  eng::GameObject* TooFarObject();
+  // Something a press does something with (the dispatch's components).
+  static bool Usable(eng::GameObject& o);
   // The first hit along the line that is not a trigger volume.
   bool FirstSolid(eng::Vec3 from, eng::Vec3 dir, float distance, eng::RaycastHit& hit);
   void Dispatch(eng::GameObject& hit);

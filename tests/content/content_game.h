@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -96,5 +97,38 @@ struct Game {
   }
   eng::Engine engine;
 };
+
+// How a straight walk ended.
+enum class Walked { Arrived, Stuck, Stopped };
+
+// Walks the player's `body` straight to `to` on the ground the way a player does: turned towards it
+// every frame, the stick forward, let go at the end. `frame()` runs one frame (advancing `clock`) and
+// returns false to stop (a catch); `halt()`, asked after each frame, stops the walk when true (a
+// threat seen). Arrived within `within` metres; stuck when no 5 cm nearer for 4 s of `clock`.
+template <class Frame, class Halt>
+Walked WalkStraight(eng::Engine& engine, eng::Transform& body, eng::Vec3 to, float within, const float& clock,
+                    Frame frame, Halt halt) {
+  float best = 1e9f, bestAt = clock;
+  Walked end = Walked::Arrived;
+  engine.input().SetAxis("Vertical", 1.0f);
+  for (;;) {
+    eng::Vec3 d = to - body.position();
+    d.y = 0;
+    const float left = d.Length();
+    if (left < within) break;
+    if (left < best - 0.05f) best = left, bestAt = clock;
+    if (clock - bestAt > 4) {
+      end = Walked::Stuck;
+      break;
+    }
+    body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
+    if (!frame() || halt()) {
+      end = Walked::Stopped;
+      break;
+    }
+  }
+  engine.input().SetAxis("Vertical", 0.0f);
+  return end;
+}
 
 }  // namespace contenttest

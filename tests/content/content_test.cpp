@@ -537,8 +537,8 @@ TEST(Hospital, APlayerStandingAtTheSpawnIsNotCaughtInTheFirstMinuteNorSoonAfterA
       };
       EXPECT_LT(idleFor(60), 0) << "caught at the spawn";
       EXPECT_EQ(g.Get<GameControll>("gc")->lifeCount, 3);
-      // Into its ground, in the middle of the corridor's east half, until it catches him.
-      g.Place({6, 0.91f, 0}, 90, 0);
+      // Into its ground, in its room on its way to the door, until it catches him.
+      g.Place({7, 0.91f, -3.5f}, 180, 0);
       bool caught = false;
       for (int i = 0; i < 60 * 50 && !caught; ++i) {
         g.engine.Frame(kDt);
@@ -559,9 +559,8 @@ TEST(Hospital, TheStalkerCatchesAPlayerAtItsDoorAndTheRespawnCostsALife) {
   g.Seconds(3.2f);
   ASSERT_TRUE(g.Obj("stalker")->activeInHierarchy());
   g.EndGrace();  // what follows the grace after the spawn
-  g.Place({10, 0.91f, -0.4f}, 180, 0);
-  g.Use();  // opens its door: it stands in the room, facing the doorway
-  g.Place({10, 0.91f, -3.0f}, 180, 0);
+  // Its room stands open: the player walks in and stands before it, where it waits at its spawn.
+  g.Place({8.5f, 0.91f, -6.0f}, 90, 0);
   g.Seconds(6.0f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);
@@ -979,10 +978,10 @@ TEST(Woods, TheEdgeIsAWallThePlayerSlidesAlong) {
   }
 }
 
-// The ridge kills one way only, the way that looks deadly: its parapets hold a player walking off
-// the long sides of the ledge and the ramp, the ramp leads down unharmed, and the sheer western
-// drop over the scree always breaks the legs.
-TEST(Woods, OnlyTheRidgesWesternDropKills) {
+// The ridge kills nobody: its parapets hold a player walking off the long sides of the ledge and
+// the ramp, the hunter's railing holds one walking at the sheer western drop (head on or along
+// the parapet into its corner), and the ramp leads down unharmed.
+TEST(Woods, TheRidgesParapetsAndRailingHoldAPlayerOnIt) {
   struct Case {
     const char* what;
     eng::Vec3 at;
@@ -993,8 +992,9 @@ TEST(Woods, OnlyTheRidgesWesternDropKills) {
                {"off the ramp's south side, high up", {-12, 6.3f, -18}, 180, false},
                {"off the ramp's north side, high up", {-12, 6.3f, -18}, 0, false},
                {"down the ramp", {-13.5f, 7.6f, -18}, 90, false},
-               {"over the western drop", {-16, 7.95f, -18}, -90, true},
-               {"over the drop's corner, along the parapet", {-16, 7.95f, -17.5f}, -135, true}};
+               {"at the western drop, head on", {-16, 7.95f, -18}, -90, false},
+               {"into the drop's corner, along the parapet", {-16, 7.95f, -17.5f}, -135, false},
+               {"into the drop's other corner", {-16, 7.95f, -18.5f}, -45, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Game g;
@@ -1009,18 +1009,18 @@ TEST(Woods, OnlyTheRidgesWesternDropKills) {
   }
 }
 
+// The woods still break the legs of a player who lands hard (the ridge's ledge no longer lets one
+// fall, so he is let go from its height over the scree).
 TEST(Woods, AHardLandingKillsAndTheRespawnCostsALife) {
   Game g;
   ASSERT_TRUE(g.LoadIndex(3));
   g.Seconds(3.2f);
-  g.Place({-3.5f, 0.91f, -18}, -90, 0);
-  g.engine.input().SetAxis("Vertical", 1.0f);
+  g.Place({-19.5f, 7.95f, -18}, -90, 0);
   float highest = 0;
   for (int i = 0; i < 100 && !g.Get<PlayerController>("player")->locked; ++i) {
     g.Seconds(0.1f);
     highest = std::max(highest, g.Obj("player")->transform().position().y);
   }
-  g.engine.input().SetAxis("Vertical", 0.0f);
   EXPECT_GT(highest, 7.5f);
   EXPECT_TRUE(g.Get<PlayerController>("player")->locked);
   g.Seconds(6.0f);

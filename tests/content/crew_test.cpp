@@ -535,3 +535,118 @@ TEST(Crew, APlayerWhoHidesInAChestAtTheShriekSurvivesTheEntity) {
 }
 
 }  // namespace
+
+namespace {
+// The chapter's first hunt, met by a newcomer wherever he may be when the meter first shrieks (the
+// corridors' ends, the stairwell, the far corners of rooms, upstairs): he takes a couple of seconds
+// to read the caption, walks at the game's own pace (the stick, turned towards each point) out into
+// the corridor, through the nearest room's door to its chest and gets in. The first shriek leaves
+// him the time: he is inside before the body appears and it kills nobody; over a table of seeds.
+TEST(Crew, TheFirstHuntIsSurvivedByWalkingToTheNearestChestFromAnywhere) {
+  constexpr float kReaction = 2.0f;  // reading the caption and turning
+  struct Where {
+    const char* what;
+    eng::Vec3 at;
+  } places[] = {{"the corridor by the front door", {-11.3f, 0, 0}},
+                {"the corridor's east end", {11.5f, 0, 0}},
+                {"the stairwell", {13, 0, 2}},
+                {"the archive's far corner", {-11.3f, 0, -7.3f}},
+                {"the chapel's altar", {8, 0, 6.5f}},
+                {"the upper corridor's west end", {-11.3f, kUp, 0}},
+                {"the walkway", {15, kUp, 1.5f}},
+                {"the dark room's far corner", {11.3f, kUp, -7.3f}}};
+  const char* rooms[] = {"g1", "g2", "g3", "g4", "g5", "g6", "u1", "u2", "u3", "u4", "u5", "u6"};
+  for (uint64_t seed : {3, 7, 12}) {
+    for (const Where& w : places) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << w.what);
+      Crew g(1, 0, 0, seed);
+      ASSERT_TRUE(g.LoadIndex(4));
+      auto* ctl = g.Get<EntityControllerScript>("entity");
+      auto* pc = g.Get<PlayerController>("player");
+      auto* gc = g.Get<GameControll>("gc");
+      g.Seconds(3.5f);
+      // The player stands here when the first shriek comes.
+      ASSERT_TRUE(g.RunUntilTrace(R"("event":"warning")", 600.0f)) << "no hunt in ten minutes";
+      const int shriek = static_cast<int>(g.trace.size()) - 1;
+      const int lives = gc->lifeCount;
+      g.Place({w.at.x, w.at.y + 0.91f, w.at.z}, 0, 0);
+      float t = 0;
+      g.Seconds(kReaction);
+      t += kReaction;
+      // The way: out of a room into the corridor (or off the stairwell), to the door, through it, to the chest.
+      const bool inRoom = std::fabs(w.at.z) > 1.6f && w.at.x < 12;
+      const float y = w.at.y;
+      struct Step {
+        eng::Vec3 p;
+        Door* open;  // a door to open from here (facing it) when it is shut
+      };
+      HidePlace* best = nullptr;
+      std::vector<Step> way;
+      float bestWay = 1e9f;
+      for (const char* room : rooms) {
+        auto* place = g.Get<HidePlace>(std::string("chest_") + room);
+        const eng::Vec3 door = g.Obj(std::string("door_") + room)->transform().position();
+        if (std::fabs(door.y - y) > 1.0f) continue;
+        if (g.Get<Door>(std::string("door_") + room)->locked) continue;  // the library and the study, early on
+        const eng::Vec3 out = place->outPlace->position();
+        const float side = door.z > 0 ? 1.0f : -1.0f;
+        std::vector<Step> legs;
+        const bool sameRoom = inRoom && w.at.z * door.z > 0 && std::fabs(w.at.x - door.x) < 4.0f;
+        if (!sameRoom) {
+          if (inRoom) {
+            // Out through the own room's door (the doors stand at x -8, 0 and 8).
+            const float own = std::round(w.at.x / 8.0f) * 8.0f, in = w.at.z > 0 ? 1.0f : -1.0f;
+            const std::string id = std::string(1, y > 1 ? 'u' : 'g') +
+                                   std::to_string((own < -1 ? 1 : own < 1 ? 2 : 3) + (in > 0 ? 0 : 3));
+            legs.push_back({{own, y, in * 2.4f}, g.Get<Door>("door_" + id)});
+            legs.push_back({{own, y, 0}, nullptr});
+          }
+          if (w.at.x > 12) legs.push_back({{11, y, 0.6f}, nullptr});
+          legs.push_back({{door.x, y, side * 0.6f}, g.Get<Door>(std::string("door_") + room)});
+          legs.push_back({{door.x, y, side * 2.6f}, nullptr});
+        }
+        legs.push_back({{out.x, y, out.z}, nullptr});
+        float length = 0;
+        eng::Vec3 from = w.at;
+        for (const Step& p : legs) length += eng::Vec3::Distance(from, p.p), from = p.p;
+        if (length < bestWay) bestWay = length, best = place, way = legs;
+      }
+      ASSERT_NE(best, nullptr);
+      eng::Transform& body = g.Obj("player")->transform();
+      for (const Step& p : way) {
+        g.engine.input().SetAxis("Vertical", 1.0f);
+        for (float s = 0; s < 12; s += contenttest::kDt, t += contenttest::kDt) {
+          eng::Vec3 d = p.p - body.position();
+          d.y = 0;
+          if (d.Length() < 0.35f) break;
+          body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
+          g.engine.Frame(contenttest::kDt);
+        }
+        g.engine.input().SetAxis("Vertical", 0.0f);
+        if (p.open && p.open->state == 0) {
+          const eng::Vec3 at = p.open->transform().position();
+          const float yaw = at.z > body.position().z ? 0.0f : 180.0f;
+          g.Obj("camera")->transform().SetLocalRotation(eng::Quat::Euler(eng::Vec3(0, 0, 0)));
+          body.SetRotation(eng::Quat::Euler(eng::Vec3(0, yaw, 0)));
+          g.Use();
+          g.Seconds(0.8f);
+          t += 0.8f + contenttest::kDt;
+          EXPECT_NE(p.open->state, 0) << "a door on the way does not open";
+        }
+      }
+      g.engine.input().SetAxis("Vertical", 0.0f);
+      EXPECT_LT(g.Find(R"("event":"appear")", shriek), 0) << "the body appeared before he reached the chest, " << t
+                                                           << " s after the shriek";
+      best->Interact();
+      EXPECT_TRUE(pc->hidePlace) << "not in the chest";
+      EXPECT_LE(t, ctl->firstWarningSeconds);
+      // Inside until the meter stops blinking: the hunt ends without a kill.
+      for (int i = 0; i < static_cast<int>(90 / contenttest::kDt) && ctl->Appearing; ++i) g.engine.Frame(contenttest::kDt);
+      EXPECT_GE(g.Find(R"("event":"appear")", shriek), 0) << "no appearance after the shriek";
+      EXPECT_FALSE(ctl->Appearing) << "the hunt never ended";
+      EXPECT_LT(g.Find(R"("object":"entity_body","event":"kill")", shriek), 0);
+      EXPECT_EQ(gc->lifeCount, lives);
+    }
+  }
+}
+}  // namespace

@@ -115,10 +115,8 @@ TEST(GameOverCause, EachKillerTellsItsCause) {
     auto* gc = g.Get<GameControll>("gc");
     const std::string killer = k.killer;
     if (killer == "stalker") {
-      // The hospital's stalker in its room, facing the doorway the player opens.
-      g.Place({10, 0.91f, -0.4f}, 180, 0);
-      g.Use();
-      g.Place({10, 0.91f, -3.0f}, 180, 0);
+      // The hospital's stalker in its room, the player before it.
+      g.Place({8.5f, 0.91f, -6.0f}, 90, 0);
       g.Seconds(6.0f);
     } else if (killer == "spider_trap") {
       g.Place(g.Obj("spider_trap")->transform().position(), 0, 0);

@@ -361,9 +361,8 @@ TEST(Prison, ALostHospitalRunWakesInTheCellWithTheStoryLine) {
   g.Seconds(3.2f);
   g.Get<GameControll>("gc")->lifeCount = 1;
   g.EndGrace();  // what follows the grace after the spawn
-  g.Place({10, 0.91f, -0.4f}, 180, 0);
-  g.Use();
-  g.Place({10, 0.91f, -3.0f}, 180, 0);
+  // Into the stalker's open room, before it where it waits.
+  g.Place({8.5f, 0.91f, -6.0f}, 90, 0);
   for (int i = 0; i < 1000 && g.engine.scene()->name() != "Prison"; ++i) g.engine.Frame(kDt);
   ASSERT_EQ(g.engine.scene()->name(), "Prison");
   g.engine.Frame(kDt);

@@ -18,6 +18,7 @@
 #include "player/inventory.h"
 #include "player/player_controller.h"
 #include "platform/navigation.h"
+#include "platform/physics.h"
 #include "platform/ui.h"
 #include "world/doors/hide_place.h"
 #include "world/doors/lock.h"
@@ -63,30 +64,10 @@ struct HideRun {
   // Walks to `to` as a player does: turned towards it, the stick forward. False at a catch or
   // when the player is stuck (no nearer for 4 s).
   bool WalkTo(eng::Vec3 to) {
-    eng::Transform& body = g.Obj("player")->transform();
-    float best = 1e9f, bestAt = t;
-    g.engine.input().SetAxis("Vertical", 1.0f);
-    bool ok = true;
-    for (;;) {
-      eng::Vec3 d = to - body.position();
-      d.y = 0;
-      const float left = d.Length();
-      if (left < 0.4f) break;
-      if (left < best - 0.05f) best = left, bestAt = t;
-      if (t - bestAt > 4) {
-        stuck = true;
-        ok = false;
-        break;
-      }
-      const float yaw = std::atan2(d.x, d.z) * 180.0f / eng::kPi;
-      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, yaw, 0)));
-      if (!Step()) {
-        ok = false;
-        break;
-      }
-    }
-    g.engine.input().SetAxis("Vertical", 0.0f);
-    return ok;
+    const contenttest::Walked end = contenttest::WalkStraight(
+        g.engine, g.Obj("player")->transform(), to, 0.4f, t, [&] { return Step(); }, [] { return false; });
+    if (end == contenttest::Walked::Stuck) stuck = true;
+    return end == contenttest::Walked::Arrived;
   }
   Game& g;
   PlayerController* pc;
@@ -184,29 +165,11 @@ struct RouteRun : HideRun {
     return true;
   }
   bool WalkToUnlessRevs(eng::Vec3 to) {
-    eng::Transform& body = g.Obj("player")->transform();
-    float best = 1e9f, bestAt = t;
-    bool ok = true;
-    g.engine.input().SetAxis("Vertical", 1.0f);
-    for (;;) {
-      eng::Vec3 d = to - body.position();
-      d.y = 0;
-      const float left = d.Length();
-      if (left < 0.4f) break;
-      if (left < best - 0.05f) best = left, bestAt = t;
-      if (t - bestAt > 4) {
-        stuck = true;
-        ok = false;
-        break;
-      }
-      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
-      if (!Step() || (!hiding && Revs())) {
-        ok = false;
-        break;
-      }
-    }
-    g.engine.input().SetAxis("Vertical", 0.0f);
-    return ok;
+    const contenttest::Walked end = contenttest::WalkStraight(
+        g.engine, g.Obj("player")->transform(), to, 0.4f, t, [&] { return Step(); },
+        [&] { return !hiding && Revs(); });
+    if (end == contenttest::Walked::Stuck) stuck = true;
+    return end == contenttest::Walked::Arrived;
   }
   bool Revs() {
     if (revsAt < 0 && saw && (saw->Saw_Player || saw->Chasing)) {
@@ -411,6 +374,183 @@ TEST(WoodsHide, EverySiteHasAChestAFewStepsOff) {
         if (std::fabs(p.y - at.y) < 1.5f) nearest = std::min(nearest, eng::Vec3::Distance(p, at));
       }
     EXPECT_LT(nearest, 6.0f) << "the nearest chest to get into is " << nearest << " m off";
+  }
+}
+}  // namespace
+
+namespace {
+// The whole way through on normal, as the objective and the signs send a newcomer: the hide and his
+// page, the ridge's key, the shed's shovel, the right grave's key and the gate. The player hides as
+// a newcomer who has read the page does: whenever the saw is in view (near, no trunk, rock or wall
+// between) coming his way, or has seen him, he walks to the nearest chest, gets in and stays until
+// it is calm and turned away or off, then goes on. Over a table of seeds he never dies.
+struct ThroughRun : RouteRun {
+  using RouteRun::RouteRun;
+  static constexpr float kInView = 18;   // metres at which a newcomer makes out the saw in the mist
+  static constexpr float kGoneOff = 14;  // and hears that its engine has gone off
+  bool SawInView() {
+    const eng::Vec3 eye = g.Obj("camera")->transform().position();
+    const eng::Vec3 it = g.Obj("chainsaw")->transform().position() + eng::Vec3(0, 1.2f, 0);
+    const eng::Vec3 d = it - eye;
+    const float dist = d.Length();
+    if (dist > kInView) return false;
+    eng::RaycastHit hit;
+    return !eng::PhysicsOf(*g.engine.scene()).Raycast(eye, d * (1.0f / dist), dist - 0.8f, hit, 1u);
+  }
+  // Its face towards the player (within its cone and a margin): it comes his way.
+  bool Facing() {
+    const eng::Transform& it = g.Obj("chainsaw")->transform();
+    eng::Vec3 d = g.Obj("player")->transform().position() - it.position();
+    d.y = 0;
+    eng::Vec3 f = it.forward();
+    f.y = 0;
+    const float len = d.Length() * f.Length();
+    return len > 0 && eng::Vec3::Dot(d, f) / len > std::cos(70.0f * eng::kPi / 180.0f);
+  }
+  bool Threat() { return (saw && (saw->Saw_Player || saw->Chasing)) || (SawInView() && Facing()); }
+  // One walk to `to`; at a threat, into the nearest chest until it has passed, then on. False at a
+  // death or when stuck.
+  bool Leg(eng::Vec3 to) {
+    for (int tries = 0; tries < 40; ++tries) {
+      bool threat = false;
+      const contenttest::Walked end = contenttest::WalkStraight(
+          g.engine, g.Obj("player")->transform(), to, 0.4f, t, [&] { return Step(); },
+          [&] { return threat = Threat(); });
+      if (end == contenttest::Walked::Stuck) stuck = true;
+      if (stuck || Down()) return false;
+      if (!threat) return true;
+      ++hides;
+      if (std::getenv("WOODS_ROUTE_LOG")) {
+        const eng::Vec3 me = g.Obj("player")->transform().position(), it = g.Obj("chainsaw")->transform().position();
+        std::printf("  hide at %.0f s at (%.1f, %.1f), the saw at (%.1f, %.1f)%s\n", t, me.x, me.z, it.x, it.z,
+                    saw->Chasing ? " chasing" : "");
+      }
+      if (!Hide()) return false;
+    }
+    pinned = true;  // the saw never left this way alone
+    return false;
+  }
+  bool Walk(const std::vector<eng::Vec3>& way) {
+    for (const eng::Vec3& p : way)
+      if (!Leg(p)) return false;
+    return true;
+  }
+  // To the nearest chest and in; out once the saw has been calm and out of sight for 3 s.
+  bool Hide() {
+    HidePlace* nearest = nullptr;
+    float best = 1e9f;
+    const eng::Vec3 me = g.Obj("player")->transform().position();
+    for (eng::Component* c : g.engine.scene()->components())
+      if (auto* h = dynamic_cast<HidePlace*>(c)) {
+        const eng::Vec3 p = h->gameObject().transform().position();
+        if (std::fabs(p.y - me.y) > 1.5f) continue;
+        const float d = eng::Vec3::Distance(p, me);
+        if (d < best) best = d, nearest = h;
+      }
+    if (!nearest) return false;
+    farthestChest = std::max(farthestChest, best);
+    const eng::Vec3 front = nearest->gameObject().transform().TransformPoint({0, 0, -1.1f});
+    eng::Transform& body = g.Obj("player")->transform();
+    g.engine.input().SetAxis("Vertical", 1.0f);
+    for (float s = 0; s < 8; s += kDt) {
+      eng::Vec3 d = front - body.position();
+      d.y = 0;
+      if (d.Length() < 0.4f) break;
+      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, std::atan2(d.x, d.z) * 180.0f / eng::kPi, 0)));
+      if (!Step()) break;
+    }
+    g.engine.input().SetAxis("Vertical", 0.0f);
+    if (Down()) return false;
+    nearest->Interact();
+    if (!pc->hidePlace) return false;
+    // Out once its engine has been heard going off (calm, and far) for 3 s.
+    float calm = 0;
+    for (float s = 0; s < 90 && calm < 3; s += kDt) {
+      if (!Step()) return false;
+      const float far = eng::Vec3::Distance(g.Obj("chainsaw")->transform().position(), body.position());
+      calm = (saw->Chasing || saw->Saw_Player || (far < kGoneOff && Facing())) ? 0 : calm + kDt;
+    }
+    nearest->ExitHidePlace();
+    for (float s = 0; s < 1; s += kDt)
+      if (!Step()) return false;
+    return !pc->hidePlace;
+  }
+  void Wait(float seconds) {
+    for (float s = 0; s < seconds && Step();) s += kDt;
+  }
+  int hides = 0;
+  bool pinned = false;
+  float farthestChest = 0;
+};
+
+// Not yet run with the suite: past the shed the player who hides at every sight of the saw is
+// never killed (the nearest chest is at most 4 m off), but sees it again each time he comes out and
+// does not reach the graves; the saw's normal patrol near the east path has to change first.
+TEST(WoodsHide, TheWholeWayOnNormalHidingWheneverTheSawIsInViewNoDeath) {
+  const uint64_t seeds[] = {1, 2, 3, 4, 5, 6};
+  const std::vector<eng::Vec3> toTheRidge = {{-18.2f, 0, 8.2f}, {-9, 0, 3},      {0, 0, 0},        {0, 0, -16.5f},
+                                             {-4.5f, 0, -18},   {-13.5f, 0, -18}, {-16.3f, 0, -18.1f}};
+  const std::vector<eng::Vec3> toTheGraves = {{14, 0, -10}, {0, 0, 0}, {12, 0, 8}, {14.4f, 0, 17}, {14.4f, 0, 19.3f}};
+  const std::vector<eng::Vec3> toTheGate = {{12, 0, 8},   {0, 0, 0},   {-9, 0, 3},      {-17.5f, 0, 8.5f},
+                                            {-12, 0, 17}, {-4, 0, 22}, {0, 0, 25.8f}};
+  for (uint64_t seed : seeds) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Game g(1, seed);
+    ASSERT_TRUE(g.LoadIndex(3));
+    ThroughRun r(g);
+    ASSERT_TRUE(r.pc && r.gc && r.saw);
+    ASSERT_TRUE(r.UntilControl());
+    auto* inv = g.Get<Inventory>("player");
+    std::string reached = "the spawn";
+    auto use = [&](eng::Vec3 at) {
+      LookAt(g, at);
+      g.Use();
+      r.Step();
+    };
+    bool on = r.Walk(kWayToTheHide);
+    if (on) {
+      reached = "the hide";
+      use(kNoteOnTheTable);
+      g.Seconds(1.0f);
+      g.Get<eng::Button>("note_close")->Click();
+      on = r.Walk(toTheRidge);
+    }
+    if (on) {
+      reached = "the ridge";
+      use(kChestKey);
+      EXPECT_EQ(inv->CurrentItemID, 3);
+      on = r.Walk(kToTheToolChest);
+    }
+    if (on) {
+      reached = "the shed";
+      use(g.Obj("tool_chest")->transform().position() + eng::Vec3(0, 0.4f, 0));
+      r.Wait(0.7f);
+      use(g.Obj("shovel")->transform().position());
+      EXPECT_EQ(inv->CurrentItemID, 2);
+      on = !r.Down() && r.Walk(toTheGraves);
+    }
+    if (on) {
+      reached = "the graves";
+      use({14.4f, 0.25f, 21});
+      r.Wait(1.6f);
+      use({14.4f, 0.3f, 21.2f});
+      EXPECT_EQ(inv->CurrentItemID, 1) << "the gate key is not taken from the right grave";
+      on = !r.Down() && r.Walk(toTheGate);
+    }
+    if (on) {
+      reached = "the gate";
+      use({0, 1.0f, 27});
+      r.Wait(2.0f);
+      EXPECT_TRUE(g.Get<Lock>("gate")->isOpen) << "the gate does not open with its key";
+      on = !r.Down();
+    }
+    EXPECT_TRUE(on) << (r.stuck ? "stuck" : r.pinned ? "kept in the chests" : "killed") << " after " << reached << " at " << r.t << " s, after "
+                    << r.hides << " hides";
+    EXPECT_LT(r.farthestChest, 9.0f) << "a threat came where the nearest chest was far";
+    if (std::getenv("WOODS_ROUTE_LOG"))
+      std::printf("seed %llu: %s after %s at %.0f s, %d hides, farthest chest %.1f m\n",
+                  static_cast<unsigned long long>(seed), on ? "through" : "failed", reached.c_str(), r.t, r.hides,
+                  r.farthestChest);
   }
 }
 }  // namespace

@@ -484,3 +484,71 @@ TEST(InteractNotes, ThePressThatOpensANoteLeavesItOpenAndTheNextClosesIt) {
 }
 
 }  // namespace
+
+// A press aimed at something usable a step or two beyond the ray's reach (3 here, the hint out to
+// 2.5 past it) uses nothing and says it is too far; in reach the same press uses it; a press at
+// nothing usable, or at something farther still, says nothing. Hiding places count as usable.
+TEST(InteractReach, APressJustBeyondReachSaysTooFarAndUsesNothing) {
+  enum Outcome { kUses, kTooFar, kSilent };
+  struct Case {
+    const char* what;
+    float lane, dx, z;  // the player's place: the lane's object lies at z 2
+    Outcome outcome;
+  } cases[] = {
+      {"the key, in reach", kKey, 0, 0, kUses},
+      {"the key, 4 m off", kKey, 0, -2, kTooFar},
+      {"the key, 4 m off, aimed a little beside it", kKey, 0.3f, -2, kTooFar},
+      {"the key, 8 m off", kKey, 0, -6, kSilent},
+      {"a locked door, 4 m off", kDoor1A, 0, -2, kTooFar},
+      {"a bed, in reach", 18, 0, 0, kUses},
+      {"a bed, 4 m off", 18, 0, -2, kTooFar},
+      {"a chest, 4.5 m off", 21, 0, -2.5f, kTooFar},
+      {"a page behind a crate, 4 m off", kCrate, 0, -2, kSilent},
+      {"a tagged thing with no use, 4 m off", kPlain, 0, -2, kSilent},
+      {"nothing", kNothing, 0, -2, kSilent},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Hands h;
+    h.pc->transform().SetPositionAndRotation({k.lane + k.dx, 1, k.z}, eng::Quat::Identity());
+    h.pc->cameraTransform->SetLocalRotation(eng::Quat::Identity());
+    h.Frames(1);
+    h.Press("Interact");
+    const bool used = h.inv->CurrentItemID != -1 || h.pc->hidePlace || h.Clips("door1")->IsPlaying();
+    switch (k.outcome) {
+      case kUses:
+        EXPECT_TRUE(used);
+        EXPECT_NE(h.Message(), "Too far");
+        break;
+      case kTooFar:
+        EXPECT_FALSE(used);
+        EXPECT_EQ(h.Message(), "Too far");
+        break;
+      case kSilent:
+        EXPECT_FALSE(used);
+        EXPECT_EQ(h.Message(), "");
+        break;
+    }
+  }
+}
+
+// The hint is the message line's, in the system language, and clears as any message does.
+TEST(InteractReach, TheTooFarHintFollowsTheLanguageAndClears) {
+  struct Case {
+    const char* language;
+    const char* text;
+  } cases[] = {{"en", "Too far"}, {"pt", "Longe demais"}, {"es", "Demasiado lejos"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.language);
+    LevelOptions o;
+    o.language = k.language;
+    Hands h(o);
+    h.pc->transform().SetPositionAndRotation({kKey, 1, -2}, eng::Quat::Identity());
+    h.pc->cameraTransform->SetLocalRotation(eng::Quat::Identity());
+    h.Frames(1);
+    h.Press("Interact");
+    EXPECT_EQ(h.Message(), k.text);
+    h.Run(3.6);
+    EXPECT_EQ(h.Message(), "");
+  }
+}

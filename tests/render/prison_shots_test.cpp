@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_command.h"
 
@@ -51,6 +52,32 @@ std::string Script(const View& v) {
   return s.str();
 }
 
+// Plays the prison from view `v` in the game's own binary and loads its screenshot (RGB, kW wide).
+std::vector<unsigned char> Shoot(const View& v, int& w, int& h) {
+  const std::string dir = ::testing::TempDir() + "/prison_" + v.name;
+  const std::string script = dir + ".json";
+  const std::string png = dir + ".png";
+  std::ofstream(script) << Script(v);
+  int status = -1;
+  // In the sanitizer build the child's leak check is off: LeakSanitizer's own scan of the
+  // threads trips over the GL driver's thread-local storage in these longer runs ("Tracer
+  // caught signal 11" in its DTLS walk, a fault of the sanitizer, not a leak). The renderer
+  // stays under leak checks in the in-process render tests.
+  std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
+                                   std::string(HORROR_BINARY) +
+                                   " --scene 5 --size 480x270 --script " + script + " --screenshot " + png +
+                                   " --at 4.5 --data-dir " + dir,
+                               status);
+  EXPECT_EQ(status, 0) << out;
+  int n = 0;
+  w = h = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  if (!px) return {};
+  std::vector<unsigned char> rgb(px, px + static_cast<size_t>(w) * h * 3);
+  stbi_image_free(px);
+  return rgb;
+}
+
 TEST(PrisonShots, CorridorsShowTheirFloorOutsideTheTorchAndTheExitSignGlows) {
   const View views[] = {
       {"hall_east", -12.5f, 0.91f, 0.0f, 90, false, true},
@@ -61,25 +88,11 @@ TEST(PrisonShots, CorridorsShowTheirFloorOutsideTheTorchAndTheExitSignGlows) {
   };
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
-    const std::string dir = ::testing::TempDir() + "/prison_" + v.name;
-    const std::string script = dir + ".json";
-    const std::string png = dir + ".png";
-    std::ofstream(script) << Script(v);
-    int status = -1;
-    // In the sanitizer build the child's leak check is off: LeakSanitizer's own scan of the
-    // threads trips over the GL driver's thread-local storage in these longer runs ("Tracer
-    // caught signal 11" in its DTLS walk, a fault of the sanitizer, not a leak). The renderer
-    // stays under leak checks in the in-process render tests.
-    std::string out = RunCommand("env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
-                                     std::string(HORROR_BINARY) +
-                                     " --scene 5 --size 480x270 --script " + script + " --screenshot " + png +
-                                     " --at 4.5 --data-dir " + dir,
-                                 status);
-    ASSERT_EQ(status, 0) << out;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(px, nullptr);
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rgb = Shoot(v, w, h);
+    ASSERT_FALSE(rgb.empty());
     ASSERT_EQ(w, kW);
+    const unsigned char* px = rgb.data();
     auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 3; };
     auto luma = [&](int x, int y) {
       const unsigned char* p = at(x, y);
@@ -109,8 +122,31 @@ TEST(PrisonShots, CorridorsShowTheirFloorOutsideTheTorchAndTheExitSignGlows) {
     if (v.exitSignAhead) {
       EXPECT_GT(green, 30) << "the exit sign glows ahead";
     }
-    stbi_image_free(px);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In the blackout, the breaker just thrown: the player turns from it to the guard room's door and the
+// way to the lift room shows, an amber LIFT sign glowing over that door (the lamps out, the torch off).
+TEST(PrisonShots, FromTheBreakerTheAmberWayToTheLiftShowsInTheBlackout) {
+  const View v{"breaker_to_lift", -13.0f, 0.91f, -4.5f, 58, true, false};
+  int w = 0, h = 0;
+  const std::vector<unsigned char> rgb = Shoot(v, w, h);
+  ASSERT_FALSE(rgb.empty());
+  ASSERT_EQ(w, kW);
+  const unsigned char* px = rgb.data();
+  // Amber: strongly red and yellow, little blue; in the upper half of the view, where the sign hangs
+  // over the door. The red emergency light alone has little green.
+  int amber = 0;
+  for (int y = 0; y < h / 2; ++y)
+    for (int x = w / 5; x < w * 4 / 5; ++x) {
+      const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+      amber += p[0] > 150 && p[1] > 80 && p[1] < p[0] - 20 && p[2] < p[1] / 2;
+    }
+  EXPECT_GT(amber, 25) << "the amber LIFT sign over the guard room's door";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/script_calls.h"
+#include "platform/animation.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/lights.h"
@@ -508,6 +509,28 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
   }
 }
 
+// Two more of the hospital's places, on an engine of their own: the chained exit, its boards
+// between the corridor's walls rather than into them, and the ward's curtain hanging in pleats
+// rather than as a sheet's edge.
+TEST_F(Shot, HospitalExitAndCurtainMatchTheirReferencePictures) {
+  struct View {
+    const char* name;
+    eng::Vec3 at;
+    float yaw;
+  };
+  const View views[] = {{"hospital_exit", {12.0f, 0.91f, 0.6f}, 95}, {"hospital_curtain", {-13.2f, 0.91f, -3.2f}, 140}};
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/hospital.json")));
+  ASSERT_EQ(engine_->log().configErrors(), 0);
+  for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+  for (const View& v : views) {
+    SCOPED_TRACE(v.name);
+    engine_->scene()->FindById("player")->transform().SetPositionAndRotation(v.at, eng::Quat::Euler(0, v.yaw, 0));
+    for (int i = 0; i < 10; ++i) engine_->Frame(0.02f);
+    Capture(2);
+    ExpectMatchesReference(std::string("chapters/") + v.name);
+  }
+}
+
 // The hospital at the default brightness with the torch off: from where the player wakes, the
 // corridor down to the exit reads without it (its floor and walls in the lamps' pools), the EXIT
 // sign glows green over the chained exit at its far end, and the room numbers by the doors glow;
@@ -612,6 +635,23 @@ TEST_F(Shot, TheWoodsWayShowsWithoutTheTorch) {
     EXPECT_LE(luma, 60) << "still night";
     EXPECT_GE(Count({0, 0, kW, kH}, v.mark), v.marks);
   }
+}
+
+// The chapel's box on the altar, opened by the candles: from before the altar, where the player
+// stands to light them, the lion's key shows over the box's rim, bright brass in the box's glow.
+TEST_F(Shot, TheLionsKeyShowsInTheOpenedAltarBox) {
+  StandInChapter("scenes/crew_first_day.json", {8.8f, 0.91f, 4.9f}, 0);
+  engine_->scene()->FindById("goal")->SetActive(false);  // the first-minute panel off the view
+  auto* box = engine_->scene()->FindById("reliquary")->GetComponent<eng::ClipPlayer>();
+  ASSERT_NE(box, nullptr);
+  box->Play("UnlockBible");
+  for (int i = 0; i < 80; ++i) engine_->Frame(0.02f);
+  ASSERT_TRUE(engine_->scene()->FindById("key_lion_a")->activeInHierarchy());
+  Capture(2);
+  eng::Vec2 at;
+  ASSERT_TRUE(ScreenPointOf("key_lion_a", at));
+  EXPECT_GE(Count({at.x - 40, at.y - 20, 80, 40}, [](Pixel p) { return p.r > 150 && p.g > 100 && p.b + 60 < p.g; }), 30)
+      << "at " << at.x << ", " << at.y;
 }
 
 // The main menu's panels on a desktop window (density unknown: the designer's layout) and
