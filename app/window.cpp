@@ -39,6 +39,8 @@ void FrameMeter::Add(double frameSeconds, double workSeconds, const FrameStats& 
   shadedLights_ += stats.shadedLights;
   shadedDraws_ += stats.staticBatches + stats.dynamicMeshes;
   renderScale_ = stats.renderScale;
+  shadowLights_ = stats.shadowLights;
+  mapsDrawn_ += stats.shadowMapsDrawn;
 }
 
 void FrameMeter::Report(eng::Engine& engine) {
@@ -46,11 +48,12 @@ void FrameMeter::Report(eng::Engine& engine) {
   const double fps = frames_ / seconds_, frameMs = 1000 * seconds_ / frames_, workMs = 1000 * work_ / frames_;
   const double draws = static_cast<double>(drawCalls_) / frames_;
   const double lights = shadedDraws_ ? static_cast<double>(shadedLights_) / static_cast<double>(shadedDraws_) : 0.0;
-  char line[200];
+  const double maps = static_cast<double>(mapsDrawn_) / frames_;
+  char line[240];
   std::snprintf(line, sizeof line,
                 "stats: %.1f fps, %.1f ms a frame (work %.1f ms, longest %.1f ms), %.0f draw calls, "
-                "%.1f lights a draw, render scale %d %%",
-                fps, frameMs, workMs, 1000 * longest_, draws, lights, renderScale_);
+                "%.1f lights a draw, render scale %d %%, %d shadowing lights (%.1f maps drawn a frame)",
+                fps, frameMs, workMs, 1000 * longest_, draws, lights, renderScale_, shadowLights_, maps);
   engine.log().Info(line);
   engine.trace()
       .Begin("stats")
@@ -61,6 +64,8 @@ void FrameMeter::Report(eng::Engine& engine) {
       .Num("drawCalls", std::round(draws * 10) / 10)
       .Num("lightsPerDraw", std::round(lights * 100) / 100)
       .Int("renderScale", renderScale_)
+      .Int("shadowLights", shadowLights_)
+      .Num("shadowMapsDrawn", std::round(maps * 10) / 10)
       .End();
   *this = FrameMeter();
 }
@@ -107,6 +112,8 @@ int RunGame(const GameOptions& opt) {
   // A scaled scene shows a frame late, so that the rasteriser works on it
   // while the next frame's draws are issued; a screenshot shows its own frame.
   presenter.SetPipelined(!shooting);
+  // Playing by the clock, the default shadows give way to a slow frame rate.
+  presenter.SetAdaptiveShadows(!fixedStep);
 
   // ---- the engine ----
   eng::EngineOptions eo;

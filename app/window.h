@@ -35,15 +35,16 @@ class FrameMeter {
   // working (before pacing sleeps) and what the renderer drew.
   void Add(double frameSeconds, double workSeconds, const FrameStats& stats);
   bool Due() const { return seconds_ >= 1.0; }
-  // "60.0 fps, 16.7 ms a frame (work 9.2 ms, longest 18.1 ms), 143 draw calls, 2.4 lights a draw, render scale 75 %"
+  // "60.0 fps, 16.7 ms a frame (work 9.2 ms, longest 18.1 ms), 143 draw calls, 2.4 lights a draw, render scale 75 %,
+  // 2 shadowing lights (1.0 maps drawn a frame)"
   // to the log, the same figures as a "stats" trace line; then starts over.
   void Report(eng::Engine& engine);
 
  private:
   int frames_ = 0;
   double seconds_ = 0, work_ = 0, longest_ = 0;
-  long long drawCalls_ = 0, shadedLights_ = 0, shadedDraws_ = 0;
-  int renderScale_ = 100;
+  long long drawCalls_ = 0, shadedLights_ = 0, shadedDraws_ = 0, mapsDrawn_ = 0;
+  int renderScale_ = 100, shadowLights_ = 0;
 };
 
 // Runs the game; returns the process exit status (0 ok, 1 no window or GL,

@@ -425,9 +425,9 @@ for id, pos, title, text in NOTES:
 # ---------------------------------------------------------------------------------------------
 comment("Items: salt (1), the lion's keys (2, 3), the lighter (4), the library key (5).")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
-    {"name": "Salt", "id": 1, "handPosID": 0}, {"name": "LionKeyA", "id": 2, "handPosID": 0},
-    {"name": "LionKeyB", "id": 3, "handPosID": 0}, {"name": "Lighter", "id": 4, "handPosID": 0},
-    {"name": "LibraryKey", "id": 5, "handPosID": 0}]}])
+    {"name": "Salt", "id": 1, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}, {"name": "LionKeyA", "id": 2, "handPosID": 0, "handScale": scene_kit.HAND_SMALL},
+    {"name": "LionKeyB", "id": 3, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}, {"name": "Lighter", "id": 4, "handPosID": 0, "handScale": scene_kit.HAND_SMALL},
+    {"name": "LibraryKey", "id": 5, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}]}])
 
 
 def item(id, pos, iid, name, color, parent=None, active=None, size=[0.3, 0.12, 0.3], path=None):
@@ -640,7 +640,9 @@ o("library_ghost", active=False, layer=2, position=[-10.5, UP + 1.4, 6.5], compo
 # glow and the pale blue colour stand for it).
 o("library_ghost_figure", name="Figure", parent="library_ghost", layer=2, position=[0, -0.8, 0], components=[
     {"type": "Animator", "controller": "anim/ghost_animator.json"}])
-scene_kit.figure("library_ghost", "ghost", "library_ghost_figure", color=[0.8, 0.88, 1], emission=[0.3, 0.36, 0.46])
+# See-through: the shelves show through it.
+scene_kit.figure("library_ghost", "ghost", "library_ghost_figure", color=[0.8, 0.88, 1], emission=[0.3, 0.36, 0.46],
+                 opacity=0.55)
 o("library_ghost_light", parent="library_ghost", components=[
     {"type": "Light", "lightType": "Point", "color": [0.6, 0.75, 1], "intensity": 0.8, "range": 4}])
 for i, (x, z) in enumerate([(-8, 1.3), (-4.2, 4.7)]):

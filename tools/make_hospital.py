@@ -540,7 +540,7 @@ def west_wing():
     upper_floor()
     for d in objs:
         if d.get("id") == "items":
-            d["components"][0]["Items"].append({"name": "MorgueKey", "id": 3, "handPosID": 0})
+            d["components"][0]["Items"].append({"name": "MorgueKey", "id": 3, "handPosID": 0, "handScale": scene_kit.HAND_SMALL})
 
 
 def ending():
@@ -820,7 +820,7 @@ for wing, x0, x1, color, doors in (("e", -15, 14.2, EAST, ROOM_DOORS), ("w", -35
 # ---------------------------------------------------------------------------------------------
 comment("Items: the ward key (1) in the store room, the padlock key (2) in the locked ward.")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
-    {"name": "WardKey", "id": 1, "handPosID": 0}, {"name": "PadlockKey", "id": 2, "handPosID": 0}]}])
+    {"name": "WardKey", "id": 1, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}, {"name": "PadlockKey", "id": 2, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}]}])
 key_item("key_ward", [-6, 1.05, 4.5], 1, ("Ward key", "Chave da enfermaria", "Llave de la sala"), [0.75, 0.6, 0.25], 11,
          step=STEP["ward"])
 key_item("key_padlock", [0.2, 0.75, -7.8], 2, ("Padlock key", "Chave do cadeado", "Llave del candado"), [0.6, 0.62, 0.66], 12,

@@ -572,7 +572,7 @@ box("walk_line_gate", [13.3, 0.004, 0], [1.2, 0.006, 1.6], [0.3, 0.3, 0.1], soli
 # ---------------------------------------------------------------------------------------------
 comment("Items: the cell block key (1) in the guard room, the yard key (2) in the warden's safe.")
 o("items", components=[{"type": "ItemsDatabase", "Items": [
-    {"name": "CellBlockKey", "id": 1, "handPosID": 0}, {"name": "YardKey", "id": 2, "handPosID": 0}]}])
+    {"name": "CellBlockKey", "id": 1, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}, {"name": "YardKey", "id": 2, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}]}])
 key("key_block", [-11.3, 0.78, -6.8], 1, tr("Cell block key", "Chave do bloco", "Llave del bloque"), 21,
     [0.75, 0.6, 0.25])
 key("key_yard", [SAFE[0], SAFE[1] - 0.17, SAFE[2]], 2, tr("Yard key", "Chave do pátio", "Llave del patio"), 22,

@@ -450,9 +450,9 @@ o("hide_lantern", position=[-17.9, 2.45, 6.1], components=[
 prop("hide_lantern_glass", "lantern", [0, 0, 0], [0.24, 0.5, 0.2], parent="hide_lantern", static=False,
      emission=[1.4, 0.8, 0.35])
 
-o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0},
-                                                           {"name": "Shovel", "id": 2, "handPosID": 1},
-                                                           {"name": "ChestKey", "id": 3, "handPosID": 0}]}])
+o("items", components=[{"type": "ItemsDatabase", "Items": [{"name": "GateKey", "id": 1, "handPosID": 0, "handScale": scene_kit.HAND_SMALL},
+                                                           {"name": "Shovel", "id": 2, "handPosID": 1, "handScale": scene_kit.HAND_LONG},
+                                                           {"name": "ChestKey", "id": 3, "handPosID": 0, "handScale": scene_kit.HAND_SMALL}]}])
 WOOD_COLOR = [0.42, 0.3, 0.18]
 KEY_COLOR = [0.62, 0.5, 0.3]
 

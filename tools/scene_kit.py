@@ -270,8 +270,15 @@ ARMS = "Camera/ArmsAndFlash"
 FLASHLIGHT = ARMS + "/Flashlight"
 # The right hand's item anchors (Inventory.handsPos, chosen by the item table's handPosID), one
 # place turned two ways: 0 a quarter left for keys and small things (a key's bit points ahead,
-# its ring in the fist), 1 half round for long tools (a shovel's blade ahead, its handle back).
-HANDS = [("hand0", [0, -90, 0]), ("hand1", [0, 180, 0])]
+# its ring in the fist), 1 half round and tipped for long tools (a shovel's blade ahead and
+# down, its handle back and up along the forearm).
+HANDS = [("hand0", [0, -90, 0]), ("hand1", [58, 180, 0])]
+# The held size of an item (the item table's handScale: a share of its size in the world). The
+# hand is a forearm's length from the eye, where things the world shows large enough to find
+# would fill the view; the hand keeps every item inside the capsule, so no wall cuts it
+# (tests/content/arms_test.cpp).
+HAND_SMALL = 0.45  # keys, salt, a lighter
+HAND_LONG = 0.19   # a shovel
 
 
 def arms_sway(keys, path_keys=None):
@@ -680,10 +687,11 @@ FIGURE_EYES = {
 }
 
 
-def figure(id_prefix, figure, parent, color=None, emission=None):
+def figure(id_prefix, figure, parent, color=None, emission=None, opacity=None):
     """The figure `figure` (content/models/figures/<figure>.hmdl) under `parent`: "Body" at the feet with
     its SkinnedMeshRenderer (id `id_prefix`_body), the bones at their joints (ids `id_prefix`_bone_hips, ...), "Eyes" under "Head"
-    where the figure has them; all on layer 2. Returns the ids by bone name ("Body" too)."""
+    where the figure has them; all on layer 2. `opacity` below 1 makes it see-through (a ghost).
+    Returns the ids by bone name ("Body" too)."""
     skel = SKELETONS[figure]
     joints = skel["joints"]
     renderer = {"type": "SkinnedMeshRenderer", "model": "models/figures/%s.hmdl" % figure}
@@ -691,6 +699,8 @@ def figure(id_prefix, figure, parent, color=None, emission=None):
         renderer["color"] = color
     if emission:
         renderer["emission"] = emission
+    if opacity is not None:
+        renderer["opacity"] = opacity
     ids = {"Body": id_prefix + "_body"}
     o(ids["Body"], name="Body", parent=parent, layer=2, position=[0, 0, 0], components=[renderer])
     for bone, up in FIGURE_BONES:

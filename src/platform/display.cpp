@@ -32,6 +32,9 @@ DisplaySettings DisplaySettings::FromPrefs(const Prefs& prefs) {
       Number(prefs, kRenderScaleKey, kDefaultRenderScale), float(kMinRenderScale), float(kMaxRenderScale))));
   s.exposure = std::clamp(Number(prefs, kExposureKey, kDefaultExposure), kMinExposure, kMaxExposure);
   s.gamma = std::clamp(Number(prefs, kGammaKey, kDefaultGamma), kMinGamma, kMaxGamma);
+  s.shadowsStored = prefs.HasKey(kShadowsKey);
+  s.shadows = static_cast<int>(std::lround(
+      std::clamp(Number(prefs, kShadowsKey, kDefaultShadows), float(kMinShadows), float(kMaxShadows))));
   return s;
 }
 

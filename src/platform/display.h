@@ -23,12 +23,23 @@ struct DisplaySettings {
   static constexpr float kMinGamma = 0.5f, kMaxGamma = 2.5f;
   static constexpr float kDefaultGamma = 1.0f;
 
+  // How many lights cast shadows a frame (integer, 0 for none): the
+  // flashlight first, then the lamps that light the view most. Each costs a
+  // shadow map's drawing when something in its range moves, and its lookups
+  // on every pixel it lights (docs/render.md). Not stored: the default, which
+  // the game's loop lowers while frames come too slowly.
+  static constexpr const char* kShadowsKey = "Shadows";
+  static constexpr int kMinShadows = 0, kMaxShadows = 4;
+  static constexpr int kDefaultShadows = 1;
+
   // Set once the player has been through the brightness screen (integer 1).
   static constexpr const char* kCalibratedKey = "BrightnessCalibrated";
 
   int renderScale = kDefaultRenderScale;
   float exposure = kDefaultExposure;
   float gamma = kDefaultGamma;
+  int shadows = kDefaultShadows;
+  bool shadowsStored = false;  // the player chose a count (else the game's loop may lower it: SceneRenderer)
 
   // The display value (0 to 1) of a linear light level, as the renderer
   // shows it: exposure, then a curve of 1 / (2 x gamma).

@@ -15,7 +15,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
       .field("texture", &MeshRenderer::texture)
       .field("tiling", &MeshRenderer::tiling)
       .field("emission", &MeshRenderer::emission)
-      .field("isStatic", &MeshRenderer::isStatic);
+      .field("isStatic", &MeshRenderer::isStatic)
+      .field("opacity", &MeshRenderer::opacity);
 }
 
 void MeshRenderer::Awake() {
@@ -23,6 +24,10 @@ void MeshRenderer::Awake() {
     engine().log().ConfigError(scene().file(), gameObject().traceName(), "tiling",
                                "expected 0 (stretch) or metres up to 1000");
     tiling = 0;
+  }
+  if (!(std::isfinite(opacity) && opacity >= 0 && opacity <= 1)) {
+    engine().log().ConfigError(scene().file(), gameObject().traceName(), "opacity", "expected 0 to 1");
+    opacity = 1;
   }
   if (model.empty()) return;
   std::string error;

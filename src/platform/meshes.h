@@ -38,6 +38,9 @@ class MeshRenderer : public Component {
   std::string texture;
   // Light the surface gives off itself (added after lighting, not fogged away entirely).
   Color emission = Color::Black();
+  // 1 opaque; below it the surface is see-through (drawn blended after the
+  // opaque ones, farthest first, casting no shadow); 0 draws nothing.
+  float opacity = 1.0f;
   // Never moves: the renderer merges static meshes into a few batches.
   bool isStatic = false;
 

@@ -111,10 +111,15 @@ float SkinnedRadius(const ModelData& model, const std::vector<float>& reach, con
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
   t.field("model", &SkinnedMeshRenderer::model)
       .field("color", &SkinnedMeshRenderer::color)
-      .field("emission", &SkinnedMeshRenderer::emission);
+      .field("emission", &SkinnedMeshRenderer::emission)
+      .field("opacity", &SkinnedMeshRenderer::opacity);
 }
 
 void SkinnedMeshRenderer::Awake() {
+  if (!(std::isfinite(opacity) && opacity >= 0 && opacity <= 1)) {
+    engine().log().ConfigError(scene().file(), gameObject().traceName(), "opacity", "expected 0 to 1");
+    opacity = 1;
+  }
   auto fail = [&](const std::string& what) {
     engine().log().ConfigError(scene().file(), gameObject().traceName(), "model", "\"" + model + "\": " + what);
   };

@@ -56,6 +56,9 @@ class SkinnedMeshRenderer : public Component {
   std::string model;
   Color color = Color::White();
   Color emission = Color::Black();
+  // 1 opaque; below it the surface is see-through (drawn blended after the
+  // opaque ones, farthest first, casting no shadow); 0 draws nothing.
+  float opacity = 1.0f;
 
   // The loaded model (null when it failed), set on creation.
   const std::shared_ptr<const ModelData>& mesh() const { return mesh_; }

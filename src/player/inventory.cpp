@@ -1,6 +1,7 @@
 #include "player/inventory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/script_calls.h"
 #include "platform/animation.h"
@@ -98,8 +99,12 @@ void Inventory::AddItem(int ID, eng::GameObject* ItemGO) {
   SetVolumes(*ItemGO, false);
 
   int row = GetDatabaseID(CurrentItemID);
+  float handScale = 1;
+  worldScale_ = ItemGO->transform().lossyScale();
   if (row >= 0) {
     currentHandPos = database->Items[static_cast<size_t>(row)].handPosID;
+    const float s = database->Items[static_cast<size_t>(row)].handScale;
+    handScale = std::isfinite(s) ? std::clamp(s, 0.05f, 1.0f) : 1.0f;
   } else {
     // An item missing from the table is still held, on the first anchor.
     currentHandPos = 0;
@@ -117,6 +122,7 @@ void Inventory::AddItem(int ID, eng::GameObject* ItemGO) {
     ItemGO->transform().SetParent(&anchor, true);
     ItemGO->transform().SetLocalPosition(eng::Vec3::Zero());
     ItemGO->transform().SetRotation(anchor.rotation());
+    ItemGO->transform().SetLocalScale(ItemGO->transform().localScale() * handScale);
   } else {
     game::LogContentProblem(*this, "handsPos",
                             "no hand anchor " + std::to_string(currentHandPos) + " for item id " + std::to_string(ID));
@@ -131,6 +137,7 @@ void Inventory::DropItem() {
   item->SetLayer(itemLayerID);
   CurrentItemID = -1;
   item->transform().SetParent(nullptr, true);
+  RestoreScale(*item);
   if (dropPoint) item->transform().SetPositionAndRotation(dropPoint->position(), dropPoint->rotation());
   // It falls from rest where the hand let it go, not with the speed the hand had.
   SetKinematic(*item, false);
@@ -138,6 +145,11 @@ void Inventory::DropItem() {
   SetVolumes(*item, true);
   if (DropButton) DropButton->SetActive(false);
   CurrentItem.Reset();
+}
+
+void Inventory::RestoreScale(eng::GameObject& item) {
+  // Out of the hand the item has no parent: its local scale is its world scale.
+  item.transform().SetLocalScale(worldScale_);
 }
 
 void Inventory::RemoveItem() {

@@ -59,6 +59,10 @@ class Inventory : public eng::Component {
 
  private:
   int GetDatabaseID(int id) const;
+  // Puts the held item back to its size in the world (it is shrunk to its
+  // row's handScale while held).
+  void RestoreScale(eng::GameObject& item);
   std::vector<int> unlistedReported_;
+  eng::Vec3 worldScale_ = eng::Vec3::One();  // the held item's size before it was taken
   std::string lostLine_;  // reserved at wake-up: a death allocates nothing
 };

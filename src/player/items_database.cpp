@@ -4,7 +4,8 @@ void Database::Reflect(eng::TypeBuilder<Database>& t) {
   t.field("name", &Database::name)
       .field("id", &Database::id)
       .field("itemPrefab", &Database::itemPrefab)
-      .field("handPosID", &Database::handPosID);
+      .field("handPosID", &Database::handPosID)
+      .field("handScale", &Database::handScale);
 }
 
 void ItemsDatabase::Reflect(eng::TypeBuilder<ItemsDatabase>& t) { t.field("Items", &ItemsDatabase::Items); }

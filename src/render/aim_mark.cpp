@@ -42,6 +42,9 @@ void main() {
 
 }  // namespace
 
+const char* AimMarkVertexSource() { return kVertex; }
+const char* AimMarkFragmentSource() { return kFragment; }
+
 bool AimMark::Init(std::string& error) {
   program_ = BuildProgram(kVertex, kFragment, error);
   if (!program_) return false;

@@ -41,4 +41,8 @@ class AimMark {
   GLint uHalf_ = -1, uRadius_ = -1, uRing_ = -1, uColor_ = -1;
 };
 
+// Its shaders' sources (for the shader checks).
+const char* AimMarkVertexSource();
+const char* AimMarkFragmentSource();
+
 }  // namespace render

@@ -29,6 +29,9 @@ class Presenter {
   // The game's own loop shows a scaled scene a frame late (SceneRenderer::SetPipelined);
   // a frame that is read back (a screenshot) shows its own.
   void SetPipelined(bool on) { scene_.SetPipelined(on); }
+  // The game's own loop, playing by the clock: the default shadow count
+  // follows the frame rate (SceneRenderer::SetAdaptiveShadows).
+  void SetAdaptiveShadows(bool on) { scene_.SetAdaptiveShadows(on); }
   // The aim mark over the scene, under the interface: for a held mouse or a
   // pad, never for a finger (InputDevices::ShowsAimMark). Off until told.
   void SetAimMarkShown(bool on) { aimShown_ = on; }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <map>
 #include <tuple>
 
@@ -33,6 +34,71 @@ void NormalMatrix(const eng::Quat& q, const Vec3& s, float* m) {
   Vec3 x = q * Vec3::Right() * inv(s.x), y = q * Vec3::Up() * inv(s.y), z = q * Vec3::Forward() * inv(s.z);
   const float v[9] = {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
   std::copy(v, v + 9, m);
+}
+
+// The view matrix of a pose (no scale): world to the pose's own axes.
+Mat4 ViewOf(Vec3 position, const eng::Quat& rotation) {
+  const eng::Quat inv = rotation.Inverse();
+  Mat4 view;
+  Model({0, 0, 0}, inv, Vec3::One(), view.m);
+  const Vec3 t = inv * (-position);
+  view.m[12] = t.x;
+  view.m[13] = t.y;
+  view.m[14] = t.z;
+  return view;
+}
+
+// Shadow maps: a spot's square map, a point lamp's cube faces. A lamp's map
+// is drawn again only when something moves in its range; the flashlight's every frame.
+constexpr int kSpotMapSize = 256, kCubeMapSize = 256;
+// Maps kept for lamps, so that walking between rooms does not redraw every lamp's.
+constexpr size_t kKeptMaps = 8;
+// The depth offset of the casters in a map (slope-scaled, and in depth steps),
+// and how far a looked-up point moves off its surface (in texels at its distance).
+constexpr float kOffsetSlope = 1.5f, kOffsetUnits = 2.0f, kNormalOffsetTexels = 1.5f;
+// The first texture unit of the frame's shadow maps (0 holds the scene's textures).
+constexpr int kShadowUnit = 1;
+
+// A cube face's projection around a point lamp at `at`, in GL's layout of
+// cube faces (+X, -X, +Y, -Y, +Z, -Z): the face's s and t are x and y of the
+// clip space and its major axis the depth, from `nearZ` to `farZ`.
+Mat4 CubeFace(int face, Vec3 at, float nearZ, float farZ) {
+  static const Vec3 kAxes[6][3] = {
+      {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},
+      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},
+      {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  const float a = (farZ + nearZ) / (farZ - nearZ), b = -2 * farZ * nearZ / (farZ - nearZ);
+  Mat4 m;
+  auto row = [&](int r, Vec3 c, float k) {
+    m.m[r] = c.x;
+    m.m[4 + r] = c.y;
+    m.m[8 + r] = c.z;
+    m.m[12 + r] = k;
+  };
+  const Vec3* axes = kAxes[face];
+  row(0, axes[0], -Vec3::Dot(axes[0], at));
+  row(1, axes[1], -Vec3::Dot(axes[1], at));
+  row(2, axes[2] * a, -a * Vec3::Dot(axes[2], at) + b);
+  row(3, axes[2], -Vec3::Dot(axes[2], at));
+  return m;
+}
+
+// A surface that gives off light of its own casts no shadow.
+bool Glows(const eng::Color& emission) { return emission.r + emission.g + emission.b > 0; }
+
+// Neither does a lamp's own fitting (its shade, its bulb: the meshes under the
+// light's object): the levels are lit as if their lamps shone from the
+// fitting's mouth, and a shade around its light would darken the whole room.
+bool LampFitting(const eng::GameObject& o) {
+  for (const eng::GameObject* p = &o; p; p = p->parent())
+    if (p->GetComponent<eng::Light>()) return true;
+  return false;
+}
+
+// FNV-1a over raw bytes: what a shadow map was drawn from.
+void Mix(uint64_t& h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
 }
 
 struct Frustum {
@@ -196,11 +262,11 @@ void SceneRenderer::Release() {
     glDeleteBuffers(1, &pm.ibo);
     pm = {};
   }
-  for (SceneProgram& p : programs_) {
+  for (auto& [index, p] : programs_)
     if (p.id) glDeleteProgram(p.id);
-    p = {};
-  }
-  std::fill(std::begin(programFailed_), std::end(programFailed_), false);
+  programs_.clear();
+  programFailed_.clear();
+  FreeShadows();
   if (depthProgram_) glDeleteProgram(depthProgram_);
   if (depthSkinProgram_) glDeleteProgram(depthSkinProgram_);
   if (upscaleProgram_) glDeleteProgram(upscaleProgram_);
@@ -222,9 +288,13 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
     int cx, cz;
     bool operator<(const Key& o) const { return std::tie(cx, cz) < std::tie(o.cx, o.cz); }
   };
-  std::map<Key, BatchMesh> groups;
+  // Per cell, the surfaces that cast shadows and those that do not (Glows,
+  // LampFitting); these go last in the batch, so that a shadow map draws the
+  // batch's first indices only.
+  std::map<Key, BatchMesh> casting, glowing;
   for (eng::MeshRenderer* mr : statics) {
     staticSet_.push_back({eng::Ref<eng::MeshRenderer>(mr), true});
+    auto& groups = Glows(mr->emission) || LampFitting(mr->gameObject()) ? glowing : casting;
     const eng::Transform& t = mr->transform();
     const Vec3 p = t.position(), scale = t.lossyScale();
     const eng::Quat q = t.rotation();
@@ -265,8 +335,16 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
         AppendToBatch(groups[cell(centre)], tile, p, q, scale, mr->color, mr->emission, layer);
       }
   }
-  for (auto& [key, mesh] : groups) {
+  for (auto& [key, glow] : glowing) casting[key];  // a cell of glowing surfaces only
+  for (auto& [key, mesh] : casting) {
     Batch b;
+    b.castCount = static_cast<GLsizei>(mesh.indices.size());
+    auto more = glowing.find(key);
+    if (more != glowing.end()) {
+      const auto base = static_cast<uint32_t>(mesh.vertices.size());
+      mesh.vertices.insert(mesh.vertices.end(), more->second.vertices.begin(), more->second.vertices.end());
+      for (uint32_t i : more->second.indices) mesh.indices.push_back(base + i);
+    }
     b.min = {1e30f, 1e30f, 1e30f};
     b.max = {-1e30f, -1e30f, -1e30f};
     for (const BatchVertex& v : mesh.vertices) {
@@ -282,19 +360,22 @@ void SceneRenderer::RebuildStatic(eng::Engine& engine, const std::vector<eng::Me
 }
 
 bool SceneRenderer::LightSet::operator==(const LightSet& o) const {
-  return count == o.count && sheen == o.sheen && cones == o.cones && std::equal(index, index + count, o.index);
+  return count == o.count && sheen == o.sheen && cones == o.cones && shadowFlash == o.shadowFlash &&
+         shadowCubes == o.shadowCubes && shadowSpots == o.shadowSpots && std::equal(index, index + count, o.index);
 }
 
 const SceneProgram* SceneRenderer::Program(const SceneShaderKey& key) {
-  const int i = key.Index();
-  if (programs_[i].id) return &programs_[i];
-  if (programFailed_[i]) return nullptr;
+  const uint32_t i = key.Index();
+  auto found = programs_.find(i);
+  if (found != programs_.end()) return &found->second;
+  if (programFailed_.count(i)) return nullptr;
   std::string error;
-  if (!BuildSceneProgram(key, programs_[i], error)) {
+  SceneProgram p;
+  if (!BuildSceneProgram(key, p, error)) {
     programFailed_[i] = true;
     return nullptr;
   }
-  return &programs_[i];
+  return &(programs_[i] = p);
 }
 
 bool SceneRenderer::EnsureTarget(int w, int h) {
@@ -353,7 +434,7 @@ void SceneRenderer::DrawScaled(eng::Engine& engine, eng::Scene& scene, const eng
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
-SceneRenderer::LightSet SceneRenderer::LightsFor(Vec3 mn, Vec3 mx) const {
+SceneRenderer::LightSet SceneRenderer::LightsFor(Vec3 mn, Vec3 mx) {
   // The camera's light (sorted first) when it reaches, then the four others
   // that light the bounds most: a lamp's weight fades as its falloff does.
   LightSet set;
@@ -391,6 +472,8 @@ SceneRenderer::LightSet SceneRenderer::LightsFor(Vec3 mn, Vec3 mx) const {
     best[at] = strength;
     bestIndex[at] = static_cast<uint8_t>(i);
   }
+  for (int k = 0; k < others; ++k) lights_[bestIndex[k]].lit += best[k];
+  if (set.count > 0) lights_[set.index[0]].lit += 1;
   // In lights_'s order, so that neighbouring draws with the same lights share one upload.
   for (int k = 1; k < others; ++k)
     for (int j = k; j > 0 && bestIndex[j - 1] > bestIndex[j]; --j) std::swap(bestIndex[j - 1], bestIndex[j]);
@@ -401,11 +484,37 @@ SceneRenderer::LightSet SceneRenderer::LightsFor(Vec3 mn, Vec3 mx) const {
   return set;
 }
 
+void SceneRenderer::OrderShadowed(LightSet& set) const {
+  set.shadowFlash = false;
+  set.shadowCubes = set.shadowSpots = 0;
+  if (frameMapCount_ == 0) return;
+  int at = 0;
+  if (set.sheen) {
+    set.shadowFlash = lights_[set.index[0]].shadow >= 0 && lights_[set.index[0]].spot;
+    at = 1;
+  }
+  // Shadowed point lamps, shadowed spots, then the rest; each group keeps its order.
+  uint8_t sorted[kMaxDrawLights];
+  int n = 0;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int i = at; i < set.count; ++i) {
+      const LightPick& l = lights_[set.index[i]];
+      const int group = l.shadow < 0 ? 2 : l.spot ? 1 : 0;
+      if (group != pass) continue;
+      sorted[n++] = set.index[i];
+      if (group == 0) ++set.shadowCubes;
+      if (group == 1) ++set.shadowSpots;
+    }
+  std::copy(sorted, sorted + n, set.index + at);
+}
+
 void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStats& stats) {
   eng::Scene* scene = engine.scene();
   eng::Camera* cam = scene ? eng::Camera::Main(*scene) : nullptr;
-  const eng::DisplaySettings display = eng::DisplaySettings::FromPrefs(engine.prefs());
+  eng::DisplaySettings display = eng::DisplaySettings::FromPrefs(engine.prefs());
   if (!scene) staticScene_ = nullptr;
+  AdaptShadows(engine, scene != drawnScene_);
+  if (!display.shadowsStored && adaptive_) display.shadows = autoShadows_;
   if (scene != drawnScene_) drawn_ = -1;  // a picture of another scene is never shown
   drawnScene_ = scene;
   if (!scene || !cam || width <= 0 || height <= 0) {
@@ -459,6 +568,7 @@ void SceneRenderer::Render(eng::Engine& engine, int width, int height, FrameStat
 void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam,
                               const eng::DisplaySettings& display, int width, int height, FrameStats& stats) {
   const auto prepStart = std::chrono::steady_clock::now();
+  ++frame_;
 
   // ---- what the scene holds ----
   statics_.clear();
@@ -470,9 +580,11 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   for (eng::Component* c : scene.components()) {
     if (!c || !c->isActiveAndEnabled()) continue;
     if (auto* mr = dynamic_cast<eng::MeshRenderer*>(c)) {
-      (mr->isStatic ? statics_ : dynamics_).push_back(mr);
+      if (!(mr->opacity > 0)) continue;  // wholly see-through
+      // A see-through mesh is drawn on its own, after the opaque ones, even when static.
+      (mr->isStatic && mr->opacity >= 1 ? statics_ : dynamics_).push_back(mr);
     } else if (auto* sk = dynamic_cast<eng::SkinnedMeshRenderer*>(c)) {
-      figures_.push_back(sk);
+      if (sk->opacity > 0) figures_.push_back(sk);
     } else if (auto* l = dynamic_cast<eng::Light*>(c)) {
       if (!(l->intensity > 0)) continue;
       LightPick p{};
@@ -484,7 +596,12 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
         if (o == &cam.gameObject()) p.onCamera = true;
       p.score = p.onCamera ? -3e9f : p.directional ? -2e9f : Vec3::Distance(pos, camPos) - l->range;
       p.position = pos;
+      p.rotation = l->transform().rotation();
       p.range = std::max(l->range, 1e-3f);
+      p.angle = eng::Clamp(l->spotAngle, 1.0f, 179.0f);
+      p.light = l;
+      p.lit = 0;
+      p.shadow = -1;
       const float k = l->intensity;
       const eng::Color lc = l->color;
       p.weight = (0.3f * lc.r * lc.r + 0.6f * lc.g * lc.g + 0.1f * lc.b * lc.b) * k;
@@ -493,7 +610,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
       float cone = 0, bias = 1;  // no cone: the factor is 1 everywhere
       if (l->type == eng::LightType::Spot) {
         // A soft edge over the outer 30 % of the cone.
-        const float cosOuter = std::cos(eng::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * eng::kDeg2Rad);
+        const float cosOuter = std::cos(p.angle * 0.5f * eng::kDeg2Rad);
         const float cosInner = cosOuter + (1 - cosOuter) * 0.3f;
         cone = -1 / (cosInner - cosOuter);
         bias = -cosOuter / (cosInner - cosOuter);
@@ -517,6 +634,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   if (!same) {
     RebuildStatic(engine, statics_);
     staticScene_ = &scene;
+    ++staticGeneration_;
   }
 
   // ---- frame constants ----
@@ -524,13 +642,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   float nearZ = std::max(cam.nearClipPlane, 0.001f);
   float farZ = std::max(cam.farClipPlane, nearZ + 0.01f);
   Mat4 proj = Mat4::Perspective(eng::Clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearZ, farZ);
-  eng::Quat inv = ct.rotation().Inverse();
-  Mat4 view;
-  Model({0, 0, 0}, inv, Vec3::One(), view.m);
-  Vec3 t = inv * (-camPos);
-  view.m[12] = t.x;
-  view.m[13] = t.y;
-  view.m[14] = t.z;
+  Mat4 view = ViewOf(camPos, ct.rotation());
   Mat4 viewProj = proj * view;
   Frustum frustum(viewProj);
 
@@ -562,14 +674,23 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     return std::make_tuple(a->mesh().get(), a->primitive) < std::make_tuple(b->mesh().get(), b->primitive);
   });
   items_.clear();
-  // A draw by the object's pose, unless the frustum misses the sphere of `radius` (unscaled) around it.
-  auto place = [&](const eng::Transform& tr, float radius, const GpuModel* gm) -> DrawItem* {
+  // What the camera carries (the arms, the torch, a held item) casts no shadow: the
+  // flashlight would throw them over the whole view.
+  auto onCamera = [&](const eng::GameObject& o) {
+    for (const eng::GameObject* p = &o; p; p = p->parent())
+      if (p == &cam.gameObject()) return true;
+    return false;
+  };
+  // A draw by the object's pose; out of the view frustum (the sphere of
+  // `radius`, unscaled, around it) it is kept for the shadow maps only.
+  auto place = [&](const eng::Transform& tr, float radius, const GpuModel* gm, float opacity,
+                   bool glows) -> DrawItem* {
     const Vec3 p = tr.position(), s = tr.lossyScale();
     const float r = radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    if (!frustum.Sphere(p, r)) {
-      ++stats.culled;
-      return nullptr;
-    }
+    const bool inView = frustum.Sphere(p, r);
+    const bool casts = opacity >= 1 && !glows && !onCamera(tr.gameObject()) && !LampFitting(tr.gameObject());
+    if (!inView) ++stats.culled;
+    if (!inView && !casts) return nullptr;
     DrawItem& it = items_.emplace_back();
     const eng::Quat q = tr.rotation();
     Model(p, q, s, it.model);
@@ -578,7 +699,12 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     it.gpuModel = gm;
     it.layer = 0;
     it.textured = gm && gm->textured;
-    it.lights = LightsFor(p - Vec3{r, r, r}, p + Vec3{r, r, r});
+    it.opacity = std::min(opacity, 1.0f);
+    it.centre = p;
+    it.radius = r;
+    it.inView = inView;
+    it.casts = casts;
+    if (inView) it.lights = LightsFor(p - Vec3{r, r, r}, p + Vec3{r, r, r});
     it.bones = nullptr;
     it.boneCount = 0;
     return &it;
@@ -589,7 +715,8 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
       if (!mr->mesh()) continue;  // a model that failed to load draws nothing
       gm = &Upload(engine, mr->mesh());
     }
-    DrawItem* it = place(mr->transform(), gm ? gm->radius : primitives_[static_cast<int>(mr->primitive)].radius, gm);
+    DrawItem* it = place(mr->transform(), gm ? gm->radius : primitives_[static_cast<int>(mr->primitive)].radius, gm,
+                         mr->opacity, Glows(mr->emission));
     if (!it) continue;
     it->renderer = mr;
     it->color = mr->color;
@@ -606,7 +733,12 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   for (eng::SkinnedMeshRenderer* sk : figures_) {
     const auto t0 = std::chrono::steady_clock::now();
     GpuSkin* skin = PoseFigure(engine, *sk);
-    DrawItem* it = skin ? place(sk->transform(), skin->radius, skin->model) : nullptr;
+    DrawItem* it = skin ? place(sk->transform(), skin->radius, skin->model, sk->opacity, false) : nullptr;
+    // Skinned on the CPU, a figure out of view casts no shadow (it is not skinned then).
+    if (it && skin->cpu && !it->inView) {
+      items_.pop_back();
+      it = nullptr;
+    }
     if (it) {
       if (skin->cpu) {
         SkinFigure(*skin);
@@ -625,13 +757,28 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
       it->renderer = nullptr;
       it->color = sk->color;
       it->emission = sk->emission;
-      ++stats.figures;
+      if (it->inView) ++stats.figures;
     }
     skinTime += std::chrono::steady_clock::now() - t0;
   }
   FreeSkins(false);
 
+  // See-through draws, farthest first.
+  blended_.clear();
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].inView && items_[i].opacity < 1) blended_.push_back({-Vec3::Distance(items_[i].centre, camPos), i});
+  std::sort(blended_.begin(), blended_.end());
+
   stats.prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepStart).count();
+
+  // ---- shadows: which lights cast them this frame, and their maps ----
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  PrepareShadows(display.shadows, stats);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  for (const auto& [dist, index] : order_) OrderShadowed(batches_[index].lights);
+  for (DrawItem& it : items_)
+    if (it.inView) OrderShadowed(it.lights);
 
   // The camera's background goes through the same brightness as the scene.
   const eng::Color bg = cam.backgroundColor;
@@ -675,7 +822,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   auto drawItem = [&](const DrawItem& it, bool depthOnly) {
     if (it.mirrored) glFrontFace(GL_CCW);
     if (it.gpuModel) {
-      DrawModel(*it.gpuModel, it.color, depthOnly, stats);
+      DrawModel(*it.gpuModel, it.color, depthOnly, stats, it.opacity < 1 ? it.opacity : -1);
       boundShape = -1;
     } else {
       const int shape = static_cast<int>(it.renderer->primitive);
@@ -688,6 +835,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   };
   bool depthSkinned = false, depthSkinPrepared = false;
   for (const DrawItem& it : items_) {
+    if (!it.inView || it.opacity < 1) continue;
     const bool skinned = it.bones != nullptr;
     if (skinned != depthSkinned) {
       depthSkinned = skinned;
@@ -709,8 +857,9 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   const SceneProgram* current = nullptr;
   LightSet uploaded;
   bool uploadedValid = false;
-  uint32_t prepared[(SceneShaderKey::kCount + 31) / 32] = {};
-  auto use = [&](const LightSet& lights, bool textured, bool skinned) -> const SceneProgram* {
+  std::vector<uint32_t>& prepared = prepared_;
+  prepared.clear();
+  auto use = [&](const LightSet& lights, bool textured, bool skinned, bool translucent) -> const SceneProgram* {
     SceneShaderKey key;
     key.skinned = skinned;
     key.lights = lights.count;
@@ -718,15 +867,19 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     key.cones = lights.cones;
     key.textured = textured;
     key.gammaCurve = gammaCurve;
+    key.translucent = translucent;
+    key.shadowFlash = lights.shadowFlash;
+    key.shadowCubes = lights.shadowCubes;
+    key.shadowSpots = lights.shadowSpots;
     const SceneProgram* p = Program(key);
     if (!p) return nullptr;
     if (p != current) {
       current = p;
       uploadedValid = false;
       glUseProgram(p->id);
-      const int k = key.Index();
-      if (!(prepared[k / 32] & (1u << (k % 32)))) {
-        prepared[k / 32] |= 1u << (k % 32);
+      const uint32_t k = key.Index();
+      if (std::find(prepared.begin(), prepared.end(), k) == prepared.end()) {
+        prepared.push_back(k);
         glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
         glUniform3f(p->camPos, camPos.x, camPos.y, camPos.z);
         glUniform3f(p->ambient, ambient.r * ambient.r, ambient.g * ambient.g, ambient.b * ambient.b);
@@ -739,11 +892,23 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
       uploaded = lights;
       uploadedValid = true;
       float pos[kMaxDrawLights * 4], col[kMaxDrawLights * 4], dir[kMaxDrawLights * 4];
+      int slot = 0;
       for (int i = 0; i < lights.count; ++i) {
         const LightPick& l = lights_[lights.index[i]];
         std::copy(l.pos, l.pos + 4, pos + i * 4);
         std::copy(l.color, l.color + 4, col + i * 4);
         std::copy(l.dir, l.dir + 4, dir + i * 4);
+        // The shadowed lights come first after the flashlight (OrderShadowed).
+        const bool shadowed = (i == 0 && lights.shadowFlash) ||
+                              (i >= (lights.sheen ? 1 : 0) &&
+                               i < (lights.sheen ? 1 : 0) + lights.shadowCubes + lights.shadowSpots);
+        if (shadowed && slot < kMaxShadowMaps) {
+          const ShadowMap& m = *frameMaps_[l.shadow];
+          glUniform1i(p->shadowMap[slot], kShadowUnit + l.shadow);
+          glUniform4fv(p->shadowParams[slot], 1, m.params);
+          if (!m.cube) glUniformMatrix4fv(p->shadowMat[slot], 1, GL_FALSE, m.matrix);
+          ++slot;
+        }
       }
       if (lights.count > 0) {
         glUniform4fv(p->lightPos, lights.count, pos);
@@ -756,7 +921,7 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
   };
   for (const auto& [dist, index] : order_) {
     const Batch& b = batches_[index];
-    const SceneProgram* p = use(b.lights, b.textured, false);
+    const SceneProgram* p = use(b.lights, b.textured, false, false);
     if (!p) continue;
     glUniformMatrix4fv(p->model, 1, GL_FALSE, identity.m);
     glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, identity3);
@@ -766,16 +931,29 @@ void SceneRenderer::DrawScene(eng::Engine& engine, eng::Scene& scene, const eng:
     ++stats.staticBatches;
   }
   boundShape = -1;
-  for (const DrawItem& it : items_) {
-    const SceneProgram* p = use(it.lights, it.textured, it.bones != nullptr);
-    if (!p) continue;
+  auto shade = [&](const DrawItem& it) {
+    const bool translucent = it.opacity < 1;
+    const SceneProgram* p = use(it.lights, it.textured, it.bones != nullptr, translucent);
+    if (!p) return;
     glUniformMatrix4fv(p->model, 1, GL_FALSE, it.model);
     if (it.bones) uploadBones(p->bones, it);
     glUniformMatrix3fv(p->normalMat, 1, GL_FALSE, it.normal);
-    glVertexAttrib4f(3, it.color.r, it.color.g, it.color.b, it.color.a);
+    glVertexAttrib4f(3, it.color.r, it.color.g, it.color.b, translucent ? it.opacity : it.color.a);
     glVertexAttrib3f(4, it.emission.r, it.emission.g, it.emission.b);
     glVertexAttrib1f(5, it.layer);
     drawItem(it, false);
+  };
+  for (const DrawItem& it : items_)
+    if (it.inView && it.opacity >= 1) shade(it);
+  // ---- see-through surfaces: blended over the opaque picture, farthest first ----
+  if (!blended_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    for (const auto& [dist, index] : blended_) {
+      shade(items_[index]);
+      ++stats.translucent;
+    }
+    glDisable(GL_BLEND);
   }
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
@@ -828,12 +1006,12 @@ std::vector<float> SceneRenderer::ModelLayers(eng::Engine& engine, const eng::Mo
   return layers;
 }
 
-void SceneRenderer::DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnly, FrameStats& stats) {
+void SceneRenderer::DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnly, FrameStats& stats, float alpha) {
   glBindVertexArray(gm.vao);
   for (const PartRange& r : gm.parts) {
     if (!depthOnly) {
       const eng::Color& m = gm.data->materials[r.material].color;
-      glVertexAttrib4f(3, m.r * tint.r, m.g * tint.g, m.b * tint.b, m.a * tint.a);
+      glVertexAttrib4f(3, m.r * tint.r, m.g * tint.g, m.b * tint.b, alpha >= 0 ? alpha : m.a * tint.a);
       glVertexAttrib1f(5, gm.layers[r.material]);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
@@ -902,6 +1080,258 @@ void SceneRenderer::FreeSkins(bool all) {
     FreeModel(it->second.own);  // a shared model stays
     it = skins_.erase(it);
   }
+}
+
+}  // namespace render
+
+namespace render {
+
+void SceneRenderer::FreeShadows() {
+  for (ShadowMap& m : shadowMaps_) {
+    if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+    if (m.tex) glDeleteTextures(1, &m.tex);
+  }
+  shadowMaps_.clear();
+  frameMapCount_ = 0;
+}
+
+SceneRenderer::ShadowMap* SceneRenderer::MapFor(const eng::Light* light, bool cube) {
+  ShadowMap* pick = nullptr;
+  for (ShadowMap& m : shadowMaps_) {
+    if (m.light.get() == light && m.cube == cube) return &m;
+    // Else the one unused longest (one gone first), never one this frame holds.
+    if (m.usedFrame == frame_) continue;
+    if (!pick || (!m.light && pick->light) || (!m.light == !pick->light && m.usedFrame < pick->usedFrame)) pick = &m;
+  }
+  // Room for every map up front: the frame's maps are held by address.
+  shadowMaps_.reserve(kKeptMaps);
+  if (shadowMaps_.size() < kKeptMaps) pick = &shadowMaps_.emplace_back();
+  if (!pick) return nullptr;
+  if (pick->tex && pick->cube != cube) {
+    glDeleteFramebuffers(1, &pick->fbo);
+    glDeleteTextures(1, &pick->tex);
+    pick->fbo = pick->tex = 0;
+  }
+  pick->light.Reset(const_cast<eng::Light*>(light));
+  pick->cube = cube;
+  pick->drawn = false;
+  if (pick->tex) return pick;
+  // A depth texture that compares: a lookup returns the lit share, filtered over 2 x 2 texels.
+  const GLenum target = cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+  const int size = cube ? kCubeMapSize : kSpotMapSize;
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit + kMaxShadowMaps);
+  glGenTextures(1, &pick->tex);
+  glBindTexture(target, pick->tex);
+  for (int f = 0; f < (cube ? 6 : 1); ++f)
+    glTexImage2D(cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + f : GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(target, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glGenFramebuffers(1, &pick->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, pick->fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : GL_TEXTURE_2D,
+                         pick->tex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &pick->fbo);
+    glDeleteTextures(1, &pick->tex);
+    pick->fbo = pick->tex = 0;
+    pick->light.Reset();
+    return nullptr;
+  }
+  return pick;
+}
+
+void SceneRenderer::PrepareShadows(int count, FrameStats& stats) {
+  frameMapCount_ = 0;
+  count = std::clamp(count, 0, kMaxShadowMaps);
+  if (count == 0) return;
+  // The flashlight first, then the lamps that light the view most; a lamp
+  // that had a map last frame keeps it until another lights the view half
+  // again as much, so shadows do not flicker between two lamps.
+  shadowOrder_.clear();
+  for (size_t i = 0; i < lights_.size(); ++i)
+    if (!lights_[i].directional && lights_[i].lit > 0) shadowOrder_.push_back(static_cast<int>(i));
+  auto rank = [&](int i) {
+    const LightPick& l = lights_[static_cast<size_t>(i)];
+    if (l.onCamera) return 1e30f;
+    for (const ShadowMap& m : shadowMaps_)
+      if (m.light.get() == l.light && m.usedFrame + 1 == frame_) return l.lit * 1.5f;
+    return l.lit;
+  };
+  std::stable_sort(shadowOrder_.begin(), shadowOrder_.end(), [&](int a, int b) { return rank(a) > rank(b); });
+  if (shadowOrder_.size() > static_cast<size_t>(count)) shadowOrder_.resize(static_cast<size_t>(count));
+  bool drew = false;
+  for (int i : shadowOrder_) {
+    LightPick& l = lights_[static_cast<size_t>(i)];
+    ShadowMap* m = MapFor(l.light, !l.spot);
+    if (!m) continue;
+    m->usedFrame = frame_;
+    // What the map shows: the light's pose and reach, the static batches, and
+    // every caster in its range where it now stands (a figure by its bones).
+    uint64_t h = 1469598103934665603ull;
+    const float pose[9] = {l.position.x, l.position.y, l.position.z, l.rotation.x, l.rotation.y,
+                           l.rotation.z, l.rotation.w, l.range, l.angle};
+    Mix(h, pose, sizeof pose);
+    Mix(h, &staticGeneration_, sizeof staticGeneration_);
+    for (const DrawItem& it : items_) {
+      if (!it.casts || Vec3::Distance(it.centre, l.position) > l.range + it.radius) continue;
+      Mix(h, &it.gpuModel, sizeof it.gpuModel);
+      Mix(h, &it.renderer, sizeof it.renderer);
+      Mix(h, it.model, sizeof it.model);
+      if (it.bones) Mix(h, it.bones, sizeof(float) * 12 * static_cast<size_t>(it.boneCount));
+    }
+    if (!m->drawn || m->signature != h) {
+      DrawShadowMap(*m, l, stats);
+      m->signature = h;
+      m->drawn = true;
+      drew = true;
+      ++stats.shadowMapsDrawn;
+    }
+    l.shadow = frameMapCount_;
+    frameMaps_[frameMapCount_++] = m;
+  }
+  if (drew) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+  for (int s = 0; s < frameMapCount_; ++s) {
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit + s);
+    glBindTexture(frameMaps_[s]->cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, frameMaps_[s]->tex);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  stats.shadowLights = frameMapCount_;
+}
+
+void SceneRenderer::DrawShadowMap(ShadowMap& map, const LightPick& light, FrameStats& stats) {
+  glBindFramebuffer(GL_FRAMEBUFFER, map.fbo);
+  const int size = map.cube ? kCubeMapSize : kSpotMapSize;
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Both sides cast: a plane (a floor, a ceiling) blocks light from either.
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kOffsetSlope, kOffsetUnits);
+  const float nearZ = std::max(0.05f, light.range * 0.01f), farZ = std::max(light.range, nearZ + 0.01f);
+  if (!map.cube) {
+    const float fov = std::min(light.angle + 8.0f, 170.0f);
+    const Mat4 viewProj = Mat4::Perspective(fov, 1, nearZ, farZ) * ViewOf(light.position, light.rotation);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawCasters(viewProj, stats);
+    // Clip space to the map's texture coordinates and depth (0 to 1).
+    Mat4 toTexture;
+    const float bias[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
+    std::copy(bias, bias + 16, toTexture.m);
+    const Mat4 m = toTexture * viewProj;
+    std::copy(m.m, m.m + 16, map.matrix);
+    const float texel = 2 * std::tan(fov * 0.5f * eng::kDeg2Rad) / static_cast<float>(size);
+    const float params[4] = {kNormalOffsetTexels * texel, 0, 0, 0};
+    std::copy(params, params + 4, map.params);
+  } else {
+    for (int f = 0; f < 6; ++f) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, map.tex, 0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawCasters(CubeFace(f, light.position, nearZ, farZ), stats);
+    }
+    // The window depth a face stores for a distance d along its axis: a + b / d.
+    const float a = (farZ + nearZ) / (farZ - nearZ), b = -2 * farZ * nearZ / (farZ - nearZ);
+    const float texel = 2.0f / static_cast<float>(size);
+    const float params[4] = {0.5f * a + 0.5f, 0.5f * b, kNormalOffsetTexels * texel, 0};
+    std::copy(params, params + 4, map.params);
+  }
+  glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawCasters(const Mat4& viewProj, FrameStats& stats) {
+  const Frustum frustum(viewProj);
+  const Mat4 identity;
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(uDepthModel_, 1, GL_FALSE, identity.m);
+  for (const Batch& b : batches_) {
+    if (b.castCount == 0 || !frustum.Box(b.min, b.max)) continue;
+    glBindVertexArray(b.vao);
+    glDrawElements(GL_TRIANGLES, b.castCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.shadowDrawCalls;
+  }
+  bool skinnedBound = false, skinnedPrepared = false;
+  for (const DrawItem& it : items_) {
+    if (!it.casts || !frustum.Sphere(it.centre, it.radius)) continue;
+    const bool skinned = it.bones != nullptr;
+    if (skinned != skinnedBound) {
+      skinnedBound = skinned;
+      glUseProgram(skinned ? depthSkinProgram_ : depthProgram_);
+      if (skinned && !skinnedPrepared) {
+        skinnedPrepared = true;
+        glUniformMatrix4fv(uDepthSkinViewProj_, 1, GL_FALSE, viewProj.m);
+      }
+    }
+    glUniformMatrix4fv(skinned ? uDepthSkinModel_ : uDepthModel_, 1, GL_FALSE, it.model);
+    if (skinned) glUniform4fv(uDepthSkinBones_, 3 * it.boneCount, it.bones);
+    if (it.gpuModel) {
+      const int before = stats.drawCalls;
+      DrawModel(*it.gpuModel, it.color, true, stats);
+      stats.shadowDrawCalls += stats.drawCalls - before;
+    } else {
+      const PrimitiveMesh& pm = primitives_[static_cast<int>(it.renderer->primitive)];
+      glBindVertexArray(pm.vao);
+      glDrawElements(GL_TRIANGLES, pm.count, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    ++stats.shadowDrawCalls;
+    }
+  }
+}
+
+}  // namespace render
+
+namespace render {
+
+int SceneRenderer::LoweredShadows(int current, double meanPeriod, int targetFps) {
+  const double budget = std::max(1.0 / 45, 1.0 / (0.9 * std::max(targetFps, 1)));
+  return meanPeriod > budget && current > 0 ? current - 1 : current;
+}
+
+void SceneRenderer::AdaptShadows(eng::Engine& engine, bool newScene) {
+  const auto now = std::chrono::steady_clock::now();
+  if (newScene || !adaptive_) {
+    autoShadows_ = eng::DisplaySettings::kDefaultShadows;
+    periodSum_ = 0;
+    periods_ = 0;
+    lastRender_ = {};
+  }
+  if (!adaptive_) return;
+  if (lastRender_ != std::chrono::steady_clock::time_point{}) {
+    const double period = std::chrono::duration<double>(now - lastRender_).count();
+    if (period < 0.25) {  // a load or a stall says nothing of the drawing
+      periodSum_ += period;
+      ++periods_;
+    }
+  }
+  lastRender_ = now;
+  if (periods_ < 90) return;
+  const double mean = periodSum_ / periods_;
+  periodSum_ = 0;
+  periods_ = 0;
+  const int lowered = LoweredShadows(autoShadows_, mean, engine.time().targetFrameRate());
+  if (lowered == autoShadows_) return;
+  autoShadows_ = lowered;
+  char line[120];
+  std::snprintf(line, sizeof line, "shadows: %d light%s a frame (frames came at %.0f a second)", autoShadows_,
+                autoShadows_ == 1 ? "" : "s", 1 / mean);
+  engine.log().Info(line);
 }
 
 }  // namespace render

@@ -1,6 +1,7 @@
 // The scene renderer: draws the current scene's MeshRenderers from its main
-// camera with per-pixel point, spot and directional lights, exponential fog
-// and emission. Every scene texture is a layer of one array texture, so static
+// camera with per-pixel point, spot and directional lights, shadows from the
+// flashlight and the lamps that light the view most, exponential fog,
+// emission and see-through surfaces. Every scene texture is a layer of one array texture, so static
 // meshes of any material are merged into world-space batches per grid cell,
 // rebuilt only when the set of static meshes changes. Models are uploaded on
 // first use and drawn a part at a time; skinned figures are skinned in the
@@ -9,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@
 
 namespace eng {
 class Camera;
+class Light;
 class Engine;
 class Scene;
 struct DisplaySettings;
@@ -46,6 +49,10 @@ struct FrameStats {
   double prepareSeconds = 0;  // CPU time to gather, cull, sort and pick lights (no GL once batches exist)
   int figures = 0;            // skinned figures drawn
   double skinSeconds = 0;     // CPU time posing the drawn figures: bone matrices, and their upload (or CPU skinning)
+  int shadowLights = 0;       // lights that cast shadows this frame
+  int shadowMapsDrawn = 0;    // of their maps, those drawn anew (the others were kept)
+  int shadowDrawCalls = 0;    // draw calls into shadow maps (counted in drawCalls too)
+  int translucent = 0;        // see-through draws (blended after the opaque ones)
 };
 
 class SceneRenderer {
@@ -85,21 +92,49 @@ class SceneRenderer {
   // the uniform space for their bones (kMaxSkinBones) and the skinned shaders
   // build; else, or when `SetCpuSkinning(true)`, on the CPU each frame.
   bool gpuSkinning() const { return gpuSkinning_ && !cpuSkinning_; }
+
+  // The game's own loop (not a screenshot, a replay or a test): while the
+  // player has stored no "Shadows" count, the default is lowered by one
+  // light whenever the frames of the last second and a half came slower
+  // than 45 a second (or 90 % of the target frame rate, if that is lower),
+  // down to none; it starts again at the default with each scene.
+  void SetAdaptiveShadows(bool on) { adaptive_ = on; }
+  // The next count from `current` after frames that took `meanPeriod`
+  // seconds on average, at the target frame rate `targetFps`.
+  static int LoweredShadows(int current, double meanPeriod, int targetFps);
+  int adaptedShadows() const { return autoShadows_; }
   void SetCpuSkinning(bool on) { cpuSkinning_ = on; }
 
  private:
+  struct LightPick {
+    float score;           // lower first: the camera's light, directional ones, then by distance
+    bool onCamera, directional, spot;
+    eng::Vec3 position;
+    eng::Quat rotation;
+    float range, weight;   // weight: the light's brightness (luminance x intensity)
+    float angle;           // a spot's full cone, degrees
+    const eng::Light* light;
+    float lit;             // how much it lights the draws in view this frame
+    int shadow;            // its shadow map's slot this frame, -1 for none
+    float pos[4], color[4], dir[4];  // as the shader takes them (scene_shaders.h)
+  };
   // The lights of one draw, as indices into lights_: the camera's light
   // first when it reaches, then the others in lights_'s order.
+  // With shadows, the shadowed ones come right after the camera's light:
+  // point lamps first, then spots (SceneShaderKey).
   struct LightSet {
     uint8_t count = 0;
     bool sheen = false;  // the first is the camera's light
     bool cones = false;  // a light after the camera's is a spot
+    bool shadowFlash = false;
+    uint8_t shadowCubes = 0, shadowSpots = 0;
     uint8_t index[kMaxDrawLights] = {};
     bool operator==(const LightSet& o) const;
   };
   struct Batch {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    GLsizei castCount = 0;  // the first indices: the surfaces that cast shadows
     bool textured = false;  // a vertex samples a layer other than plain white
     eng::Vec3 min, max;
     LightSet lights;  // this frame's
@@ -132,8 +167,9 @@ class SceneRenderer {
   // weights, for the skinned shaders (kept apart from the plain ones).
   const GpuModel& Upload(eng::Engine& engine, const std::shared_ptr<const eng::ModelData>& model, bool skinned = false);
   std::vector<float> ModelLayers(eng::Engine& engine, const eng::ModelData& model);
-  // Draws each part of a model (its material's colour and layer unless `depthOnly`).
-  void DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnly, FrameStats& stats);
+  // Draws each part of a model (its material's colour and layer unless
+  // `depthOnly`; `alpha` < 0: the materials' own, else this opacity).
+  void DrawModel(const GpuModel& gm, eng::Color tint, bool depthOnly, FrameStats& stats, float alpha = -1);
   // A skinned figure: on the GPU it draws from its model's buffers (bones and
   // weights as vertex attributes, uploaded once per model) with this frame's
   // bone rows as uniforms; on the CPU it is skinned into its own vertex
@@ -162,9 +198,37 @@ class SceneRenderer {
 
   void DrawScene(eng::Engine& engine, eng::Scene& scene, const eng::Camera& cam, const eng::DisplaySettings& display,
                  int width, int height, FrameStats& stats);
-  LightSet LightsFor(eng::Vec3 min, eng::Vec3 max) const;
+  // The lights of a draw with these bounds; adds each chosen lamp's strength
+  // there to its `lit` (the frame's choice of shadowing lamps reads it).
+  LightSet LightsFor(eng::Vec3 min, eng::Vec3 max);
+  // Puts a set's shadowed lights in the order its shader variant expects.
+  void OrderShadowed(LightSet& set) const;
   // The variant for a draw, built on first use (false when it fails to build).
   const SceneProgram* Program(const SceneShaderKey& key);
+
+  // ---- shadows ----
+  // A light's shadow map: a depth texture seen from a spot, or a depth cube
+  // map around a point lamp. A lamp's map is kept while nothing in its range
+  // moves (`signature`), so a still room's lamps cost nothing after the
+  // first frame; the flashlight's is drawn every frame (it moves with the view).
+  struct ShadowMap {
+    eng::Ref<eng::Light> light;
+    bool cube = false;
+    GLuint tex = 0, fbo = 0;
+    uint64_t signature = 0;
+    bool drawn = false;
+    uint64_t usedFrame = 0;
+    float matrix[16] = {};  // a spot's world to map-texture matrix
+    float params[4] = {};   // SceneProgram's uShadowParams
+  };
+  // Picks up to `count` shadowing lights, draws the maps that changed and
+  // binds them; each LightPick's `shadow` is then its map's slot or -1.
+  void PrepareShadows(int count, FrameStats& stats);
+  ShadowMap* MapFor(const eng::Light* light, bool cube);
+  void DrawShadowMap(ShadowMap& map, const LightPick& light, FrameStats& stats);
+  // The depth of everything that casts shadows, seen by `viewProj` (no colour).
+  void DrawCasters(const Mat4& viewProj, FrameStats& stats);
+  void FreeShadows();
   // Draws the scene into a framebuffer of a share of the screen, then
   // enlarges it onto the bound one. Three targets, so that a frame never
   // draws into one that the last frame's enlargement or the next one's may
@@ -186,8 +250,8 @@ class SceneRenderer {
   GLint uDepthSkinViewProj_ = -1, uDepthSkinModel_ = -1, uDepthSkinBones_ = -1;
   bool gpuSkinning_ = false, cpuSkinning_ = false;
   std::unordered_map<const eng::ModelData*, GpuModel> skinModels_;
-  SceneProgram programs_[SceneShaderKey::kCount];
-  bool programFailed_[SceneShaderKey::kCount] = {};
+  std::unordered_map<uint32_t, SceneProgram> programs_;  // by SceneShaderKey::Index
+  std::unordered_map<uint32_t, bool> programFailed_;
   GLuint upscaleProgram_ = 0, emptyVao_ = 0;
   GLint uUpTex_ = -1, uUpInvScale_ = -1;
   struct Target {
@@ -207,18 +271,16 @@ class SceneRenderer {
   const eng::Scene* staticScene_ = nullptr;
   // Reused every frame so that drawing allocates nothing once warm.
   std::vector<eng::MeshRenderer*> statics_, dynamics_;
-  struct LightPick {
-    float score;           // lower first: the camera's light, directional ones, then by distance
-    bool onCamera, directional, spot;
-    eng::Vec3 position;
-    float range, weight;   // weight: the light's brightness (luminance x intensity)
-    float pos[4], color[4], dir[4];  // as the shader takes them (scene_shaders.h)
-  };
   std::vector<LightPick> lights_;
   std::vector<std::pair<float, size_t>> order_;
   struct DrawItem {
     const eng::MeshRenderer* renderer;  // null for a skinned figure
     eng::Color color, emission;
+    float opacity;             // below 1: drawn in the blended pass, and casts no shadow
+    eng::Vec3 centre;
+    float radius;              // of its bounding sphere
+    bool inView;               // else drawn only into shadow maps
+    bool casts;                // into shadow maps (not what the camera carries, nor a see-through one)
     float model[16];
     float normal[9];
     bool mirrored;
@@ -230,6 +292,21 @@ class SceneRenderer {
     int boneCount;
   };
   std::vector<DrawItem> items_;
+  std::vector<std::pair<float, size_t>> blended_;  // see-through items, farthest first
+  std::vector<uint32_t> prepared_;                 // variants whose frame uniforms are set
+
+  std::vector<ShadowMap> shadowMaps_;
+  std::vector<int> shadowOrder_;  // candidates for this frame's maps (indices into lights_)
+  ShadowMap* frameMaps_[kMaxShadowMaps] = {};
+  int frameMapCount_ = 0;
+  uint64_t frame_ = 0;
+  uint64_t staticGeneration_ = 0;  // bumped at each rebuild of the static batches
+  void AdaptShadows(eng::Engine& engine, bool newScene);
+  bool adaptive_ = false;
+  int autoShadows_ = 0;
+  std::chrono::steady_clock::time_point lastRender_{};
+  double periodSum_ = 0;
+  int periods_ = 0;
 };
 
 }  // namespace render

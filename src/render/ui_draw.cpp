@@ -48,6 +48,9 @@ Color Times(Color c, float k, float alpha) { return {c.r * k, c.g * k, c.b * k, 
 
 }  // namespace
 
+const char* UiVertexSource() { return kVertex; }
+const char* UiFragmentSource() { return kFragment; }
+
 bool UiRenderer::Init(std::string& error) {
   program_ = BuildProgram(kVertex, kFragment, error);
   if (!program_) return false;

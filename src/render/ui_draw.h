@@ -57,4 +57,8 @@ class UiRenderer {
   bool dimming_ = false;                      // drawing under a button that cannot be pressed
 };
 
+// Its shaders' sources (for the shader checks).
+const char* UiVertexSource();
+const char* UiFragmentSource();
+
 }  // namespace render

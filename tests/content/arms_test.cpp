@@ -13,6 +13,7 @@
 #include "enemies/difficulty_script.h"
 #include "platform/animation.h"
 #include "platform/animation_clip.h"
+#include "platform/camera.h"
 #include "platform/lights.h"
 #include "platform/math.h"
 #include "platform/meshes.h"
@@ -220,6 +221,80 @@ TEST(Arms, AHeldItemShowsInTheRightHandAndGoesWhenDroppedOrUsed) {
     EXPECT_EQ(g.Obj(id), nullptr);
     EXPECT_EQ(inventory->currentItem(), nullptr);
     EXPECT_TRUE(g.Clean(g.engine.scene()->name()));
+  });
+}
+
+// Every pickup of every chapter, held: each corner of its shapes (each vertex of a model)
+// inside the player's capsule with room for the arms' sway (a wall the player stands against
+// never cuts it) and ahead of the near plane; seen at a hand's size, neither a speck nor a
+// slab across the view; its size in the world given back when it is dropped.
+TEST(Arms, EveryPickupIsHeldAtAHandsSizeInsideTheCapsule) {
+  InEachChapter([](Game& g) {
+    g.Seconds(3.2f);
+    const float radius = g.Get<eng::CharacterMover>("player")->radius;
+    auto* inventory = g.Get<Inventory>("player");
+    const eng::Transform& cam = g.Obj("camera")->transform();
+    const eng::Camera* camera = g.Get<eng::Camera>("camera");
+    std::vector<eng::GameObject*> items;
+    for (eng::Component* c : g.engine.scene()->components())
+      if (dynamic_cast<Item*>(c)) items.push_back(&c->gameObject());
+    ASSERT_FALSE(items.empty());
+    for (eng::GameObject* item : items) {
+      SCOPED_TRACE(item->id());
+      const eng::Vec3 size = item->transform().lossyScale();
+      inventory->AddItem(item->GetComponent<Item>()->itemID, item);
+      g.Seconds(0.04f);
+      const eng::Vec3 eye = cam.position();
+      float reach = 0, nearest = 1e9f, left = 1e9f, right = -1e9f, low = 1e9f, high = -1e9f;
+      auto corner = [&](eng::Vec3 world) {
+        reach = std::max(reach, std::hypot(world.x - eye.x, world.z - eye.z));
+        const eng::Vec3 v = cam.InverseTransformPoint(world);
+        nearest = std::min(nearest, v.z);
+        if (v.z <= 0) return;
+        left = std::min(left, v.x / v.z);
+        right = std::max(right, v.x / v.z);
+        low = std::min(low, v.y / v.z);
+        high = std::max(high, v.y / v.z);
+      };
+      std::vector<eng::MeshRenderer*> shapes;
+      std::vector<eng::GameObject*> open{item};
+      while (!open.empty()) {
+        eng::GameObject* o = open.back();
+        open.pop_back();
+        if (auto* r = o->GetComponent<eng::MeshRenderer>()) shapes.push_back(r);
+        open.insert(open.end(), o->children().begin(), o->children().end());
+      }
+      ASSERT_FALSE(shapes.empty());
+      for (eng::MeshRenderer* r : shapes) {
+        const eng::Transform& t = r->transform();
+        if (r->mesh()) {
+          for (const eng::ModelPart& part : r->mesh()->parts)
+            for (const eng::ModelVertex& v : part.vertices) corner(t.TransformPoint({v.pos[0], v.pos[1], v.pos[2]}));
+          continue;
+        }
+        const bool tall = r->primitive == eng::Primitive::Cylinder || r->primitive == eng::Primitive::Capsule;
+        for (int k = 0; k < 8; ++k)
+          corner(t.TransformPoint({k & 1 ? 0.5f : -0.5f, (k & 2 ? 0.5f : -0.5f) * (tall ? 2 : 1), k & 4 ? 0.5f : -0.5f}));
+      }
+      EXPECT_LT(reach, radius - 0.03f) << "a wall the player stands against would cut it";
+      EXPECT_GT(nearest, camera->nearClipPlane + 0.02f) << "the near plane would cut it";
+      // Degrees across the view (the camera's 62 degrees high, a 16:9 picture), of the part
+      // in it (a long tool's handle may run down out of the view, past the fist).
+      const float half = std::tan(camera->fieldOfView * 0.5f * eng::kDeg2Rad);
+      left = std::max(left, -half * 16 / 9);
+      right = std::min(right, half * 16 / 9);
+      low = std::max(low, -half);
+      high = std::min(high, half);
+      const float wide = (std::atan(right) - std::atan(left)) / eng::kDeg2Rad;
+      const float tall = (std::atan(high) - std::atan(low)) / eng::kDeg2Rad;
+      EXPECT_LT(std::max(wide, tall), 40.0f) << "a slab across the view";
+      EXPECT_GT(std::max(wide, tall), 4.0f) << "too small to tell";
+      inventory->DropItem();
+      const eng::Vec3 back = item->transform().lossyScale();
+      EXPECT_NEAR(back.x, size.x, 1e-4f);
+      EXPECT_NEAR(back.y, size.y, 1e-4f);
+      EXPECT_NEAR(back.z, size.z, 1e-4f);
+    }
   });
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/model_file.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "render/figure_scene.h"
 #include "render/presenter.h"
@@ -113,6 +115,8 @@ TEST(SkinnedShot, GpuSkinningMatchesTheCpu) {
   ASSERT_TRUE(testrender::OpenSquareWindow(window, kSize, err)) << err;
   const std::unique_ptr<eng::Engine> owned = testrender::FigureEngine(kSize, dir, dir);
   eng::Engine& engine = *owned;
+  // Both lights cast shadows, the figure's own too.
+  engine.prefs().SetInt(eng::DisplaySettings::kShadowsKey, 2);
   render::Presenter presenter;
   ASSERT_TRUE(presenter.Init(err)) << err;
   // llvmpipe has the uniform space: the GPU path is the one under test.
@@ -135,10 +139,13 @@ TEST(SkinnedShot, GpuSkinningMatchesTheCpu) {
   };
   render::FrameStats gpuStats, cpuStats;
   const std::vector<unsigned char> gpu = shoot(false, gpuStats), cpu = shoot(true, cpuStats);
-  // One draw per part in each pass, either way.
+  // One draw per part in each pass of the view, either way, and the figure cast its shadow
+  // into both lights' maps (the flashlight's, and at least a face of the lamp's cube).
   EXPECT_EQ(gpuStats.figures, 1);
-  EXPECT_EQ(gpuStats.drawCalls, 2);
-  EXPECT_EQ(cpuStats.drawCalls, 2);
+  EXPECT_EQ(gpuStats.drawCalls - gpuStats.shadowDrawCalls, 2);
+  EXPECT_EQ(cpuStats.drawCalls - cpuStats.shadowDrawCalls, 2);
+  EXPECT_GE(gpuStats.shadowDrawCalls, 2);
+  EXPECT_GE(cpuStats.shadowDrawCalls, 2);
   const testrender::Tolerance same{.block = 1, .levels = 8, .maxOff = 0.002, .maxMean = 0.3};
   const testrender::Difference d = testrender::Compare(gpu.data(), cpu.data(), kSize, kSize, same);
   EXPECT_LE(d.offShare, same.maxOff);
