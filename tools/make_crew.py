@@ -667,8 +667,8 @@ o("book_fire", active=False, position=[-8, UP + 1.1, 5.8], components=[
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds: the house's hum, the warning (the EMF meter), the chase music, a creaking board upstairs.")
-o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.35}])
-o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_house.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 o("library_whispers", position=[-8, UP + 1.5, 5], components=[
     {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.6,
@@ -691,7 +691,7 @@ player([-10.5, 0.91, -0.3], 90, far_clip=30, extra_clips=[
     {"name": "Spirit", "length": 2.0, "tracks": [
         {"path": scene_kit.FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, 40, 30]], [2, [-40, 60, 50]]]},
         {"path": scene_kit.FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.2, 0.3], [0.4, 2.4], [2, 0]]}]}],
-       controller={"CameraSpirit": "Spirit"})
+       controller={"footSteps": scene_kit.footsteps("wood"), "CameraSpirit": "Spirit"})
 
 # ---------------------------------------------------------------------------------------------
 comment("The entity: its controller (warning source, whispers on the player), the hunting body inactive at start.")
@@ -751,6 +751,7 @@ o("stalker", tag="Enemy", layer=2, position=[0, UP, -5], components=[
     {"type": "IKControl"}])
 scene_kit.figure("stalker", "stalker", "stalker")
 o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
+scene_kit.stalker_breath()
 o("stalker_scream", parent="stalker", components=[
     {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
 o("upstairs_trigger", layer=2, position=[14.25, UP + 1, 1.5], components=[
@@ -831,6 +832,11 @@ game_controller("The game controller: a chapter of the third kind (level3); a ga
                  "dangerAmbient": "@chase_music:AudioSource"},
                 stalker="@stalker", level=4)
 
+scene_kit.reverb_zones(
+    [(id, "Hall" if id == "u1" else "SmallRoom", [(x0 + x1) / 2, y + H / 2, (z0 + z1) / 2], [x1 - x0, H, z1 - z0])
+     for id, y, (x0, x1), (z0, z1), _, _ in ROOMS] +
+    [("corridor_g", "Corridor", [0, H / 2, 0], [24, H, 3]), ("corridor_u", "Corridor", [0, UP + H / 2, 0], [24, H, 3]),
+     ("stairwell", "Stairwell", [15, TOP / 2, 0], [6, TOP, 6])])
 dump(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes", "crew_first_day.json"), "CrewFirstDay",
      ["The crew's building (build index 4, \"CrewFirstDay\"): two storeys, twelve rooms, the entity, the library ghost.",
       "Written by tools/make_crew.py; edit that and re-run it."],

@@ -40,8 +40,7 @@ def normal_ending():
         {"type": "Light", "lightType": "Directional", "color": [1, 0.86, 0.7], "intensity": 0.8}])
     o("window_glow", position=[3.6, 2.0, 0], components=[
         {"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.65], "intensity": 1.3, "range": 8}])
-    o("music", components=[{"type": "AudioSource", "clip": "sounds/heaven.wav", "loop": True, "playOnAwake": True,
-                            "volume": 0.5}])
+    o("music", components=[{"type": "AudioSource", "clip": "music/ending_good.ogg", "playOnAwake": True, "volume": 0.8}])
     finish("chapter3_ending.json", "Chapter3Ending",
            ["The crew's building's normal ending (build index 9): the library at first light, then the menu."],
            '{"enabled": true, "color": [0.5, 0.46, 0.4], "density": 0.04, "ambient": [0.3, 0.28, 0.26]}',
@@ -71,6 +70,7 @@ def bad_ending():
     o("whispers", position=[0, 1.5, 2.4], components=[
         {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.8,
          "spatialBlend": 1, "minDistance": 1, "maxDistance": 12}])
+    o("music", components=[{"type": "AudioSource", "clip": "music/ending_bad.ogg", "playOnAwake": True, "volume": 0.8}])
     finish("chapter3_bad_ending.json", "Chapter3BadEnding",
            ["The crew's building's bad ending (build index 8): the porch at night, then the menu."],
            '{"enabled": true, "color": [0.02, 0.02, 0.03], "density": 0.08, "ambient": [0.05, 0.05, 0.06]}',

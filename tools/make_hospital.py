@@ -864,11 +864,11 @@ note("note", [1.3, 0.81, 6.4], 15, step=STEP["store"], title=("Night shift, ward
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds of the wing: the hum, whispers in the ward, chase music, the heartbeat near its room, a creaking board.")
-o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.5}])
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hospital.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
 o("whispers", position=[-11, 1.5, -6], components=[
     {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
      "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
-o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 o("heartbeat_zone", layer=2, position=[7, 1, 0], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [8, 2, 3]},
@@ -900,7 +900,7 @@ WPS = [("wp0", [11, 0.1, -6]), ("wp1", [7, 0.1, -8.3]), ("wp2", [7, 0.1, 7.0]), 
 for id, p in WPS:
     o(id, position=p)
 
-player(SPAWN, 90)
+player(SPAWN, 90, controller={"footSteps": scene_kit.footsteps("tile")})
 
 
 # ---------------------------------------------------------------------------------------------
@@ -953,6 +953,11 @@ game_controller("The game controller and the level manager.",
                 stalker="@stalker", level=2)
 
 
+scene_kit.reverb_zones(
+    [("corridor", "Corridor", [1.5, 1.5, 0], [33, 3, 3]), ("west_corridor", "Corridor", [-25, 1.5, 0], [20, 3, 3]),
+     ("morgue", "Hall", [-39, 1.5, 0], [8, 3, 8]), ("up_corridor", "Corridor", [-37, UP + 1.5, 5.5], [12, 3, 3]),
+     ("up_rooms", "SmallRoom", [-37, UP + 1.5, 10], [12, 3, 6])] +
+    [("room_%d_%d" % (x, z), "SmallRoom", [x, 1.5, z], [10, 3, 8]) for x in (-30, -20, -10, 0, 10) for z in (-5.5, 5.5)])
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "hospital.json"), "Game",
      ["The hospital chapter (build index 2, \"Game\"): the east wing, the west wing with the morgue, the upper floor over it.",
       "Written by tools/make_hospital.py; edit that and re-run it."],

@@ -724,11 +724,11 @@ note("note_warden", [0.5, UP + 0.73, 5.5], -15,
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds: the hum, whispers upstairs, chase music, the heartbeat by the mess hall, creaking boards, scares.")
-o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.4}])
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_prison.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
 o("whispers", position=[10, UP + 1.5, -5], components=[
     {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
      "spatialBlend": 1, "minDistance": 1, "maxDistance": 8, "rolloff": "Linear"}])
-o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 o("heartbeat_zone", layer=2, position=[1, 1, 0], components=[
     {"type": "BoxCollider", "isTrigger": True, "size": [6, 2, 3.6]},
@@ -851,6 +851,14 @@ game_controller("The game controller and the level manager; a lost hospital run 
                  "dangerAmbient": "@chase_music:AudioSource"},
                 stalker="@stalker", level=5)
 
+scene_kit.reverb_zones(
+    [("hall", "Hall", [0, H / 2, 0], [28, H, 4]), ("mess", "Hall", [1, H / 2, -5], [10, H, 6]),
+     ("guard", "SmallRoom", [-9, H / 2, -5], [10, H, 6]), ("showers", "Stairwell", [10, H / 2, -5], [8, H, 6]),
+     ("lift_room", "SmallRoom", [10, H / 2, 4.25], [8, H, 4.5]), ("gallery", "Corridor", [5, UP + H / 2, 0], [18, H, 4]),
+     ("yard", "Outdoors", [18, 3, 0], [8, 6, 8])] +
+    [("cell_%d" % i, "SmallRoom", [x, H / 2, 4.25], [5, H, 4.5]) for i, x in enumerate(CELLS)] +
+    [("up_%d_%d" % (x, z), "SmallRoom", [x, UP + H / 2, z], [10 if x < 5 else 8, H, 4.5 if z > 0 else 6])
+     for x in (1, 10) for z in (4.25, -5)])
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "prison.json"), "Prison",
      ["The prison chapter (build index 5, \"Prison\"): cell block A on two storeys, the warden, the yard gate.",
       "Written by tools/make_prison.py; edit that and re-run it."],

@@ -767,12 +767,12 @@ o("exit_trigger", layer=2, position=[0, 1, GATE_Z + 4], components=[
 
 # ---------------------------------------------------------------------------------------------
 comment("Sounds of the woods: whispers among the trees, the chase music the stalker raises.")
-o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_hum.wav", "loop": True, "playOnAwake": True, "volume": 0.2}])
+o("ambient", components=[{"type": "AudioSource", "clip": "sounds/ambient_woods.ogg", "loop": True, "playOnAwake": True, "volume": 1.0}])
 for i, p in enumerate([[-15, 1.5, -12], [14, 1.5, 14], [-8, 1.5, 22]]):
     o("whispers%d" % i, position=p, components=[
         {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.6,
          "spatialBlend": 1, "minDistance": 1, "maxDistance": 9, "rolloff": "Linear"}])
-o("chase_music", components=[{"type": "AudioSource", "clip": "sounds/chase_loop.wav", "loop": True, "playOnAwake": True, "volume": 0}])
+o("chase_music", components=[{"type": "AudioSource", "clip": "music/chase.ogg", "loop": True, "playOnAwake": True, "volume": 0}])
 o("ui_click", components=[{"type": "AudioSource", "clip": "sounds/ui_click.wav"}])
 
 # ---------------------------------------------------------------------------------------------
@@ -801,7 +801,7 @@ player(PLAYER_SPAWN, 0, far_clip=FAR_CLIP, extra_clips=[
     {"name": "JillKill", "length": 2.0, "tracks": [
         {"path": scene_kit.FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [0.3, [-20, -50, 35]], [2, [70, -60, 80]]]},
         {"path": scene_kit.FLASHLIGHT, "property": "intensity", "keys": [[0, 3.2], [0.3, 1.2], [0.5, 2.6], [2, 0]]}]}],
-       controller={"ChainsawCutHead": "CutHead", "CameraJillKill": "JillKill", "CameraHitAnimFastSpider": "Hit",
+       controller={"footSteps": scene_kit.footsteps("grass"), "ChainsawCutHead": "CutHead", "CameraJillKill": "JillKill", "CameraHitAnimFastSpider": "Hit",
                    # A fall of more than a few metres breaks the legs and kills here.
                    "Level_2": True, "_kp": "@fall_killer:ItemRespawnKillPlayerScript"})
 o("fall_killer", components=[{"type": "ItemRespawnKillPlayerScript", "_control": "@gc:GameControll", "_player": "@player:PlayerController"}])
@@ -896,6 +896,7 @@ for d in scene_kit.objs:
         if c.get("type") == "Camera":
             c["backgroundColor"] = json.loads(FOG)["color"] + [1]
 
+scene_kit.reverb_zones([("woods", "Outdoors", [0, 10, 0], [2 * HALF + 40, 40, 2 * HALF + 40])])
 dump(os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "woods.json"), "Woods",
      ["The cursed woods (build index 3, \"Woods\"): paths between the trunks to a locked gate, the chainsaw stalker.",
       "Written by tools/make_woods.py; edit that and re-run it."],

@@ -106,8 +106,7 @@ def normal_ending():
         {"type": "Light", "lightType": "Directional", "color": [1, 0.85, 0.7], "intensity": 0.9}])
     o("sky_glow", position=[0, 6, 14], components=[
         {"type": "Light", "lightType": "Point", "color": [1, 0.8, 0.6], "intensity": 1.0, "range": 18}])
-    o("music", components=[{"type": "AudioSource", "clip": "sounds/heaven.wav", "loop": True, "playOnAwake": True,
-                            "volume": 0.5}])
+    o("music", components=[{"type": "AudioSource", "clip": "music/ending_good.ogg", "playOnAwake": True, "volume": 0.8}])
     finish("chapter2_ending.json", "Chapter2Ending",
            ["The woods' normal ending (build index 7): dawn at the edge of the woods, then the menu."],
            '{"enabled": true, "color": [0.72, 0.74, 0.76], "density": 0.06, "ambient": [0.35, 0.36, 0.38]}',
@@ -151,6 +150,7 @@ def bad_ending():
     o("whispers", position=[0, 0.5, 0], components=[
         {"type": "AudioSource", "clip": "sounds/whispers.wav", "loop": True, "playOnAwake": True, "volume": 0.8,
          "spatialBlend": 1, "minDistance": 1, "maxDistance": 10}])
+    o("music", components=[{"type": "AudioSource", "clip": "music/ending_bad.ogg", "playOnAwake": True, "volume": 0.8}])
     finish("chapter2_bad_ending.json", "Chapter2BadEnding",
            ["The woods' bad ending and game over (build index 6): the open wrong grave at night, then the menu."],
            '{"enabled": true, "color": [0.02, 0.015, 0.02], "density": 0.09, "ambient": [0.05, 0.04, 0.05]}',

@@ -239,12 +239,31 @@ def death_cause_text(label_id, tail=None, lines=None):
     return {"type": "DeathCauseText", "label": "@%s:Label" % label_id, "causes": rows}
 
 
+# The player's footsteps by floor (PlayerController.footSteps; entry 0 is never played): a chapter
+# passes footsteps("wood") in player()'s `controller`; concrete is the default.
+def footsteps(floor="concrete"):
+    names = ["step%d" % i for i in range(1, 5)] if floor == "concrete" else ["step_%s%d" % (floor, i) for i in range(1, 5)]
+    return [""] + ["sounds/%s.wav" % n for n in names]
+
+
+# Rooms that ring: ReverbZone boxes (docs/audio.md), placed at the end of a chapter's objects.
+# Each zone is (name, preset, centre [x, y, z], size [x, y, z]) with an optional yaw in degrees;
+# where zones overlap the smallest holds. Presets: Corridor, SmallRoom, Hall, Stairwell, Outdoors.
+def reverb_zones(zones):
+    comment("Rooms that ring (ReverbZone): the listener hears the smallest zone he stands in.")
+    for z in zones:
+        name, preset, pos, size = z[:4]
+        yaw = z[4] if len(z) > 4 else 0
+        o("reverb_" + name, name="Reverb " + name, position=pos, rotation=[0, yaw, 0],
+          components=[{"type": "ReverbZone", "preset": preset, "size": size}])
+
+
 # The sounds worth a caption, with what a player who cannot hear them should read.
 CAPTIONED_SOUNDS = [
     ("sounds/stalker_step1.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
     ("sounds/stalker_step2.wav", tr("Heavy footsteps", "Passos pesados", "Pasos pesados")),
     ("sounds/scream.wav", tr("A scream", "Um grito", "Un grito")),
-    ("sounds/chase_loop.wav", tr("It is chasing you", "Ele está te perseguindo", "Te está persiguiendo")),
+    ("music/chase.ogg", tr("It is chasing you", "Ele está te perseguindo", "Te está persiguiendo")),
     ("sounds/chainsaw_idle.wav", tr("A chainsaw idles", "Uma motosserra em marcha lenta", "Una motosierra al ralentí")),
     ("sounds/chainsaw_rev.wav", tr("A chainsaw revs", "Uma motosserra acelera", "Una motosierra acelera")),
     ("sounds/chainsaw_run.wav", tr("A chainsaw roars", "Uma motosserra ruge", "Una motosierra ruge")),
@@ -477,6 +496,16 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("captions_off", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
     ui("captions_on", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
        active=False)
+    # Headphones: 3-D sound (HRTF) on, plain stereo panning for speakers off (the audio follows the key).
+    ui("btn_headphones", "pause_panel", at(0.5, 0.5, 460, 20, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
+                                      {"target": "@btn_headphones:PrefToggle", "call": "Toggle"}]},
+       {"type": "PrefToggle", "key": "Headphones", "defaultValue": 1,
+        "OFF_ON": ["@headphones_off", "@headphones_on"]})
+    ui("btn_headphones_label", "btn_headphones", at(0.5, 0.5, -40, 0, 320, 80), label(tr("Headphones", "Fones de ouvido", "Auriculares"), 34))
+    ui("headphones_off", "btn_headphones", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
+    ui("headphones_on", "btn_headphones", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
+       active=False)
     button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), tr("Apply", "Aplicar", "Aplicar"), [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
     button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}],
            cancel=True)
@@ -634,12 +663,20 @@ def stalker(pos, yaw, waypoints, look_radius=15):
         {"type": "IKControl"}])
 
 
+def stalker_breath(parent="stalker"):
+    """The stalker's breathing, heard only close by (it stops while the stalker is switched off)."""
+    o(parent + "_breath", parent=parent, position=[0, 1.6, 0], components=[
+        {"type": "AudioSource", "clip": "sounds/stalker_breath.wav", "loop": True, "playOnAwake": True, "volume": 0.7,
+         "spatialBlend": 1, "minDistance": 1, "maxDistance": 7, "rolloff": "Linear"}])
+
+
 def stalker_voice_and_difficulty(squeaks):
     """The stalker's look point and scream, and the "difficulty" object (`DifficultyScript`) that
     sets its speeds and switches the squeaky floors `squeaks` (ids)."""
     o("stalker_head", parent="stalker", layer=2, position=[0, 1.7, 0])
     o("stalker_scream", parent="stalker", components=[
         {"type": "AudioSource", "clip": "sounds/scream.wav", "spatialBlend": 1, "minDistance": 2, "maxDistance": 25}])
+    stalker_breath()
     o("difficulty", components=[
         {"type": "DifficultyScript", "enemy_script": "@stalker:Enemy", "Enemy_object": "@stalker",
          "normal_velocity": 1.2, "normal_chase_vel": 3.0, "hard_velocity": 1.6, "hard_chase_vel": 3.6,

@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx-presets.h>
+#include <AL/efx.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -12,6 +14,9 @@
 #include <unordered_map>
 
 #include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/prefs.h"
+#include "platform/reverb_zone.h"
 #include "platform/scene.h"
 
 namespace eng {
@@ -24,6 +29,7 @@ struct AudioClipData {
   int channels = 0;
   int sampleRate = 0;
   mutable ALuint buffer = 0;  // uploaded on first play with a device open
+  mutable float peak = 1.0f;  // the loudest sample, measured at the upload
 };
 
 bool AudioClip::valid() const { return data_ && data_->ok; }
@@ -42,6 +48,94 @@ namespace {
 // is damage.
 constexpr sf_count_t kMaxSoundSamples = sf_count_t{64} << 20;
 
+// The mix. Every sound file is levelled by its kind (tools/make_recorded_sounds.py);
+// the master bus leaves this much headroom, and the limiter holds the sounding
+// peaks under kLimit (-1.5 dBFS, so the output stays under -1 dBFS).
+constexpr float kHeadroom = 0.95f;
+constexpr float kLimit = 0.84f;
+// A positional sound may come out louder in one ear than its gain (HRTF, the
+// panning law, the room): its peak counts this much more.
+constexpr float kSpatialPeak = 1.3f;
+constexpr float kPeakMargin = 1.25f;
+constexpr float kLimiterRelease = 0.6f;  // gain regained per second
+// Occlusion: each audible positional source is tested this often (a second),
+// and the muffling eases in and out over kOcclusionEase seconds.
+constexpr float kOcclusionHz = 5.0f;
+constexpr float kOcclusionEase = 0.2f;
+constexpr float kOccludedGain = 0.5f;     // direct path through a wall
+constexpr float kOccludedGainHF = 0.12f;  // and its highs
+constexpr float kHeadphonesPoll = 0.5f;   // seconds between looks at the preference
+
+// The EFX entry points (efx.h), looked up when the device has them.
+struct Efx {
+  LPALGENEFFECTS GenEffects = nullptr;
+  LPALDELETEEFFECTS DeleteEffects = nullptr;
+  LPALEFFECTI Effecti = nullptr;
+  LPALEFFECTF Effectf = nullptr;
+  LPALEFFECTFV Effectfv = nullptr;
+  LPALGENAUXILIARYEFFECTSLOTS GenSlots = nullptr;
+  LPALDELETEAUXILIARYEFFECTSLOTS DeleteSlots = nullptr;
+  LPALAUXILIARYEFFECTSLOTI Sloti = nullptr;
+  LPALAUXILIARYEFFECTSLOTF Slotf = nullptr;
+  LPALGENFILTERS GenFilters = nullptr;
+  LPALDELETEFILTERS DeleteFilters = nullptr;
+  LPALFILTERI Filteri = nullptr;
+  LPALFILTERF Filterf = nullptr;
+  template <class F>
+  static bool Get(F& f, const char* name) {
+    f = reinterpret_cast<F>(alGetProcAddress(name));
+    return f != nullptr;
+  }
+  bool Load() {
+    return Get(GenEffects, "alGenEffects") && Get(DeleteEffects, "alDeleteEffects") && Get(Effecti, "alEffecti") &&
+           Get(Effectf, "alEffectf") && Get(Effectfv, "alEffectfv") && Get(GenSlots, "alGenAuxiliaryEffectSlots") &&
+           Get(DeleteSlots, "alDeleteAuxiliaryEffectSlots") && Get(Sloti, "alAuxiliaryEffectSloti") &&
+           Get(Slotf, "alAuxiliaryEffectSlotf") && Get(GenFilters, "alGenFilters") &&
+           Get(DeleteFilters, "alDeleteFilters") && Get(Filteri, "alFilteri") && Get(Filterf, "alFilterf");
+  }
+};
+
+// A room's reverb. "None" is silence: the slot's gain is 0.
+EFXEAXREVERBPROPERTIES PresetOf(ReverbPreset p) {
+  switch (p) {
+    case ReverbPreset::Corridor: return EFX_REVERB_PRESET_HALLWAY;
+    case ReverbPreset::SmallRoom: return EFX_REVERB_PRESET_ROOM;
+    case ReverbPreset::Hall: return EFX_REVERB_PRESET_CASTLE_HALL;
+    case ReverbPreset::Stairwell: return EFX_REVERB_PRESET_STONEROOM;
+    case ReverbPreset::Outdoors: return EFX_REVERB_PRESET_FOREST;
+    case ReverbPreset::None: break;
+  }
+  EFXEAXREVERBPROPERTIES r = EFX_REVERB_PRESET_GENERIC;
+  r.flGain = 0;
+  return r;
+}
+
+EFXEAXREVERBPROPERTIES Blend(const EFXEAXREVERBPROPERTIES& a, const EFXEAXREVERBPROPERTIES& b, float t) {
+  auto l = [t](float x, float y) { return x + (y - x) * t; };
+  EFXEAXREVERBPROPERTIES r = b;
+  r.flDensity = l(a.flDensity, b.flDensity);
+  r.flDiffusion = l(a.flDiffusion, b.flDiffusion);
+  r.flGain = l(a.flGain, b.flGain);
+  r.flGainHF = l(a.flGainHF, b.flGainHF);
+  r.flGainLF = l(a.flGainLF, b.flGainLF);
+  r.flDecayTime = l(a.flDecayTime, b.flDecayTime);
+  r.flDecayHFRatio = l(a.flDecayHFRatio, b.flDecayHFRatio);
+  r.flDecayLFRatio = l(a.flDecayLFRatio, b.flDecayLFRatio);
+  r.flReflectionsGain = l(a.flReflectionsGain, b.flReflectionsGain);
+  r.flReflectionsDelay = l(a.flReflectionsDelay, b.flReflectionsDelay);
+  r.flLateReverbGain = l(a.flLateReverbGain, b.flLateReverbGain);
+  r.flLateReverbDelay = l(a.flLateReverbDelay, b.flLateReverbDelay);
+  r.flEchoTime = l(a.flEchoTime, b.flEchoTime);
+  r.flEchoDepth = l(a.flEchoDepth, b.flEchoDepth);
+  r.flModulationTime = l(a.flModulationTime, b.flModulationTime);
+  r.flModulationDepth = l(a.flModulationDepth, b.flModulationDepth);
+  r.flAirAbsorptionGainHF = l(a.flAirAbsorptionGainHF, b.flAirAbsorptionGainHF);
+  r.flHFReference = l(a.flHFReference, b.flHFReference);
+  r.flLFReference = l(a.flLFReference, b.flLFReference);
+  r.flRoomRolloffFactor = l(a.flRoomRolloffFactor, b.flRoomRolloffFactor);
+  return r;
+}
+
 // Decoded clips of one engine and the output device, when there is one.
 class AudioService : public EngineService {
  public:
@@ -49,6 +143,11 @@ class AudioService : public EngineService {
   ~AudioService() override {
     if (!device_) return;
     for (ALuint v : voices_) alDeleteSources(1, &v);
+    if (efxOk_) {
+      if (slot_) efx_.DeleteSlots(1, &slot_);
+      if (effect_) efx_.DeleteEffects(1, &effect_);
+      if (filter_) efx_.DeleteFilters(1, &filter_);
+    }
     for (auto& [_, e] : cache_)
       if (e.data->buffer) alDeleteBuffers(1, &e.data->buffer);
     alcMakeContextCurrent(nullptr);
@@ -97,14 +196,12 @@ class AudioService : public EngineService {
   // renders on request (tests listen to real output through it).
   bool Open(int loopbackRate = 0) {
     if (device_) return loopbackRate == 0 || render_;
-    const ALCint* attrs = nullptr;
-    ALCint loopAttrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                          ALC_FREQUENCY, loopbackRate, 0};
+    headphones_ = engine_.prefs().GetInt(kHeadphonesKey, 1) != 0;
     if (loopbackRate > 0) {
       auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
       render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
       device_ = open && render_ ? open(nullptr) : nullptr;
-      attrs = loopAttrs;
+      loopbackRate_ = loopbackRate;
     } else {
       device_ = alcOpenDevice(nullptr);
     }
@@ -113,6 +210,8 @@ class AudioService : public EngineService {
       engine_.log().Info("audio: no output device; sounds play silently");
       return false;
     }
+    ALCint attrs[16];
+    Attributes(attrs);
     context_ = alcCreateContext(device_, attrs);
     if (!context_ || !alcMakeContextCurrent(context_)) {
       engine_.log().Info("audio: cannot start the output device; sounds play silently");
@@ -126,9 +225,131 @@ class AudioService : public EngineService {
     perSourceModel_ = alIsExtensionPresent("AL_EXT_source_distance_model");
     if (perSourceModel_) alEnable(AL_SOURCE_DISTANCE_MODEL);
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
-    alListenerf(AL_GAIN, volume);
+    // The resamplers are listed from the cheapest to the best.
+    resampler_ = -1;
+    if (alIsExtensionPresent("AL_SOFT_source_resampler")) {
+      ALint n = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+      if (n > 0) resampler_ = n - 1;
+    }
+    efxOk_ = alcIsExtensionPresent(device_, "ALC_EXT_EFX") && efx_.Load();
+    if (efxOk_) StartEfx();
+    ApplyGain();
     return true;
   }
+  // The context's attributes: HRTF by the preference, one auxiliary send (the
+  // room), the loopback's format. The HRTF data sets are made for 44.1 and 48 kHz:
+  // a loopback below that is not asked for one. The device's own output limiter
+  // keeps its default (on for integer output); ours holds the mix under it.
+  void Attributes(ALCint* a) const {
+    int i = 0;
+    a[i++] = ALC_HRTF_SOFT;
+    a[i++] = headphones_ && (loopbackRate_ == 0 || loopbackRate_ >= 44100) ? ALC_TRUE : ALC_FALSE;
+    a[i++] = ALC_MAX_AUXILIARY_SENDS;
+    a[i++] = 1;
+    if (loopbackRate_ > 0) {
+      a[i++] = ALC_FORMAT_CHANNELS_SOFT;
+      a[i++] = ALC_STEREO_SOFT;
+      a[i++] = ALC_FORMAT_TYPE_SOFT;
+      a[i++] = ALC_FLOAT_SOFT;
+      a[i++] = ALC_FREQUENCY;
+      a[i++] = loopbackRate_;
+    }
+    a[i] = 0;
+  }
+  void StartEfx() {
+    alGetError();
+    efx_.GenEffects(1, &effect_);
+    efx_.Effecti(effect_, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    eaxReverb_ = alGetError() == AL_NO_ERROR;
+    if (!eaxReverb_) efx_.Effecti(effect_, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    efx_.GenSlots(1, &slot_);
+    efx_.GenFilters(1, &filter_);
+    efx_.Filteri(filter_, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    if (alGetError() != AL_NO_ERROR) {
+      engine_.log().Info("audio: no room reverb on this device");
+      efxOk_ = false;
+      return;
+    }
+    SetReverb(PresetOf(ReverbPreset::None));
+  }
+  bool SetHeadphones(bool on) {
+    headphones_ = on;
+    if (!device_) return true;
+    auto reset = reinterpret_cast<LPALCRESETDEVICESOFT>(alcGetProcAddress(device_, "alcResetDeviceSOFT"));
+    if (!reset) return false;
+    ALCint attrs[16];
+    Attributes(attrs);
+    return reset(device_, attrs) == ALC_TRUE;
+  }
+  bool headphones() const { return headphones_; }
+  bool HrtfActive() const {
+    if (!device_ || !alcIsExtensionPresent(device_, "ALC_SOFT_HRTF")) return false;
+    ALCint status = 0;
+    alcGetIntegerv(device_, ALC_HRTF_SOFT, 1, &status);
+    return status == ALC_TRUE;
+  }
+  // The room's reverb on the one effect slot every positional voice sends to.
+  void SetReverb(const EFXEAXREVERBPROPERTIES& r) {
+    if (!efxOk_) return;
+    if (eaxReverb_) {
+      efx_.Effectf(effect_, AL_EAXREVERB_DENSITY, r.flDensity);
+      efx_.Effectf(effect_, AL_EAXREVERB_DIFFUSION, r.flDiffusion);
+      efx_.Effectf(effect_, AL_EAXREVERB_GAIN, r.flGain);
+      efx_.Effectf(effect_, AL_EAXREVERB_GAINHF, r.flGainHF);
+      efx_.Effectf(effect_, AL_EAXREVERB_GAINLF, r.flGainLF);
+      efx_.Effectf(effect_, AL_EAXREVERB_DECAY_TIME, r.flDecayTime);
+      efx_.Effectf(effect_, AL_EAXREVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+      efx_.Effectf(effect_, AL_EAXREVERB_DECAY_LFRATIO, r.flDecayLFRatio);
+      efx_.Effectf(effect_, AL_EAXREVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+      efx_.Effectf(effect_, AL_EAXREVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+      efx_.Effectf(effect_, AL_EAXREVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+      efx_.Effectf(effect_, AL_EAXREVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+      efx_.Effectf(effect_, AL_EAXREVERB_ECHO_TIME, r.flEchoTime);
+      efx_.Effectf(effect_, AL_EAXREVERB_ECHO_DEPTH, r.flEchoDepth);
+      efx_.Effectf(effect_, AL_EAXREVERB_MODULATION_TIME, r.flModulationTime);
+      efx_.Effectf(effect_, AL_EAXREVERB_MODULATION_DEPTH, r.flModulationDepth);
+      efx_.Effectf(effect_, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+      efx_.Effectf(effect_, AL_EAXREVERB_HFREFERENCE, r.flHFReference);
+      efx_.Effectf(effect_, AL_EAXREVERB_LFREFERENCE, r.flLFReference);
+      efx_.Effectf(effect_, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+      efx_.Effecti(effect_, AL_EAXREVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
+    } else {
+      efx_.Effectf(effect_, AL_REVERB_DENSITY, r.flDensity);
+      efx_.Effectf(effect_, AL_REVERB_DIFFUSION, r.flDiffusion);
+      efx_.Effectf(effect_, AL_REVERB_GAIN, r.flGain);
+      efx_.Effectf(effect_, AL_REVERB_GAINHF, r.flGainHF);
+      efx_.Effectf(effect_, AL_REVERB_DECAY_TIME, r.flDecayTime);
+      efx_.Effectf(effect_, AL_REVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+      efx_.Effectf(effect_, AL_REVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+      efx_.Effectf(effect_, AL_REVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+      efx_.Effectf(effect_, AL_REVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+      efx_.Effectf(effect_, AL_REVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+      efx_.Effectf(effect_, AL_REVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+      efx_.Effectf(effect_, AL_REVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+      efx_.Effecti(effect_, AL_REVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
+    }
+    efx_.Sloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
+    efx_.Slotf(slot_, AL_EFFECTSLOT_GAIN, r.flGain > 0 ? 1.0f : 0.0f);
+  }
+  // The direct path's filter of a voice: 0 clear, 1 behind a wall. The filter's
+  // settings are copied into the voice, so one filter object serves them all.
+  void Muffle(ALuint v, float occlusion) {
+    if (!efxOk_ || !v) return;
+    if (occlusion <= 0.001f) {
+      alSourcei(v, AL_DIRECT_FILTER, AL_FILTER_NULL);
+      return;
+    }
+    efx_.Filterf(filter_, AL_LOWPASS_GAIN, 1.0f + (kOccludedGain - 1.0f) * occlusion);
+    efx_.Filterf(filter_, AL_LOWPASS_GAINHF, 1.0f + (kOccludedGainHF - 1.0f) * occlusion);
+    alSourcei(v, AL_DIRECT_FILTER, static_cast<ALint>(filter_));
+  }
+  bool efx() const { return efxOk_; }
+  void SetLimiter(float g) {
+    if (g == limiter_) return;
+    limiter_ = g;
+    ApplyGain();
+  }
+  float limiter() const { return limiter_; }
   bool open() const { return device_ != nullptr; }
   bool Render(float* out, int frames) {
     if (!render_ || frames <= 0) return false;
@@ -160,7 +381,14 @@ class AudioService : public EngineService {
     alSourcef(v, AL_GAIN, gain);
     alSourcef(v, AL_PITCH, src.pitch > 0 ? src.pitch : 1.0f);
     alSourcei(v, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (resampler_ >= 0) alSourcei(v, AL_SOURCE_RESAMPLER_SOFT, resampler_);
     Place(v, src, clip.data()->channels == 1);
+    if (efxOk_) {
+      // Only sounds in the world ring in its rooms; music, beds and the interface stay dry.
+      bool inRoom = src.positional() && clip.data()->channels == 1;
+      alSource3i(v, AL_AUXILIARY_SEND_FILTER, inRoom ? static_cast<ALint>(slot_) : AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+      Muffle(v, inRoom ? src.occlusion() : 0.0f);
+    }
     alSourcePlay(v);
   }
   // Only mono sounds take a position; stereo ones play flat.
@@ -172,6 +400,9 @@ class AudioService : public EngineService {
     alSourcef(v, AL_REFERENCE_DISTANCE, std::max(src.minDistance, 0.01f));
     alSourcef(v, AL_MAX_DISTANCE, std::max(src.maxDistance, src.minDistance));
     alSourcef(v, AL_ROLLOFF_FACTOR, 1.0f);
+    // The room's share fades with distance as the direct sound does: a sound beyond its
+    // maximum distance is not heard in the reverb either.
+    alSourcef(v, AL_ROOM_ROLLOFF_FACTOR, 1.0f);
     if (perSourceModel_)
       alSourcei(v, AL_DISTANCE_MODEL,
                 src.rolloff == RollOff::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
@@ -185,7 +416,10 @@ class AudioService : public EngineService {
   }
   void SetVolume(float v) {
     volume = v;
-    if (device_) alListenerf(AL_GAIN, v);
+    ApplyGain();
+  }
+  void ApplyGain() {
+    if (device_) alListenerf(AL_GAIN, volume * kHeadroom * limiter_);
   }
 
  private:
@@ -202,6 +436,9 @@ class AudioService : public EngineService {
     std::vector<short> pcm(static_cast<size_t>(info.frames) * info.channels);
     sf_count_t got = sf_readf_short(f, pcm.data(), info.frames);
     sf_close(f);
+    int peak = 0;
+    for (sf_count_t i = 0; i < got * info.channels; ++i) peak = std::max(peak, std::abs(static_cast<int>(pcm[i])));
+    d.peak = static_cast<float>(peak) / 32767.0f;
     if (info.channels > 2) {
       engine_.log().Info("audio: " + d.path + " has more than two channels; not played");
       return false;
@@ -222,19 +459,35 @@ class AudioService : public EngineService {
   ALCcontext* context_ = nullptr;
   bool perSourceModel_ = false;
   LPALCRENDERSAMPLESSOFT render_ = nullptr;
+  int loopbackRate_ = 0;
   std::vector<ALuint> voices_;
+  bool headphones_ = true;
+  ALint resampler_ = -1;
+  Efx efx_;
+  bool efxOk_ = false, eaxReverb_ = false;
+  ALuint effect_ = 0, slot_ = 0, filter_ = 0;
+  float limiter_ = 1.0f;
 };
 
-// Advances the sources and moves the listener, once a frame.
+}  // namespace
+
+// Advances the sources and moves the listener, once a frame; with a device
+// open also the room, the walls between the listener and each sound, and the
+// limiter. Nothing here allocates once the lists have grown.
 class AudioSystem : public SceneSystem {
  public:
-  explicit AudioSystem(Scene& s) : SceneSystem(s) { sources_.reserve(64); }
+  explicit AudioSystem(Scene& s) : SceneSystem(s) {
+    sources_.reserve(64);
+    zones_.reserve(16);
+  }
   void Add(AudioSource* s) { sources_.push_back(s); }
   void Add(AudioListener* l) { listeners_.push_back(l); }
+  void Add(ReverbZone* z) { zones_.push_back(z); }
   void Remove(AudioSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
   void Remove(AudioListener* l) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
   }
+  void Remove(ReverbZone* z) { zones_.erase(std::remove(zones_.begin(), zones_.end(), z), zones_.end()); }
   int order() const override { return 100; }
 
   void Step(FramePhase phase, float) override {
@@ -243,7 +496,13 @@ class AudioSystem : public SceneSystem {
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->Advance(dt);
     AudioService& audio = scene().engine().service<AudioService>();
     if (!audio.open()) return;
-    if (const Transform* t = Listener()) audio.PlaceListener(*t);
+    FollowHeadphones(audio, dt);
+    const Transform* t = Listener();
+    if (t) audio.PlaceListener(*t);
+    Vec3 ear = t ? t->position() : Vec3::Zero();
+    Room(audio, ear, dt);
+    if (t) Walls(audio, ear, dt);
+    Limit(audio, ear, dt);
   }
 
   const Transform* Listener() const {
@@ -253,10 +512,157 @@ class AudioSystem : public SceneSystem {
     return cam ? &cam->transform() : nullptr;
   }
 
+  const ReverbZone* ZoneAt(Vec3 p) const {
+    const ReverbZone* best = nullptr;
+    for (const ReverbZone* z : zones_)
+      if (z->isActiveAndEnabled() && z->Contains(p) && (!best || z->Volume() < best->Volume())) best = z;
+    return best;
+  }
+  ReverbMix mix() const { return mix_; }
+
+  // A sound starting now is heard through the wall at once, not from the next test.
+  void TestNow(AudioSource& s) {
+    const Transform* t = Listener();
+    if (!t || !s.positional()) return;
+    float o = Blocked(PhysicsOf(scene()), t->position(), s) ? 1.0f : 0.0f;
+    s.occlusion_ = s.occlusionTarget_ = s.occlusionApplied_ = o;
+  }
+
  private:
+  // The preference may change in a menu: the device follows it.
+  void FollowHeadphones(AudioService& audio, float dt) {
+    sincePoll_ += dt;
+    if (sincePoll_ < kHeadphonesPoll) return;
+    sincePoll_ = 0;
+    bool want = scene().engine().prefs().GetInt(kHeadphonesKey, 1) != 0;
+    if (want != audio.headphones()) audio.SetHeadphones(want);
+  }
+
+  // The zone the listener stands in, blended in from the one left.
+  void Room(AudioService& audio, Vec3 ear, float dt) {
+    const ReverbZone* z = ZoneAt(ear);
+    ReverbPreset want = z ? z->preset : ReverbPreset::None;
+    if (want != mix_.to) {
+      // Leaving mid-blend starts the next blend from what is heard now.
+      current_ = Blend(PresetOf(mix_.from), PresetOf(mix_.to), mix_.weight);
+      mix_.from = mix_.to;
+      mix_.to = want;
+      mix_.weight = 0;
+      blendSeconds_ = z ? std::max(z->blendSeconds, 0.0f) : 1.0f;
+      start_ = current_;
+    }
+    if (mix_.weight >= 1.0f && applied_) return;
+    mix_.weight = blendSeconds_ > 0 ? std::min(1.0f, mix_.weight + dt / blendSeconds_) : 1.0f;
+    audio.SetReverb(Blend(start_, PresetOf(mix_.to), mix_.weight));
+    applied_ = true;
+    if (mix_.weight >= 1.0f) mix_.from = mix_.to;
+  }
+
+  // A few ray tests a frame, round the audible positional sources, and every
+  // source's muffling eased toward what its last test found.
+  void Walls(AudioService& audio, Vec3 ear, float dt) {
+    const size_t n = sources_.size();
+    if (n == 0) return;
+    budget_ += static_cast<float>(n) * kOcclusionHz * dt;
+    int tests = std::min(static_cast<int>(budget_), static_cast<int>(n));
+    budget_ -= static_cast<float>(tests);
+    Physics& physics = PhysicsOf(scene());
+    for (int i = 0; i < tests; ++i) {
+      next_ = (next_ + 1) % n;
+      AudioSource* s = sources_[next_];
+      if (!s->isActiveAndEnabled() || !s->positional() || !s->isPlaying()) continue;
+      s->occlusionTarget_ = Blocked(physics, ear, *s) ? 1.0f : 0.0f;
+    }
+    const float step = dt / kOcclusionEase;
+    for (AudioSource* s : sources_) {
+      float& o = s->occlusion_;
+      o = o < s->occlusionTarget_ ? std::min(s->occlusionTarget_, o + step) : std::max(s->occlusionTarget_, o - step);
+      if (std::fabs(o - s->occlusionApplied_) < 0.02f && !(o == s->occlusionTarget_ && o != s->occlusionApplied_)) continue;
+      s->occlusionApplied_ = o;
+      if (!audio.efx() || !s->positional()) continue;
+      if (s->voice_ && s->clip.data() && s->clip.data()->channels == 1) audio.Muffle(s->voice_, o);
+      for (auto& shot : s->shots_)
+        if (shot.clip.data() && shot.clip.data()->channels == 1) audio.Muffle(shot.voice, o);
+    }
+  }
+
+  // Level geometry between the ear and the sound: trigger volumes, characters
+  // and the sound's own object (or what carries it) do not count.
+  static bool Blocked(Physics& physics, Vec3 ear, const AudioSource& s) {
+    Vec3 at = s.transform().position();
+    Vec3 d = at - ear;
+    float left = d.Length();
+    if (left < 0.3f || left > s.maxDistance) return false;
+    Vec3 dir = d * (1.0f / left);
+    Vec3 from = ear;
+    for (int hits = 0; hits < 6; ++hits) {
+      RaycastHit hit;
+      if (!physics.Raycast(from, dir, left, hit)) return false;
+      if (hit.distance >= left - 0.25f) return false;  // the wall or floor the sound stands by
+      bool passes = !hit.collider || hit.collider->isTrigger || Carries(hit.object, s.gameObject());
+      if (!passes) return true;
+      float skip = hit.distance + 0.02f;
+      from = from + dir * skip;
+      left -= skip;
+    }
+    return false;
+  }
+  static bool Carries(const GameObject* o, const GameObject& sound) {
+    for (const GameObject* g = &sound; g; g = g->parent())
+      if (g == o) return true;
+    return false;
+  }
+
+  // The sounding peaks at the ear, held under the limit: the gain drops at
+  // once and comes back slowly. Peaks of different sounds seldom meet, so
+  // they add as powers (with a margin), never below the loudest alone.
+  void Limit(AudioService& audio, Vec3 ear, float dt) {
+    float loudest = 0, power = 0;
+    auto add = [&](float p) {
+      loudest = std::max(loudest, p);
+      power += p * p;
+    };
+    for (const AudioSource* s : sources_) {
+      if (!s->isActiveAndEnabled()) continue;
+      float att = s->Attenuation(ear) * (s->positional() ? kSpatialPeak : 1.0f);
+      if (s->playing_ && s->clip.data()) add(s->clip.data()->peak * Clamp01(s->volume) * att);
+      for (const auto& shot : s->shots_)
+        if (shot.clip.data()) add(shot.clip.data()->peak * shot.gain * att);
+    }
+    float peak = std::max(loudest, kPeakMargin * std::sqrt(power)) * audio.volume * kHeadroom;
+    float want = peak > kLimit ? kLimit / peak : 1.0f;
+    float g = audio.limiter();
+    audio.SetLimiter(want < g ? want : std::min(want, g + kLimiterRelease * dt));
+  }
+
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
+  std::vector<ReverbZone*> zones_;
+  ReverbMix mix_;
+  EFXEAXREVERBPROPERTIES current_ = PresetOf(ReverbPreset::None), start_ = PresetOf(ReverbPreset::None);
+  float blendSeconds_ = 1.0f;
+  bool applied_ = false;
+  float budget_ = 0;
+  size_t next_ = 0;
+  float sincePoll_ = 0;
 };
+
+void AddReverbZone(Scene& scene, ReverbZone* zone) {
+  if (auto* sys = scene.GetSystem<AudioSystem>()) sys->Add(zone);
+}
+void RemoveReverbZone(Scene& scene, ReverbZone* zone) {
+  if (auto* sys = scene.GetSystem<AudioSystem>()) sys->Remove(zone);
+}
+const ReverbZone* ReverbZoneAt(Scene& scene, Vec3 world) {
+  auto* sys = scene.GetSystem<AudioSystem>();
+  return sys ? sys->ZoneAt(world) : nullptr;
+}
+ReverbMix CurrentReverb(Scene& scene) {
+  auto* sys = scene.GetSystem<AudioSystem>();
+  return sys ? sys->mix() : ReverbMix{};
+}
+
+namespace {
 
 AudioService& Audio(Engine& e) { return e.service<AudioService>(); }
 
@@ -290,6 +696,17 @@ bool OpenAudioLoopback(Engine& engine, int sampleRate) { return sampleRate > 0 &
 bool RenderAudio(Engine& engine, float* stereo, int frames) { return Audio(engine).Render(stereo, frames); }
 
 float ListenerVolume(Engine& engine) { return Audio(engine).volume; }
+
+bool HeadphonesOn(Engine& engine) { return engine.prefs().GetInt(kHeadphonesKey, 1) != 0; }
+
+void SetHeadphones(Engine& engine, bool on) {
+  engine.prefs().SetInt(kHeadphonesKey, on ? 1 : 0);
+  Audio(engine).SetHeadphones(on);
+}
+
+bool HrtfActive(Engine& engine) { return Audio(engine).HrtfActive(); }
+
+float MixLimiterGain(Engine& engine) { return Audio(engine).limiter(); }
 
 void SetListenerVolume(Engine& engine, float volume) {
   Audio(engine).SetVolume(std::isfinite(volume) ? Clamp01(volume) : 1.0f);
@@ -381,6 +798,7 @@ void AudioSource::Begin(const char* mode) {
   if (!playing_) return;
   AudioService& audio = Audio(engine());
   if (!audio.open()) return;
+  if (auto* sys = scene().GetSystem<AudioSystem>()) sys->TestNow(*this);
   if (!voice_) voice_ = audio.Voice();
   audio.Start(voice_, clip, *this, Clamp01(volume), loop);
 }
@@ -394,7 +812,9 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
   Trace(c, v, "oneshot");
   if (!c.valid() || c.length() <= 0) return;
   AudioService& audio = Audio(engine());
-  Shot s{c, 0.0, audio.Voice()};
+  if (audio.open())
+    if (auto* sys = scene().GetSystem<AudioSystem>()) sys->TestNow(*this);
+  Shot s{c, 0.0, audio.Voice(), Clamp01(v)};
   audio.Start(s.voice, c, *this, Clamp01(v), false);
   shots_.push_back(std::move(s));
 }
@@ -437,16 +857,21 @@ void AudioSource::Advance(float dt) {
   }
 }
 
-float AudioSource::GainAt(Vec3 listener) const {
-  if (spatialBlend <= 0) return Clamp01(volume);
+bool AudioSource::positional() const { return spatialBlend >= 0.5f; }
+
+// The roll-off alone, as the output applies it (a partly positional source
+// mixes the flat and the attenuated gain).
+float AudioSource::Attenuation(Vec3 listener) const {
+  if (spatialBlend <= 0) return 1.0f;
   float lo = std::max(minDistance, 0.01f);
   float hi = std::max(maxDistance, lo);
   float d = Clamp(Vec3::Distance(transform().position(), listener), lo, hi);
   float att = rolloff == RollOff::Linear ? (hi > lo ? 1.0f - (d - lo) / (hi - lo) : 1.0f) : lo / d;
-  // A partly positional source mixes the flat and the attenuated gain.
   float blend = Clamp01(spatialBlend);
-  return Clamp01(volume) * ((1.0f - blend) + blend * att);
+  return (1.0f - blend) + blend * att;
 }
+
+float AudioSource::GainAt(Vec3 listener) const { return Clamp01(volume) * Attenuation(listener); }
 
 AudioSource* PlayClipAtPoint(Scene& scene, const AudioClip& clip, Vec3 position, float volume) {
   GameObject* obj = scene.CreateObject("TempAudio");

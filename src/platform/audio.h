@@ -2,6 +2,12 @@
 // sounds at a point, and the listener's master volume. OpenAL Soft plays them
 // in the windowed game; headless runs use a null device, and every play
 // appears in the trace ("sound": object, clip, volume, mode).
+//
+// With a device open: 3-D sound for headphones (HRTF) or plain stereo panning
+// by the "Headphones" preference, the room's reverb (ReverbZone), walls that
+// muffle positional sounds (a ray from the listener a few times a second), the
+// best resampler the device has, and a limiter that keeps the mix's peaks under
+// -1 dBFS. docs/audio.md tells the mix.
 #pragma once
 
 #include <functional>
@@ -100,6 +106,17 @@ bool OpenAudioLoopback(Engine& engine, int sampleRate);
 // Renders `frames` frames of interleaved stereo float samples from the loopback.
 bool RenderAudio(Engine& engine, float* stereo, int frames);
 
+// The preference that picks 3-D sound for headphones (1, the default: HRTF) or
+// stereo panning for speakers (0). The device follows a change within half a
+// second of game time, or at once through SetHeadphones.
+inline constexpr const char* kHeadphonesKey = "Headphones";
+bool HeadphonesOn(Engine& engine);
+void SetHeadphones(Engine& engine, bool on);
+// The open device renders through an HRTF now.
+bool HrtfActive(Engine& engine);
+// The limiter's gain now (1: nothing held back).
+float MixLimiterGain(Engine& engine);
+
 enum class RollOff { Logarithmic, Linear };
 }  // namespace eng
 ENG_ENUM(eng::RollOff, "Logarithmic", "Linear");
@@ -126,6 +143,11 @@ class AudioSource : public Component {
   bool isPlaying() const;
   // The gain the roll-off gives at a listener position (1 for a flat source).
   float GainAt(Vec3 listener) const;
+  // How much walls muffle it where the listener is: 0 a clear path, 1 blocked
+  // (eased over a fraction of a second). Measured only with a device open.
+  float occlusion() const { return occlusion_; }
+  // Fully positional, mono: placed in the world (muffled, reverberant).
+  bool positional() const;
 
   void Awake() override;
   void OnEnable() override;
@@ -136,15 +158,21 @@ class AudioSource : public Component {
   void PlayAt();  // PlayClipAtPoint's start ("at" in the trace)
 
  private:
+  friend class AudioSystem;
   void Begin(const char* mode);
   void Trace(const AudioClip& c, float v, const char* mode);
   void StopOneShots();
+  float Attenuation(Vec3 listener) const;
   bool playing_ = false;
   double elapsed_ = 0;
+  float occlusion_ = 0;        // eased toward occlusionTarget_
+  float occlusionTarget_ = 0;
+  float occlusionApplied_ = 0;  // what the voices' filters hold
   struct Shot {
     AudioClip clip;
     double elapsed;
     unsigned voice;  // output voice, 0 without a device
+    float gain;
   };
   std::vector<Shot, PoolAllocator<Shot>> shots_;  // from the block pool: a first one-shot allocates nothing
   unsigned voice_ = 0;
