@@ -30,7 +30,10 @@ constexpr int kSceneFormat = 1;
 constexpr size_t kMaxSceneObjects = 100000;
 // The most bytes of prefab files one scene expands, each file counted at
 // every use (at every level): the use that would cross it is left out too.
-constexpr uint64_t kMaxPrefabBytes = uint64_t{16} << 20;
+// Parsed values take tens of times their text, so this keeps what a scene
+// can make of a few small files within about a hundred megabytes (the
+// largest chapter expands 0.2 MiB).
+constexpr uint64_t kMaxPrefabBytes = uint64_t{2} << 20;
 // Empty when `root` carries no "format" or this one; else what is wrong.
 std::string CheckSceneFormat(const Value& root);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/loader.h"
 #include "test_components.h"
 
 using namespace testing_eng;
@@ -140,10 +141,11 @@ TEST(Loader, FilesThatAreNotScenes) {
 }
 
 // Prefabs that use each other many times over: the expansion stops at the
-// scene's object limit (every object and prefab use at every level counts),
-// with one error naming the scene and the prefab whose use crossed it; what
-// came before it loads, it and what comes after are left out.
-TEST(Loader, APrefabBombStopsAtTheObjectLimit) {
+// scene's limits (every object and prefab use at every level counts, and
+// every prefab file's bytes at every use), with one error naming the scene
+// and the prefab whose use crossed them; what came before it loads, it and
+// what comes after are left out.
+TEST(Loader, APrefabBombStopsAtTheScenesLimits) {
   struct Case {
     const char* what;
     int levels;  // prefab files p0 .. p<levels-1>, each using the next `uses` times
@@ -153,10 +155,11 @@ TEST(Loader, APrefabBombStopsAtTheObjectLimit) {
     const char* crossed;
   };
   const Case cases[] = {
-      {"eight levels of eight uses", 8, 8, false, 0, "expands the scene past 100000 objects"},
-      {"six levels of sixteen uses", 6, 16, false, 0, "expands the scene past 100000 objects"},
-      {"a prefab using itself ten times", 1, 10, true, 0, "expands the scene past 100000 objects"},
-      {"ten uses of a prefab of 3 MiB", 2, 10, false, 3 << 20, "expands the scene past 16 MiB of prefab files"},
+      // Whichever limit such files meet first.
+      {"eight levels of eight uses", 8, 8, false, 0, "expands the scene past "},
+      {"six levels of sixteen uses", 6, 16, false, 0, "expands the scene past "},
+      {"a prefab using itself ten times", 1, 10, true, 0, "expands the scene past "},
+      {"ten uses of a prefab of 300 KiB", 2, 10, false, 300 << 10, "expands the scene past 2 MiB of prefab files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,4 +200,16 @@ TEST(Loader, APrefabBombStopsAtTheObjectLimit) {
     EXPECT_EQ(t.Obj("after"), nullptr);
     t.Frames(2);
   }
+}
+
+// The limit counts a scene's own objects too: the one past it is named, and
+// it and those after it are left out.
+TEST(Loader, ASceneOfMoreObjectsThanTheLimitLoadsTheFirstOnes) {
+  std::string objects;
+  for (size_t i = 0; i <= eng::kMaxSceneObjects; ++i) objects += (i ? ",{\"id\":\"o" : "{\"id\":\"o") + std::to_string(i) + "\"}";
+  TestEngine t;
+  EXPECT_EQ(t.LoadText("{\"objects\": [" + objects + "]}"), 1);
+  EXPECT_TRUE(t.TraceHas("object \\\"o100000\\\": the scene has more than 100000 objects"));
+  EXPECT_NE(t.Obj("o99999"), nullptr);
+  EXPECT_EQ(t.Obj("o100000"), nullptr);
 }
