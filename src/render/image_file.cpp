@@ -12,6 +12,15 @@ bool DecodeImage(std::string_view bytes, const ImageLimit& limit, DecodedImage& 
     why = bytes.empty() ? "an empty file" : "too large a file";
     return false;
   }
+  // PNG and JPEG only, by their signatures: the content has no other kind,
+  // and the library's readers of the rest (PNM, PSD, HDR, ...) are not ones
+  // to hand a stranger's bytes to.
+  const bool png = bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+  const bool jpeg = bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xff\xd8\xff", 3);
+  if (!png && !jpeg) {
+    why = "not a PNG or JPEG file";
+    return false;
+  }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, n = 0;

@@ -1,5 +1,4 @@
-// Image files (PNG, JPEG and the other kinds stb_image reads), decoded to
-// RGBA. Each use has a pixel limit that the file's header is checked against
+// Image files (PNG and JPEG, nothing else), decoded to RGBA. Each use has a pixel limit that the file's header is checked against
 // before anything is decoded, so a small file that claims a huge picture
 // costs no memory: the only image reader the game has.
 #pragma once

@@ -91,7 +91,12 @@ TEST(ImageFile, ThePixelLimitIsReadFromTheHeaderBeforeDecoding) {
        "8192 x 4096 pixels"},
       {"a JPEG claiming 60000 x 60000", JpegHeader(60000, 60000), render::kSceneTextureLimit, false,
        "60000 x 60000 pixels"},
-      {"not an image", "hello, this is text", render::kInterfaceImageLimit, false, "not an image"},
+      {"not an image", "hello, this is text", render::kInterfaceImageLimit, false, "not a PNG or JPEG file"},
+      // A 17-byte PPM that crashes the library's own PNM reader: only PNG and JPEG are read.
+      {"a PPM file", std::string("P62024#0G\r6\n66666", 17), render::kSceneTextureLimit, false,
+       "not a PNG or JPEG file"},
+      {"a BMP file", std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14), render::kInterfaceImageLimit, false,
+       "not a PNG or JPEG file"},
       {"empty", "", render::kInterfaceImageLimit, false, "empty"},
   };
   for (const Case& c : cases) {
