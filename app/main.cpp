@@ -1,7 +1,8 @@
 // horror: the game in a window; "horror sim ..." runs a scene headless,
-// "horror doc" writes the components doc, "horror fmt" lays out scene files;
+// "horror soak" plays chapters under random input, "horror doc" writes the components doc, "horror fmt" lays out scene files;
 // "horror --help" lists the options.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/rewrite_file.h"
 #include "app/scene_fmt.h"
 #include "app/sim.h"
+#include "app/soak.h"
 #include "app/window.h"
 #include "platform/content_dir.h"
 #include "platform/files.h"
@@ -32,6 +34,13 @@ int WriteComponentsDoc(const std::vector<std::string>& args) {
     return 2;
   }
   std::string path = args.empty() ? std::string(HORROR_CONTENT_DIR) + "/../docs/components.md" : args[0];
+  // The file goes into a folder that is there: a mistyped path must not leave new folders about.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    std::fprintf(stderr, "horror doc: cannot write %s: no folder %s\n", path.c_str(), folder.string().c_str());
+    return 2;
+  }
   std::string error;
   if (!eng::Files::WriteTextAtomic(path, eng::ComponentsDoc(eng::Registry::Get()), error)) {
     std::fprintf(stderr, "horror doc: %s\n", error.c_str());
@@ -90,6 +99,11 @@ int main(int argc, char** argv) {
   if (verb == "doc") return WriteComponentsDoc({args.begin() + 1, args.end()});
   if (verb == "fmt") return FormatFiles({args.begin() + 1, args.end()});
   if (verb == "check") return eng::RunCheck({args.begin() + 1, args.end()});
+  if (verb == "soak") {
+    std::string contentDir;
+    if (!ResolveContent(contentDir, argv[0])) return 2;
+    return app::RunSoak({args.begin() + 1, args.end()}, contentDir);
+  }
 
   app::Options opt;
   std::string error;

@@ -89,7 +89,7 @@ const std::vector<Option> kOptions = {
        e = "--dt must be from 0.001 to 1 second";
        return false;
      }},
-    {"--quiet", nullptr, kSim, "keep the developer log off standard error",
+    {"--quiet", nullptr, kSim, "keep the developer log off standard error (errors still show)",
      [](Options& o, const std::string&, std::string&) { return o.sim.quiet = true; }},
 };
 
@@ -152,7 +152,7 @@ std::string HelpText() {
   std::string out =
       "usage: horror [OPTION]...              the game in a window\n"
       "       horror sim SCENE [OPTION]...    a scene run headless (docs/sim.md); SCENE as for --scene\n"
-      "       horror doc [FILE]               write the components doc (default: docs/components.md)\n"
+      "       horror doc [FILE]               write the components doc (default: docs/components.md; FILE's folder must exist)\n"
       "       horror fmt [--plain] FILE...    rewrite scene files in the one layout (docs/scene-format.md);\n"
       "                                       --plain prints them as JSON without comments instead\n"
       "       horror check [SCENE...] [--content DIR]\n"

@@ -15,6 +15,7 @@ struct Item {
   std::vector<std::string> comments;  // the comments before it, as written
   std::string key;                    // the key as written, quotes and all; empty in lists
   std::unique_ptr<Node> value;
+  std::string trailing;               // a comment after the value on its line, which stays there
 };
 struct Node {
   enum Kind { Scalar, Object, List } kind = Scalar;
@@ -75,6 +76,17 @@ class Parser {
       }
     }
   }
+  // A "//" comment on the rest of the current line (after spaces), into `out`; nothing moves otherwise.
+  void SameLineComment(std::string& out) {
+    size_t k = i_;
+    while (k < t_.size() && (t_[k] == ' ' || t_[k] == '\t')) ++k;
+    if (t_.compare(k, 2, "//") != 0) return;
+    size_t end = t_.find('\n', k);
+    if (end == std::string::npos) end = t_.size();
+    out = t_.substr(k, end - k);
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+    i_ = end;
+  }
   bool String(std::string& out) {
     size_t start = i_++;
     while (i_ < t_.size() && t_[i_] != '"') {
@@ -126,14 +138,19 @@ class Parser {
       }
       item.value = std::make_unique<Node>();
       if (!Value(*item.value, depth + 1)) return false;
-      n.items.push_back(std::move(item));
-      // A comment after a value moves to the line before the next one.
+      // A comment after the value on its line (before or after the comma) stays at its end;
+      // one on a later line belongs to what follows.
+      SameLineComment(item.trailing);
       Comments(pending);
+      bool comma = false;
       if (i_ < t_.size() && t_[i_] == ',') {
         ++i_;
+        comma = true;
+        if (item.trailing.empty() && pending.empty()) SameLineComment(item.trailing);
         Comments(pending);
-        continue;
       }
+      n.items.push_back(std::move(item));
+      if (comma) continue;
       if (i_ < t_.size() && t_[i_] == close) {
         ++i_;
         n.closing = std::move(pending);
@@ -174,7 +191,9 @@ class Writer {
       out_ += std::string(indent + 2, ' ');
       if (object) out_ += item.key + ": ";
       Write(*item.value, indent + 2);
-      out_ += k + 1 < n.items.size() ? ",\n" : "\n";
+      if (k + 1 < n.items.size()) out_ += ",";
+      if (comments_ && !item.trailing.empty()) out_ += " " + item.trailing;
+      out_ += "\n";
     }
     Lines(n.closing, indent + 2);
     out_ += std::string(indent, ' ') + (object ? "}" : "]");
@@ -187,7 +206,8 @@ class Writer {
     if (n.kind == Node::Object) return false;
     if (comments_ && !n.closing.empty()) return false;
     for (const Item& item : n.items)
-      if (item.value->kind != Node::Scalar || (comments_ && !item.comments.empty())) return false;
+      if (item.value->kind != Node::Scalar || (comments_ && (!item.comments.empty() || !item.trailing.empty())))
+        return false;
     return true;
   }
   std::string& out_;

@@ -1,7 +1,8 @@
 // The one layout of scene and prefab files (docs/scene-format.md), which
 // `horror fmt` writes: "format" first, one property or list element per
 // line indented by two spaces, lists of plain values on one line, comments
-// kept on lines of their own before what follows them.
+// kept on lines of their own before what follows them, and a comment at the
+// end of a value's line kept at the end of that value's line.
 #pragma once
 
 #include <string>

@@ -88,6 +88,15 @@ int RunSimulator(const SimOptions& opt) {
     eo.screenHeight = static_cast<float>(scr->AsArray()[1].AsFloat());
   }
   Engine engine(eo);
+  // --quiet keeps the developer log off stderr, not the errors: each configuration error (why
+  // the run exits 2) still gets its line.
+  int errorsShown = 0;
+  if (opt.quiet)
+    engine.log().SetProblemSink([&engine, &errorsShown](const std::string& line) {
+      if (engine.log().configErrors() <= errorsShown) return;  // a content problem: the log's
+      errorsShown = engine.log().configErrors();
+      Fail(line);
+    });
   if (!opt.tracePath.empty()) {
     std::string err;
     if (!engine.trace().Open(opt.tracePath, err)) {

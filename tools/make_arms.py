@@ -253,8 +253,8 @@ def torch_points(torch):
 
 
 def credit_row(props, n):
-    return (f"| {NAME} | {props['name#' + n]} (forearms and hands) | {CATALOGUE} (package sweethome3d-furniture) | "
-            f"{props.get('creator#' + n, '?')} | {mm.LICENCES[CATALOGUE]} |")
+    return mm.title_row(NAME, f"{props['name#' + n]} (forearms and hands)", CATALOGUE,
+                        props.get("creator#" + n, "?"), mm.LICENCES[CATALOGUE])
 
 
 def update_credits(row):

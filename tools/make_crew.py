@@ -21,6 +21,7 @@ library's ghost away; the lighter burns the book. Leaving by the front door is t
 Layers: 0 walls, 2 the threats' volumes and trigger regions, 8 interactables, 9 the player,
 10 floors, 12 door sides, 13 what the entity works (doors' frames, lamps), 14 its spawn points.
 """
+import math
 import os
 
 import scene_kit
@@ -94,23 +95,29 @@ def collider(id, x0, x1, y0, y1, z0, z1, layer=10):
 # The objective, line by line, and what moves it on (reach(n) in the events below): what to look for, never the answer.
 OBJECTIVE = [
     tr("Find out what happened to the crew: look for their notes in their base, the first door on your left, "
-       "under the orange sign.",
+       "under the CREW BASE sign.",
        "Descubra o que houve com a equipe: procure as notas deles na base, a primeira porta à sua esquerda, "
-       "sob a placa laranja.",
+       "sob a placa BASE DA EQUIPE.",
        "Descubre qué le pasó al equipo: busca sus notas en su base, la primera puerta a tu izquierda, "
-       "bajo el letrero naranja."),
-    tr("Read the house's papers in the archive, across the hall.",            # the first note read
-       "Leia os papéis da casa no arquivo, do outro lado do corredor.",
-       "Lee los papeles de la casa en el archivo, al otro lado del pasillo."),
-    tr("Light the chapel's candles the way the papers tell.",                  # the archive's papers read
-       "Acenda as velas da capela do jeito que os papéis dizem.",
-       "Enciende las velas de la capilla como dicen los papeles."),
+       "bajo el letrero BASE DEL EQUIPO."),
+    tr("Read the house's papers in the archive, the door across the hall from the base.",   # the first note read
+       "Leia os papéis da casa no arquivo, a porta do outro lado do corredor, em frente à base.",
+       "Lee los papeles de la casa en el archivo, la puerta al otro lado del pasillo, frente a la base."),
+    tr("Light the chapel's candles the way the papers tell: the chapel is the third door on the base's side, "
+       "before the stairs.",                                                     # the archive's papers read
+       "Acenda as velas da capela do jeito que os papéis dizem: a capela é a terceira porta do lado da base, "
+       "antes da escada.",
+       "Enciende las velas de la capilla como dicen los papeles: la capilla es la tercera puerta del lado de la "
+       "base, antes de la escalera."),
     tr("The candles hold: the box on the chapel's altar opened. Take what is in it.",   # the candles right
        "As velas se firmaram: a caixa no altar da capela se abriu. Pegue o que há nela.",
        "Las velas se sostienen: la caja del altar de la capilla se abrió. Toma lo que hay dentro."),
-    tr("Find the lion's second key: the study upstairs is locked by a code. The crew's recordings may know it.",
-       "Ache a segunda chave do leão: o escritório lá em cima tem um código. As gravações da equipe podem sabê-lo.",
-       "Encuentra la segunda llave del león: el estudio de arriba tiene un código. Las grabaciones del equipo pueden saberlo."),
+    tr("Find the lion's second key: the study upstairs is locked by a code. Davi's recorder, in the bedroom "
+       "upstairs, may know it.",
+       "Ache a segunda chave do leão: o escritório lá em cima tem um código. O gravador do Davi, no quarto lá "
+       "em cima, pode sabê-lo.",
+       "Encuentra la segunda llave del león: el estudio de arriba tiene un código. La grabadora de Davi, en el "
+       "dormitorio de arriba, puede saberlo."),
     tr("Put the tiles on the study's wall in order.",                         # the study's door opened
        "Ponha em ordem as peças na parede do escritório.",
        "Ordena las piezas de la pared del estudio."),
@@ -217,13 +224,32 @@ for n, (id, x, z_y, z, yaw) in enumerate([(d[0], d[1], d[2], d[3], d[4]) for d i
         comps.insert(0, dict({"type": "Door"}, **LOCKED[id], onOpen=[reach(STEP[id])]))
     o(id, prefab="prefabs/door.json", layer=ENTITY_LAYER, position=[x, z_y, z], rotation=[0, yaw, 0], components=comps)
 
-comment("Hiding places: the crew's kit chest inside every room, against the corridor's wall beside its door. "
-        "The EMF meter's rule: when it shrieks, get into one and stay until it stops.")
+# The hiding chests' one look, the same in every room and like nothing else in the house: black all over, its
+# lid too, with two bands of the crew's yellow tape round the front and over the lid ("the black chest with
+# the yellow bands" of the notes and the captions).
+KIT_BLACK = [0.05, 0.05, 0.055]
+KIT_YELLOW = [0.95, 0.78, 0.1]
+KIT_BAND_GLOW = [0.3, 0.24, 0.03]
+
+
+def kit_bands(chest):
+    lid = chest + "/lid"
+    box(chest + "_lid_cover", [0, 0.045, -0.4], [1.46, 0.09, 0.86], KIT_BLACK, parent=lid, solid=False, static=False)
+    for k, bx in enumerate((-0.4, 0.4)):
+        box("%s_lid_band%d" % (chest, k), [bx, 0.046, -0.4], [0.13, 0.095, 0.87], KIT_YELLOW, parent=lid, solid=False,
+            static=False, emission=KIT_BAND_GLOW)
+        box("%s_band%d" % (chest, k), [bx, 0.4, -0.41], [0.13, 0.78, 0.02], KIT_YELLOW, parent=chest, solid=False,
+            emission=KIT_BAND_GLOW)
+
+
+comment("Hiding places: the crew's kit chest (black, yellow bands) inside every room, against the corridor's wall "
+        "beside its door. The EMF meter's rule: when it shrieks, get into one and stay until it stops.")
 for fl, y in (("g", 0), ("u", UP)):
     for n, x in enumerate(DOOR_XS):
         for room, z, yaw in (("%s%d" % (fl, n + 1), 1.95, 180), ("%s%d" % (fl, n + 4), -1.95, 0)):
             # The chest's front (local -Z) faces into the room; the player gets out on that side.
             o("chest_" + room, prefab="prefabs/chest.json", position=[x + 2.6, y, z], rotation=[0, yaw, 0])
+            kit_bands("chest_" + room)
 
 comment("The front door: a keypad the crew set; beyond it the porch and the way out (the other ending).")
 o("door_front", prefab="prefabs/door.json", position=[-12, 0, 0], rotation=[0, 90, 0], components=[
@@ -279,6 +305,14 @@ for id, pos, inten, colour in LAMPS:
         {"type": "AudioSource", "clip": "sounds/lamp_click.wav", "spatialBlend": 1, "maxDistance": 6},
         {"type": "OnOffLightScript", "_Light": "@%s:Light" % id, "On": True}])
 
+comment("The stairwell's top: a lamp over the landing and one over the walkway's mouth, and an arrow on the "
+        "landing's east wall, so a player at the top of the stairs sees the way on to the upper corridor.")
+for id, pos in (("stair_top_lamp", [17.2, UP + 2.6, 0.2]), ("walkway_lamp", [12.6, UP + 2.6, 1.5])):
+    o(id, position=pos, components=[{"type": "Light", "lightType": "Point", "color": [1.0, 0.8, 0.5], "intensity": 1.0,
+                                     "range": 6}])
+    mesh(id + "_glass", "sphere", [0, 0, 0], [0.16, 0.16, 0.16], [1.0, 0.85, 0.6], parent=id, emission=[0.9, 0.75, 0.5])
+scene_kit.sign("sign_stair_top", "<", [17.89, UP + 1.7, -1.4], 90, height=0.35, color=(1.0, 0.8, 0.35), glow=1.3)
+
 comment("Landmarks the entity leaves alone: the chapel's red lamp by its door, the archive's green desk lamp, "
         "the library's glow upstairs, the lantern by the front door.")
 for id, pos, colour, inten, rng in [("chapel_lamp", [8.9, 2.3, 1.38], [1.0, 0.15, 0.08], 0.9, 4.5),
@@ -290,19 +324,71 @@ for id, pos, colour, inten, rng in [("chapel_lamp", [8.9, 2.3, 1.38], [1.0, 0.15
     o(id, position=pos, components=[{"type": "Light", "lightType": "Point", "color": colour, "intensity": inten, "range": rng}])
     mesh(id + "_glass", "sphere", [0, 0, 0], [0.14, 0.18, 0.14], colour, parent=id, emission=[c * 0.9 for c in colour])
 
-comment("Each room's sign: a plate standing out from the corridor's wall beside its door, in the room's colour, faintly "
-        "lit so the way reads down the corridor (the chapel's red, the archive's green, the library's blue).")
+comment("Each room's sign: a plate standing out from the corridor's wall beside its door, its name in the room's "
+        "colour in the three languages (one line where they agree), on both faces, so it reads from either way "
+        "down the corridor (the chapel's red, the archive's green, the library's blue).")
 SIGNS = {"g1": [0.95, 0.75, 0.35], "g2": [0.8, 0.88, 1.0], "g3": [1.0, 0.15, 0.08], "g4": [0.35, 1.0, 0.45],
          "g5": [0.95, 0.8, 0.3], "g6": [1.0, 0.5, 0.15], "u1": [0.35, 0.55, 1.0], "u2": [0.75, 0.4, 1.0],
-         "u3": [0.9, 0.7, 0.6], "u4": [0.6, 0.95, 0.95], "u5": [0.9, 0.55, 0.7], "u6": [0.5, 0.1, 0.08]}
+         "u3": [0.9, 0.7, 0.6], "u4": [0.6, 0.95, 0.95], "u5": [0.9, 0.55, 0.7], "u6": [0.7, 0.2, 0.15]}
+ROOM_NAMES = {"g1": tr("CREW BASE", "BASE DA EQUIPE", "BASE DEL EQUIPO"), "g2": tr("KITCHEN", "COZINHA", "COCINA"),
+              "g3": tr("CHAPEL", "CAPELA", "CAPILLA"), "g4": tr("ARCHIVE", "ARQUIVO", "ARCHIVO"),
+              "g5": tr("LION HALL", "SALÃO DO LEÃO", "SALÓN DEL LEÓN"), "g6": tr("BOILER ROOM", "CALDEIRA", "CALDERA"),
+              "u1": tr("LIBRARY", "BIBLIOTECA", "BIBLIOTECA"), "u2": tr("STUDY", "ESCRITÓRIO", "ESTUDIO"),
+              "u3": tr("BEDROOM", "QUARTO", "DORMITORIO"), "u4": tr("BATHROOM", "BANHEIRO", "BAÑO"),
+              "u5": tr("NURSERY", "QUARTO DO BEBÊ", "CUARTO DEL BEBÉ"),
+              "u6": tr("DARKROOM", "QUARTO ESCURO", "CUARTO OSCURO")}
+SIGN_LETTER = 0.075   # the letters' height
+SIGN_OUT = 1.0        # how far the plate stands out from the wall
+SIGN_TALL = 0.42
+
+
+def name_lines(names):
+    lines = []
+    for line in names:
+        if line not in lines:
+            lines.append(line)
+    return lines
+
+
+def room_sign(room, x, y, z):
+    """The flag sign of `room` beside its door at (x, y, z) on the corridor's wall (z +-1.5): a dark plate
+    across the corridor's length, a strip of the room's colour along its top, the name on both faces."""
+    colour = SIGNS[room]
+    side = 1 if z > 0 else -1
+    centre_z = z - side * (SIGN_OUT / 2 + 0.1)
+    o("sign_" + room, position=[x, y, round(centre_z, 3)])
+    box("sign_%s_plate" % room, [0, 0, 0], [0.03, SIGN_TALL, SIGN_OUT], [0.03, 0.03, 0.03], parent="sign_" + room,
+        solid=False)
+    # The room's colour, as before: the strip that tells the rooms apart from afar.
+    mesh("sign_%s_strip" % room, "box", [0, SIGN_TALL / 2 + 0.03, 0], [0.05, 0.06, SIGN_OUT], colour, parent="sign_" + room,
+         emission=[round(c * 0.7, 3) for c in colour])
+    lines = name_lines(ROOM_NAMES[room])
+    u = SIGN_LETTER / 6.0
+    gap = SIGN_LETTER * 1.6
+    k = 0
+    for face in (1, -1):   # +1: the face toward +x, read by a player looking west; -1 the other
+        for li, line in enumerate(lines):
+            ly = (len(lines) - 1) / 2 * gap - li * gap - SIGN_LETTER / 2
+            width = (len(line) * 5 - 1) * u
+            assert width < SIGN_OUT - 0.06, line
+            for ci, ch in enumerate(line):
+                # Along the plate from the reader's left: looking west (face +1) his right is north (+z).
+                a0 = -width / 2 + ci * 5 * u
+                for (ax, ay, bx, by) in scene_kit.GLYPHS[ch]:
+                    dx, dy = (bx - ax) * u, (by - ay) * u
+                    length = (dx * dx + dy * dy) ** 0.5 + 0.7 * u
+                    angle = math.degrees(math.atan2(dy, dx))
+                    along = a0 + (ax + bx) / 2 * u
+                    k += 1
+                    box("sign_%s_s%d" % (room, k), [face * 0.018, round(ly + (ay + by) / 2 * u, 4), round(face * along, 4)],
+                        [0.006, round(0.7 * u, 4), round(length, 4)], list(colour), rot=[round(-face * angle, 2), 0, 0],
+                        parent="sign_" + room, solid=False, emission=[round(c * 0.8, 3) for c in colour])
+
+
 for fl, y in (("g", 0), ("u", UP)):
     for n, x in enumerate(DOOR_XS):
         for room, z in (("%s%d" % (fl, n + 1), 1.5), ("%s%d" % (fl, n + 4), -1.5)):
-            side = 1 if z > 0 else -1
-            # The base's sign, the first place the player is sent, glows brighter than the rest.
-            glow = 0.9 if room == "g1" else 0.55
-            mesh("sign_" + room, "box", [x + 0.95, y + 2.35, z - side * 0.32], [0.04, 0.32, 0.5], SIGNS[room],
-                 emission=[round(c * glow, 3) for c in SIGNS[room]])
+            room_sign(room, x + 0.95, y + 2.45, z)
 
 # ---------------------------------------------------------------------------------------------
 comment("The crew's traces: cases, a camera on its tripod, lamps, sleeping bags; their notes and recordings.")
@@ -311,7 +397,8 @@ WOOD = [0.33, 0.24, 0.16]
 dressed("base_table", "trestle_table", [-8, 0.38, 6.9], [1.6, 0.76, 0.66], WOOD)
 prop("base_lamp", "camping_lamp", [-7.4, 0.76 + 0.185, 6.9], emission=[0.3, 0.22, 0.1])
 prop("base_torch", "flashlight", [-8.5, 0.78, 6.8], rot=[0, 30, 0])
-dressed("base_case1", "trunk", [-11, 0.17, 4], [1.0, 0.34, 0.51], [0.1, 0.1, 0.1], rot=[0, 80, 0])
+# A flat wooden case, not a black trunk: only the hiding chests are black.
+dressed("base_case1", "crate", [-11, 0.17, 4], [1.0, 0.34, 0.51], WOOD, rot=[0, 80, 0])
 dressed("base_case2", "crate", [-10.8, 0.3, 6.9], [0.6, 0.59, 0.59], WOOD)
 dressed("base_chair", "chair", [-8.3, 0.44, 6.2], [0.42, 0.88, 0.47], WOOD, rot=[0, 170, 0])
 mesh("tripod", "cylinder", [-6, 0.7, 4.6], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
@@ -343,7 +430,7 @@ prop("wardrobe_u3", "wardrobe", [5, UP + 1.0, 7.5])
 prop("bath_radiator", "radiator", [-11.7, UP + 0.365, -5], rot=[0, 90, 0])
 dressed("nursery_bed", "hospital_bed", [0, UP + 0.45, -6], [1.0, 0.9, 2.1], [0.3, 0.3, 0.3])
 prop("nursery_chair", "wheelchair", [2.8, UP + 0.455, -5.2], rot=[0, 40, 0])
-dressed("dark_chest", "chest", [8, UP + 0.41, -7.4], [1.44, 0.82, 0.54], WOOD)
+dressed("dark_crate", "crate", [8, UP + 0.41, -7.4], [1.44, 0.82, 0.54], WOOD)
 mesh("dark_tripod", "cylinder", [6, UP + 0.7, -4], [0.04, 0.7, 0.04], [0.1, 0.1, 0.1])
 prop("dark_lantern", "lantern", [10.8, UP + 0.4, -6.2])
 box("stain_u6", [8, UP + 0.004, -5], [2.0, 0.005, 1.4], [0.2, 0.01, 0.01], rot=[0, 20, 0], solid=False)
@@ -353,25 +440,25 @@ NOTES = [
     ("note_day1", [-8.3, 0.77, 7.0], tr("Day one, 18:40", "Dia um, 18:40", "Día uno, 18:40"),
      tr("Crew in: Marta (camera), Davi (sound), Inés (lead), me. Base in the front room.\n"
         "The owner says the doors move at night and the lamps go out by themselves, and that it all began with a "
-        "book kept somewhere in this house. The house's papers are in the archive across the hall; the chapel at "
-        "the end keeps candles that were lit every night. Inés set our own keypad on the front door and keeps the "
+        "book kept somewhere in this house. The house's papers are in the archive across the hall; the chapel, "
+        "the third door on our side before the stairs, keeps candles that were lit every night. Inés set our own keypad on the front door and keeps the "
         "code: nobody leaves before dawn.\n"
-        "Inés's rule for the EMF meter: when it shrieks, get into the kit chest in the nearest room (one by every "
-        "door) and stay in, still, until it goes quiet. It finds whoever it can see.",
+        "Inés's rule for the EMF meter: when it shrieks, get into the black kit chest with the yellow bands in the "
+        "nearest room (one inside every door) and stay in, still, until it goes quiet. It finds whoever it can see.",
         "Equipe dentro: Marta (câmera), Davi (som), Inés (chefe), eu. Base na sala da frente.\n"
         "O dono diz que as portas se mexem à noite e as luzes apagam sozinhas, e que tudo começou com um livro "
         "guardado em algum lugar desta casa. Os papéis da casa estão no arquivo, do outro lado do corredor; a "
-        "capela do fundo guarda velas que eram acesas todas as noites. A Inés pôs nosso próprio teclado na porta "
+        "capela, a terceira porta do nosso lado antes da escada, guarda velas que eram acesas todas as noites. A Inés pôs nosso próprio teclado na porta "
         "da frente e guarda o código: ninguém sai antes do amanhecer.\n"
-        "A regra da Inés para o medidor EMF: quando ele guinchar, entre no baú de equipamento da sala mais próxima "
-        "(há um junto a cada porta) e fique lá, quieto, até ele silenciar. Ele acha quem consegue ver.",
+        "A regra da Inés para o medidor EMF: quando ele guinchar, entre no baú preto de equipamento, com as faixas "
+        "amarelas, da sala mais próxima (há um junto a cada porta) e fique lá, quieto, até ele silenciar. Ele acha quem consegue ver.",
         "Equipo dentro: Marta (cámara), Davi (sonido), Inés (jefa), yo. Base en la sala delantera.\n"
         "El dueño dice que las puertas se mueven de noche y las luces se apagan solas, y que todo empezó con un "
         "libro guardado en algún lugar de esta casa. Los papeles de la casa están en el archivo, al otro lado del "
-        "pasillo; la capilla del fondo guarda velas que se encendían cada noche. Inés puso nuestro propio teclado "
+        "pasillo; la capilla, la tercera puerta de nuestro lado antes de la escalera, guarda velas que se encendían cada noche. Inés puso nuestro propio teclado "
         "en la puerta principal y guarda el código: nadie sale antes del amanecer.\n"
-        "La regla de Inés para el medidor EMF: cuando chille, métete en el baúl de equipo de la sala más cercana "
-        "(hay uno junto a cada puerta) y quédate dentro, quieto, hasta que se calle. Encuentra a quien puede ver.")),
+        "La regla de Inés para el medidor EMF: cuando chille, métete en el baúl negro de equipo, con las franjas "
+        "amarillas, de la sala más cercana (hay uno junto a cada puerta) y quédate dentro, quieto, hasta que se calle. Encuentra a quien puede ver.")),
     ("note_kitchen", [1.9, 0.73, 4.4], tr("Marta, on the kitchen table", "Marta, na mesa da cozinha", "Marta, en la mesa de la cocina"),
      tr("Davi laughed, but I put the salt from the pantry shelf by the door. My grandmother swore by it.\n"
         "Whatever flies in the library upstairs, it would not cross the salt.",
@@ -392,13 +479,13 @@ NOTES = [
     ("note_rec1", [7.2, UP + 0.13, 6.0], tr("Recorder, track 3 (Davi)", "Gravador, faixa 3 (Davi)", "Grabadora, pista 3 (Davi)"),
      tr("[static] ...Inés locked the study with its keypad, two-nine-zero-six, and won't say what's on the desk. "
         "Something whispered my name at the door. The EMF meter shrieked, then the lights went, one by one. "
-        "Inés yelled to get in a chest. I ran instead. [footsteps]",
+        "Inés yelled to get in a black chest. I ran instead. [footsteps]",
         "[chiado] ...A Inés trancou o escritório com o teclado, dois-nove-zero-seis, e não diz o que há na mesa. "
         "Algo sussurrou meu nome na porta. O medidor EMF guinchou, depois as luzes foram apagando uma a uma. "
-        "A Inés gritou para entrar num baú. Eu corri. [passos]",
+        "A Inés gritou para entrar num baú preto. Eu corri. [passos]",
         "[estática] ...Inés cerró el estudio con su teclado, dos-nueve-cero-seis, y no dice qué hay en la mesa. "
         "Algo susurró mi nombre en la puerta. El medidor EMF chilló, luego las luces se apagaron una a una. "
-        "Inés gritó que nos metiéramos en un baúl. Yo corrí. [pasos]")),
+        "Inés gritó que nos metiéramos en un baúl negro. Yo corrí. [pasos]")),
     ("note_bath", [-9, UP + 0.9, -7.85], tr("Scratched on the mirror", "Riscado no espelho", "Rayado en el espejo"),
      tr("IT WAS NEVER THE HOUSE. IT IS THE BOOK.", "NUNCA FOI A CASA. É O LIVRO.", "NUNCA FUE LA CASA. ES EL LIBRO.")),
     ("note_rec2", [6.2, UP + 0.12, -4.2], tr("Recorder, last track (Inés)", "Gravador, última faixa (Inés)",
@@ -705,9 +792,9 @@ ENTITY_CAPTIONS = [
     # The whisper's sound has its own caption ("Whispers", without a side: it plays on the player); the same
     # words here put the side on that line rather than adding a second one.
     ("whisper", tr("Whispers", "Sussurros", "Susurros")),
-    ("warning", tr("The EMF meter shrieks: hide in the black chest by a room's door!",
-                   "O medidor EMF guincha: esconda-se no baú preto junto à porta de um cômodo!",
-                   "El medidor EMF chilla: ¡escóndete en el baúl negro junto a la puerta de una sala!")),
+    ("warning", tr("The EMF meter shrieks: hide in the black chest with yellow bands by a room's door!",
+                   "O medidor EMF guincha: esconda-se no baú preto de faixas amarelas junto à porta de um cômodo!",
+                   "El medidor EMF chilla: ¡escóndete en el baúl negro de franjas amarillas junto a la puerta de una sala!")),
     ("appear", tr("It appears", "Ele aparece", "Aparece")),
     ("hunt", tr("It is hunting you", "Ele está te caçando", "Te está cazando"))]
 o("entity", layer=2, components=[
@@ -772,24 +859,24 @@ for i, (pos, size) in enumerate([([2, 1, 0], [1, 2, 3]), ([-2, UP + 1, 0], [1, 2
 # ---------------------------------------------------------------------------------------------
 interface(tr("Find what happened to the crew.\nLeft stick walks, drag the right side to look.\n"
              "Read their notes. The EMF meter (top right) fills as the house stirs; when it shrieks and flashes "
-             "HIDE, get into the chest in the nearest room (one by every door) and stay until it stops.",
+             "HIDE, get into the black chest with yellow bands in the nearest room and stay until it stops.",
              "Descubra o que houve com a equipe.\nO controle esquerdo anda, arraste o lado direito para olhar.\n"
              "Leia as notas deles. O medidor EMF (no alto, à direita) enche quando a casa se agita; quando guinchar e "
-             "piscar ESCONDA-SE, entre no baú da sala mais próxima (há um junto a cada porta) e fique até parar.",
+             "piscar ESCONDA-SE, entre no baú preto de faixas amarelas da sala mais próxima e fique até parar.",
              "Descubre qué le pasó al equipo.\nEl control izquierdo camina, arrastra el lado derecho para mirar.\n"
              "Lee sus notas. El medidor EMF (arriba a la derecha) se llena cuando la casa se agita; cuando chille y "
-             "parpadee ESCÓNDETE, métete en el baúl de la sala más cercana (hay uno junto a cada puerta) hasta que pare."),
+             "parpadee ESCÓNDETE, métete en el baúl negro de franjas amarillas de la sala más cercana hasta que pare."),
           tr("The book is ash.\nThe house is quiet at last.", "O livro virou cinza.\nA casa enfim está quieta.",
              "El libro es ceniza.\nLa casa por fin está en silencio."),
           tr("Find out what happened to the crew.\n"
              "Left stick: walk. Drag right: look.\nUse: doors, notes, keypads, chests. If the EMF meter (top right) "
-             "flashes HIDE, get into the black chest by the nearest room's door.",
+             "flashes HIDE, get into the black chest with yellow bands in the nearest room.",
              "Descubra o que houve com a equipe.\n"
              "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, notas, teclados, baús. Se o medidor EMF "
-             "(no alto, à direita) piscar ESCONDA-SE, entre no baú preto junto à porta da sala mais próxima.",
+             "(no alto, à direita) piscar ESCONDA-SE, entre no baú preto de faixas amarelas da sala mais próxima.",
              "Descubre qué le pasó al equipo.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, notas, teclados, baúles. Si el "
-             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl negro junto a la puerta de la sala más cercana."),
+             "medidor EMF (arriba a la derecha) parpadea ESCÓNDETE, métete en el baúl negro de franjas amarillas de la sala más cercana."),
           "ShownGoal_CrewFirstDay", objective=OBJECTIVE)
 # The EMF meter on the screen, top right under the pause and help buttons: "EMF" and a bar filled to the entity's
 # activity (green to amber, never red while nothing comes), full and red with "HIDE" blinking on it from its warning
@@ -821,9 +908,9 @@ game_controller("The game controller: a chapter of the third kind (level3); a ga
                 "which says what killed the player, then the menu.",
                 [tr("It knows every door in this house.", "Ele conhece todas as portas desta casa.",
                     "Conoce todas las puertas de esta casa."),
-                 tr("When the EMF meter shrieks, get into a room's chest and stay until it goes quiet.",
-                    "Quando o medidor EMF guinchar, entre no baú de uma sala e fique até ele silenciar.",
-                    "Cuando el medidor EMF chille, métete en el baúl de una sala hasta que se calle."),
+                 tr("When the EMF meter shrieks, get into a room's black chest and stay until it goes quiet.",
+                    "Quando o medidor EMF guinchar, entre no baú preto de uma sala e fique até ele silenciar.",
+                    "Cuando el medidor EMF chille, métete en el baúl negro de una sala hasta que se calle."),
                  tr("Salt for what flies. Fire for what was written.", "Sal para o que voa. Fogo para o que foi escrito.",
                     "Sal para lo que vuela. Fuego para lo que se escribió."),
                  tr("Four went in. Nobody came out.", "Quatro entraram. Ninguém saiu.", "Entraron cuatro. No salió nadie.")],

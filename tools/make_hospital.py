@@ -295,7 +295,7 @@ def west_rooms():
     dressed("files_n4b", "filing_cabinet", [-15.6, 0.7, 7.2], [0.6, 1.4, 0.6], [0.38, 0.4, 0.4], rot=[0, -90, 0])
     o("chest_n4", prefab="prefabs/chest.json", position=[-24, 0, 8.5])
     note("note_code", [-21.3, 0.81, 6.4], -10, step=STEP["keypad"], title=
-         tr("Records, for the night staff", "Arquivo, para o plantão noturno", "Archivo, para el turno de noche"),
+         tr("Records, for the night staff", "Registros, para o plantão noturno", "Registros, para el turno de noche"),
          text=tr("The archive is on a keypad now. The code is the ward's old number: %s.\n"
             "The morgue key is in there. Nobody goes to the morgue until the power is cut." % WEST_CODE,
             "O arquivo agora tem um teclado. O código é o número antigo da ala: %s.\n"
@@ -851,7 +851,7 @@ o("padlock_seen", layer=2, position=[12.8, 1, 0], components=[
     {"type": "TriggerEvents", "interactEvent": [reach(STEP["padlock"])]}])
 
 comment("A note on the office desk.")
-note("note", [1.3, 0.81, 6.4], 15, step=STEP["store"], title=("Night shift, ward C", "Plantão noturno, ala C", "Turno de noche, sala C"),
+note("note", [1.3, 0.81, 6.4], 15, step=STEP["store"], title=("Office, night shift", "Escritório, plantão noturno", "Oficina, turno de noche"),
      text=("The patient from room 3 is walking again. We locked the east doors and chained the exit;\n"
       "the padlock key is in ward 2, and ward 2 is locked. The ward key is in the store room cabinet (room 4).\n"
       "If you hear it, hide. Under a bed, in a chest. Do not run.",

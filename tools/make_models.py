@@ -509,38 +509,203 @@ def build_texture(wanted, name, jar, jar_props):
     }
 
 
-# Pictures the game makes of itself (not built here): game name, what, how, creator, licence.
+# Pictures the game makes of itself (not built here): game name, (what in English, Portuguese,
+# Spanish), source, creator, licence (each in the three languages).
 PICTURES = [
-    ("menu_background", "The hospital's corridor, behind the boot scene and the menu",
-     "rendered by the game (tools/make_menu_picture.py, ui/menu_background.jpg)", "the game's developers",
-     "as the models and textures it shows"),
+    ("menu_background",
+     ("The hospital's corridor", "O corredor do hospital", "El pasillo del hospital"),
+     "The Ward", ("the game's developers", "os desenvolvedores do jogo", "los desarrolladores del juego"),
+     ("that of the models and textures it shows", "a dos modelos e texturas que mostra",
+      "la de los modelos y texturas que muestra")),
+]
+
+# The credits screen shows each work in the player's language (tools and the game's own names are
+# not shown): Portuguese and Spanish titles by game name.
+TITLES = {
+    "hospital_bed": ("Cama de hospital", "Cama de hospital"),
+    "iron_bed": ("Cama de ferro", "Cama de hierro"),
+    "wheelchair": ("Cadeira de rodas", "Silla de ruedas"),
+    "chest": ("Baú", "Cofre"),
+    "trunk": ("Arca", "Baúl"),
+    "camping_lamp": ("Lampião de camping", "Farol de camping"),
+    "radiator": ("Radiador", "Radiador"),
+    "wardrobe": ("Guarda-roupa", "Armario"),
+    "locker": ("Armário trancado", "Taquilla cerrada"),
+    "door": ("Porta", "Puerta"),
+    "double_door": ("Porta dupla", "Puerta doble"),
+    "drawers": ("Gaveteiro", "Cajonera"),
+    "filing_cabinet": ("Arquivo", "Archivador"),
+    "desk": ("Escrivaninha", "Escritorio"),
+    "office_chair": ("Cadeira de escritório", "Silla de oficina"),
+    "chair": ("Cadeira", "Silla"),
+    "fluorescent": ("Lâmpada fluorescente", "Tubo fluorescente"),
+    "hanging_light": ("Luminária pendente", "Lámpara colgante"),
+    "flashlight": ("Lanterna", "Linterna"),
+    "crate": ("Caixote", "Caja de madera"),
+    "barrel": ("Barril", "Barril"),
+    "fence": ("Cerca", "Valla"),
+    "bookcase": ("Estante cheia", "Librería llena"),
+    "candle": ("Vela", "Vela"),
+    "shelves": ("Prateleiras", "Estanterías"),
+    "extinguisher": ("Extintor", "Extintor"),
+    "exit_sign": ("Placa de emergência", "Señal de emergencia"),
+    "bedside_table": ("Mesa de cabeceira", "Mesita de noche"),
+    "rock": ("Pedra", "Roca"),
+    "logs": ("Toras de madeira", "Troncos de madera"),
+    "cypress": ("Cipreste", "Ciprés"),
+    "lantern": ("Lanterna de pedra", "Farol de piedra"),
+    "trestle_table": ("Mesa de cavaletes", "Mesa de caballetes"),
+    "hut": ("Casinha de jardim", "Caseta de jardín"),
+    "elevator_door": ("Porta de elevador", "Puerta de ascensor"),
+    "wall_switch": ("Interruptor quadrado", "Interruptor cuadrado"),
+    "curtain": ("Cortina", "Cortina"),
+    "arms": ("Homem segurando (antebraços e mãos)", "Hombre sosteniendo (antebrazos y manos)"),
+    "chainsaw": ("Homem segurando (holdingMale01)", "Hombre sosteniendo (holdingMale01)"),
+    "entity": ("Mulher (female02)", "Mujer (female02)"),
+    "ghost": ("Mulher segurando (holdingFemale01)", "Mujer sosteniendo (holdingFemale01)"),
+    "stalker": ("Homem (male02)", "Hombre (male02)"),
+    "floor_tiles": ("Ladrilhos cinzentos", "Baldosas grises"),
+    "floor_checker": ("Ladrilhos pretos e brancos", "Baldosas blancas y negras"),
+    "wall_tiles": ("Azulejos bege", "Azulejos beige"),
+    "wall_plaster": ("Reboco", "Revoque"),
+    "wall_marble": ("Mármore", "Mármol"),
+    "floor_old_wood": ("Assoalho velho", "Suelo de madera vieja"),
+    "floor_wood": ("Assoalho", "Suelo de madera"),
+    "wall_bricks": ("Tijolinhos brancos", "Ladrillos blancos pequeños"),
+    "wall_stone": ("Pedra", "Piedra"),
+    "grass": ("Grama", "Hierba"),
+    "pebbles": ("Seixos", "Guijarros"),
+    "paving": ("Calçamento", "Adoquines"),
+    "hedge": ("Buxo", "Boj"),
+}
+
+# Sections this tool writes; any other section of CREDITS.md (the sounds and music, written by the
+# sound tools) is kept, before the fonts.
+OWN_SECTIONS = ("Team", "Models", "Figures", "Textures", "Pictures", "Fonts", "Software", "Catalogues", "Licences")
+
+TEAM = [
+    (("Design, code, levels and writing", "Projeto, código, fases e textos", "Diseño, código, niveles y textos"),
+     ("the developers of The Ward", "os desenvolvedores de The Ward", "los desarrolladores de The Ward")),
+]
+
+FONTS = [("DejaVu Sans", "Bitstream, Inc. and the DejaVu fonts team", "Bitstream Vera")]
+
+# The libraries the game is built on: name, author, licence.
+SOFTWARE = [
+    ("SDL2", "Sam Lantinga", "zlib"),
+    ("Bullet Physics", "Erwin Coumans", "zlib"),
+    ("Recast & Detour", "Mikko Mononen", "zlib"),
+    ("OpenAL Soft", "Chris Robinson", "LGPL-2+"),
+    ("libsndfile", "Erik de Castro Lopo", "LGPL-2.1+"),
+    ("libepoxy", "Intel Corporation", "MIT"),
+    ("pugixml", "Arseny Kapoulkine", "MIT"),
+    ("JSON for Modern C++", "Niels Lohmann", "MIT"),
+    ("stb", "Sean Barrett", "MIT"),
+]
+
+CATALOGUE_RIGHTS = {
+    "BlendSwap-CC-0": ("© Emmanuel Puybaret (eTeks) and the BlendSwap contributors",
+                       "© Emmanuel Puybaret (eTeks) e os colaboradores do BlendSwap",
+                       "© Emmanuel Puybaret (eTeks) y los colaboradores de BlendSwap"),
+    "BlendSwap-CC-BY": ("© the BlendSwap contributors", "© os colaboradores do BlendSwap",
+                        "© los colaboradores de BlendSwap"),
+}
+
+# Where each licence's text is read: licence, (text in English, Portuguese, Spanish).
+LICENCE_TEXTS = [
+    ("CC BY 3.0", ("https://creativecommons.org/licenses/by/3.0/",) * 3),
+    ("CC BY 3.0 US", ("https://creativecommons.org/licenses/by/3.0/us/",) * 3),
+    ("CC0 1.0", ("https://creativecommons.org/publicdomain/zero/1.0/",) * 3),
+    ("CC BY-SA 3.0", ("https://creativecommons.org/licenses/by-sa/3.0/",) * 3),
+    ("BSD-3-Clause", ("https://opensource.org/license/bsd-3-clause",) * 3),
+    ("GPL-2+", ("https://www.gnu.org/licenses/old-licenses/gpl-2.0.html (on Debian: /usr/share/common-licenses/GPL-2)",
+                "https://www.gnu.org/licenses/old-licenses/gpl-2.0.html (no Debian: /usr/share/common-licenses/GPL-2)",
+                "https://www.gnu.org/licenses/old-licenses/gpl-2.0.html (en Debian: /usr/share/common-licenses/GPL-2)")),
+    ("LGPL-2+, LGPL-2.1+", ("https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html",) * 3),
+    ("zlib", ("https://zlib.net/zlib_license.html",) * 3),
+    ("MIT", ("https://opensource.org/license/mit",) * 3),
+    ("Bitstream Vera", ("https://dejavu-fonts.github.io/License.html",) * 3),
 ]
 
 
+# English titles mended where the catalogue misspells them.
+ENGLISH_TITLES = {"trunk": "Trunk"}
+
+
+def title_row(name, title, *rest):
+    title = ENGLISH_TITLES.get(name, title)
+    pt, es = TITLES.get(name, ("", ""))
+    return "| " + " | ".join((name, title, pt, es) + rest) + " |"
+
+
+def sections(text):
+    """The '## ' sections of a Markdown text: [(heading, lines)] in order."""
+    out = []
+    for line in text.split("\n"):
+        if line.startswith("## "):
+            out.append((line[3:].split("|")[0].strip(), [line]))
+        elif out:
+            out[-1][1].append(line)
+    return out
+
+
+def foreign_sections():
+    """The sections of the current CREDITS.md that another tool wrote."""
+    path = os.path.join(CONTENT, "CREDITS.md")
+    if not os.path.exists(path):
+        return []
+    kept = []
+    for heading, lines in sections(open(path, encoding="utf-8").read()):
+        if heading not in OWN_SECTIONS:
+            while lines and not lines[-1].strip():
+                lines.pop()
+            kept += lines + [""]
+    return kept
+
+
 def credits(entries):
+    """CREDITS.md: what the menu's credits screen shows (src/flow/credits_panel.h tells how it reads
+    the file: headings, tables with their translated "_pt"/"_es" columns and list items are shown,
+    paragraphs like this file's notes are not)."""
     lines = ["# Credits", "",
-             "The game's models and textures come from Debian's free art libraries, converted by",
-             "`tools/make_models.py` (scaled, simplified, textures resized to 256 × 256).", "",
-             "## Models", "", "| game name | model | catalogue | creator | licence |", "|---|---|---|---|---|"]
+             "The game's models and textures come from Debian's free art libraries (the Sweet Home 3D",
+             "furniture catalogues of package sweethome3d-furniture and the textures of package sweethome3d),",
+             "converted by `tools/make_models.py` (scaled, simplified, textures resized to 256 × 256).", "",
+             "## Team", "", "| role | role_pt | role_es | who | who_pt | who_es |", "|---|---|---|---|---|---|"]
+    for role, who in TEAM:
+        lines.append("| " + " | ".join(role + who) + " |")
+    lines += ["", "## Models", "", "| game name | model | model_pt | model_es | catalogue | creator | licence |",
+              "|---|---|---|---|---|---|---|"]
     for name, e in entries.items():
         if e["file"].endswith(".hmdl"):
-            lines.append(f"| {name} | {e['title']} | {e['catalogue']} (package sweethome3d-furniture) | {e['creator']} | {e['licence']} |")
+            lines.append(title_row(name, e["title"], e["catalogue"], e["creator"], e["licence"]))
     lines += ["", "A model's textures (`models/textures/<game name>_<n>.jpg`) come with it, under its licence;",
               "the woods also use the cypress's bark on its trunks.", ""] + figure_credits() + [
-              "## Textures", "", "| game name | texture | source | creator | licence |", "|---|---|---|---|---|"]
+              "## Textures", "", "| game name | texture | texture_pt | texture_es | source | creator | licence |",
+              "|---|---|---|---|---|---|---|"]
     for name, e in entries.items():
         if not e["file"].endswith(".hmdl"):
-            lines.append(f"| {name} | {e['title']} | Sweet Home 3D's default textures (package sweethome3d) | {e['creator']} | {e['licence']} |")
-    lines += ["", "## Pictures", "", "| game name | picture | source | creator | licence |", "|---|---|---|---|---|"]
+            lines.append(title_row(name, e["title"], "Sweet Home 3D", e["creator"], e["licence"]))
+    lines += ["", "## Pictures", "",
+              "| game name | picture | picture_pt | picture_es | source | creator | creator_pt | creator_es "
+              "| licence | licence_pt | licence_es |", "|---|---|---|---|---|---|---|---|---|---|---|"]
     for name, title, source, creator, licence in PICTURES:
-        lines.append(f"| {name} | {title} | {source} | {creator} | {licence} |")
-    lines += ["", "## Catalogues", ""]
+        lines.append("| " + " | ".join((name,) + title + (source,) + creator + licence) + " |")
+    lines += ["", "The menu's picture is rendered by the game (`tools/make_menu_picture.py`, `ui/menu_background.jpg`).", ""]
+    lines += foreign_sections()
+    lines += ["## Fonts", "", "| font | creator | licence |", "|---|---|---|"]
+    lines += ["| " + " | ".join(f) + " |" for f in FONTS]
+    lines += ["", "## Software", "", "| library | author | licence |", "|---|---|---|"]
+    lines += ["| " + " | ".join(s) + " |" for s in SOFTWARE]
+    lines += ["", "## Catalogues", "", "| catalogue | rights | rights_pt | rights_es |", "|---|---|---|---|"]
     for cat, lic in LICENCES.items():
-        lines.append(f"- {cat}: © {OWNERS[cat]}, {lic}.")
-    lines += ["", "CC BY 3.0: https://creativecommons.org/licenses/by/3.0/ ; CC0: https://creativecommons.org/publicdomain/zero/1.0/ ;",
-              "GPL-2+: the textures come from Sweet Home 3D, © Emmanuel Puybaret, eTeks, under the GNU General Public",
-              "License version 2 or later (on Debian: /usr/share/common-licenses/GPL-2).",
-              "", "Fonts: DejaVu Sans (Bitstream Vera licence). Sounds: made by `tools/make_sounds.sh`.", ""]
+        en, pt, es = CATALOGUE_RIGHTS.get(cat, ("© " + OWNERS[cat],) * 3)
+        name = "Sweet Home 3D" if cat == "sweethome3d" else cat
+        lines.append(f"| {name} | {en}, {lic} | {pt}, {lic} | {es}, {lic} |")
+    lines += ["", "## Licences", "", "| name | text | text_pt | text_es |", "|---|---|---|---|"]
+    for lic, texts in LICENCE_TEXTS:
+        lines.append("| " + " | ".join((lic,) + texts) + " |")
+    lines += [""]
     return "\n".join(lines)
 
 
@@ -551,9 +716,10 @@ def figure_credits():
     """The credits' section of the threats' figures (tools/make_figures.py lists them in FIGURES)."""
     if not os.path.exists(FIGURES):
         return []
-    lines = ["## Figures", "", "| game name | model | catalogue | creator | licence |", "|---|---|---|---|---|"]
+    lines = ["## Figures", "", "| game name | model | model_pt | model_es | catalogue | creator | licence |",
+             "|---|---|---|---|---|---|---|"]
     for name, e in sorted(json.load(open(FIGURES)).items()):
-        lines.append(f"| {name} | {e['title']} | {e['catalogue']} (package sweethome3d-furniture) | {e['creator']} | {e['licence']} |")
+        lines.append(title_row(name, e["title"], e["catalogue"], e["creator"], e["licence"]))
     notes = [f"The {name}'s {e['note']}." for name, e in sorted(json.load(open(FIGURES)).items()) if e.get("note")]
     return lines + ["", "A figure (`models/figures/<game name>.hmdl`, skinned by `tools/make_figures.py`) comes with its",
                     "textures (`models/figures/textures/`, darkened or paled for the threat), under its licence."] + notes + [""]

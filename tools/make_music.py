@@ -19,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 
+import credits_kit
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MUSIC = os.path.join(ROOT, "content", "music")
 SOUNDS = os.path.join(ROOT, "content", "sounds")
@@ -231,26 +233,20 @@ SECTION = """## Music
 Written as short scores by `tools/make_music.py` and rendered with fluidsynth through the FluidR3
 General MIDI sound font; the game plays them from `music/` (the choir from `sounds/`).
 
-| game name | music | source | creator | licence |
-|---|---|---|---|---|
+| game name | music | source | creator | creator_pt | creator_es | licence | licence_pt | licence_es |
+|---|---|---|---|---|---|---|---|---|
 """
 
 
 def write_credits():
     rows = []
     for name, (_, _, _, _, what) in PIECES.items():
-        rows.append(f"| {name} | {what} | a score by tools/make_music.py, rendered with FluidR3_GM.sf2 "
-                    f"(package fluid-soundfont-gm) | the game's developers; the sound font Frank Wen and contributors | "
-                    f"as the game; the sound font MIT |")
-    text = open(CREDITS, encoding="utf-8").read()
-    section = SECTION + "\n".join(rows) + "\n"
-    m = re.search(r"^## Music\n.*?(?=^## |\Z)", text, re.S | re.M)
-    if m:
-        text = text[:m.start()] + section + "\n" + text[m.end():].lstrip("\n")
-    else:
-        anchor = text.find("## Catalogues")
-        text = text[:anchor] + section + "\n" + text[anchor:]
-    open(CREDITS, "w", encoding="utf-8").write(text)
+        rows.append(f"| {name} | {what} | The Ward (a score by tools/make_music.py, rendered with FluidR3_GM.sf2 "
+                    f"of package fluid-soundfont-gm) | the game's developers; the sound font Frank Wen and contributors | "
+                    f"os desenvolvedores do jogo; a fonte de sons, Frank Wen e colaboradores | "
+                    f"los desarrolladores del juego; la fuente de sonidos, Frank Wen y colaboradores | "
+                    f"as the game; the sound font MIT | a do jogo; a fonte de sons, MIT | la del juego; la fuente de sonidos, MIT |")
+    credits_kit.replace_section(CREDITS, "Music", SECTION + "\n".join(rows) + "\n")
 
 
 def main():

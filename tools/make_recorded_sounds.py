@@ -27,6 +27,8 @@ import tempfile
 import wave
 import zipfile
 
+import credits_kit
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 OUT = os.path.join(ROOT, "content", "sounds")
 CREDITS = os.path.join(ROOT, "content", "CREDITS.md")
@@ -297,9 +299,10 @@ def credit_rows():
             _, title, author, licence = PACKAGES[pkg]
             author, licence = AUTHORS.get((pkg, member), (author, licence))
             where = f"{member} in freedoom2.wad" if pkg == "freedoom" else member
-            rows.append(f"| {name} | {what} | {title} (package {pkg}, {where}) | {author} | {licence} |")
+            rows.append(f"| {name} | {what} | {title} (package {pkg}, {where}) | {author} | | | {licence} | | |")
     for name, what in SYNTHESIZED.items():
-        rows.append(f"| {name} | {what} | made by tools/make_sounds.sh (sox, espeak-ng) | the game's developers | as the game |")
+        rows.append(f"| {name} | {what} | The Ward (made by tools/make_sounds.sh: sox, espeak-ng) | the game's developers | "
+                    f"os desenvolvedores do jogo | los desarrolladores del juego | as the game | a do jogo | la del juego |")
     return rows
 
 
@@ -308,22 +311,14 @@ SECTION_HEAD = """## Sounds
 Cut from Debian's free game-data packages, trimmed, levelled and converted by
 `tools/make_recorded_sounds.py` (sox; 44.1 kHz mono). A sound cut from several files has a row for each.
 
-| game name | sound | source | creator | licence |
-|---|---|---|---|---|
+| game name | sound | source | creator | creator_pt | creator_es | licence | licence_pt | licence_es |
+|---|---|---|---|---|---|---|---|---|
 """
 
 
 def write_credits():
     """Rewrites the "Sounds" section (up to the next heading) from the table above."""
-    text = open(CREDITS, encoding="utf-8").read()
-    section = SECTION_HEAD + "\n".join(credit_rows()) + "\n"
-    m = re.search(r"^## Sounds\n.*?(?=^## |\Z)", text, re.S | re.M)
-    if m:
-        text = text[:m.start()] + section + "\n" + text[m.end():].lstrip("\n")
-    else:
-        anchor = text.find("## Catalogues")
-        text = text[:anchor] + section + "\n" + text[anchor:]
-    open(CREDITS, "w", encoding="utf-8").write(text)
+    credits_kit.replace_section(CREDITS, "Sounds", SECTION_HEAD + "\n".join(credit_rows()) + "\n")
 
 
 def main():

@@ -139,10 +139,29 @@ def by_the_thicket(x, z, r):
     return any(face - 0.9 < d + r < face + 0.6 for d in (abs(x), -z))
 
 
+def trunk_gaps(x, z, r):
+    """The gaps narrower than a player passes (and wider than none) a trunk at (x, z) leaves to the
+    trunks already standing: (width, the direction to the one across it)."""
+    gaps = []
+    for tx, tz, tr in TRUNKS:
+        d = math.hypot(tx - x, tz - z)
+        if d and 0 <= d - r - tr < PASSABLE_GAP:
+            gaps.append((d - r - tr, ((tx - x) / d, (tz - z) / d)))
+    return gaps
+
+
 def tree(x, z, r, h=9.0, lean=None):
     shade = rng.uniform(0.75, 1.2)
     if in_ridge(x, z) or by_the_thicket(x, z, r):
         return None
+    # No gap between two trunks that looks open but wedges the player: a trunk that would leave one
+    # stands against the trunk across it (twin trunks), or not at all.
+    narrow = trunk_gaps(x, z, r)
+    if narrow:
+        width, (ux, uz) = min(narrow)
+        x, z = x + ux * (width + 0.05), z + uz * (width + 0.05)
+        if trunk_gaps(x, z, r) or in_ridge(x, z) or by_the_thicket(x, z, r):
+            return None
     n_tree[0] += 1
     TRUNKS.append((x, z, r))
     c = [round(v * shade, 3) for v in BARK]
@@ -263,8 +282,8 @@ SIGN_KINDS = {
     "hide": ([0.75, 0.42, 0.16], [0.22, 0.11, 0.03]),   # the hunter's lantern, warm
     "graves": ([0.86, 0.84, 0.78], [0.2, 0.2, 0.18]),   # bone white, a cross at the tip
     "gate": ([0.42, 0.5, 0.66], [0.08, 0.11, 0.17]),    # the iron of the gate, cold
-    "shed": ([0.5, 0.36, 0.22], [0.1, 0.07, 0.04]),     # the shed's boards
-    "ridge": ([0.6, 0.66, 0.56], [0.12, 0.13, 0.1]),    # the ridge's pale stone, moss-grey
+    "shed": ([0.78, 0.2, 0.15], [0.2, 0.04, 0.03]),     # the red of his tool chest there
+    "ridge": ([0.38, 0.72, 0.36], [0.06, 0.16, 0.05]),  # the moss on the ridge's stone, green
 }
 # The word each arrow board carries (the signs' one wording).
 SIGN_WORDS = {"hide": "HIDE", "graves": "GRAVES", "gate": "GATE", "shed": "SHED", "ridge": "RIDGE"}
@@ -333,7 +352,9 @@ def signpost(x, z, arrows, board=None):
         # Its word on both faces, read left to right from either side, with an arrow mark on the
         # side of the point: after the word on the right-hand face (the point is to its reader's
         # right), before it on the left-hand one, so on each face the mark points the arm's way.
-        for face, side in (("r", 1), ("l", -1)):
+        # Where a board square to the way carries the words, the arms are bare coloured arrows:
+        # words on both, seen one behind the other, ran into each other.
+        for face, side in (() if board else (("r", 1), ("l", -1))):
             rx, rz = dz * side, -dx * side  # the face's outward normal
             word = SIGN_WORDS[kind] + " >" if side == 1 else "< " + SIGN_WORDS[kind]
             scene_kit.sign("%s_word_%s" % (aid, face), word,
@@ -355,11 +376,15 @@ def signpost(x, z, arrows, board=None):
 
 WOOD_SURFACE = surface("floor_old_wood", 1.0)
 # At the clearing, where the south path comes in; at the ridge's spur; in the hunter's clearing.
-signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", (14, -10)), ("ridge", (0, -17))],
+# Each arrow points where the walk to its place goes from the post: the clearing's shed arrow at the
+# mouth of the shed's path on the clearing's rim (the path itself runs on from the clearing's middle,
+# so an arrow along it would send the player into the trees).
+SHED_PATH_MOUTH = (round(9.0 * 14 / math.hypot(14, 10), 2), round(-9.0 * 10 / math.hypot(14, 10), 2))
+signpost(2.4, -7.2, [("hide", (-9, 3)), ("graves", (12, 8)), ("gate", (-9, 3)), ("shed", SHED_PATH_MOUTH), ("ridge", (0, -17))],
          board=(1.25, -7.2, (0, -14)))
-signpost(2.4, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0)), ("ridge", (-5, -18))],
+signpost(3.3, -17.0, [("hide", (0, 0)), ("graves", (0, 0)), ("gate", (0, 0)), ("ridge", (-5, -18))],
          board=(1.25, -17.0, (0, -26)))
-signpost(-15.0, 9.7, [("gate", (-12, 17)), ("graves", (-9, 3)), ("ridge", (-9, 3))], board=(-14.6, 8.6, (-9, 3)))
+signpost(-15.6, 10.6, [("gate", (-12, 17)), ("graves", (-9, 3)), ("ridge", (-9, 3))], board=(-14.6, 8.6, (-9, 3)))
 
 comment("The ridge: a rocky ramp from the south path up to a ledge over the woods, and a sheer drop beyond it.")
 STONE = surface("wall_stone", 1.5)
@@ -461,7 +486,8 @@ def key(id, item, name, pos, save_id, parent=None, name_in_parent=None, on_pick_
     """A key (Item `item`, its names a tr() triple) with its bit and ring; `on_pick_up` the
     objective's line its taking moves on to."""
     d = o(id, tag="Interact", layer=8, position=pos, components=[
-        {"type": "BoxCollider", "size": [0.3, 0.12, 0.3]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
+        # A little wider and taller than the key: the aim need not be on its thin bit to take it.
+        {"type": "BoxCollider", "size": [0.38, 0.22, 0.38]}, {"type": "RigidBody", "mass": 0.2, "isKinematic": True},
         dict({"type": "Item", "itemID": item, "itemName": name[0], "itemName_pt": name[1], "itemName_es": name[2],
               "pickupSound": "sounds/key_pickup.wav"}, **({"onPickUp": [reach(on_pick_up)]} if on_pick_up else {})),
         {"type": "ObjectSaveID", "objectID": save_id, "objectType": "item"}])
@@ -581,7 +607,8 @@ o("shed_lamp", position=[SHED[0] + 0.9, 1.0, SHED[1] - 0.9], components=[
 prop("shed_lamp_glass", "camping_lamp", [0, 0, 0], parent="shed_lamp", emission=[0.5, 0.3, 0.1])
 o("shovel", tag="Interact", layer=8, parent="tool_chest", name="Shovel", position=[0, 0.3, 0],
   rotation=[0, 90, 0], components=[
-    {"type": "BoxCollider", "size": [0.3, 0.1, 1.1]}, {"type": "RigidBody", "mass": 1.5, "isKinematic": True},
+    # Over the whole shovel, its blade and the handle's end included: where the dot lights on it, it is taken.
+    {"type": "BoxCollider", "size": [0.36, 0.16, 1.24]}, {"type": "RigidBody", "mass": 1.5, "isKinematic": True},
     {"type": "Item", "itemID": 2, "itemName": "Shovel", "itemName_pt": "Pá", "itemName_es": "Pala",
      "pickupSound": "sounds/key_pickup.wav", "onPickUp": [reach(OBJ_GRAVES)]},
     {"type": "ObjectSaveID", "objectID": 13, "objectType": "item"}])
@@ -592,23 +619,26 @@ mesh("shovel_blade", "box", [0, 0, -0.42], [0.22, 0.02, 0.28], [0.4, 0.4, 0.42],
 # A note on the hunter's table: which grave is his daughter's.
 hunter_note = note("note_hunter", [-22.6, 1.02, 11.3], 20,
      tr("The hunter's last page", "A última página do caçador", "La última página del cazador"),
-     tr("If you hear the saw, get into my chest by the hide and keep still: he does not look inside.\n"
+     tr("If you hear the saw, get into my chest by the hide and keep still: he does not look inside. "
+        "I left chests like it by the paths, at the shed and by the graves.\n"
         "I buried the gate key with her, east of the clearing, so nobody would leave as she could not. "
         "The shovel is locked in my tool chest at the shed, at the end of the south-east path; its key I keep "
         "up on the ridge, where I watch the paths. Mind the drop.\n"
-        "She lies under the wooden cross where I leave the white flower. The grey stone with no name is "
+        "She lies under the wooden cross where I hang the white flowers. The grey stone with no name is "
         "not hers: what lies there is hungry. One dig, one grave. The earth will not let you try twice.",
-        "Se ouvir a serra, entre no meu baú junto ao abrigo e fique quieto: ele não olha lá dentro.\n"
+        "Se ouvir a serra, entre no meu baú junto ao abrigo e fique quieto: ele não olha lá dentro. "
+        "Deixei baús iguais junto às trilhas, no galpão e junto às covas.\n"
         "Enterrei a chave do portão com ela, a leste da clareira, para que ninguém saísse como ela não pôde. "
         "A pá está trancada no meu baú de ferramentas no galpão, no fim da trilha sudeste; a chave eu guardo "
         "no alto do penhasco, de onde vigio as trilhas. Cuidado com a queda.\n"
-        "Ela está sob a cruz de madeira onde deixo a flor branca. A pedra cinza sem nome não é dela: "
+        "Ela está sob a cruz de madeira onde penduro as flores brancas. A pedra cinza sem nome não é dela: "
         "o que jaz ali tem fome. Uma escavação, uma cova. A terra não deixa tentar duas vezes.",
-        "Si oyes la sierra, métete en mi baúl junto al refugio y quédate quieto: él no mira dentro.\n"
+        "Si oyes la sierra, métete en mi baúl junto al refugio y quédate quieto: él no mira dentro. "
+        "Dejé baúles como ese junto a los senderos, en el cobertizo y junto a las tumbas.\n"
         "Enterré la llave de la verja con ella, al este del claro, para que nadie saliera como ella no pudo. "
         "La pala está guardada en mi baúl de herramientas del cobertizo, al final del sendero sureste; su llave la "
         "guardo en lo alto de la cresta, desde donde vigilo los senderos. Cuidado con la caída.\n"
-        "Ella yace bajo la cruz de madera donde dejo la flor blanca. La piedra gris sin nombre no es suya: "
+        "Ella yace bajo la cruz de madera donde cuelgo las flores blancas. La piedra gris sin nombre no es suya: "
         "lo que yace allí tiene hambre. Una excavación, una tumba. La tierra no deja probar dos veces."),
      glow=(0.3, 0.28, 0.2))  # pale on his table in the lantern's light, to be found
 
@@ -616,7 +646,7 @@ hunter_note = note("note_hunter", [-22.6, 1.02, 11.3], 20,
 hunter_note["components"][3]["onRead"] = [reach(OBJ_CHEST_KEY)]
 
 note("note_shed", [SHED[0] - 1.2, 0.61, SHED[1] - 1.0], -15,
-     tr("Scratched inside the shed door", "Riscado na porta do galpão", "Rayado en la puerta del cobertizo"),
+     tr("Scratched on a plank by the shed", "Riscado numa tábua junto ao galpão", "Rayado en una tabla junto al cobertizo"),
      tr("He walks the paths at night with his saw. When he sees you the engine screams: do not stand there.\n"
         "Run when the engine stops, he has to catch his breath. The trees are the only walls he cannot cut.",
         "Ele anda pelas trilhas à noite com a serra. Quando ele te vê o motor grita: não fique parado.\n"
@@ -632,14 +662,16 @@ EARTH = [0.2, 0.15, 0.1]
 def grave(id, x, z, right, key_id, save_key, save_grave):
     """A mound with its marker; digging it (the shovel, used up) sinks the mound and uncovers the key."""
     o(id, tag="Interact", layer=8, position=[x, 0, z], components=[
-        {"type": "BoxCollider", "center": [0, 0.125, 0], "size": [1.1, 0.25, 2.0]},
+        # The whole mound, up to its top: aimed at anywhere on it, the dot lights and the shovel digs.
+        {"type": "BoxCollider", "center": [0, 0.2, 0], "size": [1.2, 0.4, 2.1]},
         {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 10},
         {"type": "ClipPlayer", "clips": [{"name": "Dig", "length": 1.2, "tracks": [
             {"path": "Mound", "property": "position", "keys": [[0, [0, 0.18, 0]], [1.2, [0, -0.12, 0]]]},
             {"path": "Pit", "property": "active", "keys": [[0, 0], [0.4, 1]]},
             # The key lies under the mound, out of reach inside the grave, and comes up as it is dug
             # (never switched off: a saved object must be awake when the game is continued).
-            {"path": "Key", "property": "position", "keys": [[0, [0, 0.1, 0.2]], [0.6, [0, 0.1, 0.2]], [1.0, [0, 0.3, 0.2]]]}]}]},
+            # It comes to lie on the coffin's lid the dig lays bare, over the mound's collider.
+            {"path": "Key", "property": "position", "keys": [[0, [0, 0.1, 0.2]], [0.6, [0, 0.1, 0.2]], [1.0, [0, 0.46, 0.2]]]}]}]},
         {"type": "Lock", "needItem": 2, "removeAfterOpen": True, "unlockAnim": "Dig", "No_Rigidbody": True,
          "is_grave": True, "is_right_grave": right, "Control_Ending": "@exit_trigger:TurnJillScript",
          "Grave_ParticleSystem": "@%s_glow" % id, "unlockSound": "sounds/dig.wav",
@@ -649,8 +681,11 @@ def grave(id, x, z, right, key_id, save_key, save_grave):
          "needItemName_es": "Tierra dura y fría. Necesitas algo con que cavar."},
         {"type": "ObjectSaveID", "objectID": save_grave, "objectType": "locks"}])
     mesh(id + "_mound", "sphere", [0, 0.18, 0], [1.0, 0.36, 1.9], lighter(EARTH), parent=id, static=False, name="Mound")
+    # The dug grave: a dark pit and the coffin's lid in it, bared up to the mound's old height.
     pit = box(id + "_pit", [0, 0.01, 0], [0.9, 0.02, 1.7], [0.05, 0.04, 0.03], parent=id, solid=False, static=False)
     pit.update(name="Pit", active=False)
+    box(id + "_coffin", [0, 0.18, 0.05], [0.62, 0.36, 1.5], [0.22, 0.16, 0.1], parent=id + "_pit", solid=False,
+        static=False, material=WOOD)
     key(key_id, 1, tr("Gate key", "Chave do portão", "Llave de la verja"), [0, 0.1, 0.2], save_key, parent=id,
         name_in_parent="Key", on_pick_up=OBJ_GATE)
     # What rises from the open grave: a pale glow from the right one, a red one from the other.
@@ -662,13 +697,18 @@ def grave(id, x, z, right, key_id, save_key, save_grave):
 grave("grave_right", GRAVEYARD[0] - 1.6, GRAVEYARD[1] + 1.0, True, "key_gate", 11, 22)
 grave("grave_wrong", GRAVEYARD[0] + 1.6, GRAVEYARD[1] + 1.0, False, "key_gate_wrong", 12, 23)
 gx, gz = GRAVEYARD[0] - 1.6, GRAVEYARD[1] + 2.2
-box("cross_post", [gx, 0.6, gz], [0.1, 1.2, 0.1], lighter([0.3, 0.22, 0.14]), material=WOOD)
-box("cross_arm", [gx, 0.9, gz], [0.6, 0.09, 0.09], lighter([0.3, 0.22, 0.14]), solid=False, material=WOOD)
-o("flower", position=[gx + 0.15, 0.05, gz - 0.35], components=[
-    {"type": "Light", "lightType": "Point", "color": [0.9, 0.95, 1], "intensity": 0.5, "range": 1.6}])
-mesh("flower_head", "sphere", [0, 0.05, 0], [0.16, 0.08, 0.16], [0.95, 0.95, 0.9], parent="flower", static=False,
-     emission=[0.5, 0.5, 0.48])
-mesh("flower_stem", "cylinder", [0, -0.02, 0], [0.02, 0.05, 0.02], [0.2, 0.4, 0.15], parent="flower", static=False)
+# Her cross stands taller than a man, and the hunter's white flowers hang from its arm at eye
+# height, lit: seen across the graveyard, above the held shovel (which covers the bottom of the view).
+CROSS_ARM_Y = 1.5
+box("cross_post", [gx, 0.95, gz], [0.1, 1.9, 0.1], lighter([0.3, 0.22, 0.14]), material=WOOD)
+box("cross_arm", [gx, CROSS_ARM_Y, gz], [0.7, 0.09, 0.09], lighter([0.3, 0.22, 0.14]), solid=False, material=WOOD)
+o("flower", position=[gx, CROSS_ARM_Y - 0.2, gz - 0.09], components=[
+    {"type": "Light", "lightType": "Point", "color": [0.9, 0.95, 1], "intensity": 0.8, "range": 2.5}])
+mesh("flower_string", "box", [0.18, 0.12, 0], [0.01, 0.2, 0.01], [0.6, 0.6, 0.55], parent="flower", static=False)
+for i, (dx, dy) in enumerate([(0.12, 0.0), (0.22, -0.03), (0.17, -0.12), (0.27, -0.1), (0.2, 0.07)]):
+    mesh("flower_head%d" % i, "sphere", [dx, dy, 0], [0.11, 0.09, 0.08], [0.95, 0.95, 0.9], parent="flower", static=False,
+         emission=[0.9, 0.9, 0.86])
+mesh("flower_stem", "cylinder", [0.19, -0.2, 0], [0.02, 0.12, 0.02], [0.2, 0.4, 0.15], parent="flower", static=False)
 dressed("stone", "rock", [GRAVEYARD[0] + 1.6, 0.55, GRAVEYARD[1] + 2.2], [0.8, 1.1, 0.25], [0.35, 0.35, 0.36])
 # A low picket fence round the graveyard, open where the path comes in from the south-west,
 # and the old, sunken headstones of others buried here long ago (no mound, nothing to dig).
@@ -782,13 +822,14 @@ comment("Spawn points and the stalker's waypoints: normal walks the first four, 
 # player's spawn, out of the line of the south path, so a player who stands at the spawn is not seen;
 # none lies within its sight of the hunter's hide (where the objective first sends the player), nor
 # within 14 m of the way there (the south path, the central clearing, the path west), nor among the
-# graves or on a path, so it never waits where the player must go. On normal it walks the east edge
-# up and down, at least 10 m off every path behind the trees, and crosses the east paths only going
-# by; hard adds the north-east, the gate's path and the ground between the east paths.
+# graves or on a path, so it never waits where the player must go. On normal it walks the middle of
+# the east edge, between the two east paths, at least 10 m off every path behind the trees and more
+# than its sight from the graves (a player digging there is not seen unless it is drawn there);
+# hard adds the north-east, the gate's path and the ground between the east paths.
 o("spawn", position=PLAYER_SPAWN, rotation=[0, 0, 0])
 ENEMY_SPAWN = [25, 0, 4]
 o("enemy_spawn", position=ENEMY_SPAWN, rotation=[0, 120, 0])
-WPS = [[24, 0, 10], [25, 0, 3], [25, 0, -4], [26, 0, 22], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16],
+WPS = [[24.5, 0, 8], [25, 0, 3], [25, 0, -4], [27, 0, 1], [-2, 0, 24.5], [6, 0, 18], [3, 0, 20], [20, 0, 4], [1, 0, 16],
        [10, 0, 11]]
 for i, p in enumerate(WPS):
     o("wp%d" % i, position=p)
@@ -819,7 +860,8 @@ o("chainsaw", tag="Enemy", layer=2, position=ENEMY_SPAWN, rotation=[0, 120, 0], 
     {"type": "AudioSource", "loop": True, "spatialBlend": 1, "minDistance": 7, "maxDistance": 45},
     {"type": "ChainsawManScript", "Player_Mask": 513, "Spawn_Point": "@enemy_spawn", "Model": "@chainsaw_model",
      "Walk_Speed": 2.5, "Sprint_Speed": 6, "View_Radius": 16, "View_Angle": 100,
-     "Rest_timer_duration": 4, "Sprinting_duration": 6,
+     # Its rest after a sprint (the engine off) is long enough to run from it, as the tip says.
+     "Rest_timer_duration": 7, "Sprinting_duration": 6,
      "Player": "@player", "Player_controller": "@player:PlayerController", "GC": "@gc:GameControll",
      "_AudioSource": "@chainsaw:AudioSource",
      "_Audioclips": ["sounds/chainsaw_idle.wav", "sounds/chainsaw_rev.wav", "sounds/chainsaw_run.wav",
@@ -853,30 +895,39 @@ interface(tr("Find the way out of the woods.\nLeft stick walks, drag the right s
           "ShownGoal_Woods",
           # What to look for next; the hunter's page says where, and which grave.
           objective=[
-              tr("Find the hunter's hide: west, under the moon. The orange signs point the way.",
-                 "Encontre o abrigo do caçador: a oeste, sob a lua. As placas laranja mostram o caminho.",
-                 "Encuentra el refugio del cazador: al oeste, bajo la luna. Los carteles naranjas señalan el camino."),
+              tr("Find the hunter's hide: west, under the moon. Follow the orange HIDE signs.",
+                 "Encontre o abrigo do caçador: a oeste, sob a lua. Siga as placas laranja HIDE.",
+                 "Encuentra el refugio del cazador: al oeste, bajo la luna. Sigue los carteles naranjas HIDE."),
               tr("Read what the hunter left in his hide.",
                  "Leia o que o caçador deixou no abrigo.",
                  "Lee lo que el cazador dejó en su refugio."),
               tr("Find the key to his tool chest. His page says where.",
                  "Encontre a chave do baú de ferramentas dele. A página diz onde.",
                  "Encuentra la llave de su baúl de herramientas. Su página dice dónde."),
-              tr("Open the tool chest at his shed and take what is inside.",
-                 "Abra o baú de ferramentas no galpão dele e pegue o que há dentro.",
-                 "Abre el baúl de herramientas de su cobertizo y coge lo que hay dentro."),
-              tr("Find the graves, and dig the one his page tells of. Only one.",
-                 "Encontre as covas e cave aquela de que a página fala. Só uma.",
-                 "Encuentra las tumbas y cava aquella de la que habla su página. Solo una."),
+              tr("Open the tool chest at his shed (the red SHED signs) and take what is inside.",
+                 "Abra o baú de ferramentas no galpão dele (as placas vermelhas SHED) e pegue o que há dentro.",
+                 "Abre el baúl de herramientas de su cobertizo (los carteles rojos SHED) y coge lo que hay dentro."),
+              tr("Find the graves (the white GRAVES signs) and dig the one his page tells of. Only one. "
+                 "A chest by the graves hides you from the saw.",
+                 "Encontre as covas (as placas brancas GRAVES) e cave aquela de que a página fala. Só uma. "
+                 "Um baú junto às covas esconde você da serra.",
+                 "Encuentra las tumbas (los carteles blancos GRAVES) y cava aquella de la que habla su página. Solo una. "
+                 "Un baúl junto a las tumbas te esconde de la sierra."),
               tr("Take what lies in the open grave.",
                  "Pegue o que está na cova aberta.",
                  "Coge lo que hay en la tumba abierta."),
-              tr("Open the locked gate in the north fence.",
-                 "Abra o portão trancado da cerca norte.",
-                 "Abre la verja cerrada de la cerca norte."),
+              tr("Open the locked gate in the north fence (the blue GATE signs).",
+                 "Abra o portão trancado da cerca norte (as placas azuis GATE).",
+                 "Abre la verja cerrada de la cerca norte (los carteles azules GATE)."),
               tr("Follow the track out of the woods.",
                  "Siga a trilha para fora do bosque.",
                  "Sigue el camino fuera del bosque.")])
+
+# The lines that have the player take a thing: lost at a death (it goes back where it was found),
+# the objective goes back to the line that gets it again.
+for step, item in ((OBJ_CHEST_KEY, 3), (OBJ_CHEST, 2), (OBJ_GRAVE_KEY, 1)):
+    next(c for d in scene_kit.objs if d.get("id") == "objective" for c in d["components"]
+         if c["type"] == "Objective")["steps"][step]["item"] = item
 
 # ---------------------------------------------------------------------------------------------
 game_controller("The game controller: a chapter of the second kind (level2), the stalker manages itself.",

@@ -111,7 +111,7 @@ def normal_ending():
            ["The woods' normal ending (build index 7): dawn at the edge of the woods, then the menu."],
            '{"enabled": true, "color": [0.72, 0.74, 0.76], "density": 0.06, "ambient": [0.35, 0.36, 0.38]}',
            ([0, 1.7, -10], [0, 1.7, -2], 4, [0.7, 0.72, 0.75, 1]),
-           tr("OUT OF THE WOODS", "FORA DA FLORESTA", "FUERA DEL BOSQUE"),
+           tr("OUT OF THE WOODS", "FORA DO BOSQUE", "FUERA DEL BOSQUE"),
            tr("She rests now, and the trees let you go. The mist is white, and the saw is silent.",
               "Ela descansa agora, e as árvores deixam você ir. A névoa é branca, e a serra se calou.",
               "Ella descansa ahora y los árboles te dejan ir. La niebla es blanca y la sierra calla."),
@@ -155,12 +155,12 @@ def bad_ending():
            ["The woods' bad ending and game over (build index 6): the open wrong grave at night, then the menu."],
            '{"enabled": true, "color": [0.02, 0.015, 0.02], "density": 0.09, "ambient": [0.05, 0.04, 0.05]}',
            ([0, 1.6, -6], [0, 1.1, -3.8], 14, [0.01, 0.01, 0.015, 1]),
-           tr("THE WOODS KEEP YOU", "A FLORESTA FICA COM VOCÊ", "EL BOSQUE SE QUEDA CONTIGO"),
+           tr("THE WOODS KEEP YOU", "O BOSQUE FICA COM VOCÊ", "EL BOSQUE SE QUEDA CONTIGO"),
            tr("The wrong grave was opened, and what lay there was hungry. Nobody leaves these woods.",
-              "A cova errada foi aberta, e o que jazia ali tinha fome. Ninguém sai desta floresta.",
+              "A cova errada foi aberta, e o que jazia ali tinha fome. Ninguém sai deste bosque.",
               "Se abrió la tumba equivocada, y lo que yacía allí tenía hambre. Nadie sale de este bosque."),
            [0.8, 0.06, 0.05, 1],
-           cause_tail=tr("Nobody leaves these woods.", "Ninguém sai desta floresta.", "Nadie sale de este bosque."))
+           cause_tail=tr("Nobody leaves these woods.", "Ninguém sai deste bosque.", "Nadie sale de este bosque."))
 
 
 if __name__ == "__main__":

@@ -334,8 +334,8 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
         {"type": "AudioSource", "volume": 0.6},
         {"type": "Inventory", "handsPos": ["@" + h for h, _ in HANDS], "database": "@items:ItemsDatabase", "itemCameraLayerID": 11,
          "itemLayerID": 8, "DropButton": "@btn_drop", "dropPoint": "@drop_point",
-         # An item held at a death goes back where it was found; the lives screen tells it.
-         "lostLabel": "@lives_item:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
+         # An item held at a death goes back where it was found; the lives screen tells it, the message line after.
+         "lostLabel": "@lives_item:Label", "lostMessage": "@message:Label", **{k: v for k, v in zip(("lostText", "lostText_pt", "lostText_es"), LOST_ITEM)}},
         {"type": "ClipPlayer", "clips": [
             {"name": "Idle", "length": 3.0, "loop": True, "tracks": [
                 {"path": FLASHLIGHT, "property": "rotation", "keys": [[0, [0, 0, 0]], [1.5, [0.8, 0.6, 0]], [3, [0, 0, 0]]]},
@@ -384,6 +384,10 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
     o("flashlight", name="Flashlight", parent="arms", position=arms["lens"], components=[
         {"type": "Light", "lightType": "Spot", "color": [1, 0.93, 0.8], "intensity": 3.2, "range": 16, "spotAngle": 46},
         {"type": "FlashlightScript"}])
+    # The torch key and button: the arms come up with the torch lit whatever the menu's option was.
+    o("torch_switch", parent="player", components=[
+        {"type": "TorchSwitch", "arms": "@arms", "flashlight": "@flashlight:FlashlightScript",
+         "player": "@player:PlayerController"}])
     # The held item sits in the right hand (it sways with the arms, and stays when they are off);
     # a dropped one is let go ahead, clear of the capsule.
     for h, turn in HANDS:
@@ -402,7 +406,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     o("canvas", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}])
     ui("hud", "canvas", FULL, {"type": "TouchControls", "buttons": "@touch_buttons", "player": "@player:PlayerController",
                                "controls": ["@joystick:UIRect", "@btn_interact:UIRect", "@btn_crouch:UIRect",
-                                            "@btn_drop:UIRect", "@btn_unhide:UIRect", "@btn_pause:UIRect",
+                                            "@btn_drop:UIRect", "@btn_unhide:UIRect", "@btn_pause:UIRect", "@btn_torch:UIRect",
                                             "@btn_tips:UIRect"],
                                "touchOnly": ["@joystick", "@touch_actions"]})
     ui("look_field", "hud", {"anchorMin": [0.4, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -420,12 +424,15 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     touch_button("btn_interact", "touch_actions", at(1, 0, -110, 150, 190, 190, pivot=[1, 0]), "Interact",
                  tr("Use", "Usar", "Usar"), 40, active=False)
     touch_button("btn_crouch", "touch_actions", at(1, 0, -340, 70, 140, 140, pivot=[1, 0]), "Crouch", "", 26)
-    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 26, color=TOUCH_TEXT))
-    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 26, color=TOUCH_TEXT), active=False)
+    # Sized to stay inside the round button in every language ("Levantarse").
+    ui("icon_stand", "btn_crouch", FULL, label(tr("Crouch", "Agachar", "Agacharse"), 21, color=TOUCH_TEXT))
+    ui("icon_crouch", "btn_crouch", FULL, label(tr("Stand", "Levantar", "Levantarse"), 21, color=TOUCH_TEXT), active=False)
     touch_button("btn_drop", "touch_actions", at(1, 0, -340, 240, 120, 120, pivot=[1, 0]), "Drop",
                  tr("Drop", "Largar", "Soltar"), 26, active=False)
     touch_button("btn_unhide", "touch_actions", at(1, 0, -110, 380, 160, 160, pivot=[1, 0]), "Unhide",
                  tr("Leave", "Sair", "Salir"), 30, active=False)
+    touch_button("btn_torch", "touch_actions", at(1, 1, -260, -40, 90, 90, pivot=[1, 1]), "Torch",
+                 tr("Torch", "Lanterna", "Linterna"), 17)
     touch_button("btn_pause", "touch_buttons", at(1, 1, -40, -40, 90, 90, pivot=[1, 1]), "Pause", "II", 44)
     ui("btn_tips", "touch_buttons", at(1, 1, -150, -40, 90, 90, pivot=[1, 1]), dict(TOUCH_DISC),
        {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
@@ -452,13 +459,13 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
         ui("objective_text", "objective_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
            label("", 30, align=0, color=[0.95, 0.88, 0.62, 1]))
 
-    # Captions of the sounds that matter, at the top of the view under the objective's line, large and
-    # backed for a phone.
+    # Captions of the sounds that matter, large and backed for a phone, at the bottom of the view above
+    # the message line, as subtitles are: clear of the objective and the goal in the top left corner.
     ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",
                                     "listener": "@camera", "watched": ["@chase_music:AudioSource"],
                                     "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
                                                for s, t in CAPTIONED_SOUNDS]})
-    ui("captions_panel", "captions", at(0.5, 1, 0, -210 if objective else -40, 1100, 170, pivot=[0.5, 1]),
+    ui("captions_panel", "captions", at(0.5, 0, 0, 150, 900, 170, pivot=[0.5, 0]),
        {"type": "Panel", "color": [0, 0, 0, 0.62], "raycastTarget": False}, active=False)
     ui("captions_text", "captions_panel", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -20]},
        label("", 42, color=[0.96, 0.94, 0.88, 1]))
@@ -467,8 +474,9 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("note_paper", "note_system", at(0.5, 0.5, 0, 0, 1000, 800), {"type": "Panel", "color": [0.82, 0.78, 0.66, 1]})
     ui("note_title", "note_paper", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -30], "sizeDelta": [-80, 80]},
        label("", 44, color=[0.15, 0.08, 0.05, 1]))
+    # The text starts under the title, however short it is.
     ui("note_text", "note_paper", {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, -20], "sizeDelta": [-100, -260]},
-       label("", 32, align=0, color=[0.15, 0.1, 0.08, 1]))
+       dict(label("", 32, align=0, color=[0.15, 0.1, 0.08, 1]), verticalAlignment=1))
     button("note_close", "note_paper", at(0.5, 0, 0, 40, 260, 80, pivot=[0.5, 0]), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "HideNote"}])
 
     ui("tips", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.8]}, active=False)
@@ -476,18 +484,31 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
        label(by_device(tips_text)["touch"], 36), device_text(tips_text))
     button("tips_close", "tips", at(0.5, 0.5, 0, -330, 260, 80), tr("Close", "Fechar", "Cerrar"), [{"target": "@gc:GameControll", "call": "CloseTips"}])
 
-    ui("pause_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 0.82]}, active=False)
-    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 360, 900, 120), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
-    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 230, 300, 60), label(tr("Volume", "Volume", "Volumen"), 36, align=2))
-    ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 230, 600, 50),
+    # The pause menu lies over every other panel of the canvas (the note, the help, the captions,
+    # a chapter's keypads, the death's fade and blood), wherever they are declared; only the
+    # loading cover lies over it.
+    ui("pause_panel", "canvas", dict(FULL, drawOrder=10), {"type": "Panel", "color": [0, 0, 0, 0.9]}, active=False)
+    ui("pause_title", "pause_panel", at(0.5, 0.5, 0, 300, 900, 100), label(tr("Paused", "Pausado", "En pausa"), 72, color=[0.75, 0.08, 0.06, 1]))
+    # The sliders apply as they move (the game controller) and show their values; the menu's
+    # settings have the same ones.
+    ui("volume_label", "pause_panel", at(0.5, 0.5, -380, 215, 300, 60), label(tr("Volume", "Volume", "Volumen"), 36, align=2))
+    ui("volume_value", "pause_panel", at(0.5, 0.5, 565, 215, 140, 60), label("", 32, align=0))
+    ui("volume_slider", "pause_panel", at(0.5, 0.5, 150, 215, 600, 50),
        {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
-        "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
-    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 130, 300, 60), label(tr("Sensitivity", "Sensibilidade", "Sensibilidad"), 36, align=2))
-    ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 130, 600, 50),
+        "onValueChanged": [{"target": "@volume_slider:PreferenceSlider", "call": "Apply"},
+                           {"target": "@gc:GameControll", "call": "ConfigureApply"}]},
+       {"type": "PreferenceSlider", "slider": "@volume_slider:Slider", "key": "Volume", "defaultValue": 1,
+        "valueLabel": "@volume_value:Label", "displayScale": 100, "valueSuffix": " %"})
+    ui("sens_label", "pause_panel", at(0.5, 0.5, -380, 135, 300, 60), label(tr("Sensitivity", "Sensibilidade", "Sensibilidad"), 36, align=2))
+    ui("sens_value", "pause_panel", at(0.5, 0.5, 565, 135, 140, 60), label("", 32, align=0))
+    ui("sens_slider", "pause_panel", at(0.5, 0.5, 150, 135, 600, 50),
        {"type": "Slider", "minValue": 10, "maxValue": 150, "value": 50, "wholeNumbers": True,
-        "onValueChanged": [{"target": "@gc:GameControll", "call": "ConfigureApply"}]})
+        "onValueChanged": [{"target": "@sens_slider:PreferenceSlider", "call": "Apply"},
+                           {"target": "@gc:GameControll", "call": "ConfigureApply"}]},
+       {"type": "PreferenceSlider", "slider": "@sens_slider:Slider", "key": "Sensitivity", "defaultValue": 50,
+        "valueLabel": "@sens_value:Label", "storeFloat": True})
     # Captions: an option of its own, also in the main menu's settings.
-    ui("btn_captions", "pause_panel", at(0.5, 0.5, 0, 20, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+    ui("btn_captions", "pause_panel", at(0.5, 0.5, 0, 45, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
        {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
                                       {"target": "@btn_captions:PrefToggle", "call": "Toggle"}]},
        {"type": "PrefToggle", "key": "Captions", "defaultValue": 1,
@@ -497,7 +518,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("captions_on", "btn_captions", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
        active=False)
     # Headphones: 3-D sound (HRTF) on, plain stereo panning for speakers off (the audio follows the key).
-    ui("btn_headphones", "pause_panel", at(0.5, 0.5, 460, 20, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+    ui("btn_headphones", "pause_panel", at(0.5, 0.5, 460, 45, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
        {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
                                       {"target": "@btn_headphones:PrefToggle", "call": "Toggle"}]},
        {"type": "PrefToggle", "key": "Headphones", "defaultValue": 1,
@@ -506,15 +527,25 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     ui("headphones_off", "btn_headphones", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
     ui("headphones_on", "btn_headphones", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
        active=False)
-    button("btn_apply", "pause_panel", at(0.5, 0.5, 0, -80, 420, 90), tr("Apply", "Aplicar", "Aplicar"), [{"target": "@gc:GameControll", "call": "ConfigureApply"}])
-    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -190, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}],
+    # Every setting applies as it changes: no Apply. Look inversion in its place.
+    ui("btn_invert", "pause_panel", at(0.5, 0.5, 0, -50, 420, 80), {"type": "Image", "color": [0.16, 0.05, 0.05, 0.9]},
+       {"type": "Button", "onClick": [{"target": "@ui_click:AudioSource", "call": "Play"},
+                                      {"target": "@btn_invert:PrefToggle", "call": "Toggle"}]},
+       {"type": "PrefToggle", "key": "InvertLook", "defaultValue": 0,
+        "OFF_ON": ["@invert_off", "@invert_on"]})
+    ui("btn_invert_label", "btn_invert", at(0.5, 0.5, -40, 0, 320, 80), label(tr("Invert look", "Inverter olhar", "Invertir vista"), 34))
+    ui("invert_off", "btn_invert", at(1, 0.5, -60, 0, 100, 60), label(tr("OFF", "NÃO", "NO"), 30))
+    ui("invert_on", "btn_invert", at(1, 0.5, -60, 0, 100, 60), label(tr("ON", "SIM", "SÍ"), 30, color=[0.85, 0.1, 0.08, 1]),
+       active=False)
+    button("btn_resume", "pause_panel", at(0.5, 0.5, 0, -145, 420, 90), tr("Resume", "Continuar", "Continuar"), [{"target": "@gc:GameControll", "call": "PauseGame"}],
            cancel=True)
-    button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -300, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
+    button("btn_menu", "pause_panel", at(0.5, 0.5, 0, -240, 420, 90), tr("Save and quit", "Salvar e sair", "Guardar y salir"),
            [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:SaveGameManager", "call": "Save"}])
     # The help (what the view's own "?" opens): with the pointer held (a mouse, a pad) the pause menu
-    # is the way to it. It leaves the pause for the help, which holds the time itself.
-    button("btn_help", "pause_panel", at(0.5, 0.5, 0, -410, 420, 90), tr("Help", "Ajuda", "Ayuda"),
-           [{"target": "@gc:GameControll", "call": "PauseGame"}, {"target": "@gc:GameControll", "call": "OpenTips"}])
+    # is the way to it. It leaves the pause for the help, which holds the time itself (opened first, so
+    # time and the pointer stay held across the change).
+    button("btn_help", "pause_panel", at(0.5, 0.5, 0, -335, 420, 90), tr("Help", "Ajuda", "Ayuda"),
+           [{"target": "@gc:GameControll", "call": "OpenTips"}, {"target": "@gc:GameControll", "call": "PauseGame"}])
 
     if objective:
         # The objective on demand: the current line at the top of the pause menu and of the help.
@@ -522,14 +553,15 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
             parent = "pause_panel" if panel == "pause" else "tips"
             ui(panel + "_objective_title", parent, at(0.5, 1, 0, -24, 1500, 44, pivot=[0.5, 1]),
                label(tr("Objective", "Objetivo", "Objetivo"), 26, color=[0.7, 0.66, 0.58, 1]))
-            ui(panel + "_objective", parent, at(0.5, 1, 0, -66, 1500, 56, pivot=[0.5, 1]),
-               label("", 32, color=[0.95, 0.88, 0.62, 1]))
+            # Two lines: the longer objectives wrap.
+            ui(panel + "_objective", parent, at(0.5, 1, 0, -66, 1500, 76, pivot=[0.5, 1]),
+               label("", 28, color=[0.95, 0.88, 0.62, 1]))
 
     ui("win_panel", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("win_text", "win_panel", at(0.5, 0.5, 0, 80, 1400, 200), label(win_text, 56))
     button("win_menu", "win_panel", at(0.5, 0.5, 0, -200, 420, 90), tr("Main menu", "Menu principal", "Menú principal"), [{"target": "@gc:GameControll", "call": "MainMenuExit", "arg": 0}])
 
-    ui("cover", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
+    ui("cover", "canvas", dict(FULL, drawOrder=20), {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
     ui("cover_slider", "cover", at(0.5, 0.2, 0, 0, 900, 30), {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0, "interactable": False})
     ui("cover_value", "cover", at(0.5, 0.2, 0, 60, 300, 60), label("0%", 36))
 
@@ -796,6 +828,24 @@ GLYPHS = {
     "^": [(2, 0, 2, 6), (2, 6, 0, 4), (2, 6, 4, 4)],
     " ": [],
 }
+GLYPHS.update({
+    "B": [(0, 0, 0, 6), (0, 6, 3, 6), (3, 6, 4, 4.5), (4, 4.5, 3, 3), (0, 3, 3, 3), (3, 3, 4, 1.5), (4, 1.5, 3, 0),
+          (3, 0, 0, 0)],
+    "C": [(4, 6, 0, 6), (0, 6, 0, 0), (0, 0, 4, 0)],
+    "K": [(0, 0, 0, 6), (0, 3, 4, 6), (0, 3, 4, 0)],
+    "P": [(0, 0, 0, 6), (0, 6, 4, 6), (4, 6, 4, 3), (4, 3, 0, 3)],
+    "Q": GLYPHS["O"] + [(2.5, 1.5, 4.6, -0.6)],
+    "Y": [(0, 6, 2, 3), (4, 6, 2, 3), (2, 3, 2, 0)],
+    "Z": [(0, 6, 4, 6), (4, 6, 0, 0), (0, 0, 4, 0)],
+})
+# Accented capitals: the letter with its mark above (or the cedilla below).
+_ACUTE = [(1.6, 6.9, 2.8, 7.9)]
+_TILDE = [(0.8, 7.1, 1.6, 7.7), (1.6, 7.7, 2.4, 7.1), (2.4, 7.1, 3.2, 7.7)]
+_CIRCUMFLEX = [(1, 6.9, 2, 7.8), (2, 7.8, 3, 6.9)]
+for _ch, _base, _mark in (("Á", "A", _ACUTE), ("Ã", "A", _TILDE), ("Â", "A", _CIRCUMFLEX), ("É", "E", _ACUTE),
+                          ("Ê", "E", _CIRCUMFLEX), ("Í", "I", _ACUTE), ("Ó", "O", _ACUTE), ("Ñ", "N", _TILDE),
+                          ("Ç", "C", [(2, 0, 2, -0.7), (2, -0.7, 1.2, -1.1)])):
+    GLYPHS[_ch] = GLYPHS[_base] + _mark
 
 
 def sign(id, text, pos, yaw, height=0.18, color=(0.3, 1.0, 0.4), plate=(0.02, 0.03, 0.025), glow=1.0):

@@ -54,6 +54,7 @@ inline constexpr FloatKey kSensitivity{"Sensitivity", 50.0f};  // the player's l
 // Options of the menu's settings and the pause menu (written by their toggles;
 // a `PrefToggle` names its key in the scene).
 inline constexpr IntKey kCaptions{"Captions", 1};  // 1 (the default): the sounds that matter are captioned
+inline constexpr IntKey kInvertLook{"InvertLook", 0};  // 1: moving the view up (mouse, stick, drag) looks down
 
 // Each chapter's `ChapterGoal` names its own key in the scene ("ShownGoal_Game",
 // "ShownGoal_Woods"): 1 once the chapter's goal has been shown.

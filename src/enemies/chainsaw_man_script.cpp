@@ -114,7 +114,7 @@ void ChainsawManScript::AmbientChange() {
   const float v = dangerAmbient->volume;
   const float dt = engine().time().deltaTime();
   // Kept within the source's range: a step past zero must not leave a negative volume.
-  if (Mid_Chase) {
+  if (midChase()) {
     if (v < 0.35f) dangerAmbient->volume = eng::Clamp01(v + 0.5f * dt);
   } else if (v > 0) {
     dangerAmbient->volume = eng::Clamp01(v - 0.125f * dt);
@@ -167,10 +167,7 @@ bool ChainsawManScript::RayCastCheck() {
 void ChainsawManScript::StartChase() {
   // A player who got into a hiding place is sought where last seen, not followed inside.
   if (Player && !playerHidden()) Destination = Player->position();
-  if (!Mid_Chase) {
-    Mid_Chase = true;
-    StartRoutine(Sprinting());
-  }
+  if (mode_ == Mode::Patrol) StartRoutine(Sprinting());
 }
 
 void ChainsawManScript::GoToDestination() {
@@ -181,7 +178,7 @@ void ChainsawManScript::GoToDestination() {
 void ChainsawManScript::LookAtDestination() { transform().LookAt(Destination); }
 
 void ChainsawManScript::GoToNewWaypoint() {
-  if (Going_to_Waypoint && eng::Vec3::Distance(transform().position(), Destination) <= kArrivalDistance) {
+  if (eng::Vec3::Distance(transform().position(), Destination) <= kArrivalDistance) {
     Arrived_Destination_Waypoint = true;
     SetDestinationWaypoint();
   }
@@ -190,7 +187,6 @@ void ChainsawManScript::GoToNewWaypoint() {
 void ChainsawManScript::SetDestinationWaypoint() {
   SetAnim("Patrol", true);
   Arrived_Destination_Waypoint = false;
-  Going_to_Waypoint = true;
   // A difficulty without its own count (or a short list) uses what the list holds.
   int count = static_cast<int>(Waypoints.size());
   if (WaypointsLength > 0) count = std::min(count, WaypointsLength);
@@ -199,7 +195,19 @@ void ChainsawManScript::SetDestinationWaypoint() {
   if (const auto& wp = Waypoints[static_cast<size_t>(i)]) Destination = wp->position();
 }
 
+// The chase: the alert, the sprint, then the rest.
 eng::Routine ChainsawManScript::Sprinting() {
+  EnterAlert();
+  co_await eng::WaitSeconds(kAlertSeconds);
+  EnterSprint();
+  co_await eng::WaitSeconds(Sprinting_duration + static_cast<float>(difficulty_timer));
+  ResetEnemyStats();
+}
+
+// Standing, yet still turning after the player: the frame step keeps the
+// destination on the player's position.
+void ChainsawManScript::EnterAlert() {
+  mode_ = Mode::Alert;
   SetAgentSpeed(0);
   can_Kill_player = true;
   Saw_Player = true;
@@ -209,18 +217,18 @@ eng::Routine ChainsawManScript::Sprinting() {
   SetAnim("SawPlayer", true);
   PlayOnce(kAlertClip);
   SetAnim("Chasing", true);
-  // Standing, yet still turning after the player: the frame step keeps the
-  // destination on the player's position.
-  co_await eng::WaitSeconds(kAlertSeconds);
-
-  SetClipAndPlay(kSprintClip);
-  SetAgentSpeed(Sprint_Speed);
-  co_await eng::WaitSeconds(Sprinting_duration + static_cast<float>(difficulty_timer));
-
-  ResetEnemyStats();
 }
 
-void ChainsawManScript::ResetEnemyStats() {
+void ChainsawManScript::EnterSprint() {
+  mode_ = Mode::Sprint;
+  SetClipAndPlay(kSprintClip);
+  SetAgentSpeed(Sprint_Speed);
+}
+
+void ChainsawManScript::ResetEnemyStats() { EnterRest(); }
+
+void ChainsawManScript::EnterRest() {
+  mode_ = Mode::Rest;
   PlayOnce(kEndChaseClip);
   SetClipAndPlay(kPatrolClip);
   SetAgentSpeed(0);
@@ -229,7 +237,6 @@ void ChainsawManScript::ResetEnemyStats() {
   Chasing = false;
   Stop = true;
   Patrolling = false;
-  Mid_Chase = false;
   SetAnim("Rest", true);
   SetAnim("Chasing", false);
   SetAnim("Stop", true);
@@ -244,6 +251,11 @@ eng::Routine ChainsawManScript::RestartPatrolling() {
 
   ResetModel();
   can_Kill_player = false;
+  EnterPatrol();
+}
+
+void ChainsawManScript::EnterPatrol() {
+  mode_ = Mode::Patrol;
   BackToPatrol();
   SetDestinationWaypoint();
 }
@@ -264,7 +276,7 @@ void ChainsawManScript::BackToPatrol() {
 }
 
 void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
-  if (!other.CompareTag("Player") || Killed_Player || !can_Kill_player || playerHidden()) return;
+  if (!other.CompareTag("Player") || mode_ == Mode::Kill || !can_Kill_player || playerHidden()) return;
   // A player already dying of something else is not killed twice.
   if (GC && GC->playerDying()) return;
   StopAllRoutines();
@@ -276,7 +288,8 @@ void ChainsawManScript::OnTriggerEnter(eng::GameObject& other) {
   // Its parameters now read as a patrol's; the kill is played by name and
   // walks on at its end, as the respawn comes.
   game::PlayAnimatorState(_anim.get(), "Kill");
-  Killed_Player = true;
+  killEndedChase_ = mode_ == Mode::Alert || mode_ == Mode::Sprint;
+  mode_ = Mode::Kill;
   in_game = false;
   KillPlayer();
 }
@@ -302,17 +315,16 @@ eng::Routine ChainsawManScript::MyRespawn() {
 
 void ChainsawManScript::Respawn() {
   SetClipAndPlay(kPatrolClip);
-  Mid_Chase = false;
   BackToPatrol();
   if (Spawn_Point) {
     const eng::Vec3 spawn = Spawn_Point->position();
     if (!Agent || !Agent->Warp(spawn)) transform().SetPosition(spawn);
   }
   in_game = true;
-  Killed_Player = false;
   ResetModel();
   if (_bc) _bc->SetEnabled(true);
   View_Radius = _view_radius_save;
+  mode_ = Mode::Patrol;
   SetDestinationWaypoint();
   // The player is still down: it must not find the body and strike again.
   grace.Start(difficulty, engine().time().time());
@@ -322,13 +334,22 @@ void ChainsawManScript::Respawn() {
 // else) is called off for the grace: it would sprint at the spawn point.
 void ChainsawManScript::StartRespawnGrace(int difficulty_) {
   grace.Start(difficulty_, engine().time().time());
-  if (!inGrace() || !Mid_Chase || !in_game) return;
+  if (!inGrace() || (mode_ != Mode::Alert && mode_ != Mode::Sprint)) return;
   StopAllRoutines();
-  Mid_Chase = false;
   can_Kill_player = false;
   SetClipAndPlay(kPatrolClip);
-  BackToPatrol();
-  SetDestinationWaypoint();
+  EnterPatrol();
+}
+
+std::string_view ChainsawManScript::ModeName(Mode m) {
+  switch (m) {
+    case Mode::Patrol: return "walk";
+    case Mode::Alert: return "alert";
+    case Mode::Sprint: return "run";
+    case Mode::Rest: return "rest";
+    case Mode::Kill: return "kill";
+  }
+  return "walk";
 }
 
 bool ChainsawManScript::playerHidden() const { return Player_controller && Player_controller->hidePlace; }

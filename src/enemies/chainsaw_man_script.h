@@ -5,6 +5,7 @@
 // reappears at its spawn point 4 s later. It ramps its own chase music.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "common/respawn_grace.h"
@@ -24,6 +25,17 @@ class ChainsawManScript : public eng::Component {
  public:
   static void Reflect(eng::TypeBuilder<ChainsawManScript>& t);
   ChainsawManScript() : Patrolling(true), in_game(true) {}
+
+  // What it is doing; each mode is entered by one function (Enter...):
+  // Patrol (walking its waypoints) -> sight -> Alert (standing 4.6 s, turning
+  // after the player) -> Sprint (at the player, the difficulty's time) ->
+  // Rest (standing, Rest_timer_duration) -> Patrol. A touch while the kill
+  // volume is armed (from the first alert to the end of the chase after a
+  // kill) -> Kill (4 s, then back at its spawn point) -> Patrol. A respawn of
+  // the player during Alert or Sprint -> Patrol.
+  enum class Mode { Patrol, Alert, Sprint, Rest, Kill };
+  static std::string_view ModeName(Mode m);
+  Mode state() const { return mode_; }
 
   int Obstacle_Mask = 0;  // layer masks (-1 for every layer)
   int Player_Mask = 0;
@@ -54,9 +66,10 @@ class ChainsawManScript : public eng::Component {
   bool Arrived_Destination_Waypoint = false;
 
  private:
-  bool Going_to_Waypoint = false;
-  bool Killed_Player = false;
-  bool Mid_Chase = false;
+  Mode mode_ = Mode::Patrol;
+  // The kill under way ended a chase (the volume stays armed after a kill, so
+  // a touch while it walks kills too).
+  bool killEndedChase_ = false;
   bool _player_down = false;  // from a kill until the player has control again (not seen meanwhile)
 
  public:
@@ -109,8 +122,11 @@ class ChainsawManScript : public eng::Component {
   eng::Vec3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
 
   // Read access for tests and probes.
-  bool killedPlayer() const { return Killed_Player; }
-  bool midChase() const { return Mid_Chase; }
+  bool killedPlayer() const { return mode_ == Mode::Kill; }
+  // A chase (the alert, the sprint) or the kill that ended one: its music plays.
+  bool midChase() const {
+    return mode_ == Mode::Alert || mode_ == Mode::Sprint || (mode_ == Mode::Kill && killEndedChase_);
+  }
   int waypointsLength() const { return WaypointsLength; }
   int sprintExtraSeconds() const { return difficulty_timer; }
   float savedViewRadius() const { return _view_radius_save; }
@@ -119,6 +135,11 @@ class ChainsawManScript : public eng::Component {
   bool SearchPlayer();
   bool RayCastCheck();
   void StartChase();
+  void EnterAlert();
+  void EnterSprint();
+  void EnterRest();
+  // Back to the patrol from a rest, a kill or a chase called off by a respawn.
+  void EnterPatrol();
   void GoToDestination();
   void GoToNewWaypoint();
   void SetDestinationWaypoint();

@@ -1,5 +1,7 @@
 #include "enemies/enemy.h"
 
+#include <algorithm>
+
 #include "common/game_screen.h"
 #include "common/prefs_keys.h"
 #include "common/script_calls.h"
@@ -21,6 +23,9 @@ constexpr float kSearchReach = 2.0f;
 // Snapping radii onto the navigation mesh: where the point is stored, and where it is walked to.
 constexpr float kStoreSnap = 1.0f;
 constexpr float kWalkSnap = 1.5f;
+// A search whose walk has got no nearer than this for that long has gone as near as it can.
+constexpr float kSearchProgress = 0.25f;
+constexpr double kSearchStallSeconds = 3.0;
 constexpr float kScreamSeconds = 2.0f;
 constexpr float kDoorRay = 1.0f;
 // The open catch strikes once the camera is this close to looking at the head.
@@ -79,7 +84,7 @@ void Enemy::Awake() {
   agent.Reset(gameObject().GetComponent<eng::NavAgent>());
   if (agent) agent->speed = walkSpeed;
   animator.Reset(gameObject().GetComponent<eng::Animator>());
-  lastSawPoint = eng::Vec3::Zero();
+  lastSawPoint.reset();
   currentWaypoint = -1;
   chasePlayer = false;
   _ghostmode = game::keys::Get(engine().prefs(), game::keys::kGhostMode);
@@ -182,11 +187,13 @@ void Enemy::SearchPlayer() {
   if (PlayerRaycast() && PlayerFOV() && !hidden) {
     seePlayer = true;
     chasePlayer = true;
+    // The search it had open is over; its run stays the chase's (the walk's
+    // pose, written too, flickered "Magnitude" and "Chasing" every frame of a chase).
+    ForgetSearch();
     ChangeVel(true);
     walkBlend = 0;
     SetAnimFloat(kMagnitude, 0);
     SetAnimFloat(kChasing, 1);
-    ResetSearchStates();
     if (agonizing) {
       walkSpeed = 0;
     } else {
@@ -270,17 +277,38 @@ eng::Routine Enemy::WaitLostTime(float seconds) {
 // ---- search and patrol ----------------------------------------------------
 
 void Enemy::CheckLastPoint() {
-  if (seePlayer || lastSawPoint == eng::Vec3::Zero() || searchState != kSearchFree) return;
-  lastSawPoint = Snap(lastSawPoint, kWalkSnap);
-  EnemySetDestination(lastSawPoint);
-  if (DistanceTo(lastSawPoint) <= kSearchReach) {
+  if (seePlayer || !lastSawPoint || searchState != kSearchFree) return;
+  lastSawPoint = Snap(*lastSawPoint, kWalkSnap);
+  // Whether the last frame left it walking there (a stand at its waypoint may have held it instead).
+  const bool walkingThere =
+      agent && agent->enabled() && eng::Vec3::Distance(agent->destination(), *lastSawPoint) < 0.01f;
+  // The way left along its path (a detour may lead away from the point for a while).
+  const float pathLeft = walkingThere ? agent->remainingDistance() : 0.0f;
+  if (!walkingThere) searchWatch_.reset();
+  EnemySetDestination(*lastSawPoint);
+  if (DistanceTo(*lastSawPoint) <= kSearchReach || (walkingThere && SearchStalled(*lastSawPoint, pathLeft))) {
     eng::Vec3 here = transform().position();
     EnemySetDestination(here);
-    lastSawPoint = eng::Vec3::Zero();
+    lastSawPoint.reset();
+    searchWatch_.reset();
     searchState = kSearchAtPoint;
     SetAnimBool(kPatrol, true);
-    StartRoutine(WaitPatrolTime(1));
+    StartRoutine(WaitAtSearchedPoint());
   }
+}
+
+// A point no path reaches (beyond a cell's bars, say) is walked to as near as
+// the mesh goes; standing there, it would never be reached and the stalker
+// would search it for good. Once the walk has stopped getting nearer for a
+// while, it is as reached as it can be.
+bool Enemy::SearchStalled(eng::Vec3 point, float d) {
+  const double now = engine().time().time();
+  const bool samePoint = searchWatch_ && eng::Vec3::Distance(searchWatch_->point, point) <= kSearchReach;
+  if (!samePoint || d < searchWatch_->nearest - kSearchProgress || walkSpeed <= 0) {
+    searchWatch_ = SearchWatch{point, std::min(d, samePoint ? searchWatch_->nearest : d), now};
+    return false;
+  }
+  return now - searchWatch_->since >= kSearchStallSeconds;
 }
 
 void Enemy::PatrolWayPoints() {
@@ -299,27 +327,45 @@ void Enemy::PatrolWayPoints() {
   // rest).
   if (Reached(wayPoints[currentWaypoint]->position())) {
     EnemySetDestination(transform().position());
-    if (!standingWait_) StartRoutine(WaitPatrolTime(0));
+    if (!standingWait_) StartRoutine(WaitAtWaypoint());
   }
 }
 
-eng::Routine Enemy::WaitPatrolTime(int state) {
-  bool& running = state == 0 ? standingWait_ : searchWait_;
-  running = true;
+eng::Routine Enemy::WaitAtWaypoint() {
+  standingWait_ = true;
+  BeginStand();
+  co_await eng::WaitSeconds(patrolTime);
+  standingWait_ = false;
+  EndStand();
+}
+
+eng::Routine Enemy::WaitAtSearchedPoint() {
+  searchWait_ = true;
+  BeginStand();
+  co_await eng::WaitSeconds(patrolTime);
+  searchWait_ = false;
+  lastSawPoint.reset();
+  EndStand();
+}
+
+void Enemy::BeginStand() {
   walkBlend = 0;
   SetAnimFloat(kMagnitude, 0);
   SetAnimFloat(kChasing, 0);
-  co_await eng::WaitSeconds(patrolTime);
-  running = false;
-  if (state == 1) lastSawPoint = eng::Vec3::Zero();
-  ResetSearchStates();
 }
 
-void Enemy::ResetSearchStates() {
+// The stand is over: the next frame chooses a waypoint.
+void Enemy::EndStand() { ResetSearchStates(); }
+
+void Enemy::ForgetSearch() {
   searchState = kSearchFree;
   currentWaypoint = -1;
   searchPlayer = false;
   SetAnimBool(kPatrol, false);
+}
+
+void Enemy::ResetSearchStates() {
+  ForgetSearch();
   ChangeVel(false);
   SetAnimFloat(kMagnitude, 1);
   SetAnimFloat(kChasing, 0);
@@ -477,7 +523,7 @@ eng::Routine Enemy::WaitOnHidePlace() {
 }
 
 void Enemy::SendHidePlace() {
-  lastSawPoint = eng::Vec3::Zero();
+  lastSawPoint.reset();
   playerHidePlace = player ? player->hidePlace : eng::Ref<HidePlace>();
 }
 
@@ -511,7 +557,7 @@ void Enemy::RestartEnemyStats() {
   SetAnimFloat(kChasing, 0);
   can_warn = true;
   walkBlend = 1;
-  lastSawPoint = eng::Vec3::Zero();
+  lastSawPoint.reset();
   searchState = kSearchAtPoint;
   SetAnimBool(kPatrol, true);
   currentWaypoint = -1;
@@ -566,24 +612,39 @@ void Enemy::SetIkActive(bool on) {
   if (auto* ik = gameObject().GetComponent<IKControl>()) ik->ikActive = on;
 }
 
-std::string_view Enemy::mode() const {
-  if (catchPlayerState != kNoCatch) return "catch";
-  if (searchState == kSearchAtHidePlace) return "hideplace";
-  if (agonizing) return "scream";
-  if (seePlayer) return "chase";
-  if (chasePlayer) return "follow";
-  if (searchState == kSearchFree && lastSawPoint != eng::Vec3::Zero()) return "search";
-  // Standing at a searched (sensed, lured) point is a wait, even with the
-  // waypoint it was walking to still chosen.
-  if (searchWait_) return "wait";
-  if (currentWaypoint != -1) return "patrol";
-  if (searchState == kSearchAtPoint) return "wait";
+std::string_view Enemy::ModeName(Mode m) {
+  switch (m) {
+    case Mode::Patrol: return "patrol";
+    case Mode::Scream: return "scream";
+    case Mode::Chase: return "chase";
+    case Mode::Follow: return "follow";
+    case Mode::Search: return "search";
+    case Mode::Wait: return "wait";
+    case Mode::HidePlace: return "hideplace";
+    case Mode::Catch: return "catch";
+    case Mode::Idle: return "idle";
+  }
   return "idle";
 }
 
+Enemy::Mode Enemy::state() const {
+  if (catchPlayerState != kNoCatch) return Mode::Catch;
+  if (searchState == kSearchAtHidePlace) return Mode::HidePlace;
+  if (agonizing) return Mode::Scream;
+  if (seePlayer) return Mode::Chase;
+  if (chasePlayer) return Mode::Follow;
+  if (searchState == kSearchFree && lastSawPoint) return Mode::Search;
+  // Standing at a searched (sensed, lured) point is a wait, even with the
+  // waypoint it was walking to still chosen.
+  if (searchWait_) return Mode::Wait;
+  if (currentWaypoint != -1) return Mode::Patrol;
+  if (searchState == kSearchAtPoint) return Mode::Wait;
+  return Mode::Idle;
+}
+
 void Enemy::TraceMode() {
-  std::string_view m = mode();
-  if (m == tracedMode_) return;
+  const Mode m = state();
+  if (tracedMode_ == m) return;
   tracedMode_ = m;
-  engine().trace().Begin("enemy").Str("object", gameObject().traceName()).Str("mode", m).End();
+  engine().trace().Begin("enemy").Str("object", gameObject().traceName()).Str("mode", ModeName(m)).End();
 }

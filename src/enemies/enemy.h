@@ -11,6 +11,7 @@
 // chase.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,7 +96,9 @@ class Enemy : public eng::Component {
 
  private:
   int catchPlayerState = kNoCatch;
-  eng::Vec3 lastSawPoint;
+  // The point to search: where the player was last seen or sensed, or a lure;
+  // none while there is nothing to search (a point at the world's origin is a point too).
+  std::optional<eng::Vec3> lastSawPoint;
 
  public:
   // The scene's difficulty component; the stalker asks it for every speed change.
@@ -127,18 +130,26 @@ class Enemy : public eng::Component {
   void StartRespawnGrace(int difficulty);
   bool inGrace() const;
 
+  // What the stalker is doing, as the trace names it (ModeName).
+  enum class Mode { Patrol, Scream, Chase, Follow, Search, Wait, HidePlace, Catch, Idle };
+  static std::string_view ModeName(Mode m);
+
   // Read access for the controller's tests and the simulator's probes.
   int catchState() const { return catchPlayerState; }
   int searchStateValue() const { return searchState; }
-  eng::Vec3 lastSeenPoint() const { return lastSawPoint; }
+  // The point it is to search, none when there is none.
+  std::optional<eng::Vec3> pointToSearch() const { return lastSawPoint; }
+  // The same, the world's origin for none (older tests' reading).
+  eng::Vec3 lastSeenPoint() const { return lastSawPoint.value_or(eng::Vec3::Zero()); }
   HidePlace* rememberedHidePlace() const { return playerHidePlace.get(); }
   bool chasing() const { return chasePlayer; }
   bool searching() const { return searchPlayer; }
   int wayPointIndex() const { return currentWaypoint; }
   eng::NavAgent* navAgent() const { return agent.get(); }
-  // The stalker's mode as the trace names it ("patrol", "scream", "chase",
+  // The stalker's mode, and its name in the trace ("patrol", "scream", "chase",
   // "follow", "search", "wait", "hideplace", "catch", "idle").
-  std::string_view mode() const;
+  Mode state() const;
+  std::string_view mode() const { return ModeName(state()); }
 
  private:
   void CheckTargets();
@@ -146,9 +157,16 @@ class Enemy : public eng::Component {
   bool PlayerRaycast();
   bool PlayerFOV();
   void CheckLastPoint();
+  // Whether the walk to the point to search has stopped getting nearer:
+  // `pathLeft`, the way left along its path there, has not shrunk for a while.
+  // Asked only while the stalker walks there (not held at a waypoint).
+  bool SearchStalled(eng::Vec3 point, float pathLeft);
   void PatrolWayPoints();
   void DoorCheck();
   void EnemySetDestination(eng::Vec3 pos);
+  // Closes the search (searched point, waypoint, search cycle); ResetSearchStates
+  // also gives it the walk's pose and speed, to walk on.
+  void ForgetSearch();
   void ResetSearchStates();
   void WarnPlayer();
   void CatchingPlayer();
@@ -171,21 +189,34 @@ class Enemy : public eng::Component {
   void EndScream();
 
   eng::Routine WaitLostTime(float seconds);
-  eng::Routine WaitPatrolTime(int state);
+  // Standing at the waypoint reached, then the next one is chosen.
+  eng::Routine WaitAtWaypoint();
+  // Standing at the searched point reached, then the search is over.
+  eng::Routine WaitAtSearchedPoint();
+  // What both stands share: the stand's pose, then the patrol's time.
+  void BeginStand();
+  void EndStand();
   eng::Routine AnimAgony();
   eng::Routine WaitOnHidePlace();
 
   std::vector<eng::AudioClip> footClips_;
   eng::AudioClip catchClip_;
   eng::AudioClip hitClip_;
-  std::string_view tracedMode_;
+  std::optional<Mode> tracedMode_;
   float speedBeforeScream_ = 0;
-  // A WaitPatrolTime at a waypoint (0) or at a searched point (1) is running.
+  // A WaitAtWaypoint or a WaitAtSearchedPoint is running.
   bool standingWait_ = false;
   bool searchWait_ = false;
   // Scene time at which following the player after sight was lost ends
   // (WaitLostTime); negative while no such wait runs.
   double followEndsAt_ = -1;
+  // The walk to the point to search: the nearest it got, and since when.
+  struct SearchWatch {
+    eng::Vec3 point;
+    float nearest = 0;
+    double since = 0;
+  };
+  std::optional<SearchWatch> searchWatch_;
   // The object was switched off, which dropped every routine.
   bool routinesDropped_ = false;
 };

@@ -102,8 +102,11 @@ void EntityControllerScript::Start() {
 
   Point_Player.Reset(gameObject().GetComponent<eng::BoxCollider>());
   body_ = Player ? Player->gameObject().GetComponent<PlayerBody>() : nullptr;
+  // The difficulty comes from the store, as the difficulty component reads it
+  // in its own Start: which of the two starts first depends on the scene's
+  // order of objects, and a designer who reorders them must not change the game.
   if (Dificuldade) {
-    dif = Dificuldade->difficulty;
+    dif = game::ReadDifficulty(e.prefs());
   } else {
     e.log().ConfigError(scene().file(), gameObject().traceName(), "Dificuldade",
                         "no difficulty component: the entity stays inert");
@@ -250,6 +253,17 @@ void EntityControllerScript::WatchPlayer() {
 float EntityControllerScript::warningLength() const {
   const float usual = dif == game::kHard ? warningSecondsHard : warningSeconds;
   return summoned_ ? usual : std::max(usual, firstWarningSeconds);
+}
+
+float EntityControllerScript::warningRemaining() const {
+  if (!Appearing || placed_ || (Ghost && Ghost->activeSelf())) return 0;
+  return static_cast<float>(std::max(0.0, warningEnds_ - engine().time().time()));
+}
+
+float EntityControllerScript::warningProgress() const {
+  if (!Appearing) return 0;
+  if (warning_ <= 0) return 1;
+  return std::clamp(1.0f - warningRemaining() / warning_, 0.0f, 1.0f);
 }
 
 bool EntityControllerScript::InGrace() const {
@@ -408,6 +422,8 @@ eng::Routine EntityControllerScript::SpawnGhost() {
   Caption("warning", nullptr);
   const float warning = warningLength();
   summoned_ = true;
+  warning_ = warning;
+  warningEnds_ = engine().time().time() + static_cast<double>(warning);
   co_await eng::WaitSeconds(warning);
 
   const eng::Vec3 at = Player ? Player->position() : eng::Vec3::Zero();

@@ -127,6 +127,10 @@ class EntityControllerScript : public eng::Component {
 
   // Whether the running summon has placed the body yet.
   bool summonPlaced() const { return placed_; }
+  // Seconds left of the running summon's warning, before the body appears (0 when none runs).
+  float warningRemaining() const;
+  // The running summon's warning as a share gone by, 0 at the shriek to 1 at the appearance.
+  float warningProgress() const;
 
  private:
   void Restart(bool silenceWarning);
@@ -140,4 +144,6 @@ class EntityControllerScript : public eng::Component {
   bool placed_ = false;
   bool reportedWhispers_ = false;
   bool summoned_ = false;  // a summon has begun in this chapter
+  double warningEnds_ = 0;  // when the running summon's warning ends
+  float warning_ = 0;       // its length
 };

@@ -12,15 +12,18 @@ void EntityMeter::Reflect(eng::TypeBuilder<EntityMeter>& t) {
       .field("fill", &M::fill)
       .field("warning", &M::warning)
       .field("rise", &M::rise).unit("1/s")
+      .field("fall", &M::fall).unit("1/s")
       .field("calmTop", &M::calmTop)
+      .field("hideLead", &M::hideLead).unit("s")
       .field("level", &M::level).state();
 }
 ENG_REGISTER_COMPONENT(EntityMeter);
 
 namespace {
 constexpr float kBlinkPeriod = 0.5f;
-const eng::Color kCalm{0.35f, 0.85f, 0.45f, 1.0f};
-const eng::Color kStir{0.95f, 0.7f, 0.12f, 1.0f};
+const eng::Color kDim{0.2f, 0.55f, 0.3f, 1.0f};
+const eng::Color kCalm{0.35f, 0.9f, 0.45f, 1.0f};
+const eng::Color kStir{0.95f, 0.6f, 0.1f, 1.0f};
 const eng::Color kRage{0.95f, 0.12f, 0.06f, 1.0f};
 
 eng::Color Mix(const eng::Color& a, const eng::Color& b, float t) {
@@ -29,25 +32,44 @@ eng::Color Mix(const eng::Color& a, const eng::Color& b, float t) {
 }
 }  // namespace
 
+int EntityMeter::phase() const {
+  const EntityControllerScript* c = Entity_Controller.get();
+  if (!c) return 0;
+  if (c->Appearing) return c->warningRemaining() > 0 ? 1 : 2;
+  return c->activity > c->appear_tresh ? 1 : 0;
+}
+
 float EntityMeter::target() const {
-  if (!Entity_Controller) return 0;
-  if (Entity_Controller->Appearing) return 1;
-  // Below the threshold nothing comes, whatever the draw: the bar stays short of red.
-  const float threshold = static_cast<float>(std::max(Entity_Controller->appear_tresh, 1));
-  return calmTop * std::clamp(static_cast<float>(Entity_Controller->activity) / threshold, 0.0f, 1.0f);
+  const EntityControllerScript* c = Entity_Controller.get();
+  if (!c) return 0;
+  const float top = std::clamp(calmTop, 0.0f, 1.0f);
+  if (c->Appearing) return top + (1.0f - top) * c->warningProgress();
+  const float threshold = static_cast<float>(std::max(c->appear_tresh, 1));
+  return top * std::clamp(static_cast<float>(c->activity) / threshold, 0.0f, 1.0f);
+}
+
+bool EntityMeter::hideCalled() const {
+  const EntityControllerScript* c = Entity_Controller.get();
+  if (!c || !c->Appearing) return false;
+  const float left = c->warningRemaining();
+  return left <= 0 || left <= hideLead;
 }
 
 void EntityMeter::Update() {
   const float dt = engine().time().unscaledDeltaTime();
   const float want = target();
-  const float step = rise * dt;
+  const float step = (want > level ? rise : fall) * dt;
   level = std::fabs(want - level) <= step ? want : level + (want > level ? step : -step);
+  const int now = phase();
   if (fill) {
     fill->fillAmount = level;
     const float top = std::max(calmTop, 1e-3f);
-    fill->color = level <= top ? Mix(kCalm, kStir, level / top) : Mix(kStir, kRage, (level - top) / std::max(1.0f - top, 1e-3f));
+    const EntityControllerScript* c = Entity_Controller.get();
+    fill->color = now == 0   ? Mix(kDim, kCalm, level / top)
+                  : now == 2 ? kRage
+                             : Mix(kStir, kRage, c && c->Appearing ? c->warningProgress() : 0.0f);
   }
-  const bool coming = Entity_Controller && Entity_Controller->Appearing;
-  blink_ = coming ? std::fmod(blink_ + dt, kBlinkPeriod * 2) : 0;
-  if (warning && warning->activeSelf() != (coming && blink_ < kBlinkPeriod)) warning->SetActive(coming && blink_ < kBlinkPeriod);
+  const bool hide = hideCalled();
+  blink_ = hide ? std::fmod(blink_ + dt, kBlinkPeriod * 2) : 0;
+  if (warning && warning->activeSelf() != (hide && blink_ < kBlinkPeriod)) warning->SetActive(hide && blink_ < kBlinkPeriod);
 }

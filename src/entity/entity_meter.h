@@ -1,9 +1,9 @@
-// The crew's EMF meter on the screen: a bar filled to the entity's activity
-// (empty while it sleeps), from a calm green to amber as the house stirs, never
-// past `calmTop` below the summon's threshold; full and red, with the warning
-// mark ("HIDE") blinking, only from the summon's warning until the appearance
-// ends. So red always means it is coming. What a player who cannot hear the
-// meter's shriek sees.
+// The crew's EMF meter on the screen. It reads honestly: green, filled to the entity's activity
+// (empty while it sleeps) and never past `calmTop`, as long as no hunt can come of it; amber only
+// once one is due (the activity over the summon's threshold) and through the summon's warning, when
+// the bar climbs steadily from `calmTop` to full at the moment the body appears; red and full while
+// it hunts. The warning mark ("HIDE") blinks for the last `hideLead` seconds of the warning and
+// through the hunt. A falling reading sinks at `fall` a second rather than dropping at once.
 #pragma once
 
 #include "platform/objects.h"
@@ -18,14 +18,20 @@ class EntityMeter : public eng::Component {
 
   eng::Ref<EntityControllerScript> Entity_Controller;
   eng::Ref<eng::Image> fill;          // filled horizontally to the level
-  eng::Ref<eng::GameObject> warning;  // blinks while the entity is coming or hunting
-  float rise = 2.0f;                  // fill per second toward the level (unscaled)
+  eng::Ref<eng::GameObject> warning;  // blinks while the entity is near coming or hunting
+  float rise = 2.0f;                  // fill per second toward a higher level (unscaled)
+  float fall = 0.3f;                  // fill per second toward a lower level (unscaled)
   float calmTop = 0.6f;               // the fill at the summon's threshold, short of it
+  float hideLead = 9.0f;              // seconds before the appearance from which "HIDE" blinks
   float level = 0;                    // the shown fill, 0..1 (run-time state)
 
   void Update() override;
-  // The fill the activity asks for now: calmTop * activity / threshold (at most calmTop), full while it appears.
+  // The fill the entity asks for now (see the header's comment).
   float target() const;
+  // 0 calm, 1 a hunt is due or its warning runs, 2 the body is out.
+  int phase() const;
+  // Whether "HIDE" is called for now (it blinks while this holds).
+  bool hideCalled() const;
 
  private:
   float blink_ = 0;

@@ -1,13 +1,25 @@
-// The credits panel of the main menu: reads the content's CREDITS.md when it
-// opens and shows it a page at a time (every model and texture with its
-// source, creator and licence), with buttons for the next and previous pages
-// and one to close it. Tables become one line a row; headings stand alone;
-// paragraphs and list items keep their words and let the label wrap them.
+// The credits screen of the main menu: reads the content's CREDITS.md when it
+// opens and shows it a page at a time in the player's language, with buttons
+// for the next and previous pages and one to close it.
+//
+// What the player sees of the file: its sections (headings), their tables and
+// their list items. Paragraphs are the file's notes for whoever reads the
+// source (how the art was converted) and are left out, as is the file's title.
+// A heading may carry its translations after bars ("## Sounds | Sons |
+// Sonidos"); without them a few common ones are known, others show as written.
+// A table's header names its columns: a column "X_pt" or "X_es" is the
+// Portuguese or Spanish of column "X" (used where not empty). A table with an
+// author ("creator", "author") or a "licence" column lists its works grouped
+// by source, author and licence, one line a group: "Door, Chair: by Scopia,
+// licence CC BY 3.0", further columns in brackets after the work ("game name" and
+// the files' places, "file", "path", "original file", "original path", are not shown); any
+// other table shows one line a row, its cells joined ("CC BY 3.0: https://...").
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
 #include "platform/objects.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
@@ -17,16 +29,19 @@ struct CreditsEntry {
   bool heading = false;
 };
 
-// The readable lines of a credits file in Markdown, one entry per heading,
-// table row (its first column, the game's own name, left out; a table's header
-// row too), list item or paragraph (the file's title, its level-one heading,
-// is left out); backticks and bold marks are dropped.
-std::vector<CreditsEntry> CreditsEntries(const std::string& markdown);
+// The readable lines of a credits file in Markdown for a language (as told
+// above; Other reads as English): one entry per heading (in capitals), group
+// of works, table row or list item; backticks and bold marks are dropped. A
+// table without a header (no separator row after its first) shows each row's
+// cells but the first, the game's own name.
+std::vector<CreditsEntry> CreditsEntries(const std::string& markdown, eng::Language language = eng::Language::English);
 
 // `entries` laid out in pages of at most `linesPerPage` lines, an entry taking
-// as many lines as its text needs at `charsPerLine` characters (an entry
-// longer than a page gets a page of its own). Entries are kept whole and a
-// heading never ends a page.
+// as many lines as its text needs at `charsPerLine` characters. An entry that
+// does not fit in the room left starts there anyway when two lines or more are
+// left and goes on over the page, broken at a space; an entry longer than a
+// page gets pages of its own. A heading never ends a page: it goes on with the
+// first lines under it.
 std::vector<std::string> CreditsPages(const std::vector<CreditsEntry>& entries, int linesPerPage, int charsPerLine);
 
 class CreditsPanel : public eng::Component {
@@ -40,7 +55,7 @@ class CreditsPanel : public eng::Component {
   eng::Ref<eng::Button> previousButton;
   eng::Ref<eng::Button> nextButton;
   int linesPerPage = 14;
-  int charsPerLine = 80;
+  int charsPerLine = 70;
 
   void Awake() override;
   void Open();

@@ -251,7 +251,10 @@ CodeLockScript* GameControll::CodeLockOn(const eng::GameObject* canvas) const {
 }
 
 void GameControll::FollowPanels() {
-  const bool freeze = pause || Shown(Note_System) || Shown(TipsPanel);
+  // A keypad stops time as a note does: nothing hunts a player who is typing a code.
+  bool keypad = false;
+  for (const auto& canvas : codeLockCanvases_) keypad = keypad || Shown(canvas);
+  const bool freeze = pause || Shown(Note_System) || Shown(TipsPanel) || keypad;
   if (freeze != frozen_) {
     frozen_ = freeze;
     engine().time().SetTimeScale(freeze ? 0.0f : 1.0f);
@@ -333,7 +336,10 @@ void GameControll::DropHeldItem() {
 }
 
 void GameControll::LoseHeldItem() {
-  if (inventory) inventory->LoseItem();
+  if (!inventory) return;
+  // An item the objective still needs goes back where it was found: so does the objective.
+  const int held = inventory->CurrentItemID;
+  if (inventory->LoseItem() && objective) objective->ItemLost(held);
 }
 
 void GameControll::PlayerHid() {

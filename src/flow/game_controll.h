@@ -116,7 +116,7 @@ class GameControll : public GameScreen {
   // shown and free and the player's keys close it ("Pause" closes the top one,
   // or opens the pause menu when none is open; "Interact", "Unhide" and
   // "Crouch", the pad's B, close a note, a code lock, the tips or the win
-  // card); scaled time stands still while the pause, a note or the tips are up.
+  // card); scaled time stands still while the pause, a note, a code lock or the tips are up.
   enum class Panel { None, Pause, CodeLock, Note, Tips, Win, Lives };
   Panel TopPanel() const { return TopPanel(nullptr); }
 

@@ -98,7 +98,8 @@ void KeyBindingPanel::Refresh() {
   const eng::Prefs& prefs = engine().prefs();
   for (int i = 0; i < kRows && i < static_cast<int>(keyLabels.size()); ++i)
     if (keyLabels[static_cast<size_t>(i)])
-      keyLabels[static_cast<size_t>(i)]->SetText(i == listening_ ? "..." : RowKeys(prefs, kRowBindings[i]));
+      keyLabels[static_cast<size_t>(i)]->SetText(
+          i == listening_ ? "..." : eng::InputBindings::DisplayList(RowKeys(prefs, kRowBindings[i]), engine().device().language()));
   if (hint)
     hint->SetText(listening_ >= 0 ? game::LocalizedText(engine(), waitText, waitText_pt, waitText_es)
                                   : game::LocalizedText(engine(), hintText, hintText_pt, hintText_es));

@@ -53,7 +53,12 @@ eng::Routine LevelManagerScript::LoadAsync(int i) {
 }
 
 void LevelManagerScript::GoMenu() { engine().scenes().LoadScene(1); }
-void LevelManagerScript::LoadBadCutscene() { engine().scenes().LoadScene(5); }
+// A lost run wakes in the prison, which starts afresh: a run continued from
+// a save must not have the prison read that other chapter's save.
+void LevelManagerScript::LoadBadCutscene() {
+  game::keys::Set(engine().prefs(), game::keys::kLoadGame, 0);
+  engine().scenes().LoadScene(5);
+}
 void LevelManagerScript::LoadLevelEndings(int x) { engine().scenes().LoadScene(x); }
 
 void LevelManagerScript::ContinueGame() {

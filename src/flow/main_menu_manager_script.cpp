@@ -14,52 +14,43 @@ struct MenuText {
 };
 
 const MenuText kChapterInfo[4] = {
-    {"an old and strange hospital. no staff or people in sight. strange things are happening that can't be "
-     "explained. can you escape?",
-     "um hospital antigo e estranho. sem funcionários ou pessoas à vista. coisas estranhas estão acontecendo que "
-     "não podem ser explicadas. você pode escapar?",
-     "un hospital viejo y extraño. Sin personal ni gente a la vista. Están sucediendo cosas extrañas que no se "
+    {"An old and strange hospital. No staff or people in sight. Strange things are happening that can't be "
+     "explained. Can you escape?",
+     "Um hospital antigo e estranho. Nenhum funcionário ou pessoa à vista. Coisas estranhas estão acontecendo e "
+     "ninguém sabe explicar. Você consegue escapar?",
+     "Un hospital viejo y extraño. Ni personal ni gente a la vista. Están sucediendo cosas extrañas que no se "
      "pueden explicar. ¿Puedes escapar?"},
-    {"the limbo can take many different forms. these woods are for the cursed. salvation is possible, but one needs "
-     "to seek forgiveness.",
-     "o limbo tem diversas formas. este bosque é para os amaldiçoados. a salvação é possível, mas é preciso procurar "
-     "o perdão.",
-     "el limbo puede tomar muchas formas diferentes. estos bosques son para los malditos. la salvación es posible, "
-     "pero hay que buscar el perdón."},
-    {"your first day as a paranormal crew is bad. all your team disappeared. you rush to the exit just to find it... "
-     "closed. Can you escape?",
-     "o seu primeiro dia como parte de uma equipe paranormal é mau. toda a sua equipe desapareceu. você vai para a "
-     "saída, mas ela está... fechada. Consegue escapar?",
-     "Tu primer día como equipo paranormal es malo. Todo tu equipo desapareció. Te apresuras a la salida solo para "
+    {"Limbo can take many forms. These woods are for the cursed. Salvation is possible, but you must seek "
+     "forgiveness.",
+     "O limbo tem muitas formas. Este bosque é para os amaldiçoados. A salvação é possível, mas é preciso buscar o "
+     "perdão.",
+     "El limbo puede tomar muchas formas. Este bosque es para los malditos. La salvación es posible, pero hay que "
+     "buscar el perdón."},
+    {"Your first day with a paranormal crew goes badly. Your whole team has disappeared. You rush to the exit only "
+     "to find it... closed. Can you escape?",
+     "Seu primeiro dia numa equipe paranormal vai mal. Toda a sua equipe desapareceu. Você corre para a saída e a "
+     "encontra... fechada. Consegue escapar?",
+     "Tu primer día en un equipo paranormal va mal. Todo tu equipo ha desaparecido. Corres a la salida solo para "
      "encontrarla... cerrada. ¿Puedes escapar?"},
-    {"the prison. responsible for locking up bad people. are you one of them ? ",
-     "a prisão. responsável por trancar pessoas más. você é uma delas?",
-     "la prisión. encargada de encerrar a las personas malas. ¿eres una de ellas?"},
+    {"The prison, where bad people are locked up. Are you one of them?",
+     "A prisão, onde as pessoas más ficam trancadas. Você é uma delas?",
+     "La prisión, donde encierran a las personas malas. ¿Eres una de ellas?"},
 };
 
-// The first chapter as the chapter panel opens on it.
-const MenuText kOpeningChapterInfo = {
-    kChapterInfo[0].en,
-    "um antigo e estranho hospital. nenhuma equipe ou pessoas à vista. coisas estranhas estão acontecendo que não "
-    "podem ser explicadas. Você pode escapar?",
-    "un hospital viejo y extraño. no hay personal ni personas a la vista. Suceden cosas extrañas que no se pueden "
-    "explicar. ¿puedes escapar?"};
+// The first chapter as the chapter panel opens on it: the same words as when it is chosen.
+const MenuText& kOpeningChapterInfo = kChapterInfo[0];
 
 const MenuText kDifficultyInfo[3] = {
-    {"*Enemy is not present but you can still die from world events.",
-     "*O inimigo não está presente, mas você ainda pode morrer devido aos eventos do mundo.",
-     "*El enemigo no está presente, pero aún puedes morir a causa de los eventos del mundo."},
-    {"*Enemy is present, has normal velocity and all hidding spots are unlocked.",
-     "*O inimigo está presente, tem velocidade normal e todos os locais ocultos estão desbloqueados.",
-     "*El enemigo está presente, tiene una velocidad normal y todos los escondites están desbloqueados."},
-    {"*Enemy is faster, some sounds attract the enemy and some hidding spots are locked",
-     "*O inimigo é mais rápido, alguns sons atraem o inimigo e alguns esconderijos estão bloqueados",
-     "*El enemigo es más rápido, algunos sonidos atraen al enemigo y algunos escondites están bloqueados"},
+    {"*No enemy hunts you, but traps and the place itself can still kill you.",
+     "*Nenhum inimigo caça você, mas armadilhas e o próprio lugar ainda podem matar você.",
+     "*Ningún enemigo te caza, pero las trampas y el propio lugar aún pueden matarte."},
+    {"*The enemy hunts you at normal speed and every hiding place is open.",
+     "*O inimigo caça você em velocidade normal e todos os esconderijos estão abertos.",
+     "*El enemigo te caza a velocidad normal y todos los escondites están abiertos."},
+    {"*The enemy is faster, some sounds draw it to you and some hiding places are locked.",
+     "*O inimigo é mais rápido, alguns sons o atraem e alguns esconderijos estão trancados.",
+     "*El enemigo es más rápido, algunos sonidos lo atraen y algunos escondites están cerrados."},
 };
-
-// After a change the Portuguese text of the normal difficulty has its own wording.
-const char* const kNormalDifficultyAfterChangePt =
-    "*O inimigo está presente, tem velocidade normal e todos os esconderijos estão desbloqueados.";
 
 template <class T>
 T* At(const std::vector<eng::Ref<T>>& list, int i) {
@@ -223,7 +214,7 @@ void MainMenuManagerScript::ChangeDifficulty(int x) {
   if (x < 0 || x > 2) return;
   SelectDifficulty(x);
   const MenuText& d = kDifficultyInfo[x];
-  SetMenuText(Difficulty_Descrpt.get(), d.en, x == 1 ? kNormalDifficultyAfterChangePt : d.pt, d.es);
+  SetMenuText(Difficulty_Descrpt.get(), d.en, d.pt, d.es);
 }
 
 void MainMenuManagerScript::ChangeGhostMode() {

@@ -1,12 +1,15 @@
 #include "flow/objective.h"
 
+#include <algorithm>
+
 #include "common/script_calls.h"
 #include "platform/engine.h"
 
 void ObjectiveStep::Reflect(eng::TypeBuilder<ObjectiveStep>& t) {
   t.field("text", &ObjectiveStep::text)
       .field("text_pt", &ObjectiveStep::text_pt)
-      .field("text_es", &ObjectiveStep::text_es);
+      .field("text_es", &ObjectiveStep::text_es)
+      .field("item", &ObjectiveStep::item);
 }
 
 void Objective::Reflect(eng::TypeBuilder<Objective>& t) {
@@ -36,6 +39,17 @@ void Objective::Restore(int n) {
   if (n < 0 || n >= static_cast<int>(steps.size())) return;
   step = n;
   Refresh();
+}
+
+void Objective::ItemLost(int itemID) {
+  if (itemID <= 0) return;
+  for (int s = std::min(step, static_cast<int>(steps.size())) - 1; s >= 0; --s) {
+    if (steps[static_cast<size_t>(s)].item != itemID) continue;
+    step = s;
+    Refresh();
+    engine().trace().Begin("objective_back").Int("step", step).Int("item", itemID).End();
+    return;
+  }
 }
 
 void Objective::Update() {

@@ -1,6 +1,8 @@
 // The chapter's objective: an ordered list of lines, each the next thing to do
 // (what to look for, never the answer). The chapter's own events move it on
-// with Reach(n) (a key found, a door opened, a note read); it never goes back.
+// with Reach(n) (a key found, a door opened, a note read). It goes back only
+// when a held item it still needs is lost (ItemLost, at a death): to the line
+// that has the player take that item again.
 // The current line shows on `panel` for `seconds` after every spawn (the game
 // controller calls Show from Respawn) and whenever it changes; other panels
 // (the pause menu, the help) show it on demand through `labels`, which always
@@ -21,6 +23,9 @@ struct ObjectiveStep {
   std::string text;
   std::string text_pt;
   std::string text_es;
+  // The item (its Item id) this line has the player take; 0 for none. Lost
+  // from the hand later, the objective comes back to this line.
+  int item = 0;
 };
 
 class Objective : public eng::Component {
@@ -46,6 +51,10 @@ class Objective : public eng::Component {
   // Puts the objective on line n as a saved game had it, without showing it
   // (a line outside the list is ignored).
   void Restore(int n);
+  // A held item was lost (a death sent it back where it was found): the
+  // objective goes back to the last line before the current one that has the
+  // player take it (none: it stays). Not shown here: the respawn shows it.
+  void ItemLost(int itemID);
   // The current line in the system language ("" without lines).
   const std::string& text();
   bool showing() const { return left_ > 0; }

@@ -11,7 +11,9 @@ void PreferenceSlider::Reflect(eng::TypeBuilder<PreferenceSlider>& t) {
       .field("defaultValue", &PreferenceSlider::defaultValue)
       .field("valueLabel", &PreferenceSlider::valueLabel)
       .field("decimals", &PreferenceSlider::decimals)
-      .field("valueSuffix", &PreferenceSlider::valueSuffix);
+      .field("valueSuffix", &PreferenceSlider::valueSuffix)
+      .field("displayScale", &PreferenceSlider::displayScale)
+      .field("storeFloat", &PreferenceSlider::storeFloat);
   t.op("Apply", &PreferenceSlider::Apply);
 }
 ENG_REGISTER_COMPONENT(PreferenceSlider);
@@ -35,7 +37,7 @@ void PreferenceSlider::Apply() {
   if (!started_ || !slider || key.empty()) return;
   eng::Prefs& prefs = engine().prefs();
   const float v = slider->value();
-  if (slider->wholeNumbers) {
+  if (slider->wholeNumbers && !storeFloat) {
     const int i = static_cast<int>(std::lround(v));
     if (!prefs.HasKey(key) || prefs.GetInt(key) != i) prefs.SetInt(key, i);
   } else if (!prefs.HasKey(key) || prefs.GetFloat(key) != v) {
@@ -48,6 +50,6 @@ void PreferenceSlider::ShowValue(float v) {
   if (!valueLabel) return;
   char number[32];
   const int digits = decimals < 0 ? 0 : decimals > 3 ? 3 : decimals;
-  std::snprintf(number, sizeof number, "%.*f", digits, static_cast<double>(v));
+  std::snprintf(number, sizeof number, "%.*f", digits, static_cast<double>(v * displayScale));
   valueLabel->SetText(number + valueSuffix);
 }

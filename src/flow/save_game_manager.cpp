@@ -91,7 +91,20 @@ void SaveGameManager::RestoreAtSceneStart() {
   if (startChecked_) return;
   startChecked_ = true;
   eng::Prefs& prefs = engine().prefs();
-  if (game::keys::Get(prefs, game::keys::kLoadGame) == 1 && eng::Files::Exists(path)) Load();
+  if (game::keys::Get(prefs, game::keys::kLoadGame) != 1 || !eng::Files::Exists(path)) return;
+  // The file is shared by every chapter and its ids are only unique within
+  // one: another chapter's save would be applied to whatever objects here
+  // happen to carry the same ids (a lost hospital run waking in the prison
+  // read the hospital's doors onto the prison's). A save of another chapter
+  // is left alone; this one starts as the scene has it.
+  if (prefs.HasKey(game::keys::kSavedScene.name)) {
+    const std::string saved = game::keys::Get(prefs, game::keys::kSavedScene);
+    if (saved != scene().name()) {
+      engine().log().Info("Saved game of \"" + saved + "\" not restored in \"" + scene().name() + "\"");
+      return;
+    }
+  }
+  Load();
 }
 
 void SaveGameManager::RegisterSceneObjects() {

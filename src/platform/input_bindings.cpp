@@ -17,7 +17,8 @@ struct Default {
 constexpr Default kDefaults[] = {
     {"Interact", "E, F, Return", "a"},   {"Crouch", "C, Left Ctrl", "b"},
     {"Drop", "Q, G", "y"},               {"Unhide", "Space", "x"},
-    {"Pause", "Escape, P", "start"},     {"Horizontal", "A, Left / D, Right", "leftx"},
+    {"Pause", "Escape, P", "start"},     {"Torch", "T", "leftshoulder"},
+    {"Horizontal", "A, Left / D, Right", "leftx"},
     {"Vertical", "S, Down / W, Up", "lefty"},
 };
 
@@ -106,6 +107,45 @@ void InputBindings::BindKey(Prefs& prefs, std::string_view name, bool positive, 
     }
     if (after != before) prefs.SetString(KeysKey(d.name), after);
   }
+}
+
+std::string InputBindings::DisplayName(std::string_view key, Language language) {
+  // English, Portuguese, Spanish; by the window's (SDL's) name of the key.
+  static constexpr const char* kNames[][4] = {
+      {"Space", "Space", "Espaço", "Espacio"},
+      {"Return", "Enter", "Enter", "Intro"},
+      {"Keypad Enter", "Keypad Enter", "Enter do teclado numérico", "Intro del teclado numérico"},
+      {"Escape", "Esc", "Esc", "Esc"},
+      {"Backspace", "Backspace", "Backspace", "Retroceso"},
+      {"Tab", "Tab", "Tab", "Tabulador"},
+      {"Left Ctrl", "Left Ctrl", "Ctrl esquerdo", "Ctrl izquierdo"},
+      {"Right Ctrl", "Right Ctrl", "Ctrl direito", "Ctrl derecho"},
+      {"Left Shift", "Left Shift", "Shift esquerdo", "Mayús izquierda"},
+      {"Right Shift", "Right Shift", "Shift direito", "Mayús derecha"},
+      {"Left Alt", "Left Alt", "Alt esquerdo", "Alt izquierdo"},
+      {"Right Alt", "Right Alt", "Alt direito", "Alt derecho"},
+      {"Up", "Up", "Seta para cima", "Flecha arriba"},
+      {"Down", "Down", "Seta para baixo", "Flecha abajo"},
+      {"Left", "Left", "Seta para a esquerda", "Flecha izquierda"},
+      {"Right", "Right", "Seta para a direita", "Flecha derecha"},
+      {"Delete", "Delete", "Delete", "Suprimir"},
+      {"Insert", "Insert", "Insert", "Insertar"},
+      {"Home", "Home", "Home", "Inicio"},
+      {"End", "End", "End", "Fin"},
+      {"PageUp", "Page Up", "Page Up", "Re Pág"},
+      {"PageDown", "Page Down", "Page Down", "Av Pág"},
+      {"CapsLock", "Caps Lock", "Caps Lock", "Bloq Mayús"},
+  };
+  const int column = language == Language::Portuguese ? 2 : language == Language::Spanish ? 3 : 1;
+  for (const auto& n : kNames)
+    if (key == n[0]) return n[column];
+  return std::string(key);
+}
+
+std::string InputBindings::DisplayList(std::string_view list, Language language) {
+  std::vector<std::string> names = SplitKeys(list);
+  for (std::string& n : names) n = DisplayName(n, language);
+  return JoinKeys(names);
 }
 
 }  // namespace eng

@@ -10,14 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device.h"
+
 namespace eng {
 
 class Prefs;
 
 struct InputBindings {
-  static constexpr int kButtons = 5, kAxes = 2;
+  static constexpr int kButtons = 6, kAxes = 2;
   static constexpr int kMaxKeys = 4;  // per button, or per direction of an axis
-  static constexpr const char* kButtonNames[kButtons] = {"Interact", "Crouch", "Drop", "Unhide", "Pause"};
+  static constexpr const char* kButtonNames[kButtons] = {"Interact", "Crouch", "Drop", "Unhide", "Pause", "Torch"};
   static constexpr const char* kAxisNames[kAxes] = {"Horizontal", "Vertical"};
 
   // The defaults (the README's controls table).
@@ -37,6 +39,12 @@ struct InputBindings {
   // Splits "A, B" into names (trimmed; empty parts kept as "").
   static std::vector<std::string> SplitKeys(std::string_view text);
   static std::string JoinKeys(const std::vector<std::string>& names);
+
+  // A key's name as a player of `language` reads it on the keyboard ("Space":
+  // "Espaço", "Espacio"; "Return": "Enter", "Intro"); letters and names with
+  // no word of their own stay as stored. A list ("E, Return") name by name.
+  static std::string DisplayName(std::string_view key, Language language);
+  static std::string DisplayList(std::string_view list, Language language);
 };
 
 }  // namespace eng

@@ -107,18 +107,19 @@ void Label::SetDesignText(Language language, const std::string& s) {
 
 namespace {
 
-// The first name of a comma-separated list ("E, F, Return" -> "E").
-std::string FirstKey(std::string_view list) {
+// The first name of a comma-separated list ("E, F, Return" -> "E"), as the player's language names it.
+std::string FirstKey(std::string_view list, Language language) {
   const std::vector<std::string> names = InputBindings::SplitKeys(list);
-  return names.empty() || names[0].empty() ? std::string("?") : names[0];
+  return names.empty() || names[0].empty() ? std::string("?") : InputBindings::DisplayName(names[0], language);
 }
 
 // One half of an axis's keys ("A, Left / D, Right"): its first key.
-std::string AxisKey(const Prefs& prefs, const char* axis, bool positive) {
+std::string AxisKey(const Prefs& prefs, const char* axis, bool positive, Language language) {
   const std::string text = InputBindings::Keys(prefs, axis);
   const size_t slash = text.find('/');
   if (slash == std::string::npos) return "?";
-  return FirstKey(positive ? std::string_view(text).substr(slash + 1) : std::string_view(text).substr(0, slash));
+  return FirstKey(positive ? std::string_view(text).substr(slash + 1) : std::string_view(text).substr(0, slash),
+                  language);
 }
 
 std::string PadBinding(const Prefs& prefs, std::string_view name) {
@@ -192,13 +193,14 @@ std::string DeviceText::TextFor(InputDevice device) const {
     bool known = true;
     if (name == "Move") {
       value = onPad ? StickName(prefs, true, language)
-                    : AxisKey(prefs, "Vertical", true) + " " + AxisKey(prefs, "Horizontal", false) + " " +
-                          AxisKey(prefs, "Vertical", false) + " " + AxisKey(prefs, "Horizontal", true);
+                    : AxisKey(prefs, "Vertical", true, language) + " " + AxisKey(prefs, "Horizontal", false, language) +
+                          " " + AxisKey(prefs, "Vertical", false, language) + " " +
+                          AxisKey(prefs, "Horizontal", true, language);
     } else if (name == "Look") {
       static constexpr const char* kMouse[3] = {"Mouse", "Mouse", "Ratón"};
       value = onPad ? StickName(prefs, false, language) : kMouse[LanguageIndex(language)];
     } else if (InputBindings::DefaultKeys(name) && name != "Horizontal" && name != "Vertical") {
-      value = onPad ? PadButtonName(PadBinding(prefs, name)) : FirstKey(InputBindings::Keys(prefs, name));
+      value = onPad ? PadButtonName(PadBinding(prefs, name)) : FirstKey(InputBindings::Keys(prefs, name), language);
     } else {
       known = false;  // not a binding: kept as written
     }
@@ -296,7 +298,7 @@ void CollectTargets(GameObject* o, Vec2 screen, GameObject*& hit) {
       if (r->ScreenRect(sr) && sr.Contains(screen)) hit = o;
     }
   }
-  for (GameObject* c : o->children()) CollectTargets(c, screen, hit);
+  ForChildrenInDrawOrder(*o, [&](GameObject& c) { CollectTargets(&c, screen, hit); });
 }
 
 GameObject* HandlerObject(GameObject* o) {
@@ -401,7 +403,7 @@ void UiSystem::CollectIn(GameObject* o, int sheet, bool rootCounts, int& order) 
     sheetObjects_.push_back(o);
     inner = order++;
   }
-  for (GameObject* c : o->children()) CollectIn(c, inner, rootCounts && inner < 0, order);
+  ForChildrenInDrawOrder(*o, [&](GameObject& c) { CollectIn(&c, inner, rootCounts && inner < 0, order); });
 }
 
 void UiSystem::CollectFocusables() {
@@ -662,7 +664,8 @@ void UIRect::Reflect(TypeBuilder<UIRect>& t) {
       .field("anchorMax", &UIRect::anchorMax)
       .field("pivot", &UIRect::pivot)
       .field("sizeDelta", &UIRect::sizeDelta)
-      .field("anchoredPosition", &UIRect::anchoredPosition);
+      .field("anchoredPosition", &UIRect::anchoredPosition)
+      .field("drawOrder", &UIRect::drawOrder);
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {
@@ -687,6 +690,7 @@ void Label::Reflect(TypeBuilder<Label>& t) {
       .field("raycastTarget", &Label::raycastTarget)
       .field("fontSize", &Label::fontSize)
       .field("alignment", &Label::alignment)
+      .field("verticalAlignment", &Label::verticalAlignment)
       .field("font", &Label::font);
 }
 

@@ -64,6 +64,11 @@ class UIRect : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};
   Vec2 anchoredPosition{0, 0};
+  // Siblings are drawn, and take pointers and the focus, in ascending drawOrder,
+  // in the order the scene declares them among equals: a panel with a higher
+  // one (the pause menu) lies over every sibling panel (notes, keypads, the
+  // death fade), wherever the scene declares them.
+  int drawOrder = 0;
 
   // The rectangle in canvas units and in screen pixels; false without a canvas.
   bool CanvasRect(Rect& out) const;
@@ -71,6 +76,34 @@ class UIRect : public Component {
   Vec2 size() const;
   Canvas* canvas() const;
 };
+
+// Calls `f` for each child of `o` in drawing order (see UIRect::drawOrder);
+// allocates nothing.
+template <class F>
+void ForChildrenInDrawOrder(GameObject& o, F&& f) {
+  auto orderOf = [](GameObject* c) {
+    const UIRect* r = c->GetComponent<UIRect>();
+    return r ? r->drawOrder : 0;
+  };
+  bool started = false;
+  int current = 0;
+  for (;;) {
+    bool found = false;
+    int next = 0;
+    for (GameObject* c : o.children()) {
+      const int k = orderOf(c);
+      if ((!started || k > current) && (!found || k < next)) {
+        next = k;
+        found = true;
+      }
+    }
+    if (!found) return;
+    for (GameObject* c : o.children())
+      if (orderOf(c) == next) f(*c);
+    started = true;
+    current = next;
+  }
+}
 
 // Converts a screen point into a point of `rect` measured from its pivot, in
 // canvas units. False when the rectangle has no canvas.
@@ -126,6 +159,9 @@ class Label : public Graphic {
   float fontSize = 32;
   // 0 left, 1 centre, 2 right.
   int alignment = 0;
+  // 0 the lines centred in the rectangle's height, 1 from its top (a note's text under its title).
+  // A text taller than the rectangle starts at its top either way.
+  int verticalAlignment = 0;
   std::string font;  // content-relative font file, "" for the default
   Label() { raycastTarget = false; }
 

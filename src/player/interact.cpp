@@ -81,6 +81,15 @@ void Interact::GatherTagged() {
   if (tagged_.capacity() < tagged_.size() * 2 + 32) tagged_.reserve(tagged_.size() * 2 + 32);
 }
 
+namespace {
+// An opened lock with nothing else to use on it (an opened chest): a press there does nothing, so
+// the aim looks past it, for what it held.
+bool SpentLock(const eng::GameObject* o) {
+  const Lock* lock = o ? o->GetComponent<Lock>() : nullptr;
+  return lock && lock->isOpen && !o->GetComponent<InteractCallEvent>() && !o->GetComponent<Item>();
+}
+}  // namespace
+
 eng::GameObject* Interact::NearMiss(const eng::GameObject* rayObject) { return NearMissWithin(rayObject, rayDistance); }
 
 eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, float reach) {
@@ -110,6 +119,7 @@ eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, floa
       // A hiding place is got into only when aimed at: a near miss beside a key must not shut the
       // player in the chest it lies by.
       if (o.GetComponent<HidePlace>()) continue;
+      if (SpentLock(&o)) continue;
       bool seenHidden = false;
       for (int k = 0; k < attempt; ++k) seenHidden |= hidden[k] == &o;
       if (seenHidden) continue;
@@ -135,6 +145,7 @@ eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, floa
 
 eng::GameObject* Interact::AimedObject() {
   eng::GameObject* hit = RayCastCheck();
+  if (SpentLock(hit)) hit = nullptr;
   if (eng::GameObject* inside = NearMiss(hit)) return inside;
   return hit;
 }
@@ -143,6 +154,7 @@ void Interact::Update() {
   eng::GameObject* hit = RayCastCheck();
   // The on-screen button follows the ray alone, as a finger's aim always did.
   if (interactButton) interactButton->SetActive(hit != nullptr);
+  if (SpentLock(hit)) hit = nullptr;
   GameScreen* screen = player ? player->gameControll.get() : nullptr;
   const bool panel = screen && screen->PanelTakesInput();
   const bool looking = !panel && !(player && player->locked) && engine().time().timeScale() != 0;

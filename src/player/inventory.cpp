@@ -22,7 +22,9 @@ void Inventory::Reflect(eng::TypeBuilder<Inventory>& t) {
       .field("lostLabel", &Inventory::lostLabel)
       .field("lostText", &Inventory::lostText)
       .field("lostText_pt", &Inventory::lostText_pt)
-      .field("lostText_es", &Inventory::lostText_es);
+      .field("lostText_es", &Inventory::lostText_es)
+      .field("lostMessage", &Inventory::lostMessage)
+      .field("lostMessageSeconds", &Inventory::lostMessageSeconds).unit("s");
   t.op("DropItem", &Inventory::DropItem)
       .op("RemoveItem", &Inventory::RemoveItem)
       .op("PlayItemAnim", &Inventory::PlayItemAnim)
@@ -54,6 +56,8 @@ void Inventory::Awake() {
   CurrentItemID = -1;
   lostLine_.reserve(kLostRoom);
   if (lostLabel) lostLabel->ReserveText(kLostRoom);
+  if (lostMessage) lostMessage->ReserveText(kLostRoom);
+  shownLost_.reserve(kLostRoom);
 }
 
 eng::GameObject* Inventory::LoseItem() {
@@ -77,8 +81,23 @@ eng::GameObject* Inventory::LoseItem() {
 
 void Inventory::ForgetLost() {
   if (lostLine_.empty()) return;
+  // The lives screen goes by in a few seconds: the line stays on the message line a while after it.
+  if (lostMessage && lostMessageSeconds > 0) {
+    shownLost_.assign(lostLine_);
+    lostMessage->SetText(shownLost_);
+    const bool running = lostMessageUntil_ > engine().time().time();
+    lostMessageUntil_ = engine().time().time() + static_cast<double>(lostMessageSeconds);
+    if (!running) StartRoutine(ShowLostMessage());
+  }
   lostLine_.clear();
   if (lostLabel) lostLabel->SetText(lostLine_);
+}
+
+eng::Routine Inventory::ShowLostMessage() {
+  while (engine().time().time() < lostMessageUntil_)
+    co_await eng::WaitSeconds(static_cast<float>(lostMessageUntil_ - engine().time().time()));
+  // Cleared unless something else has been said there since.
+  if (lostMessage && lostMessage->text() == shownLost_) lostMessage->SetText("");
 }
 
 int Inventory::GetDatabaseID(int id) const {

@@ -1,13 +1,15 @@
 // The one-item hand: a held item hangs at a hand anchor chosen through the
 // item table, is drawn on its own layer, and can be dropped or used up. An
 // item held at a death is lost: it goes back where it was found and
-// `lostLabel` tells it ("You dropped the shovel...").
+// `lostLabel` tells it ("You dropped the shovel..."), and after the respawn
+// the message line `lostMessage` says it again for `lostMessageSeconds`.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/objects.h"
+#include "platform/routines.h"
 #include "platform/ui.h"
 #include "platform/registry.h"
 
@@ -41,6 +43,9 @@ class Inventory : public eng::Component {
   std::string lostText;
   std::string lostText_pt;
   std::string lostText_es;
+  // The message line that repeats the lost item's line after the respawn, and how long it stays.
+  eng::Ref<eng::Label> lostMessage;
+  float lostMessageSeconds = 7;
 
   void Awake() override;
   void AddItem(int ID, eng::GameObject* ItemGO);
@@ -50,7 +55,7 @@ class Inventory : public eng::Component {
   // A death: the held item (if any) goes back where it was found and `lostLabel`
   // says so; returns the item, or null when the hand was empty.
   eng::GameObject* LoseItem();
-  // The respawn: the lost item's line is cleared.
+  // The respawn: the lost item's line leaves the lives screen for the message line.
   void ForgetLost();
   const std::string& lostLine() const { return lostLine_; }
 
@@ -65,4 +70,7 @@ class Inventory : public eng::Component {
   std::vector<int> unlistedReported_;
   eng::Vec3 worldScale_ = eng::Vec3::One();  // the held item's size before it was taken
   std::string lostLine_;  // reserved at wake-up: a death allocates nothing
+  eng::Routine ShowLostMessage();
+  double lostMessageUntil_ = 0;
+  std::string shownLost_;  // the line put on the message line (reserved at wake-up)
 };

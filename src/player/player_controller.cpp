@@ -112,8 +112,12 @@ void PlayerController::CameraRotation(bool panelOpen) {
   const float width = engine().screenWidth();
   const float perPixel =
       mouseSensetivity / kLookFrameRate * (width > 0 ? kLookReferenceWidth / width : 1.0f);
+  if (engine().prefs().revision() != invertRevision_) {
+    invertRevision_ = engine().prefs().revision();
+    invertLook_ = game::keys::Get(engine().prefs(), game::keys::kInvertLook) == 1;
+  }
   float yawDelta = LookAxis.x * perPixel;
-  float pitchDelta = LookAxis.y * perPixel;
+  float pitchDelta = (invertLook_ ? -LookAxis.y : LookAxis.y) * perPixel;
   clampY += yawDelta;
   clampX += pitchDelta;
 
@@ -335,7 +339,9 @@ void PlayerController::FootStepPlay() {
   if (footClips_.size() < 2) return;  // index 0 is never drawn, so one clip gives nothing to play
   size_t i = static_cast<size_t>(engine().random().Range(1, static_cast<int>(footClips_.size())));
   if (bodySource) bodySource->volume = moveSpeed / 6;
-  if (_stop_footsteps || !bodySource) return;
+  // A dead player makes no steps: the walk's clip may still be playing through the death.
+  const bool dead = gameControll && gameControll->playerDying();
+  if (_stop_footsteps || dead || !bodySource) return;
   if (_concrete) bodySource->PlayOneShot(footClips_[i]);
   if (_grass && i < grassClips_.size()) bodySource->PlayOneShot(grassClips_[i]);
 }

@@ -144,4 +144,7 @@ class PlayerController : public PlayerBody {
   std::vector<eng::AudioClip> footClips_;
   std::vector<eng::AudioClip> grassClips_;
   eng::AudioClip legBreakClip_;
+  // The stored "InvertLook", read again whenever the store changes (the pause menu's toggle).
+  bool invertLook_ = false;
+  uint64_t invertRevision_ = ~0ull;
 };

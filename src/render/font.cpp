@@ -125,6 +125,47 @@ GLuint FontCache::texture() {
   return texture_;
 }
 
+float FontCache::Advance(const FontFace& face, uint32_t cp, int pixels) {
+  const float s = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixels));
+  int adv = 0, lsb = 0;
+  stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(cp), &adv, &lsb);
+  return static_cast<float>(adv) * s;
+}
+
+void FontCache::WrapLines(const FontFace& face, const std::vector<uint32_t>& cps, int pixels, float maxWidth,
+                          std::vector<Line>& lines) {
+  lines.clear();
+  auto advance = [&](uint32_t cp, uint32_t next) {
+    return Advance(face, cp, pixels) + (next ? Kern(face, static_cast<float>(pixels), cp, next) : 0.0f);
+  };
+  size_t start = 0;
+  float width = 0;
+  size_t lastSpace = std::string::npos;
+  float widthAtSpace = 0;
+  for (size_t i = 0; i <= cps.size(); ++i) {
+    if (i == cps.size() || cps[i] == '\n') {
+      lines.push_back({start, i, width});
+      start = i + 1;
+      width = 0;
+      lastSpace = std::string::npos;
+      continue;
+    }
+    float a = advance(cps[i], i + 1 < cps.size() ? cps[i + 1] : 0);
+    if (cps[i] == ' ') {
+      lastSpace = i;
+      widthAtSpace = width;
+    }
+    if (width + a > maxWidth && lastSpace != std::string::npos && lastSpace > start && cps[i] != ' ') {
+      lines.push_back({start, lastSpace, widthAtSpace});
+      start = lastSpace + 1;
+      width = 0;
+      for (size_t k = start; k < i; ++k) width += advance(cps[k], cps[k + 1]);
+      lastSpace = std::string::npos;
+    }
+    width += a;
+  }
+}
+
 const Glyph& FontCache::Get(FontFace& face, uint32_t cp, int pixels) {
   pixels = std::clamp(pixels, 1, 511);
   const uint64_t key = (static_cast<uint64_t>(cp) << 9) | static_cast<uint64_t>(pixels);

@@ -47,6 +47,18 @@ class FontCache {
   // Vertical metrics at a pixel size.
   static void Metrics(const FontFace& face, float pixels, float& ascent, float& descent, float& lineGap);
   static float Kern(const FontFace& face, float pixels, uint32_t a, uint32_t b);
+  // A glyph's advance at a pixel size (what Get gives, without rasterising).
+  static float Advance(const FontFace& face, uint32_t codepoint, int pixels);
+
+  // A text broken into lines as a label draws it: at explicit breaks, then
+  // at the last space before a line grows past `width` pixels (a word wider
+  // than that stays whole, and overflows). Code points [begin, end).
+  struct Line {
+    size_t begin, end;
+    float width;
+  };
+  static void WrapLines(const FontFace& face, const std::vector<uint32_t>& cps, int pixels, float width,
+                        std::vector<Line>& lines);
   // The glyph at a pixel size, rasterised on first use.
   const Glyph& Get(FontFace& face, uint32_t codepoint, int pixels);
 

@@ -173,7 +173,7 @@ void UiRenderer::DrawTree(eng::Engine& engine, eng::GameObject& o) {
   const auto* button = o.GetComponent<eng::Button>();
   const bool dims = button && !button->interactable && !dimming_;
   if (dims) dimming_ = true;
-  for (eng::GameObject* child : o.children()) DrawTree(engine, *child);
+  eng::ForChildrenInDrawOrder(o, [&](eng::GameObject& child) { DrawTree(engine, child); });
   if (dims) dimming_ = false;
   if (&o == focused_ && rect && rect->ScreenRect(r)) {
     eng::Canvas* cv = rect->canvas();
@@ -288,44 +288,12 @@ void UiRenderer::DrawLabel(eng::Engine& engine, const eng::Label& label, const R
   std::vector<uint32_t> cps = DecodeUtf8(text);
 
   // Lines: explicit breaks, then word wrap at the rectangle's width.
-  struct Line {
-    size_t begin, end;
-    float width;
-  };
+  using Line = FontCache::Line;
   std::vector<Line> lines;
-  auto advance = [&](uint32_t cp, uint32_t next) {
-    const Glyph& g = fonts_.Get(*face, cp, pixels);
-    return g.advance + (next ? FontCache::Kern(*face, static_cast<float>(pixels), cp, next) : 0.0f);
-  };
-  size_t start = 0;
-  float width = 0;
-  size_t lastSpace = std::string::npos;
-  float widthAtSpace = 0;
-  for (size_t i = 0; i <= cps.size(); ++i) {
-    if (i == cps.size() || cps[i] == '\n') {
-      lines.push_back({start, i, width});
-      start = i + 1;
-      width = 0;
-      lastSpace = std::string::npos;
-      continue;
-    }
-    float a = advance(cps[i], i + 1 < cps.size() ? cps[i + 1] : 0);
-    if (cps[i] == ' ') {
-      lastSpace = i;
-      widthAtSpace = width;
-    }
-    if (width + a > r.width && lastSpace != std::string::npos && lastSpace > start && cps[i] != ' ') {
-      lines.push_back({start, lastSpace, widthAtSpace});
-      start = lastSpace + 1;
-      width = 0;
-      for (size_t k = start; k < i; ++k) width += advance(cps[k], cps[k + 1]);
-      lastSpace = std::string::npos;
-    }
-    width += a;
-  }
+  FontCache::WrapLines(*face, cps, pixels, r.width, lines);
   // Centred vertically when it fits, else from the top so the start shows.
   const float blockH = lineH * static_cast<float>(lines.size());
-  float top = blockH <= r.height ? r.y + (r.height + blockH) / 2 : r.y + r.height;
+  float top = blockH <= r.height && label.verticalAlignment != 1 ? r.y + (r.height + blockH) / 2 : r.y + r.height;
   Use(fonts_.texture(), true);
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& line = lines[li];

@@ -15,10 +15,21 @@ TEST(SceneFormat, OnePropertyPerLineCommentsKeptFormatFirst) {
        "{\n  \"format\": 1,\n  \"objects\": [\n    {\n      \"id\": \"a\",\n      \"position\": [0, 1.50, -2],\n"
        "      \"components\": [\n        {\n          \"type\": \"Door\",\n          \"keyID\": 4\n        }\n      ]\n"
        "    }\n  ]\n}\n"},
-      {"comments stay before what follows them; one after a value moves to the next line",
-       "// header\n{\"name\": \"S\", // the name\n /* block */ \"objects\": [\n  // last\n ]}\n",
-       "// header\n{\n  \"format\": 1,\n  \"name\": \"S\",\n  // the name\n  /* block */\n  \"objects\": [\n    // last\n"
-       "  ]\n}\n"},
+      {"comments on lines of their own stay before what follows them",
+       "// header\n{\"name\": \"S\",\n // the objects\n /* block */ \"objects\": [\n  // last\n ]}\n",
+       "// header\n{\n  \"format\": 1,\n  \"name\": \"S\",\n  // the objects\n  /* block */\n  \"objects\": [\n"
+       "    // last\n  ]\n}\n"},
+      {"a comment at the end of a value's line stays at the end of that line",
+       "{\"name\": \"S\", // the name\n \"objects\": [{\"id\": \"a\", // the door\n  \"layer\": 2}, // one\n"
+       " {\"id\": \"b\"} // two\n]}\n",
+       "{\n  \"format\": 1,\n  \"name\": \"S\", // the name\n  \"objects\": [\n    {\n      \"id\": \"a\", // the door\n"
+       "      \"layer\": 2\n    }, // one\n    {\n      \"id\": \"b\"\n    } // two\n  ]\n}\n"},
+      {"a comment before the comma stays on its line too; the next line's belongs to the next key",
+       "{\"name\": \"S\" // the name\n, \"fog\": {}\n// the objects\n, \"objects\": []}\n",
+       "{\n  \"format\": 1,\n  \"name\": \"S\", // the name\n  \"fog\": {},\n  // the objects\n  \"objects\": []\n}\n"},
+      {"a plain list with a comment at an element opens up to keep it",
+       "{\"position\": [0, // x\n 1, 2]}\n",
+       "{\n  \"format\": 1,\n  \"position\": [\n    0, // x\n    1,\n    2\n  ]\n}\n"},
       {"a given format moves first; empty containers stay closed",
        R"({"objects": [], "format": 1, "fog": {}})", "{\n  \"format\": 1,\n  \"objects\": [],\n  \"fog\": {}\n}\n"},
       {"strings keep their escapes",

@@ -603,7 +603,7 @@ TEST(Hospital, TheOfficeNoteOpensInTheReaderAndFreezesTimeUntilClosed) {
   g.Place({1.3f, 0.91f, 5.3f}, 0, 36);
   g.Use();
   ASSERT_TRUE(g.Obj("note_system")->activeInHierarchy());
-  EXPECT_EQ(g.Get<eng::Label>("note_title")->text(), "Night shift, ward C");
+  EXPECT_EQ(g.Get<eng::Label>("note_title")->text(), "Office, night shift");
   EXPECT_EQ(g.engine.time().timeScale(), 0.0f);
   g.Get<eng::Button>("note_close")->Click();
   g.Seconds(0.1f);

@@ -21,7 +21,9 @@
 #include "flow/game_controll.h"
 #include "flow/save_game_manager.h"
 #include "platform/animation.h"
+#include "platform/meshes.h"
 #include "player/inventory.h"
+#include "player/player_controller.h"
 #include "world/doors/door.h"
 #include "world/doors/hide_place.h"
 #include "world/puzzles/candle_puzzle_script.h"
@@ -198,7 +200,7 @@ TEST(Crew, TheEntitysWhisperWarningAppearanceAndHuntAreCaptionedWithTheirSide) {
     const char* caption;  // the caption that follows it
     bool side;
   } rows[] = {{R"("event":"whisper")", R"("ev":"caption","text":"Whispers")", true},
-              {R"("event":"warning")", R"("ev":"caption","text":"The EMF meter shrieks: hide in the black chest by a room's door!")", false},
+              {R"("event":"warning")", R"("ev":"caption","text":"The EMF meter shrieks: hide in the black chest with yellow bands by a room's door!")", false},
               {R"("event":"appear")", R"("ev":"caption","text":"It appears")", true},
               {R"("object":"entity_body","event":"hunt")", R"("ev":"caption","text":"It is hunting you")", true}};
   for (int captions : {1, 0}) {
@@ -224,41 +226,76 @@ TEST(Crew, TheEntitysWhisperWarningAppearanceAndHuntAreCaptionedWithTheirSide) {
   }
 }
 
-// The EMF meter on the screen: empty while the entity sleeps, filled to its activity once awake but
-// short of red below the summon's threshold (whatever the draw), full and blinking "HIDE" from the
-// warning until the appearance ends.
+// The EMF meter on the screen reads honestly: empty while the entity sleeps, green and filled to its
+// activity once awake, short of calmTop and never amber below the summon's threshold (whatever the
+// draw); amber once a hunt is due; through the warning a steady climb to full at the appearance, with
+// "HIDE" blinking only for its last hideLead seconds and through the hunt; and a sinking reading, not
+// a drop, when the hunt is over.
 TEST(Crew, TheReaderOnTheScreenShowsTheEntitysActivityAndBlinksWhenItComes) {
   Crew g(2, 1);
   ASSERT_TRUE(g.LoadIndex(4));
   auto* meter = g.Get<EntityMeter>("emf_meter");
   auto* ctl = g.Get<EntityControllerScript>("entity");
+  auto* fill = g.Get<eng::Image>("emf_fill");
   ASSERT_NE(meter, nullptr);
   g.Seconds(30.0f);
   EXPECT_FALSE(ctl->Entity_Awake);
   EXPECT_EQ(meter->level, 0.0f);
-  EXPECT_EQ(g.Get<eng::Image>("emf_fill")->fillAmount, 0.0f);
+  EXPECT_EQ(fill->fillAmount, 0.0f);
   ASSERT_TRUE(g.RunUntilTrace(R"("event":"awake")", 40.0f));
   g.Seconds(2.0f);
   EXPECT_NEAR(meter->level, meter->calmTop * std::min(1.0f, static_cast<float>(ctl->activity) / ctl->appear_tresh), 1e-4f);
-  // The top draw below the threshold fills it to calmTop, no further.
-  ctl->activity = ctl->appear_tresh;
-  g.Seconds(1.0f);
-  EXPECT_NEAR(meter->level, meter->calmTop, 1e-4f);
-  EXPECT_LT(meter->calmTop, 0.7f);
-  ASSERT_TRUE(g.RunUntilTrace(R"("event":"warning")", 200.0f));
-  int shown = 0, hidden = 0;
-  for (int i = 0; i < 100; ++i) {
-    g.Seconds(0.02f);
-    (g.Obj("emf_warning")->activeSelf() ? shown : hidden)++;
+  // Every activity a hunt cannot come of reads green, the top one at calmTop and no further.
+  for (int a = 1; a <= ctl->appear_tresh; ++a) {
+    SCOPED_TRACE(a);
+    ctl->activity = a;  // within the awakening draw's hold (15 s at least): no new draw comes
+    g.Seconds(a == 1 ? 2.0f : 0.5f);
+    EXPECT_NEAR(meter->level, meter->calmTop * static_cast<float>(a) / ctl->appear_tresh, 1e-4f);
+    EXPECT_EQ(meter->phase(), 0);
+    EXPECT_GT(fill->color.g, fill->color.r) << "amber with no hunt due";
+    EXPECT_FALSE(g.Obj("emf_warning")->activeSelf());
   }
-  EXPECT_GT(shown, 10);
-  EXPECT_GT(hidden, 10);
+  EXPECT_LT(meter->calmTop, 0.7f);
+  // From the top of the calm a low draw sinks the bar over seconds rather than at once.
+  ctl->activity = 1;
+  g.Seconds(0.5f);
+  EXPECT_GT(meter->level, meter->calmTop * 0.5f);
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"warning")", 200.0f));
+  const int warned = g.Find(R"("event":"warning")");
+  EXPECT_EQ(meter->phase(), 1);
+  const float length = ctl->warningRemaining();
+  ASSERT_GT(length, meter->hideLead) << "the first warning is longer than the lead of HIDE";
+  // The climb: at every moment of the warning the bar stands where the time gone by puts it, amber
+  // turning red, and "HIDE" shows (blinking) only in the last hideLead seconds.
+  float last = meter->level;
+  int shownEarly = 0, shownLate = 0, hiddenLate = 0;
+  while (g.Find(R"("event":"appear")", warned) < 0 && ctl->warningRemaining() > 0.05f) {
+    g.Seconds(0.02f);
+    const float left = ctl->warningRemaining();
+    if (left <= 0) break;
+    const float want = meter->calmTop + (1.0f - meter->calmTop) * (1.0f - left / length);
+    EXPECT_NEAR(meter->level, want, 0.02f) << left << " s before it appears";
+    EXPECT_GE(meter->level, last - 1e-5f);
+    last = meter->level;
+    EXPECT_GE(fill->color.r, fill->color.g) << "not amber in the warning";
+    const bool shown = g.Obj("emf_warning")->activeSelf();
+    if (left > meter->hideLead + 0.05f) shownEarly += shown;
+    else if (left < meter->hideLead - 0.05f) (shown ? shownLate : hiddenLate)++;
+  }
+  EXPECT_EQ(shownEarly, 0);
+  EXPECT_GT(shownLate, 10);
+  EXPECT_GT(hiddenLate, 10);
+  ASSERT_TRUE(g.RunUntilTrace(R"("event":"appear")", 2.0f, warned));
+  g.Seconds(0.1f);
+  EXPECT_EQ(meter->phase(), 2);
   EXPECT_EQ(meter->level, 1.0f);
-  EXPECT_EQ(g.Get<eng::Image>("emf_fill")->fillAmount, 1.0f);
+  EXPECT_EQ(fill->fillAmount, 1.0f);
   ASSERT_TRUE(g.RunUntilTrace(R"("object":"entity_body","event":"leave")", 40.0f));
-  g.Seconds(2.0f);
+  g.Seconds(0.5f);
   EXPECT_FALSE(g.Obj("emf_warning")->activeSelf());
   EXPECT_LT(meter->level, 1.0f);
+  EXPECT_GT(meter->level, meter->calmTop * 0.5f) << "dropped at once";
+  EXPECT_GT(fill->color.g, fill->color.r) << "amber after the hunt";
 }
 
 // After every spawn the entity starts no hunt for its grace, whatever its activity; a hunt under way
@@ -337,6 +374,57 @@ TEST(Crew, TheObjectiveFollowsTheWayThroughAndNeverGivesACode) {
   g.Use();
   EXPECT_EQ(obj->step, 2);
   g.Get<GameControll>("gc")->HideNote();
+}
+
+// The lines that send the player to a room say where it is, and say it truly: the room named lies
+// where the line puts it, and what the line sends him for is inside it (the recorder that knows the
+// study's code is in the bedroom upstairs; the chapel is the third door on the base's side).
+TEST(Crew, TheObjectiveSaysWhereTheRoomsAreAndTheyAreThere) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(0.5f);
+  auto* obj = g.Get<Objective>("objective");
+  ASSERT_NE(obj, nullptr);
+  ASSERT_EQ(obj->steps.size(), 12u);
+  // A room's floor area: x and z ranges, and whether it is upstairs.
+  struct Room {
+    float x0, x1, z0, z1;
+    bool up;
+  };
+  auto inside = [&](const char* id, const Room& r) {
+    const eng::Vec3 p = g.Obj(id)->transform().position();
+    return p.x > r.x0 && p.x < r.x1 && p.z > r.z0 && p.z < r.z1 && (p.y > kUp - 0.1f) == r.up;
+  };
+  const Room base{-12, -4, 1.5f, 8, false}, archive{-12, -4, -8, -1.5f, false}, chapel{4, 12, 1.5f, 8, false},
+      bedroom{4, 12, 1.5f, 8, true};
+  struct Case {
+    size_t step;
+    std::vector<std::string> words;  // in the English line
+    const char* thing;               // what the line sends him to
+    Room room;
+    const char* door;                // the room's door
+  } cases[] = {{0, {"first door on your left", "CREW BASE"}, "note_day1", base, "door_g1"},
+               {1, {"archive", "across the hall from the base"}, "note_archive", archive, "door_g4"},
+               {2, {"chapel", "third door on the base's side"}, "candle1", chapel, "door_g3"},
+               {4, {"recorder", "bedroom upstairs"}, "note_rec1", bedroom, "door_u3"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.step);
+    const std::string& line = obj->steps[k.step].text;
+    for (const std::string& w : k.words) EXPECT_NE(line.find(w), std::string::npos) << w << " in: " << line;
+    EXPECT_TRUE(inside(k.thing, k.room)) << k.thing;
+    // The room's door opens from the corridor on the room's side, and its sign hangs beside it.
+    const eng::Vec3 door = g.Obj(k.door)->transform().position();
+    EXPECT_GT(door.z * (k.room.z0 + k.room.z1), 0.0f);
+    EXPECT_GT(door.x, k.room.x0);
+    EXPECT_LT(door.x, k.room.x1);
+    ASSERT_NE(g.Obj(std::string("sign_") + (k.door + 5)), nullptr);
+  }
+  // The base's side is the left of a player who comes in by the front door (facing east): north.
+  EXPECT_GT(g.Obj("door_g1")->transform().position().z, 0.0f);
+  // The chapel is the third door on that side, counted from the front door.
+  std::vector<float> north;
+  for (const char* d : {"door_g1", "door_g2", "door_g3"}) north.push_back(g.Obj(d)->transform().position().x);
+  EXPECT_TRUE(std::is_sorted(north.begin(), north.end()));
 }
 
 // The front door's way out asks before the bad ending: the porch's gate warns at a first use and
@@ -447,6 +535,105 @@ TEST(Crew, EveryRoomHasAChestToHideInByItsDoor) {
     EXPECT_GT(out.z * door.z, 0.0f);
     EXPECT_GT(std::fabs(out.z), 2.5f);
     EXPECT_LT(eng::Vec3::Distance(out, door), 4.0f);
+  }
+}
+
+// A lion key held when the entity kills is told on the lives screen and, since that screen goes by
+// in three seconds, again on the message line after the respawn, long enough to read; it lies back
+// in the chapel's box, to be taken again.
+TEST(Crew, ALionKeyLostToTheEntityIsToldOnTheLivesScreenAndAfterTheRespawn) {
+  struct Case {
+    const char* language;
+    const char* told;
+  } cases[] = {{"en", "You dropped the lion key (mane). It is back where you found it."},
+               {"es", "Se te cayó: llave del león (melena). Ha vuelto a donde estaba."}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.language);
+    Crew g(1);
+    g.engine.device().SetLanguage(k.language);
+    ASSERT_TRUE(g.LoadIndex(4));
+    g.Seconds(3.5f);
+    g.Obj("key_lion_a")->SetActive(true);
+    const eng::Vec3 home = g.Obj("key_lion_a")->transform().position();
+    g.Hold("key_lion_a", 2);
+    // The body out beside him, as at the end of a hunt.
+    eng::GameObject* body = g.Obj("entity_body");
+    body->transform().SetPosition(g.Obj("player")->transform().position() + eng::Vec3(1, 0, 0));
+    body->SetActive(true);
+    g.Seconds(0.1f);
+    g.Get<EntityEnemyScript>("entity_body")->KillPlayer();
+    g.Seconds(0.1f);
+    auto* inv = g.Get<Inventory>("player");
+    EXPECT_EQ(inv->currentItem(), nullptr);
+    EXPECT_EQ(g.Get<eng::Label>("lives_item")->text(), k.told);
+    EXPECT_LT(eng::Vec3::Distance(g.Obj("key_lion_a")->transform().position(), home), 0.05f);
+    auto* pc = g.Get<PlayerController>("player");
+    float waited = 0;
+    while (pc->locked && waited < 15.0f) {
+      g.Seconds(0.1f);
+      waited += 0.1f;
+    }
+    ASSERT_FALSE(pc->locked) << "no respawn";
+    auto* message = g.Get<eng::Label>("message");
+    EXPECT_EQ(g.Get<eng::Label>("lives_item")->text(), "");
+    EXPECT_EQ(message->text(), k.told);
+    g.Seconds(5.5f);
+    EXPECT_EQ(message->text(), k.told) << "gone before it could be read";
+    g.Seconds(2.0f);
+    EXPECT_EQ(message->text(), "");
+  }
+}
+
+// One look for the hiding place: every chest or trunk drawn in the house is a hiding chest (no black
+// case a player could press E on in vain), and every hiding chest carries the yellow bands that the
+// notes and the captions name, on its body and on its lid (so they move with it).
+TEST(Crew, EveryChestDrawnIsAHidingChestAndEachHasTheYellowBands) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(0.5f);
+  int chests = 0;
+  for (const auto& obj : g.engine.scene()->objects()) {
+    auto* r = obj->GetComponent<eng::MeshRenderer>();
+    if (!r || (r->model.find("trunk") == std::string::npos && r->model.find("chest") == std::string::npos)) continue;
+    SCOPED_TRACE(obj->traceName());
+    ++chests;
+    EXPECT_NE(obj->GetComponentInParent<HidePlace>(), nullptr) << "a chest to look at that is no hiding place";
+  }
+  EXPECT_EQ(chests, 12);
+  for (const char* room : {"g1", "g2", "g3", "g4", "g5", "g6", "u1", "u2", "u3", "u4", "u5", "u6"}) {
+    SCOPED_TRACE(room);
+    const std::string chest = std::string("chest_") + room;
+    for (const std::string& band : {chest + "_band0", chest + "_band1", chest + "_lid_band0", chest + "_lid_band1"}) {
+      eng::GameObject* b = g.Obj(band);
+      ASSERT_NE(b, nullptr) << band;
+      auto* r = b->GetComponent<eng::MeshRenderer>();
+      ASSERT_NE(r, nullptr);
+      EXPECT_GT(r->color.r, 0.8f);
+      EXPECT_GT(r->color.g, 0.6f);
+      EXPECT_LT(r->color.b, 0.3f);
+      EXPECT_EQ(b->GetComponentInParent<HidePlace>(), g.Get<HidePlace>(chest));
+    }
+    EXPECT_EQ(g.Obj(chest + "_lid_cover")->parent(), g.Obj(chest + "/lid"));
+  }
+}
+
+// Every room's door has its sign beside it, its name drawn on both faces.
+TEST(Crew, EveryRoomsDoorHasItsSignBesideIt) {
+  Crew g(0);
+  ASSERT_TRUE(g.LoadIndex(4));
+  g.Seconds(0.5f);
+  for (const char* room : {"g1", "g2", "g3", "g4", "g5", "g6", "u1", "u2", "u3", "u4", "u5", "u6"}) {
+    SCOPED_TRACE(room);
+    eng::GameObject* sign = g.Obj(std::string("sign_") + room);
+    ASSERT_NE(sign, nullptr);
+    const eng::Vec3 door = g.Obj(std::string("door_") + room)->transform().position();
+    const eng::Vec3 at = sign->transform().position();
+    // Beside its own door, on the same side of the corridor, above the head.
+    EXPECT_LT(std::fabs(at.x - door.x), 1.5f);
+    EXPECT_GT(at.z * door.z, 0.0f);
+    EXPECT_GT(at.y - door.y, 2.0f);
+    // Its name in strokes (each language's line), drawn on both faces.
+    EXPECT_GT(sign->children().size(), 20u);
   }
 }
 

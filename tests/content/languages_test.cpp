@@ -22,14 +22,14 @@ struct LanguageCase {
   eng::Language language;
   const char* play;   // the menu's play button
   const char* close;  // the note reader's close button
-  const char* quality;
+  const char* torch;  // the settings' torch option
 };
 
 const LanguageCase kLanguages[] = {
-    {"en", eng::Language::English, "PLAY", "Close", "high"},
-    {"pt_BR.UTF-8", eng::Language::Portuguese, "JOGAR", "Fechar", "alta"},
-    {"es", eng::Language::Spanish, "JUGAR", "Cerrar", "alta"},
-    {"fr", eng::Language::Other, "PLAY", "Close", "high"},
+    {"en", eng::Language::English, "PLAY", "Close", "TORCH AT START"},
+    {"pt_BR.UTF-8", eng::Language::Portuguese, "JOGAR", "Fechar", "LANTERNA AO COMEÇAR"},
+    {"es", eng::Language::Spanish, "JUGAR", "Cerrar", "LINTERNA AL EMPEZAR"},
+    {"fr", eng::Language::Other, "PLAY", "Close", "TORCH AT START"},
 };
 
 // Texts that are names or signs and read the same in every language.
@@ -74,7 +74,9 @@ TEST_P(Languages, MenuShowsOneLanguage) {
   ASSERT_EQ(engine.device().language(), k.language);
   CheckLabels(Show(1));
   EXPECT_EQ(LabelOf("playButtonLabel")->text(), k.play);
-  EXPECT_EQ(LabelOf("quality")->text(), k.quality);
+  EXPECT_EQ(LabelOf("flashButtonLabel")->text(), k.torch);
+  // No word beside the torch option that names nothing it changes.
+  EXPECT_EQ(engine.scene()->FindById("quality"), nullptr);
 }
 
 TEST_P(Languages, ChaptersShowOneLanguage) {

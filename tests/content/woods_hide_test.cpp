@@ -380,7 +380,8 @@ TEST(WoodsHide, EverySiteHasAChestAFewStepsOff) {
 
 namespace {
 // The whole way through on normal, as the objective and the signs send a newcomer: the hide and his
-// page, the ridge's key, the shed's shovel, the right grave's key and the gate. The player hides as
+// page, the ridge's key, the shed's shovel, the right grave dug and its key, the gate and the track
+// out to the good ending. The player hides as
 // a newcomer who has read the page does: whenever the saw is in view (near, no trunk, rock or wall
 // between) coming his way, or has seen him, he walks to the nearest chest, gets in and stays until
 // it is calm and turned away or off, then goes on. Over a table of seeds he never dies.
@@ -483,9 +484,6 @@ struct ThroughRun : RouteRun {
   float farthestChest = 0;
 };
 
-// Not yet run with the suite: past the shed the player who hides at every sight of the saw is
-// never killed (the nearest chest is at most 4 m off), but sees it again each time he comes out and
-// does not reach the graves; the saw's normal patrol near the east path has to change first.
 TEST(WoodsHide, TheWholeWayOnNormalHidingWheneverTheSawIsInViewNoDeath) {
   const uint64_t seeds[] = {1, 2, 3, 4, 5, 6};
   const std::vector<eng::Vec3> toTheRidge = {{-18.2f, 0, 8.2f}, {-9, 0, 3},      {0, 0, 0},        {0, 0, -16.5f},
@@ -533,16 +531,29 @@ TEST(WoodsHide, TheWholeWayOnNormalHidingWheneverTheSawIsInViewNoDeath) {
       reached = "the graves";
       use({14.4f, 0.25f, 21});
       r.Wait(1.6f);
-      use({14.4f, 0.3f, 21.2f});
+      use(g.Obj("key_gate")->transform().position());
       EXPECT_EQ(inv->CurrentItemID, 1) << "the gate key is not taken from the right grave";
       on = !r.Down() && r.Walk(toTheGate);
     }
     if (on) {
       reached = "the gate";
+      EXPECT_TRUE(g.Get<Lock>("grave_right")->isOpen) << "the right grave is not the one dug";
+      EXPECT_FALSE(g.Get<Lock>("grave_wrong")->isOpen);
       use({0, 1.0f, 27});
       r.Wait(2.0f);
       EXPECT_TRUE(g.Get<Lock>("gate")->isOpen) << "the gate does not open with its key";
-      on = !r.Down();
+      on = !r.Down() && r.Walk({{0, 0, 28.6f}});
+    }
+    if (on) {
+      // Out through the gate along the track: the chapter ends in its good ending.
+      reached = "the track";
+      eng::Transform& body = g.Obj("player")->transform();
+      body.SetRotation(eng::Quat::Euler(eng::Vec3(0, 0, 0)));
+      g.engine.input().SetAxis("Vertical", 1.0f);
+      for (float s = 0; s < 20 && g.engine.scene()->name() == "Woods"; s += kDt) g.engine.Frame(kDt);
+      g.engine.input().SetAxis("Vertical", 0.0f);
+      EXPECT_EQ(g.engine.scene()->name(), "Chapter2Ending") << "the track out does not end the chapter well";
+      on = g.engine.scene()->name() == "Chapter2Ending";
     }
     EXPECT_TRUE(on) << (r.stuck ? "stuck" : r.pinned ? "kept in the chests" : "killed") << " after " << reached << " at " << r.t << " s, after "
                     << r.hides << " hides";

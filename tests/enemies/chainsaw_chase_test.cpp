@@ -262,3 +262,41 @@ TEST(ChainsawMusic, OffInTheOptionsTheVolumeNeverChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+using Mode = ChainsawManScript::Mode;
+
+// Its modes in a chase, each at its time: alert 4.6 s, run 5 s (normal), rest 3 s, then the walk again.
+TEST(ChainsawModes, AChaseGoesThroughAlertRunRestAndBackToTheWalk) {
+  ChaseRig r;
+  struct Step {
+    double at;  // seconds since the sighting
+    Mode mode;
+  } steps[] = {{0.1, Mode::Alert}, {4.5, Mode::Alert}, {4.7, Mode::Sprint}, {9.5, Mode::Sprint},
+               {9.7, Mode::Rest},  {12.5, Mode::Rest},  {12.7, Mode::Patrol}};
+  r.PutPlayer(AtStalkerHeight(r, 40, -40));  // out of sight: the chase runs its course
+  double t = 0;
+  for (const Step& s : steps) {
+    r.Seconds(s.at - t);
+    t = s.at;
+    EXPECT_EQ(ChainsawManScript::ModeName(r.cs().state()), ChainsawManScript::ModeName(s.mode)) << "at " << s.at << " s";
+  }
+}
+
+// A kill ends in the walk at the spawn point; the chase's music stays up through a kill that
+// ended a chase, not through one made by a touch while it walked (the volume stays armed).
+TEST(ChainsawModes, AKillIsAModeOfItsOwnAndTheMusicFollowsTheChaseItEnded) {
+  KillRig r;
+  EXPECT_EQ(r.cs().state(), Mode::Kill);
+  EXPECT_TRUE(r.cs().midChase());
+  r.Leave();
+  r.Seconds(4.2);
+  ASSERT_EQ(r.cs().state(), Mode::Patrol);
+  EXPECT_FALSE(r.cs().midChase());
+  r.Touch();
+  ASSERT_EQ(r.cs().state(), Mode::Kill);
+  EXPECT_FALSE(r.cs().midChase()) << "no chase music for a kill made while it walked";
+}
+
+}  // namespace

@@ -90,20 +90,26 @@ TEST(StalkerLure, APointAsHighAboveTheFloorAsTheStalkerIsSearchedWhereItMeetsThe
   EXPECT_LT(Vec3::Distance(l.e->transform().position(), {-12, 0, 4}), 2.0f + 1e-3f);
 }
 
-TEST(StalkerLure, TheOriginIsNoPointAndIsNeverVisited) {
+// "No point to search" is a state of its own: a lure at the world's origin is
+// a point like any other (the origin once stood for "none" and was never searched).
+TEST(StalkerLure, TheOriginIsAPointToSearchLikeAnyOther) {
   StalkerLevel l;
   ASSERT_TRUE(l.loaded);
   ASSERT_TRUE(l.Settle());
+  const Vec3 start = l.e->transform().position();
   l.e->CallEnemy(Vec3::Zero());  // no mesh within 1: stored as it is
-  EXPECT_EQ(l.e->lastSeenPoint(), Vec3::Zero());
+  ASSERT_TRUE(l.e->pointToSearch().has_value());
+  EXPECT_EQ(*l.e->pointToSearch(), Vec3::Zero());
   EXPECT_EQ(l.Screams(), 1);
-  float nearest = 1e9f;
+  bool searched = false;
+  float nearest = Vec3::Distance(start, Vec3::Zero());
   for (int i = 0; i < static_cast<int>(20 / stalker_test::kDt); ++i) {
     l.Frames(1);
+    searched = searched || l.e->mode() == "search";
     nearest = std::min(nearest, Vec3::Distance(l.e->transform().position(), Vec3::Zero()));
-    EXPECT_NE(l.e->mode(), "search");
   }
-  EXPECT_GT(nearest, 8.0f);
+  EXPECT_TRUE(searched);
+  EXPECT_LT(nearest, Vec3::Distance(start, Vec3::Zero()) - 2.0f) << "it walked toward the point";
 }
 
 TEST(StalkerLure, AScreamCutShortLeavesItFreeToChase) {

@@ -255,3 +255,21 @@ TEST(StalkerContent, PlacesItCanNeverReachAreConfigurationErrors) {
   }
   EXPECT_EQ(l.engine.log().configErrors(), 3) << "wayPoints[1] and the chest's point are fine";
 }
+
+// Seen, it screams and runs: its pose is the run's the whole time, never the
+// walk's for a moment in between (each frame of the sighting wrote the walk's
+// "Magnitude" 1 and "Chasing" 0, then the run's again).
+TEST(StalkerSight, TheRunsPoseHoldsThroughTheScreamAndTheChase) {
+  StalkerLevel l;
+  ASSERT_TRUE(l.loaded);
+  l.InView();
+  l.Frames(1);
+  ASSERT_TRUE(l.e->seePlayer);
+  l.ClearTrace();
+  l.Seconds(3);  // the scream, then the chase
+  ASSERT_TRUE(l.e->seePlayer) << "it still sees the player";
+  EXPECT_EQ(l.Count({"\"ev\":\"anim\"", "\"param\":\"Magnitude\""}), 0);
+  EXPECT_EQ(l.Count({"\"ev\":\"anim\"", "\"param\":\"Chasing\""}), 0);
+  EXPECT_FLOAT_EQ(l.Param("Magnitude"), 0.0f);
+  EXPECT_FLOAT_EQ(l.Param("Chasing"), 1.0f);
+}

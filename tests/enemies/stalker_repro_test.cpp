@@ -11,6 +11,10 @@
 //   and that stopped the wait that ends the following. No mode of it outlasts
 //   its written time: following lostTime, standing at a searched point
 //   patrolTime, the scream 2 s.
+// - On hard in the prison it sensed the player moving near it, at a point no
+//   path reaches, walked as near as the mesh goes and stood there searching
+//   it for good, a few metres from him (recorded by the soak, tools' random
+//   play): a search that gets no nearer ends as if the point were reached.
 // The hospital's were recorded before the player woke at the fork of its wings
 // and the stalker's round kept to the corridor's east half: they replay on the
 // chapter with its spawn and waypoints put back where they were then (the
@@ -49,6 +53,9 @@ struct Repro {
   const char* killer;  // a fragment of the trace line that shows the situation it recorded
   double seconds;      // real seconds to run: the recording and a little after
   const Layout* asRecorded = nullptr;  // where the chapter's moved objects stood then
+  // A copy of the chapter's scene as it was recorded in (tests/fixtures/repro/), for a recording of
+  // random input that only leads to its situation in that layout; nullptr: the shipped chapter.
+  const char* sceneAsRecorded = nullptr;
 };
 
 void PrintTo(const Repro& r, std::ostream* os) { *os << r.script; }
@@ -58,6 +65,7 @@ const Repro kRepros[] = {
     {"stalker-frozen-after-trap-death.json", 2, "\"object\":\"spider\",\"trigger\":\"Attack\"", 91,
      &kHospitalAsRecorded},
     {"stalker-stands-beside-player.json", 2, "\"mode\":\"follow\"", 115, &kHospitalAsRecorded},
+    {"stalker-searches-beyond-reach.json", 5, "\"mode\":\"search\"", 600, nullptr, "prison-as-recorded.json"},
 };
 
 // The recording with the layout's steps first, written beside the trace; the recording's own path
@@ -125,7 +133,9 @@ TEST_P(StalkerRepro, AfterEveryRespawnItWalksAndNoModeOutlastsItsWrittenTime) {
   ASSERT_FALSE(c.stalker.empty()) << "scene " << r.scene << " has a game controller with its stalker";
   const std::string script = ScriptAsRecorded(r);
   const std::string trace = ::testing::TempDir() + "repro_" + r.script + "l";
-  ASSERT_EQ(testsupport::RunSim(std::to_string(r.scene) + " --script " + script + " --seconds " +
+  const std::string scene = r.sceneAsRecorded ? std::string(HORROR_TEST_FIXTURES) + "/repro/" + r.sceneAsRecorded
+                                              : std::to_string(r.scene);
+  ASSERT_EQ(testsupport::RunSim(scene + " --script " + script + " --seconds " +
                                     std::to_string(r.seconds),
                                 trace),
             0);
@@ -167,6 +177,20 @@ TEST_P(StalkerRepro, AfterEveryRespawnItWalksAndNoModeOutlastsItsWrittenTime) {
     EXPECT_GT(moved, 1.0f) << "the stalker stands still for 20 s after the respawn at t = " << at;
   }
   EXPECT_GT(checked, 0) << "a respawn with the stalker probed after it";
+
+  // A search walks: it never stands still for long in it (the walk gets no
+  // nearer for 3 s at most before the point counts as reached).
+  for (size_t i = 0; i < modes.size(); ++i) {
+    if (modes[i].mode != "search") continue;
+    const double until = i + 1 < modes.size() ? modes[i + 1].t : Time(lines.back());
+    const Probe* still = nullptr;
+    for (const Probe& p : stalkerAt) {
+      if (p.t < modes[i].t || p.t > until) continue;
+      if (!still || Dist(p.at, still->at) > 0.3f) still = &p;
+      EXPECT_LE(p.t - still->t, 6.0) << "the stalker stands still in \"search\" from t = " << still->t;
+      if (p.t - still->t > 6.0) break;
+    }
+  }
 
   // It gives up in its written times: no following, stand at a searched point
   // or scream lasts longer.

@@ -190,7 +190,7 @@ TEST(GameControllPanels, EachPanelFreesThePointerAndEachCloseKeyShutsIt) {
     const char* name;
     const char* object;
     bool stopsTime;
-  } panels[] = {{"note", "note", true}, {"tips", "tips", true}, {"keypad", "keypadPanel", false}};
+  } panels[] = {{"note", "note", true}, {"tips", "tips", true}, {"keypad", "keypadPanel", true}};
   const char* keys[] = {"Interact", "Unhide", "Crouch", "Pause"};
   for (const Panel& p : panels) {
     for (const char* key : keys) {

@@ -15,13 +15,15 @@ TEST(LevelManager, EachOperationLoadsItsScene) {
     const char* name;
     void (*op)(LevelManagerScript&);
     int index;
-    int loadGame;  // -1: not written
+    int loadGame;            // -1: not written
+    const char* sceneName;   // the "SceneName" written, nullptr: not checked
   } cases[] = {
-      {"GoMenu", [](LevelManagerScript& l) { l.GoMenu(); }, 1, -1},
-      {"LoadBadCutscene", [](LevelManagerScript& l) { l.LoadBadCutscene(); }, 5, -1},
-      {"LoadLevelEndings(7)", [](LevelManagerScript& l) { l.LoadLevelEndings(7); }, 7, -1},
-      {"ContinueGame", [](LevelManagerScript& l) { l.ContinueGame(); }, 2, 1},
-      {"StartNewGame", [](LevelManagerScript& l) { l.StartNewGame(); }, 2, 0},
+      {"GoMenu", [](LevelManagerScript& l) { l.GoMenu(); }, 1, -1, nullptr},
+      // The lost run's prison starts afresh, whatever run led there (a continued one too).
+      {"LoadBadCutscene", [](LevelManagerScript& l) { l.LoadBadCutscene(); }, 5, 0, nullptr},
+      {"LoadLevelEndings(7)", [](LevelManagerScript& l) { l.LoadLevelEndings(7); }, 7, -1, nullptr},
+      {"ContinueGame", [](LevelManagerScript& l) { l.ContinueGame(); }, 2, 1, "Game"},
+      {"StartNewGame", [](LevelManagerScript& l) { l.StartNewGame(); }, 2, 0, "Game"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -32,7 +34,7 @@ TEST(LevelManager, EachOperationLoadsItsScene) {
     EXPECT_EQ(lv.engine().scene()->buildIndex(), k.index);
     if (k.loadGame >= 0) {
       EXPECT_EQ(lv.engine().prefs().GetInt("LoadGame"), k.loadGame);
-      EXPECT_EQ(lv.engine().prefs().GetString("SceneName"), "Game");
+      if (k.sceneName) EXPECT_EQ(lv.engine().prefs().GetString("SceneName"), k.sceneName);
     } else {
       EXPECT_FALSE(lv.engine().prefs().HasKey("LoadGame"));
     }

@@ -13,7 +13,7 @@ using M = MainMenuManagerScript;
 
 namespace {
 
-const char* kEasyEn = "*Enemy is not present but you can still die from world events.";
+const char* kEasyEn = "*No enemy hunts you, but traps and the place itself can still kill you.";
 
 // The first launch's frame rate by the device the menu opens on: a phone 30,
 // a desktop (keyboard and mouse, or a pad) 60; a stored choice is kept on any.
@@ -280,22 +280,22 @@ struct DifficultyText {
 TEST(MainMenuTexts, DifficultyDescriptions) {
   const DifficultyText cases[] = {
       {"en", 0, kEasyEn, kEasyEn},
-      {"en", 1, "*Enemy is present, has normal velocity and all hidding spots are unlocked.",
-       "*Enemy is present, has normal velocity and all hidding spots are unlocked."},
-      {"en", 2, "*Enemy is faster, some sounds attract the enemy and some hidding spots are locked",
-       "*Enemy is faster, some sounds attract the enemy and some hidding spots are locked"},
-      {"pt", 0, "*O inimigo não está presente, mas você ainda pode morrer devido aos eventos do mundo.",
-       "*O inimigo não está presente, mas você ainda pode morrer devido aos eventos do mundo."},
-      {"pt", 1, "*O inimigo está presente, tem velocidade normal e todos os locais ocultos estão desbloqueados.",
-       "*O inimigo está presente, tem velocidade normal e todos os esconderijos estão desbloqueados."},
-      {"pt", 2, "*O inimigo é mais rápido, alguns sons atraem o inimigo e alguns esconderijos estão bloqueados",
-       "*O inimigo é mais rápido, alguns sons atraem o inimigo e alguns esconderijos estão bloqueados"},
-      {"es", 0, "*El enemigo no está presente, pero aún puedes morir a causa de los eventos del mundo.",
-       "*El enemigo no está presente, pero aún puedes morir a causa de los eventos del mundo."},
-      {"es", 1, "*El enemigo está presente, tiene una velocidad normal y todos los escondites están desbloqueados.",
-       "*El enemigo está presente, tiene una velocidad normal y todos los escondites están desbloqueados."},
-      {"es", 2, "*El enemigo es más rápido, algunos sonidos atraen al enemigo y algunos escondites están bloqueados",
-       "*El enemigo es más rápido, algunos sonidos atraen al enemigo y algunos escondites están bloqueados"},
+      {"en", 1, "*The enemy hunts you at normal speed and every hiding place is open.",
+       "*The enemy hunts you at normal speed and every hiding place is open."},
+      {"en", 2, "*The enemy is faster, some sounds draw it to you and some hiding places are locked.",
+       "*The enemy is faster, some sounds draw it to you and some hiding places are locked."},
+      {"pt", 0, "*Nenhum inimigo caça você, mas armadilhas e o próprio lugar ainda podem matar você.",
+       "*Nenhum inimigo caça você, mas armadilhas e o próprio lugar ainda podem matar você."},
+      {"pt", 1, "*O inimigo caça você em velocidade normal e todos os esconderijos estão abertos.",
+       "*O inimigo caça você em velocidade normal e todos os esconderijos estão abertos."},
+      {"pt", 2, "*O inimigo é mais rápido, alguns sons o atraem e alguns esconderijos estão trancados.",
+       "*O inimigo é mais rápido, alguns sons o atraem e alguns esconderijos estão trancados."},
+      {"es", 0, "*Ningún enemigo te caza, pero las trampas y el propio lugar aún pueden matarte.",
+       "*Ningún enemigo te caza, pero las trampas y el propio lugar aún pueden matarte."},
+      {"es", 1, "*El enemigo te caza a velocidad normal y todos los escondites están abiertos.",
+       "*El enemigo te caza a velocidad normal y todos los escondites están abiertos."},
+      {"es", 2, "*El enemigo es más rápido, algunos sonidos lo atraen y algunos escondites están cerrados.",
+       "*El enemigo es más rápido, algunos sonidos lo atraen y algunos escondites están cerrados."},
       {"fr", 1, "designer difficulty", "designer difficulty"},
   };
   for (const auto& c : cases) {
@@ -331,18 +331,18 @@ struct ChapterText {
 
 TEST(MainMenuTexts, ChapterButtons) {
   const ChapterText cases[] = {
-      {"en", 0, "an old and strange hospital. no staff or people in sight. strange things are happening that can't be explained. can you escape?"},
-      {"en", 1, "the limbo can take many different forms. these woods are for the cursed. salvation is possible, but one needs to seek forgiveness."},
-      {"en", 2, "your first day as a paranormal crew is bad. all your team disappeared. you rush to the exit just to find it... closed. Can you escape?"},
-      {"en", 3, "the prison. responsible for locking up bad people. are you one of them ? "},
-      {"pt", 0, "um hospital antigo e estranho. sem funcionários ou pessoas à vista. coisas estranhas estão acontecendo que não podem ser explicadas. você pode escapar?"},
-      {"pt", 1, "o limbo tem diversas formas. este bosque é para os amaldiçoados. a salvação é possível, mas é preciso procurar o perdão."},
-      {"pt", 2, "o seu primeiro dia como parte de uma equipe paranormal é mau. toda a sua equipe desapareceu. você vai para a saída, mas ela está... fechada. Consegue escapar?"},
-      {"pt", 3, "a prisão. responsável por trancar pessoas más. você é uma delas?"},
-      {"es", 0, "un hospital viejo y extraño. Sin personal ni gente a la vista. Están sucediendo cosas extrañas que no se pueden explicar. ¿Puedes escapar?"},
-      {"es", 1, "el limbo puede tomar muchas formas diferentes. estos bosques son para los malditos. la salvación es posible, pero hay que buscar el perdón."},
-      {"es", 2, "Tu primer día como equipo paranormal es malo. Todo tu equipo desapareció. Te apresuras a la salida solo para encontrarla... cerrada. ¿Puedes escapar?"},
-      {"es", 3, "la prisión. encargada de encerrar a las personas malas. ¿eres una de ellas?"},
+      {"en", 0, "An old and strange hospital. No staff or people in sight. Strange things are happening that can't be explained. Can you escape?"},
+      {"en", 1, "Limbo can take many forms. These woods are for the cursed. Salvation is possible, but you must seek forgiveness."},
+      {"en", 2, "Your first day with a paranormal crew goes badly. Your whole team has disappeared. You rush to the exit only to find it... closed. Can you escape?"},
+      {"en", 3, "The prison, where bad people are locked up. Are you one of them?"},
+      {"pt", 0, "Um hospital antigo e estranho. Nenhum funcionário ou pessoa à vista. Coisas estranhas estão acontecendo e ninguém sabe explicar. Você consegue escapar?"},
+      {"pt", 1, "O limbo tem muitas formas. Este bosque é para os amaldiçoados. A salvação é possível, mas é preciso buscar o perdão."},
+      {"pt", 2, "Seu primeiro dia numa equipe paranormal vai mal. Toda a sua equipe desapareceu. Você corre para a saída e a encontra... fechada. Consegue escapar?"},
+      {"pt", 3, "A prisão, onde as pessoas más ficam trancadas. Você é uma delas?"},
+      {"es", 0, "Un hospital viejo y extraño. Ni personal ni gente a la vista. Están sucediendo cosas extrañas que no se pueden explicar. ¿Puedes escapar?"},
+      {"es", 1, "El limbo puede tomar muchas formas. Este bosque es para los malditos. La salvación es posible, pero hay que buscar el perdón."},
+      {"es", 2, "Tu primer día en un equipo paranormal va mal. Todo tu equipo ha desaparecido. Corres a la salida solo para encontrarla... cerrada. ¿Puedes escapar?"},
+      {"es", 3, "La prisión, donde encierran a las personas malas. ¿Eres una de ellas?"},
       {"fr", 0, nullptr},
       {"fr", 3, nullptr},
   };
@@ -376,9 +376,9 @@ TEST(MainMenuChapters, OutOfRangeSetsOnlyTheLevel) {
 
 TEST(MainMenuChapters, OpeningThePanelSelectsTheFirstChapterAndRefreshesLater) {
   const std::pair<const char*, const char*> wording[] = {
-      {"en", "an old and strange hospital. no staff or people in sight. strange things are happening that can't be explained. can you escape?"},
-      {"pt", "um antigo e estranho hospital. nenhuma equipe ou pessoas à vista. coisas estranhas estão acontecendo que não podem ser explicadas. Você pode escapar?"},
-      {"es", "un hospital viejo y extraño. no hay personal ni personas a la vista. Suceden cosas extrañas que no se pueden explicar. ¿puedes escapar?"},
+      {"en", "An old and strange hospital. No staff or people in sight. Strange things are happening that can't be explained. Can you escape?"},
+      {"pt", "Um hospital antigo e estranho. Nenhum funcionário ou pessoa à vista. Coisas estranhas estão acontecendo e ninguém sabe explicar. Você consegue escapar?"},
+      {"es", "Un hospital viejo y extraño. Ni personal ni gente a la vista. Están sucediendo cosas extrañas que no se pueden explicar. ¿Puedes escapar?"},
       {"fr", "designer chapter"},
   };
   for (auto [lang, text] : wording) {
@@ -400,7 +400,7 @@ TEST(MainMenuChapters, OpeningThePanelSelectsTheFirstChapterAndRefreshesLater) {
   m.t.Frames(2);
   EXPECT_TRUE(m.on("info2"));
   EXPECT_FALSE(m.on("info0"));
-  EXPECT_EQ(m.label("difficultyInfo")->text(), "*Enemy is faster, some sounds attract the enemy and some hidding spots are locked");
+  EXPECT_EQ(m.label("difficultyInfo")->text(), "*The enemy is faster, some sounds draw it to you and some hiding places are locked.");
 }
 
 }  // namespace

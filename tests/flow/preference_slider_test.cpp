@@ -48,4 +48,43 @@ TEST(PreferenceSlider, StartsAtTheStoredValueAndStoresEachMove) {
   }
 }
 
+// The volume shows as a percentage and the look sensitivity, a slider of whole
+// numbers, stays a float key (the game controller reads it as one).
+TEST(PreferenceSlider, ShowsScaledValuesAndKeepsAFloatKeyWhereAsked) {
+  const char* scene = R"({"objects": [
+    {"id": "volumeValue", "components": [{"type": "Label"}]},
+    {"id": "volume", "components": [
+      {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 1,
+       "onValueChanged": [{"target": "@volume:PreferenceSlider", "call": "Apply"}]},
+      {"type": "PreferenceSlider", "slider": "@volume:Slider", "key": "Volume", "defaultValue": 1,
+       "valueLabel": "@volumeValue:Label", "displayScale": 100, "valueSuffix": " %"}]},
+    {"id": "sensValue", "components": [{"type": "Label"}]},
+    {"id": "sens", "components": [
+      {"type": "Slider", "minValue": 10, "maxValue": 150, "value": 50, "wholeNumbers": true,
+       "onValueChanged": [{"target": "@sens:PreferenceSlider", "call": "Apply"}]},
+      {"type": "PreferenceSlider", "slider": "@sens:Slider", "key": "Sensitivity", "defaultValue": 50,
+       "valueLabel": "@sensValue:Label", "storeFloat": true}]}
+  ]})";
+  testing_eng::TestEngine t;
+  ASSERT_EQ(t.LoadText(scene), 0);
+  t.engine.Frame(0.02);
+  EXPECT_EQ(t.Get<eng::Label>("volumeValue")->text(), "100 %");
+  EXPECT_EQ(t.Get<eng::Label>("sensValue")->text(), "50");
+  EXPECT_FALSE(t.engine.prefs().HasKey("Volume"));
+  EXPECT_FALSE(t.engine.prefs().HasKey("Sensitivity"));
+  struct Move {
+    const char* slider;
+    float to;
+    const char* shown;
+  };
+  const Move moves[] = {{"volume", 0.35f, "35 %"}, {"volume", 0.0f, "0 %"}, {"sens", 87.6f, "88"}};
+  for (const Move& m : moves) {
+    t.Get<eng::Slider>(m.slider)->SetValue(m.to);
+    EXPECT_EQ(t.Get<eng::Label>(std::string(m.slider) + "Value")->text(), m.shown) << m.slider << " " << m.to;
+  }
+  EXPECT_FLOAT_EQ(t.engine.prefs().GetFloat("Volume"), 0.0f);
+  EXPECT_FLOAT_EQ(t.engine.prefs().GetFloat("Sensitivity"), 88.0f);
+  EXPECT_EQ(t.engine.prefs().GetInt("Sensitivity"), 0) << "stored as an integer";
+}
+
 }  // namespace

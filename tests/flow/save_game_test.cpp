@@ -505,3 +505,28 @@ TEST(SaveGame, OfTwoItemsSavedInTheHandOnlyTheFirstIsHeld) {
   EXPECT_TRUE(c.t.TraceHas("object 6 (candle): another item is already in the hand"));
   EXPECT_FALSE(c.t.TraceHas("object 1 (cup): another item"));
 }
+
+// The file is shared by every chapter: a save another chapter wrote is not
+// applied here (its ids would land on whatever objects here carry them), and
+// this chapter starts as the scene has it. A file with no chapter recorded
+// (older saves) is restored as before.
+TEST(SaveGame, AnotherChaptersSaveIsNotApplied) {
+  struct Case {
+    const char* savedScene;  // nullptr: not recorded
+    bool restored;
+  } cases[] = {{nullptr, true}, {"", true}, {"Game", false}, {"Prison", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.savedScene ? k.savedScene : "(none)");
+    Chapter c;
+    c.Write("<gen version=\"2\">\n  <lifes>1</lifes>\n</gen>");
+    c.t.engine.prefs().Seed("LoadGame", 1);
+    if (k.savedScene) c.t.engine.prefs().SetString("SavedScene", k.savedScene);
+    c.Load();
+    ASSERT_EQ(c.t.engine.scene()->name(), "") << "the fixture chapter has no name of the build list";
+    c.t.Frames(1);
+    EXPECT_EQ(c.gc()->lifeCount, k.restored ? 1 : 3);
+    // The file lists no cup: restored, the cup is gone; not restored, it stays.
+    EXPECT_EQ(c.Alive("cup"), !k.restored);
+    EXPECT_EQ(c.t.TraceHas("not restored in"), !k.restored);
+  }
+}

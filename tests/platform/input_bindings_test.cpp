@@ -40,3 +40,26 @@ TEST(InputBindings, BindingAKeyMovesItToTheAction) {
   for (const char* k : {"1", "2", "3"}) B::BindKey(t.engine.prefs(), "Crouch", false, k);
   EXPECT_EQ(B::Keys(t.engine.prefs(), "Crouch"), "3, 2, 1, C");
 }
+
+// A key as the player's language names it on a keyboard; a list name by name.
+TEST(InputBindings, KeyNamesInThePlayersLanguage) {
+  using B = eng::InputBindings;
+  using L = eng::Language;
+  struct Case {
+    const char* stored;
+    L language;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Space", L::English, "Space"},          {"Space", L::Portuguese, "Espaço"},
+      {"Space", L::Spanish, "Espacio"},        {"Return", L::English, "Enter"},
+      {"Return", L::Portuguese, "Enter"},      {"Return", L::Spanish, "Intro"},
+      {"Escape", L::Spanish, "Esc"},           {"Left Ctrl", L::Portuguese, "Ctrl esquerdo"},
+      {"Left Shift", L::Spanish, "Mayús izquierda"}, {"Up", L::Spanish, "Flecha arriba"},
+      {"Space", L::Other, "Space"},            {"E", L::Spanish, "E"},
+      {"Keypad 5", L::Portuguese, "Keypad 5"}, {"", L::Portuguese, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(B::DisplayName(c.stored, c.language), c.shown) << c.stored;
+  EXPECT_EQ(B::DisplayList("E, F, Return", L::Spanish), "E, F, Intro");
+  EXPECT_EQ(B::DisplayList("Space", L::Portuguese), "Espaço");
+}

@@ -1,6 +1,7 @@
 // The registry refuses what it cannot hold unambiguously, and the components
 // doc is the registry's own account of itself.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -60,4 +61,29 @@ TEST(Registry, TheComponentsDocIsUpToDate) {
   ASSERT_TRUE(eng::Files::ReadText(std::string(HORROR_SOURCE_DIR) + "/docs/components.md", committed, err)) << err;
   std::filesystem::remove(out);
   EXPECT_TRUE(fresh == committed) << "docs/components.md is out of date: run `horror doc` (build/horror doc)";
+}
+
+// `horror doc` writes into a folder that is there: a path whose folder is missing is an error,
+// and no folder is made for it.
+TEST(Registry, TheComponentsDocNeedsAnExistingFolder) {
+  const std::string root = ::testing::TempDir() + "/doc_out";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  struct Case {
+    std::string path;
+    int status;
+  };
+  const Case cases[] = {{root + "/missing/deeper/components.md", 2}, {root + "/components.md", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string cmd = std::string(HORROR_BINARY) + " doc '" + c.path + "' 2>'" + root + "/err.txt'";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.status);
+    EXPECT_EQ(std::filesystem::exists(c.path), c.status == 0);
+    std::string err, e;
+    eng::Files::ReadText(root + "/err.txt", err, e);
+    if (c.status != 0) EXPECT_NE(err.find("no folder"), std::string::npos) << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root + "/missing")) << "a folder was made for the doc";
+  std::filesystem::remove_all(root);
 }

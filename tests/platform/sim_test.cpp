@@ -123,10 +123,13 @@ TEST(Simulator, BadInputExitsWithTwoAndOneClearLine) {
       {"unknown menu key", scene + " --script " + Quote(WriteTemp("s10.json", R"({"steps": [{"at": 0, "nav": "home"}]})")),
        "steps[0]: malformed nav step"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SimRun r = Sim(c.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+  // --quiet keeps the developer log off standard error, never the line that says why the run stops.
+  for (const char* quiet : {"", " --quiet"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name + quiet);
+      SimRun r = Sim(c.args + quiet);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+    }
   }
 }

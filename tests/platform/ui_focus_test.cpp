@@ -194,6 +194,11 @@ TEST(DeviceText, EachDeviceItsWordsWithTheCurrentBindings) {
        "Right stick: walk. Left stick: look. X: doors. LB: pause. {Nothing} stays."},
       {"pt", D::Touch, {}, "Controle: andar. Usar: portas."},
       {"pt", D::KeyboardMouse, {}, "W A S D: andar. Mouse: olhar. E: portas."},
+      // Keys named in the player's language where it has words for them.
+      {"pt", D::KeyboardMouse, {{"Keys.Interact", "Return, E"}, {"Keys.Vertical", "Down / Up"}},
+       "Seta para cima A Seta para baixo D: andar. Mouse: olhar. Enter: portas."},
+      {"es", D::KeyboardMouse, {{"Keys.Interact", "Space"}, {"Keys.Crouch", "Left Ctrl"}},
+       "W A S D: walk. Ratón: look. Espacio: doors. Ctrl izquierdo: crouch."},
       {"pt", D::Pad, {}, "Analógico esquerdo: walk. Analógico direito: look. A: doors. Start: pause. {Nothing} stays."},
   };
   for (const Case& c : cases) {

@@ -89,6 +89,53 @@ TEST(Ui, PointerEventsGoToTheTopMostTarget) {
   EXPECT_TRUE(Events().empty());
 }
 
+// A panel with a higher drawOrder lies over its siblings wherever the scene declares it: it takes
+// the pointer and the focus (and is drawn last, ui_draw); equal orders keep the declared order.
+TEST(Ui, DrawOrderPutsAPanelOverItsSiblings) {
+  const char* scene = R"({"objects": [
+    {"id": "canvas", "components": [{"type": "Canvas", "referenceResolution": [1920, 1080], "navigation": true}]},
+    {"id": "pause", "parent": "canvas", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "drawOrder": 10},
+      {"type": "Panel"}]},
+    {"id": "resume", "parent": "pause", "components": [
+      {"type": "UIRect", "sizeDelta": [300, 100]}, {"type": "Image"}, {"type": "Button"}]},
+    {"id": "note", "parent": "canvas", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Panel"}]},
+    {"id": "close", "parent": "note", "components": [
+      {"type": "UIRect", "sizeDelta": [300, 100]}, {"type": "Image"}, {"type": "Button"}]},
+    {"id": "keypad", "parent": "canvas", "components": [
+      {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Panel"}]},
+    {"id": "key", "parent": "keypad", "components": [
+      {"type": "UIRect", "sizeDelta": [300, 100]}, {"type": "Image"}, {"type": "Button"}]}
+  ]})";
+  struct Case {
+    const char* name;
+    std::vector<const char*> shown;
+    const char* top;  // the button at the centre, and the one that takes the focus
+  };
+  const Case cases[] = {
+      {"the pause menu over a note and a keypad declared after it", {"pause", "note", "keypad"}, "resume"},
+      {"the pause menu over the note alone", {"pause", "note"}, "resume"},
+      {"without it the later of two equal siblings", {"note", "keypad"}, "key"},
+      {"one panel", {"note"}, "close"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEngine t;
+    t.engine.SetScreenSize(1280, 720);
+    t.engine.input().NoteDevice(eng::InputDevice::KeyboardMouse);
+    ASSERT_EQ(t.LoadText(scene), 0);
+    for (const char* panel : {"pause", "note", "keypad"}) t.Obj(panel)->SetActive(false);
+    for (const char* panel : c.shown) t.Obj(panel)->SetActive(true);
+    t.engine.input().QueueNav(eng::NavCommand::Next);
+    t.Frames(2);
+    auto* ui = t.engine.scene()->GetSystem<eng::UiSystem>();
+    EXPECT_EQ(ui->Raycast({640, 360}), t.Obj(c.top));
+    ASSERT_NE(ui->focused(), nullptr);
+    EXPECT_EQ(ui->focused()->id(), c.top);
+  }
+}
+
 TEST(Ui, OnScreenButtonsRaiseVirtualButtonsForTheNextFrame) {
   TestEngine t;
   ASSERT_EQ(t.LoadText(kUi), 0);

@@ -152,6 +152,36 @@ TEST(PlayerLook, OneMotionTurnsOnceAtAnyFrameRateAndStopsWithIt) {
   }
 }
 
+// "InvertLook" 1 turns the vertical look around (a mouse, a stick, a drag alike), the turn
+// left and right as it was; the pause menu's toggle takes effect at once.
+TEST(PlayerLook, InvertedLookTurnsUpAndDownTheOtherWay) {
+  struct Case {
+    const char* name;
+    int stored;  // -1: nothing stored
+    float pitchSign;
+  };
+  const Case cases[] = {{"nothing stored", -1, -1}, {"off", 0, -1}, {"on", 1, 1}, {"an unknown value", 7, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Body b;
+    if (c.stored >= 0) b.engine().prefs().SetInt("InvertLook", c.stored);
+    b.engine().input().AddLookDelta({10, 6});
+    b.engine().Frame(0.02f);
+    b.engine().Frame(0.02f);
+    EXPECT_NEAR(b.BodyYaw(), 10 * b.DegPerPixel(), 1e-3f);
+    EXPECT_NEAR(b.CameraWorldPitch(), c.pitchSign * 6 * b.DegPerPixel(), 1e-3f);
+  }
+  // Switched while playing.
+  Body b;
+  b.engine().input().AddLookDelta({0, 6});
+  b.engine().Frame(0.02f);
+  b.engine().prefs().SetInt("InvertLook", 1);
+  b.engine().input().AddLookDelta({0, 6});
+  b.engine().Frame(0.02f);
+  b.engine().Frame(0.02f);
+  EXPECT_NEAR(b.CameraWorldPitch(), 0, 1e-3f) << "down, then as far up";
+}
+
 TEST(PlayerLook, SmallDragsTurnBodyAndCameraBySensitivity) {
   Body b;
   b.LookPress();

@@ -17,6 +17,7 @@
 #include "platform/model_file.h"
 #include "platform/prefs.h"
 #include "render/window.h"
+#include "render_window.h"
 
 namespace testrender {
 
@@ -81,21 +82,12 @@ inline bool FigureSceneJson(const eng::ModelData& model, const std::string& mode
 
 // A hidden size × size window (SDL's offscreen driver unless one is set).
 inline bool OpenSquareWindow(render::GameWindow& window, int size, std::string& error) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  render::WindowOptions o;
-  o.width = o.height = size;
-  o.hidden = true;
-  return window.Open(o, error);
+  return testrender::OpenHiddenWindow(window, size, size, error);
 }
 
 // An engine for a size × size screen on `content`, drawing at the full render scale.
 inline std::unique_ptr<eng::Engine> FigureEngine(int size, const std::string& dataDir, const std::string& content) {
-  eng::EngineOptions eo;
-  eo.quietLog = true;
-  eo.screenWidth = eo.screenHeight = static_cast<float>(size);
-  eo.dataDir = dataDir;
-  eo.contentDir = content;
-  auto engine = std::make_unique<eng::Engine>(eo);
+  auto engine = testrender::TestEngine(size, size, dataDir, content);
   engine->prefs().SetInt("RenderScale", 100);
   return engine;
 }

@@ -20,6 +20,7 @@
 #include "player/item.h"
 #include "render/presenter.h"
 #include "render/window.h"
+#include "render_window.h"
 
 namespace {
 
@@ -28,14 +29,9 @@ constexpr int kW = 480, kH = 270;
 class HeldItems : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     window_ = std::make_unique<render::GameWindow>();
-    render::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
     std::string err;
-    ASSERT_TRUE(window_->Open(o, err)) << err;
+    ASSERT_TRUE(testrender::OpenHiddenWindow(*window_, kW, kH, err)) << err;
   }
   static void TearDownTestSuite() { window_.reset(); }
   void SetUp() override { ASSERT_TRUE(window_ && window_->isOpen()); }
@@ -66,12 +62,8 @@ TEST_F(HeldItems, EveryPickupShowsAtAHandsSizeInTheLowerRight) {
   for (const char* chapter : {"scenes/hospital.json", "scenes/woods.json", "scenes/crew_first_day.json",
                               "scenes/prison.json"}) {
     SCOPED_TRACE(chapter);
-    eng::EngineOptions eo;
-    eo.quietLog = true;
-    eo.screenWidth = kW;
-    eo.screenHeight = kH;
-    eo.dataDir = ::testing::TempDir();
-    eng::Engine engine(eo);
+    const auto made = testrender::TestEngine(kW, kH, ::testing::TempDir());
+    eng::Engine& engine = *made;
     engine.prefs().SetInt(eng::DisplaySettings::kRenderScaleKey, 100);
     render::Presenter presenter;
     std::string err;

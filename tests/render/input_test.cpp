@@ -441,7 +441,7 @@ TEST_F(Devices, ControlsScreenRebindsWithTheNextKeyPress) {
   };
   call("Open");
   Frame();
-  EXPECT_EQ(keysShown(0), "E, F, Return");
+  EXPECT_EQ(keysShown(0), "E, F, Enter");
   call("Listen", eng::Value(0));
   Frame();
   EXPECT_EQ(keysShown(0), "...");
@@ -449,14 +449,14 @@ TEST_F(Devices, ControlsScreenRebindsWithTheNextKeyPress) {
   Frame();
   Key(SDL_KEYUP, SDL_SCANCODE_H);
   EXPECT_EQ(engine_->prefs().GetString("Keys.Interact"), "H, E, F, Return");
-  EXPECT_EQ(keysShown(0), "H, E, F, Return");
+  EXPECT_EQ(keysShown(0), "H, E, F, Enter");
   // Forward takes E away from Interact; Escape leaves a row as it was.
   call("Listen", eng::Value(5));
   Key(SDL_KEYDOWN, SDL_SCANCODE_E);
   Frame();
   Key(SDL_KEYUP, SDL_SCANCODE_E);
   EXPECT_EQ(keysShown(5), "E, W, Up");
-  EXPECT_EQ(keysShown(0), "H, F, Return");
+  EXPECT_EQ(keysShown(0), "H, F, Enter");
   call("Listen", eng::Value(1));
   Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
   Frame();
@@ -474,7 +474,7 @@ TEST_F(Devices, ControlsScreenRebindsWithTheNextKeyPress) {
   Key(SDL_KEYUP, SDL_SCANCODE_E);
   call("ResetDefaults");
   Frame();
-  EXPECT_EQ(keysShown(0), "E, F, Return");
+  EXPECT_EQ(keysShown(0), "E, F, Enter");
   EXPECT_EQ(keysShown(5), "W, Up");
 }
 

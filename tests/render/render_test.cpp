@@ -23,6 +23,7 @@
 #include "render/presenter.h"
 #include "render/reference_picture.h"
 #include "render/window.h"
+#include "render_window.h"
 
 namespace {
 
@@ -36,14 +37,9 @@ struct Pixel {
 class Shot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     window_ = new render::GameWindow();
-    render::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
     std::string err;
-    ASSERT_TRUE(window_->Open(o, err)) << err;
+    ASSERT_TRUE(testrender::OpenHiddenWindow(*window_, kW, kH, err)) << err;
   }
   static void TearDownTestSuite() {
     delete window_;
@@ -51,12 +47,7 @@ class Shot : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(window_ && window_->isOpen());
-    eng::EngineOptions eo;
-    eo.quietLog = true;
-    eo.screenWidth = kW;
-    eo.screenHeight = kH;
-    eo.dataDir = ::testing::TempDir();
-    engine_ = std::make_unique<eng::Engine>(eo);
+    engine_ = testrender::TestEngine(kW, kH, ::testing::TempDir());
     tracePath_ = ::testing::TempDir() + "/render_trace_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
     std::string err;
@@ -490,7 +481,10 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
   const View views[] = {{"hospital_corridor", "scenes/hospital.json", {-13, 0.91f, 0}, 90},
                         {"hospital_ward", "scenes/hospital.json", {-10.4f, 0.91f, -3.6f}, 215},
                         {"woods_hide", "scenes/woods.json", {-18.5f, 0.91f, 6.5f}, -70},
-                        {"woods_graveyard", "scenes/woods.json", {15, 0.91f, 16}, 10}};
+                        {"woods_graveyard", "scenes/woods.json", {15, 0.91f, 16}, 10},
+                        // The clearing's signpost from the south path: its board's words in the
+                        // destinations' colours, the bare arrows behind it.
+                        {"woods_clearing_sign", "scenes/woods.json", {0.6f, 0.91f, -11.5f}, 10}};
   for (const View& v : views) {
     SCOPED_TRACE(v.name);
     ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath(v.scene)));
@@ -507,6 +501,24 @@ TEST_F(Shot, ChaptersMatchTheirReferencePictures) {
 
     ExpectMatchesReference(std::string("chapters/") + v.name);
   }
+}
+
+// One engine plays every chapter in turn, as a player going on from chapter to chapter does: the
+// hospital drawn after the woods, the crew's building and the prison looks as it does drawn first
+// (each chapter's textures, not plain surfaces once earlier chapters filled the texture store).
+TEST_F(Shot, AChapterDrawnAfterTheOthersKeepsItsTextures) {
+  for (const char* scene : {"scenes/woods.json", "scenes/crew_first_day.json", "scenes/prison.json", "scenes/woods.json"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath(scene)));
+    ASSERT_EQ(engine_->log().configErrors(), 0);
+    Capture(2);
+  }
+  ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/hospital.json")));
+  for (const char* id : {"player", "spawn"})
+    engine_->scene()->FindById(id)->transform().SetPositionAndRotation({-13, 0.91f, 0}, eng::Quat::Euler(0, 90, 0));
+  for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);
+  Capture(2);
+  ExpectMatchesReference("chapters/hospital_corridor");
 }
 
 // Two more of the hospital's places, on an engine of their own: the chained exit, its boards

@@ -23,6 +23,7 @@
 #include "render/presenter.h"
 #include "render/renderer.h"
 #include "render/window.h"
+#include "render_window.h"
 
 namespace {
 
@@ -52,24 +53,14 @@ struct Picture {
 class Shadows : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     window_ = std::make_unique<render::GameWindow>();
-    render::WindowOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.hidden = true;
     std::string err;
-    ASSERT_TRUE(window_->Open(o, err)) << err;
+    ASSERT_TRUE(testrender::OpenHiddenWindow(*window_, kW, kH, err)) << err;
   }
   static void TearDownTestSuite() { window_.reset(); }
   void SetUp() override {
     ASSERT_TRUE(window_ && window_->isOpen());
-    eng::EngineOptions eo;
-    eo.quietLog = true;
-    eo.screenWidth = kW;
-    eo.screenHeight = kH;
-    eo.dataDir = ::testing::TempDir();
-    engine_ = std::make_unique<eng::Engine>(eo);
+    engine_ = testrender::TestEngine(kW, kH, ::testing::TempDir());
     std::string err;
     ASSERT_TRUE(presenter_.Init(err)) << err;
     // Full resolution: a pixel of the picture is a pixel of the scene.

@@ -19,6 +19,7 @@
 #include "render/window.h"
 #include "support/box_figure.h"
 #include "support/model_bytes.h"
+#include "render_window.h"
 
 namespace {
 
@@ -55,19 +56,10 @@ TEST(SkinnedShot, TurningABoneBendsTheFigureOnScreen) {
     {"id": "knee", "name": "Knee", "parent": "hips", "position": [0, 1, 0]}
   ]})";
   render::GameWindow window;
-  render::WindowOptions o;
-  o.width = kW;
-  o.height = kH;
-  o.hidden = true;
   std::string err;
-  ASSERT_TRUE(window.Open(o, err)) << err;
-  eng::EngineOptions eo;
-  eo.quietLog = true;
-  eo.screenWidth = kW;
-  eo.screenHeight = kH;
-  eo.dataDir = dir;
-  eo.contentDir = dir;
-  eng::Engine engine(eo);
+  ASSERT_TRUE(testrender::OpenHiddenWindow(window, kW, kH, err)) << err;
+  const auto made = testrender::TestEngine(kW, kH, dir, dir);
+  eng::Engine& engine = *made;
   render::Presenter presenter;
   ASSERT_TRUE(presenter.Init(err)) << err;
   ASSERT_TRUE(engine.scenes().LoadFileNow(dir + "/figure.json"));

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         Walkthrough{"woods_win.json", FromMenu({{"scene", "name", "Woods"},
                                                 {"text", "object", "note_title", "text", "The hunter's last page"},
                                                 {"text", "object", "message", "text", "Chest key"},
-                                                {"text", "object", "note_title", "text", "Scratched inside the shed door"},
+                                                {"text", "object", "note_title", "text", "Scratched on a plank by the shed"},
                                                 {"clip", "object", "tool_chest", "clip", "Open"},
                                                 {"text", "object", "message", "text", "Shovel"},
                                                 {"clip", "object", "grave_right", "clip", "Dig"},
@@ -203,13 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
 // the chapter's own events (the hide entered, the page read, the keys and the shovel taken, a
 // grave dug, the gate opened); after a death the current line is shown again.
 const Line kWoodsLines[] = {
-    {"objective", "step", "0", "text", "Find the hunter's hide: west, under the moon. The orange signs point the way."},
+    {"objective", "step", "0", "text", "Find the hunter's hide: west, under the moon. Follow the orange HIDE signs."},
     {"objective", "step", "1", "text", "Read what the hunter left in his hide."},
     {"objective", "step", "2", "text", "Find the key to his tool chest. His page says where."},
-    {"objective", "step", "3", "text", "Open the tool chest at his shed and take what is inside."},
-    {"objective", "step", "4", "text", "Find the graves, and dig the one his page tells of. Only one."},
+    {"objective", "step", "3", "text", "Open the tool chest at his shed (the red SHED signs) and take what is inside."},
+    {"objective", "step", "4", "text", "Find the graves (the white GRAVES signs) and dig the one his page tells of. Only one. "
+     "A chest by the graves hides you from the saw."},
     {"objective", "step", "5", "text", "Take what lies in the open grave."},
-    {"objective", "step", "6", "text", "Open the locked gate in the north fence."},
+    {"objective", "step", "6", "text", "Open the locked gate in the north fence (the blue GATE signs)."},
     {"objective", "step", "7", "text", "Follow the track out of the woods."}};
 
 std::vector<Line> WoodsObjective(std::vector<Line> tail) {

@@ -85,7 +85,10 @@ eng::Routine CodeLockScript::Acertou() {
   if (Door_To_Unlock) Door_To_Unlock->locked = false;
   PlayBip(1);
   SolvedEvent.Invoke();
-  co_await eng::WaitSeconds(0.5f);
+  // Half a second of real time: the open keypad holds the game's time still.
+  // (A microsecond's slack: frame times add up with rounding.)
+  for (double since = engine().time().realTime(); engine().time().realTime() - since < 0.5 - 1e-6;)
+    co_await eng::NextFrame();
   if (safe_door && Door_To_Unlock && Door_To_Unlock->animationDoor)
     Door_To_Unlock->animationDoor->Play(anim_name);
   if (_game) {
