@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <cstdint>
 
 namespace render {
 
@@ -20,6 +21,24 @@ bool DecodeImage(std::string_view bytes, const ImageLimit& limit, DecodedImage& 
   if (!png && !jpeg) {
     why = "not a PNG or JPEG file";
     return false;
+  }
+  // A PNG's chunks must lie within the file: the library sets aside room
+  // for a chunk by the length it claims before reading it, so a few bytes
+  // claiming a gigabyte would cost a gigabyte.
+  if (png) {
+    size_t at = 8;
+    bool ended = false;
+    while (!ended && at + 12 <= bytes.size()) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+      const uint64_t length = (uint64_t{p[0]} << 24) | (uint64_t{p[1]} << 16) | (uint64_t{p[2]} << 8) | p[3];
+      if (length > bytes.size() - at - 12) break;
+      ended = std::string_view(bytes.data() + at + 4, 4) == "IEND";
+      at += 12 + static_cast<size_t>(length);
+    }
+    if (!ended) {
+      why = "a PNG file whose chunks run past its end";
+      return false;
+    }
   }
   const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());

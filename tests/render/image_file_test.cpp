@@ -95,6 +95,10 @@ TEST(ImageFile, ThePixelLimitIsReadFromTheHeaderBeforeDecoding) {
       // A 17-byte PPM that crashes the library's own PNM reader: only PNG and JPEG are read.
       {"a PPM file", std::string("P62024#0G\r6\n66666", 17), render::kSceneTextureLimit, false,
        "not a PNG or JPEG file"},
+      // A 7 x 3 PNG with a chunk claiming 1.7 GB: the library would set that much aside before reading it.
+      {"a chunk longer than the file", PngHeader(7, 3).substr(0, 33) + std::string("\x67\x3c\x00\x21IDAT\x78\x9c", 10),
+       render::kInterfaceImageLimit, false, "chunks run past its end"},
+      {"no end chunk", PngHeader(7, 3).substr(0, 33), render::kInterfaceImageLimit, false, "chunks run past its end"},
       {"a BMP file", std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14), render::kInterfaceImageLimit, false,
        "not a PNG or JPEG file"},
       {"empty", "", render::kInterfaceImageLimit, false, "empty"},
