@@ -337,17 +337,17 @@ ROOM_NAMES = {"g1": tr("CREW BASE", "BASE DA EQUIPE", "BASE DEL EQUIPO"), "g2": 
               "u3": tr("BEDROOM", "QUARTO", "DORMITORIO"), "u4": tr("BATHROOM", "BANHEIRO", "BAÑO"),
               "u5": tr("NURSERY", "QUARTO DO BEBÊ", "CUARTO DEL BEBÉ"),
               "u6": tr("DARKROOM", "QUARTO ESCURO", "CUARTO OSCURO")}
-SIGN_LETTER = 0.075   # the letters' height
+SIGN_LETTER = 0.12    # the letters' height at most (a long name is written smaller)
 SIGN_OUT = 1.0        # how far the plate stands out from the wall
 SIGN_TALL = 0.42
 
 
-def name_lines(names):
-    lines = []
-    for line in names:
-        if line not in lines:
-            lines.append(line)
-    return lines
+def name_groups(room):
+    """The sign's name lines, each with the language that shows it (None: every language shows it)."""
+    names = ROOM_NAMES[room]
+    if len(set(names)) == 1:
+        return [(None, names[0])]
+    return list(zip(("en", "pt", "es"), names))
 
 
 def room_sign(room, x, y, z):
@@ -362,15 +362,19 @@ def room_sign(room, x, y, z):
     # The room's colour, as before: the strip that tells the rooms apart from afar.
     mesh("sign_%s_strip" % room, "box", [0, SIGN_TALL / 2 + 0.03, 0], [0.05, 0.06, SIGN_OUT], colour, parent="sign_" + room,
          emission=[round(c * 0.7, 3) for c in colour])
-    lines = name_lines(ROOM_NAMES[room])
-    u = SIGN_LETTER / 6.0
-    gap = SIGN_LETTER * 1.6
+    # One line, in the player's language: the other languages' lines are there but not shown.
     k = 0
-    for face in (1, -1):   # +1: the face toward +x, read by a player looking west; -1 the other
-        for li, line in enumerate(lines):
-            ly = (len(lines) - 1) / 2 * gap - li * gap - SIGN_LETTER / 2
-            width = (len(line) * 5 - 1) * u
-            assert width < SIGN_OUT - 0.06, line
+    for lang, line in name_groups(room):
+        parent = "sign_" + room
+        if lang:
+            parent = "sign_%s_%s" % (room, lang)
+            o(parent, parent="sign_" + room, components=[{"type": "LanguageShown", "language": lang}])
+        # As large as the plate's length lets the line be.
+        letter = min(SIGN_LETTER, (SIGN_OUT - 0.08) / ((len(line) * 5 - 1) / 6.0))
+        u = letter / 6.0
+        width = (len(line) * 5 - 1) * u
+        ly = -letter / 2
+        for face in (1, -1):   # +1: the face toward +x, read by a player looking west; -1 the other
             for ci, ch in enumerate(line):
                 # Along the plate from the reader's left: looking west (face +1) his right is north (+z).
                 a0 = -width / 2 + ci * 5 * u
@@ -382,7 +386,7 @@ def room_sign(room, x, y, z):
                     k += 1
                     box("sign_%s_s%d" % (room, k), [face * 0.018, round(ly + (ay + by) / 2 * u, 4), round(face * along, 4)],
                         [0.006, round(0.7 * u, 4), round(length, 4)], list(colour), rot=[round(-face * angle, 2), 0, 0],
-                        parent="sign_" + room, solid=False, emission=[round(c * 0.8, 3) for c in colour])
+                        parent=parent, solid=False, emission=[round(c * 0.8, 3) for c in colour])
 
 
 for fl, y in (("g", 0), ("u", UP)):

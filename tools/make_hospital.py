@@ -167,11 +167,17 @@ OBJECTIVE = [
     ("exit", tr("The padlock key opens the exit. Or first the west wing, behind where you woke: start in room 7, the records.",
                 "A chave do cadeado abre a saída. Ou antes a ala oeste, atrás de onde você acordou: comece pela sala 7, a dos registros.",
                 "La llave del candado abre la salida. O antes el ala oeste, detrás de donde despertaste: empieza por la sala 7, los registros.")),
+    # The same once the west wing is done (her drawer open): its offer above is passed over.
+    ("exit_done", tr("The padlock key opens the exit: the padlock on the boards under the green EXIT sign.",
+                     "A chave do cadeado abre a saída: o cadeado nas tábuas sob a placa verde EXIT.",
+                     "La llave del candado abre la salida: el candado de las tablas bajo el cartel verde EXIT.")),
     ("out", tr("The exit is open. Go through it.",
                "A saída está aberta. Passe por ela.",
                "La salida está abierta. Atraviésala.")),
 ]
 STEP = {name: n for n, (name, _) in enumerate(OBJECTIVE)}
+# Lines true only until another is reached: the offer of the west wing, once her drawer is open.
+UNLESS_REACHED = {"exit": "leave"}
 LIFT_X = -40          # the lift off the morgue's north wall
 RED_DOOR_LAMPS = [("lamp_red_d9", -20), ("lamp_red_d10", -30), ("lamp_red_dm", -34)]   # rooms 9, 10, the morgue
 WEST_BLUE = (0.35, 0.6, 1.0)
@@ -470,6 +476,21 @@ def upper_floor():
     floor("floor_lift", LIFT_X - 1, LIFT_X + 1, 4, 6, [0.2, 0.2, 0.2])
     ceiling("ceiling_lift", LIFT_X - 1, LIFT_X + 1, 4, 6)
     lift_button("lift_up", [LIFT_X + 0.85, 1.3, 5.3], "lift_top")
+    # Inside, the door's side reads at once: a pale lining round the doorway, a lit amber frame and an
+    # arrow over it, a yellow strip on the threshold; the other three walls stay dark.
+    inner = 4 + T / 2 + 0.01
+    lining = [0.62, 0.6, 0.52]
+    box("lift_lining_l", [LIFT_X - 0.8, H / 2, inner], [0.4, H, 0.02], lining, solid=False)
+    box("lift_lining_r", [LIFT_X + 0.8, H / 2, inner], [0.4, H, 0.02], lining, solid=False)
+    box("lift_lining_top", [LIFT_X, (DOOR_H + H) / 2, inner], [DOOR_W, H - DOOR_H, 0.02], lining, solid=False)
+    amber, glow = [1.0, 0.7, 0.25], [0.9, 0.55, 0.15]
+    for id, pos, size in (("lift_frame_l", [LIFT_X - DOOR_W / 2 - 0.03, DOOR_H / 2, inner + 0.01], [0.05, DOOR_H, 0.02]),
+                          ("lift_frame_r", [LIFT_X + DOOR_W / 2 + 0.03, DOOR_H / 2, inner + 0.01], [0.05, DOOR_H, 0.02]),
+                          ("lift_frame_top", [LIFT_X, DOOR_H + 0.03, inner + 0.01], [DOOR_W + 0.11, 0.05, 0.02])):
+        box(id, pos, size, amber, solid=False, emission=glow)
+    sign("sign_lift_out", "^", [LIFT_X, DOOR_H + 0.35, inner + 0.01], 180, height=0.3, color=tuple(amber), glow=1.4)
+    box("lift_threshold", [LIFT_X, 0.006, 4.25], [DOOR_W, 0.01, 0.22], [0.8, 0.65, 0.1], solid=False,
+        emission=[0.25, 0.2, 0.03])
     # The call panel outside, on the morgue's side of the wall beside the lift's door, lit by a lamp of
     # its own and signed, so it is found from in front of the lift.
     lift_button("lift_call", [LIFT_X + 1.2, 1.3, 3.86], "lift_top", scale=(0.34, 0.46, 0.06))
@@ -592,6 +613,8 @@ def west_wing_interface():
                                                          "La cerradura se abre con un clic."), 36, color=[0.6, 1, 0.65, 1]),
        active=False)["name"] = "Text"
     ui("lift_black", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
+    # A line that comes during the ride (stepping out upstairs) waits for the black to lift.
+    OBJECTIVE_STEPS["covers"].append("@lift_black")
 
     # The ending's black screen goes under the win panel, so the panel shows over it.
     black = ui("ending_black", "canvas", FULL, {"type": "Panel", "color": [0, 0, 0, 1]}, active=False)
@@ -763,15 +786,24 @@ box("stain_s3", [9, 0.004, -5], [2.0, 0.005, 1.2], [0.2, 0.01, 0.01], rot=[0, -1
 # The corridor: beds left along its walls, each one to hide under, so that from anywhere on the way to
 # the exit a bed is a second or two off (none more than 6 m); their long side to the wall, the side one
 # slides in from to the corridor's middle. And a wheelchair.
-CORRIDOR_BEDS = [("bed_c1", -12.6, -1), ("bed_c2", -6.5, -1), ("bed_c3", 3.0, -1), ("bed_c4", 12.4, 1)]
+# The last one stands a few metres short of the chained exit, so a press at its padlock never slides
+# the player under it.
+CORRIDOR_BEDS = [("bed_c1", -12.6, -1), ("bed_c2", -6.5, -1), ("bed_c3", 3.0, -1), ("bed_c4", 9.9, 1)]
 for id, x, side in CORRIDOR_BEDS:
     o(id, prefab="prefabs/bed.json", position=[x, 0, side * 0.86], rotation=[0, -90 if side > 0 else 90, 0])
-prop("wheelchair", "wheelchair", [9.6, 0.455, 0.9], rot=[0, 145, 0])
+prop("wheelchair", "wheelchair", [12.4, 0.455, -0.95], rot=[0, 35, 0])
 # A folding ward screen left against the corridor's south wall west of the stalker's door: crossing from
 # its room it does not see past it down the corridor's south side.
-box("screen_c", [5.2, 0.95, -0.93], [0.05, 1.9, 0.95], [0.5, 0.56, 0.54])
-for i, z in enumerate((-1.4, -0.45)):
-    mesh("screen_c_leg%d" % i, "box", [5.2, 0.95, z], [0.04, 1.9, 0.04], [0.35, 0.35, 0.36])
+# It reads as a screen, not a bed: three pleated cloth leaves folded in a zigzag on a tube frame
+# standing on thin legs, the floor showing under it; the collider stays the one flat sheet.
+box("screen_c", [5.2, 0.95, -0.93], [0.05, 1.9, 0.95], [0.5, 0.56, 0.54], visible=False)
+for i, z in enumerate((-1.25, -0.93, -0.61)):
+    yaw = 22 if i % 2 else -22
+    mesh("screen_c_cloth%d" % i, "box", [5.2, 1.05, z], [0.02, 1.35, 0.32], [0.66, 0.78, 0.72], rot=[0, yaw, 0])
+    for k, y in enumerate((0.36, 1.74)):
+        mesh("screen_c_rail%d_%d" % (i, k), "box", [5.2, y, z], [0.03, 0.03, 0.34], [0.62, 0.62, 0.64], rot=[0, yaw, 0])
+for i, z in enumerate((-1.4, -1.09, -0.77, -0.45)):
+    mesh("screen_c_leg%d" % i, "box", [5.2 + (0.06 if i % 2 else -0.06), 0.9, z], [0.025, 1.8, 0.025], [0.62, 0.62, 0.64])
 prop("extinguisher_c", "extinguisher", [-1.5, 0.5, 1.3], rot=[0, 180, 0])
 prop("radiator_c", "radiator", [-3.0, 0.5, -1.3])
 box("stain_c", [1.5, 0.004, 0.3], [1.1, 0.005, 0.6], [0.22, 0.02, 0.02], rot=[0, 20, 0], solid=False)
@@ -928,7 +960,21 @@ interface(tr("Find a way out of the east wing.\nLeft stick walks, drag the right
              "Controle esquerdo: andar. Arraste à direita: olhar.\nUsar: portas, chaves, notas, e uma cama para se esconder debaixo dela. Agachar: ficar abaixado.",
              "Sal del ala este: la salida está encadenada.\n"
              "Control izquierdo: caminar. Arrastra a la derecha: mirar.\nUsar: puertas, llaves, notas, y una cama para esconderte debajo. Agacharse: ir agachado."),
-          "ShownGoal_Game", objective=[t for _, t in OBJECTIVE])
+          "ShownGoal_Game", objective=[t for _, t in OBJECTIVE],
+          # The scream clip is the stalker's and, from their own places, a scare's, the spider's and
+          # hers at the end: each says what it is, so "A scream" means the stalker alone.
+          captions=[("sounds/scream.wav", "scare_w", tr("A woman screams", "Uma mulher grita", "Una mujer grita")),
+                    ("sounds/scream.wav", "spider_trap", tr("Something shrieks over the shelves",
+                                                            "Algo guincha sobre as prateleiras",
+                                                            "Algo chilla sobre los estantes")),
+                    ("sounds/scream.wav", "ending_trigger", tr("She screams", "Ela grita", "Ella grita"))])
+OBJECTIVE_STEPS = next(c for d in objs if d.get("id") == "objective" for c in d["components"] if c["type"] == "Objective")
+for line, done in UNLESS_REACHED.items():
+    OBJECTIVE_STEPS["steps"][STEP[line]]["unlessReached"] = STEP[done]
+# The lines that have the player take a key: a key lost at a death goes back where it was found, and
+# the objective back to the line that sends him for it (the ward key 1, the padlock key 2, the morgue key 3).
+for line, item in (("store", 1), ("leave", 1), ("padlock_key", 2), ("morgue_key", 3)):
+    OBJECTIVE_STEPS["steps"][STEP[line]]["item"] = item
 # The goal panel keeps the controls; the objective line above it says where to go. Brief, so the
 # first seconds of the view are the player's.
 next(c for d in objs if d.get("id") == "goal" for c in d["components"] if c["type"] == "ChapterGoal")["seconds"] = 4
@@ -952,6 +998,18 @@ game_controller("The game controller and the level manager.",
                  "dangerAmbient": "@chase_music:AudioSource"},
                 stalker="@stalker", level=2)
 
+
+comment("Door frames: a dark casing round every doorway, so a shut door reads as shut, in its frame.")
+FRAME = [0.16, 0.12, 0.09]
+for d in [d for d in objs if d.get("prefab") == "prefabs/door.json"]:
+    x, y, z = d["position"]
+    along_z = round(d.get("rotation", [0, 0, 0])[1]) % 180 == 90
+    for part, (u, h, width, height) in (("l", (-(DOOR_W / 2 + 0.04), DOOR_H / 2, 0.08, DOOR_H)),
+                                        ("r", (DOOR_W / 2 + 0.04, DOOR_H / 2, 0.08, DOOR_H)),
+                                        ("top", (0, DOOR_H + 0.04, DOOR_W + 0.16, 0.08))):
+        pos = [x, y + h, z + u] if along_z else [x + u, y + h, z]
+        size = [T + 0.04, height, width] if along_z else [width, height, T + 0.04]
+        box("%s_frame_%s" % (d["id"], part), [round(v, 3) for v in pos], [round(v, 3) for v in size], FRAME, solid=False)
 
 scene_kit.reverb_zones(
     [("corridor", "Corridor", [1.5, 1.5, 0], [33, 3, 3]), ("west_corridor", "Corridor", [-25, 1.5, 0], [20, 3, 3]),

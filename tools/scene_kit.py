@@ -395,7 +395,7 @@ def player(spawn_pos, spawn_yaw, extra_clips=(), controller={}, far_clip=40):
     o("drop_point", parent="camera", position=[0.3, -0.28, 0.45])
 
 
-def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None):
+def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None, captions=()):
     """The canvas: touch controls, messages, note reader, tips, pause, win, loading cover,
     blood, fade and lives screens, all wired to the game controller "gc". The tips and the goal teach
     the controls of the device in use (a tr() triple in the touch screen's words, or a by_device()).
@@ -451,7 +451,7 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     if objective:
         # The objective: top left, under the pause and help buttons' row, after every spawn and each step.
         ui("objective", "hud", FULL, {"type": "Objective", "label": "@objective_text:Label",
-                                      "panel": "@objective_panel", "seconds": 7,
+                                      "panel": "@objective_panel", "seconds": 7, "covers": ["@fade", "@lives"],
                                       "labels": ["@pause_objective:Label", "@tips_objective:Label"],
                                       "steps": [dict(texts(s)) for s in objective]})
         ui("objective_panel", "objective", at(0, 1, 40, -40, 760, 150, pivot=[0, 1]),
@@ -463,7 +463,10 @@ def interface(tips_text, win_text, goal_text=None, goal_key=None, objective=None
     # the message line, as subtitles are: clear of the objective and the goal in the top left corner.
     ui("captions", "canvas", FULL, {"type": "Captions", "label": "@captions_text:Label", "panel": "@captions_panel",
                                     "listener": "@camera", "watched": ["@chase_music:AudioSource"],
-                                    "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
+                                    # A chapter's own rows (a clip from one object: a scare's scream) first.
+                                    "sounds": [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2], "from": "@" + f}
+                                               for s, f, t in captions] +
+                                              [{"sound": s, "text": t[0], "text_pt": t[1], "text_es": t[2]}
                                                for s, t in CAPTIONED_SOUNDS]})
     ui("captions_panel", "captions", at(0.5, 0, 0, 150, 900, 170, pivot=[0.5, 0]),
        {"type": "Panel", "color": [0, 0, 0, 0.62], "raycastTarget": False}, active=False)

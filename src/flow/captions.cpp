@@ -12,7 +12,8 @@ void CaptionSound::Reflect(eng::TypeBuilder<CaptionSound>& t) {
   t.field("sound", &CaptionSound::sound)
       .field("text", &CaptionSound::text)
       .field("text_pt", &CaptionSound::text_pt)
-      .field("text_es", &CaptionSound::text_es);
+      .field("text_es", &CaptionSound::text_es)
+      .field("from", &CaptionSound::from);
 }
 
 void Captions::Reflect(eng::TypeBuilder<Captions>& t) {
@@ -56,14 +57,31 @@ const char* Captions::Side(const eng::Transform& from, eng::Vec3 at) {
   return ahead >= 0 ? "ahead" : "behind";
 }
 
+const CaptionSound* Captions::RowFor(const eng::AudioSource& source, const eng::AudioClip& clip) const {
+  // A row kept for the object playing it first; then the clip's row for anyone.
+  const CaptionSound* any = nullptr;
+  for (const CaptionSound& s : sounds) {
+    if (s.sound != clip.name()) continue;
+    if (!s.from) {
+      if (!any) any = &s;
+      continue;
+    }
+    for (const eng::Transform* t = &source.transform(); t; t = t->parent())
+      if (&t->gameObject() == s.from.get()) return &s;
+  }
+  return any;
+}
+
 void Captions::Heard(const eng::AudioSource& source, const eng::AudioClip& clip) {
   if (!isActiveAndEnabled() || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
-  auto row = std::find_if(sounds.begin(), sounds.end(), [&](const CaptionSound& s) { return s.sound == clip.name(); });
-  if (row == sounds.end()) return;
+  const CaptionSound* row = RowFor(source, clip);
+  if (!row) return;
   const bool placed = source.spatialBlend >= 0.5f && listener;
   // A door at the far end of the level is no news: only what the player can hear.
   if (listener && source.GainAt(listener->position()) < hearing) return;
-  Add(row->text, row->text_pt, row->text_es, placed ? Side(*listener, source.transform().position()) : nullptr);
+  const eng::Vec3 at = source.transform().position();
+  eng::Transform& from = const_cast<eng::Transform&>(source.transform());
+  Add(row->text, row->text_pt, row->text_es, placed ? &at : nullptr, placed ? &from : nullptr);
 }
 
 void Captions::CaptionEvent(std::string text, std::string text_pt, std::string text_es, eng::Transform* at) {
@@ -74,11 +92,13 @@ void Captions::CaptionEvent(std::string text, std::string text_pt, std::string t
 void Captions::SayCaption(const std::string& text, const std::string& text_pt, const std::string& text_es,
                           const eng::Vec3* at) {
   if (!isActiveAndEnabled() || game::keys::Get(engine().prefs(), game::keys::kCaptions) != 1) return;
-  Add(text, text_pt, text_es, at && listener ? Side(*listener, *at) : nullptr);
+  Add(text, text_pt, text_es, at && listener ? at : nullptr);
 }
 
-void Captions::Add(const std::string& en, const std::string& pt, const std::string& es, const char* side) {
-  Line l{game::LocalizedText(engine(), en, pt, es), side, seconds};
+void Captions::Add(const std::string& en, const std::string& pt, const std::string& es, const eng::Vec3* at,
+                   eng::Transform* source) {
+  Line l{game::LocalizedText(engine(), en, pt, es), at && listener ? Side(*listener, *at) : nullptr, seconds,
+         at ? *at : eng::Vec3::Zero(), eng::Ref<eng::Transform>(source)};
   if (l.text.empty()) l.text = en;
   auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& o) { return o.text == l.text; });
   if (same != lines_.end()) lines_.erase(same);
@@ -104,7 +124,24 @@ void Captions::Update() {
   for (Line& l : lines_) l.left -= dt;
   const size_t before = lines_.size();
   lines_.erase(std::remove_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.left <= 0; }), lines_.end());
-  if (lines_.size() != before) Refresh();
+  const bool turned = Follow();
+  if (lines_.size() != before || turned) Refresh();
+}
+
+bool Captions::Follow() {
+  if (!listener) return false;
+  bool changed = false;
+  for (Line& l : lines_) {
+    if (!l.side) continue;
+    // A source still there is followed; a sound that has gone keeps the point it was heard at.
+    if (eng::Transform* t = l.source.get()) l.at = t->position();
+    const char* side = Side(*listener, l.at);
+    if (side != l.side) {
+      l.side = side;
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 std::string Captions::Format(const Line& l) const {

@@ -2,8 +2,12 @@
 // sound whose clip has a row in `sounds` and that reaches the listener shows
 // its text, with the side it comes from, for `seconds`. The newest `lines`
 // captions show at once on a backed panel; a sound heard again refreshes its
-// line rather than adding one. The trace gets every caption shown ("caption":
-// text, side).
+// line rather than adding one. The side follows the sound while its line
+// shows: it is taken again each frame from where the sound is (the source, or
+// the point of an event) seen from the listener as it turns. A row may be
+// kept for one source (`from`): the same clip from another object then takes
+// its own row, so a scare's scream is not the stalker's. The trace gets every
+// caption shown ("caption": text, side).
 #pragma once
 
 #include <string>
@@ -26,6 +30,8 @@ struct CaptionSound {
   std::string text;
   std::string text_pt;
   std::string text_es;
+  // Only the sound played from this object (or one under it); none for any.
+  eng::Ref<eng::GameObject> from;
 };
 
 class Captions : public eng::Component, public game::CaptionSink {
@@ -69,9 +75,15 @@ class Captions : public eng::Component, public game::CaptionSink {
     std::string text;  // the sound's text in the system language
     const char* side;  // nullptr for a sound with no place (music)
     float left;        // seconds still shown
+    eng::Vec3 at;      // where the sound was last
+    eng::Ref<eng::Transform> source;  // what plays it, followed while it lasts
   };
   void Heard(const eng::AudioSource& source, const eng::AudioClip& clip);
-  void Add(const std::string& en, const std::string& pt, const std::string& es, const char* side);
+  const CaptionSound* RowFor(const eng::AudioSource& source, const eng::AudioClip& clip) const;
+  void Add(const std::string& en, const std::string& pt, const std::string& es, const eng::Vec3* at,
+           eng::Transform* source = nullptr);
+  // Takes each placed line's side again from where its sound is now.
+  bool Follow();
   void Refresh();
   std::string Format(const Line& l) const;
   std::vector<Line> lines_;

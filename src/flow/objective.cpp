@@ -9,7 +9,8 @@ void ObjectiveStep::Reflect(eng::TypeBuilder<ObjectiveStep>& t) {
   t.field("text", &ObjectiveStep::text)
       .field("text_pt", &ObjectiveStep::text_pt)
       .field("text_es", &ObjectiveStep::text_es)
-      .field("item", &ObjectiveStep::item);
+      .field("item", &ObjectiveStep::item)
+      .field("unlessReached", &ObjectiveStep::unlessReached);
 }
 
 void Objective::Reflect(eng::TypeBuilder<Objective>& t) {
@@ -17,6 +18,7 @@ void Objective::Reflect(eng::TypeBuilder<Objective>& t) {
       .field("label", &Objective::label)
       .field("panel", &Objective::panel)
       .field("labels", &Objective::labels)
+      .field("covers", &Objective::covers)
       .field("seconds", &Objective::seconds).unit("s")
       .field("step", &Objective::step).state();
   t.op("Reach", &Objective::Reach).op("Show", &Objective::Show);
@@ -26,6 +28,8 @@ ENG_REGISTER_COMPONENT(Objective);
 void Objective::Awake() {
   if (panel) panel->SetActive(false);
   if (steps.empty()) game::LogContentProblem(*this, "steps", "an objective needs at least one line");
+  reached_.assign(steps.size(), 0);
+  if (step >= 0 && step < static_cast<int>(reached_.size())) reached_[static_cast<size_t>(step)] = 1;
   Refresh();
 }
 
@@ -38,6 +42,7 @@ void Objective::Refresh() {
 void Objective::Restore(int n) {
   if (n < 0 || n >= static_cast<int>(steps.size())) return;
   step = n;
+  if (static_cast<size_t>(n) < reached_.size()) reached_[static_cast<size_t>(n)] = 1;
   Refresh();
 }
 
@@ -46,16 +51,45 @@ void Objective::ItemLost(int itemID) {
   for (int s = std::min(step, static_cast<int>(steps.size())) - 1; s >= 0; --s) {
     if (steps[static_cast<size_t>(s)].item != itemID) continue;
     step = s;
+    // A line that has since become untrue gives way here too.
+    PassDone();
     Refresh();
     engine().trace().Begin("objective_back").Int("step", step).Int("item", itemID).End();
     return;
   }
 }
 
+bool Objective::covered() const {
+  for (const auto& c : covers) {
+    const eng::GameObject* o = c.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    const auto* g = o->GetComponent<eng::Graphic>();
+    if (!g || g->color.a > 0.5f) return true;
+  }
+  return false;
+}
+
+bool Objective::reached(int n) const {
+  return n >= 0 && n < static_cast<int>(reached_.size()) && reached_[static_cast<size_t>(n)];
+}
+
 void Objective::Update() {
   if (left_ <= 0) return;
+  if (covered()) {
+    // Behind a fade the line waits, whole, for the screen to clear.
+    if (panel && panel->activeSelf()) panel->SetActive(false);
+    return;
+  }
+  Reveal();
   left_ -= engine().time().deltaTime();
   if (left_ <= 0 && panel) panel->SetActive(false);
+}
+
+void Objective::Reveal() {
+  if (panel && !panel->activeSelf()) panel->SetActive(true);
+  if (traced_) return;
+  traced_ = true;
+  engine().trace().Begin("objective").Int("step", step).Str("text", text()).End();
 }
 
 const std::string& Objective::text() {
@@ -65,9 +99,29 @@ const std::string& Objective::text() {
   return game::LocalizedText(engine(), s.text, s.text_pt, s.text_es);
 }
 
+bool Objective::PassDone() {
+  bool moved = false;
+  while (step >= 0 && step + 1 < static_cast<int>(steps.size()) &&
+         reached(steps[static_cast<size_t>(step)].unlessReached)) {
+    ++step;
+    if (static_cast<size_t>(step) < reached_.size()) reached_[static_cast<size_t>(step)] = 1;
+    moved = true;
+  }
+  return moved;
+}
+
 void Objective::Reach(int n) {
-  if (n <= step || n >= static_cast<int>(steps.size())) return;
-  step = n;
+  if (n < 0 || n >= static_cast<int>(steps.size())) return;
+  if (reached_.size() != steps.size()) reached_.resize(steps.size(), 0);
+  reached_[static_cast<size_t>(n)] = 1;
+  bool moved = false;
+  if (n > step) {
+    step = n;
+    moved = true;
+  }
+  // What is done now may make the current line untrue: it gives way to the next.
+  moved |= PassDone();
+  if (!moved) return;
   Refresh();
   Show();
 }
@@ -76,7 +130,11 @@ void Objective::Show() {
   const std::string& line = text();
   if (line.empty()) return;
   if (label) label->SetText(line);
-  if (panel) panel->SetActive(true);
   left_ = seconds;
-  engine().trace().Begin("objective").Int("step", step).Str("text", line).End();
+  traced_ = false;
+  if (covered()) {
+    if (panel) panel->SetActive(false);
+    return;
+  }
+  Reveal();
 }

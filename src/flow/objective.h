@@ -8,6 +8,13 @@
 // (the pause menu, the help) show it on demand through `labels`, which always
 // hold the current line. A saved game keeps the line (Restore). The trace gets
 // every line shown ("objective": step, text).
+//
+// A line may be true only until something else is done (an offer of a wing the
+// player has since finished): `unlessReached` names that other line; once it has
+// been reached (even while the objective stood past it), the line is passed over
+// for the next one. While one of `covers` hides the screen (the fade, the lives
+// screen, the lift's black), the panel waits and its time stands still: a line
+// that comes during a fade is shown once the fade has cleared.
 #pragma once
 
 #include <string>
@@ -26,6 +33,7 @@ struct ObjectiveStep {
   // The item (its Item id) this line has the player take; 0 for none. Lost
   // from the hand later, the objective comes back to this line.
   int item = 0;
+  int unlessReached = -1;  // passed over once this line has been reached; -1 never
 };
 
 class Objective : public eng::Component {
@@ -38,6 +46,9 @@ class Objective : public eng::Component {
   // Labels that always hold the current line: the pause menu's and the help's,
   // so the objective is there on demand.
   std::vector<eng::Ref<eng::Label>> labels;
+  // Screens that hide the panel while they show (active and, for a graphic,
+  // more than half opaque).
+  std::vector<eng::Ref<eng::GameObject>> covers;
   float seconds = 7;                 // scaled: a pause or the note reader holds it
   int step = 0;                      // the current line (run-time state)
 
@@ -58,8 +69,17 @@ class Objective : public eng::Component {
   // The current line in the system language ("" without lines).
   const std::string& text();
   bool showing() const { return left_ > 0; }
+  // One of `covers` hides the screen now.
+  bool covered() const;
+  // Line n has been reached (told by Reach), whether or not the objective moved to it.
+  bool reached(int n) const;
 
  private:
   void Refresh();
+  // Moves past lines whose `unlessReached` is done; true when it moved.
+  bool PassDone();
+  void Reveal();
   float left_ = 0;
+  bool traced_ = true;          // the line on the panel has been traced as shown
+  std::vector<char> reached_;   // per line: reached once
 };

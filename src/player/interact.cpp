@@ -30,6 +30,9 @@ void Interact::Reflect(eng::TypeBuilder<Interact>& t) {
       .field("tooFarText", &Interact::tooFarText)
       .field("tooFarText_pt", &Interact::tooFarText_pt)
       .field("tooFarText_es", &Interact::tooFarText_es)
+      .field("unlockedText", &Interact::unlockedText)
+      .field("unlockedText_pt", &Interact::unlockedText_pt)
+      .field("unlockedText_es", &Interact::unlockedText_es)
       .field("aimingAtUsable", &Interact::aimingAtUsable).state();
 }
 ENG_REGISTER_COMPONENT(Interact);
@@ -50,7 +53,31 @@ eng::GameObject* Interact::RayCastCheck() {
     rayCollider_ = hit.collider;
     return hit.object;
   }
+  // A door's leaf is the door wherever it is hit: its sides on the faces are a little smaller than
+  // the leaf, and a press at its edge uses the side toward the eye.
+  if (eng::GameObject* side = DoorSideOfLeaf(hit, cam.position())) return side;
   return nullptr;
+}
+
+eng::GameObject* Interact::DoorSideOfLeaf(const eng::RaycastHit& hit, eng::Vec3 eye) {
+  if (!hit.object || !hit.collider || hit.collider->isTrigger) return nullptr;
+  const eng::GameObject* leaf = hit.object->parent();
+  if (!leaf) return nullptr;
+  eng::GameObject* best = nullptr;
+  float bestDistance = 0;
+  for (eng::GameObject* o : leaf->children()) {
+    if (o == hit.object || !o->activeInHierarchy() || !o->CompareTag(interactTag) || !o->GetComponent<DoorSiders>())
+      continue;
+    auto* c = o->GetComponent<eng::Collider>();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    const float d = eng::Vec3::Distance(o->transform().TransformPoint(c->center), eye);
+    if (!best || d < bestDistance) {
+      best = o;
+      bestDistance = d;
+      rayCollider_ = c;
+    }
+  }
+  return best;
 }
 
 bool Interact::FirstSolid(eng::Vec3 from, eng::Vec3 dir, float distance, eng::RaycastHit& hit) {
@@ -92,7 +119,19 @@ bool SpentLock(const eng::GameObject* o) {
 
 eng::GameObject* Interact::NearMiss(const eng::GameObject* rayObject) { return NearMissWithin(rayObject, rayDistance); }
 
-eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, float reach) {
+namespace {
+// What the look at `target` met is the target itself, or a solid part of the same thing beside it
+// (a door's leaf, whose faces carry the tagged sides).
+// A side met past its own centre is the leaf's far face: the other side.
+bool SeenAs(const eng::RaycastHit& met, const eng::GameObject* target, float targetDistance) {
+  if (met.object == target) return true;
+  return met.object && target && target->parent() && met.object->parent() == target->parent() &&
+         !met.object->CompareTag(target->tag()) && met.distance + 0.01f >= targetDistance;
+}
+}  // namespace
+
+eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, float reach, float* seenAt,
+                                          bool locksOnly) {
   if (reach <= 0) return nullptr;
   if (scene().components().size() != gatheredFrom_) GatherTagged();
   const eng::Transform& cam = transform();
@@ -101,7 +140,7 @@ eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, floa
   float minCos = std::cos(kNearMissDegrees * eng::kDeg2Rad);
   // Past a tagged object the ray found (a cot a page lies on), only one nearer the aim than that
   // object's own centre.
-  if (rayObject && rayCollider_) {
+  if (rayObject && rayCollider_ && !locksOnly) {
     const eng::Vec3 to = rayObject->transform().TransformPoint(rayCollider_->center) - eye;
     if (to.Length() > 1e-4f) minCos = std::max(minCos, eng::Vec3::Dot(to * (1.0f / to.Length()), ahead));
   }
@@ -113,19 +152,23 @@ eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, floa
     eng::Vec3 bestDir;
     for (const eng::Ref<eng::Collider>& ref : tagged_) {
       eng::Collider* c = ref.get();
-      if (!c || !c->isActiveAndEnabled() || c->isTrigger) continue;
+      if (!c || !c->isActiveAndEnabled()) continue;
       eng::GameObject& o = c->gameObject();
+      // Of the volumes one walks into, only a door's sides (on the faces of its leaf) are aimed at.
+      if (c->isTrigger && !o.GetComponent<DoorSiders>()) continue;
       if (&o == rayObject || !(mask & (1u << (o.layer() & 31))) || !o.CompareTag(interactTag)) continue;
       // A hiding place is got into only when aimed at: a near miss beside a key must not shut the
       // player in the chest it lies by.
       if (o.GetComponent<HidePlace>()) continue;
       if (SpentLock(&o)) continue;
+      if (locksOnly && !o.GetComponent<Lock>()) continue;
       bool seenHidden = false;
       for (int k = 0; k < attempt; ++k) seenHidden |= hidden[k] == &o;
       if (seenHidden) continue;
       const eng::Vec3 to = o.transform().TransformPoint(c->center) - eye;
       const float d = to.Length();
-      if (d < 1e-4f || d > reach) continue;
+      // The centre may lie a little past what the look meets (a panel's face before its middle).
+      if (d < 1e-4f || d > reach + 0.5f) continue;
       const eng::Vec3 dir = to * (1.0f / d);
       const float cosine = eng::Vec3::Dot(dir, ahead);
       if (cosine <= bestCos) continue;
@@ -135,9 +178,13 @@ eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, floa
       bestDir = dir;
     }
     if (!best) return nullptr;
-    // In plain sight: the first solid thing on the way to its centre is itself.
+    // In plain sight: the first solid thing on the way to its centre is itself (or the leaf its
+    // side lies on), and it is in reach where the look meets it, as the ray measures.
     eng::RaycastHit hit;
-    if (FirstSolid(eye, bestDir, bestDistance + 0.05f, hit) && hit.object == best) return best;
+    if (FirstSolid(eye, bestDir, bestDistance + 0.05f, hit) && SeenAs(hit, best, bestDistance) && hit.distance <= reach) {
+      if (seenAt) *seenAt = hit.distance;
+      return best;
+    }
     hidden[attempt] = best;
   }
   return nullptr;
@@ -146,7 +193,16 @@ eng::GameObject* Interact::NearMissWithin(const eng::GameObject* rayObject, floa
 eng::GameObject* Interact::AimedObject() {
   eng::GameObject* hit = RayCastCheck();
   if (SpentLock(hit)) hit = nullptr;
+  return Aim(hit);
+}
+
+eng::GameObject* Interact::Aim(eng::GameObject* hit) {
+  // A small thing lying on or in a tagged one the ray found (a page on a cot) is what the aim means.
   if (eng::GameObject* inside = NearMiss(hit)) return inside;
+  // A lock by a hiding place the ray found (a padlock over a bed) is what the press is for: the
+  // player hides by aiming at the bed alone.
+  if (hit && hit->GetComponent<HidePlace>())
+    if (eng::GameObject* lock = NearMissWithin(hit, rayDistance, nullptr, true)) return lock;
   return hit;
 }
 
@@ -158,9 +214,7 @@ void Interact::Update() {
   GameScreen* screen = player ? player->gameControll.get() : nullptr;
   const bool panel = screen && screen->PanelTakesInput();
   const bool looking = !panel && !(player && player->locked) && engine().time().timeScale() != 0;
-  // A small thing lying on or in a tagged one the ray found (a page on a cot) is what the aim means.
-  if (looking)
-    if (eng::GameObject* near = NearMiss(hit)) hit = near;
+  if (looking) hit = Aim(hit);
   aimingAtUsable = looking && hit;
   engine().device().SetAim(looking, aimingAtUsable);
   // A press while a panel is open belongs to the panel (it closes it); a player being caught or
@@ -194,11 +248,13 @@ eng::GameObject* Interact::TooFarObject() {
     if (hit.distance > rayDistance && Usable(*hit.object)) return hit.object;
     return nullptr;  // in reach the ray would have found it; a plain tagged thing is nothing to use
   }
+  if (eng::GameObject* side = DoorSideOfLeaf(hit, cam.position()))
+    return hit.distance > rayDistance ? side : nullptr;
   // A near miss of the aim, as a press in reach forgives it.
-  eng::GameObject* near = NearMissWithin(nullptr, reach);
-  if (near && Usable(*near) &&
-      eng::Vec3::Distance(near->transform().position(), cam.position()) > rayDistance)
-    return near;
+  // Measured as the ray measures: to where the look meets it, not to the object's origin.
+  float met = 0;
+  eng::GameObject* near = NearMissWithin(nullptr, reach, &met);
+  if (near && Usable(*near) && met > rayDistance) return near;
   return nullptr;
 }
 
@@ -262,6 +318,8 @@ void Interact::UseDoorSide(DoorSiders& side) {
     if (h == door->keyID) {
       if (inventory) inventory->RemoveItem();
       door->UnlockDoor();
+      // It stays shut until the next press: say the key worked.
+      ShowMessage(game::LocalizedText(engine(), unlockedText, unlockedText_pt, unlockedText_es));
       return;
     }
     ShowMessage(side.getHint());

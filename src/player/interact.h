@@ -9,12 +9,18 @@
 // cot, inside its hiding volume) when it is nearer the aim than that object's
 // centre. Trigger volumes hide nothing from the eye. The on-screen button still shows for the ray alone, so a finger
 // presses only what the ray finds. What the aim would use this frame is
-// `aimingAtUsable`, also handed to the device for the window's aim mark.
+// `aimingAtUsable`, also handed to the device for the window's aim mark. A door's
+// leaf counts as the door wherever the ray meets it (its sides, on the faces, are
+// a little smaller than the leaf), and a lock by a hiding place the ray found
+// (a padlock over a bed) wins over the hiding place, got into by aiming at it alone.
+// A key that unlocks a door says so ("Unlocked"): the door opens at the next press.
 //
 // A press aimed at something usable that lies a little beyond the ray's reach
 // (up to `tooFarReach` past it) uses nothing but says so on the message line
 // ("Too far"), so a player who pressed from a step too far knows to come
-// closer; a press at nothing, or at something farther still, says nothing.
+// closer; a press at nothing, or at something farther still, says nothing. The
+// distance is the ray's: to the point where the look meets the thing, not to its
+// origin.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +60,10 @@ class Interact : public eng::Component {
   std::string tooFarText = "Too far";
   std::string tooFarText_pt = "Longe demais";
   std::string tooFarText_es = "Demasiado lejos";
+  // Said when a key unlocks a door (it opens at the next press).
+  std::string unlockedText = "Unlocked";
+  std::string unlockedText_pt = "Destrancada";
+  std::string unlockedText_es = "Desbloqueada";
   // The player looks around (not locked, no panel open) and a press would use
   // something: the ray's object or a near miss.
   bool aimingAtUsable = false;
@@ -73,14 +83,21 @@ class Interact : public eng::Component {
 
  private:
   eng::GameObject* RayCastCheck();
+  // The side toward `eye` of the door whose leaf `hit` met (the leaf's solid panel), or none.
+  eng::GameObject* DoorSideOfLeaf(const eng::RaycastHit& hit, eng::Vec3 eye);
   // The tagged object nearest the aim within kNearMissDegrees, in plain sight; past `rayObject`
   // (what the ray found) only one nearer the aim than that object's centre.
   eng::GameObject* NearMiss(const eng::GameObject* rayObject = nullptr);
-  // The same search out to `distance`, for the "too far" hint.
-  eng::GameObject* NearMissWithin(const eng::GameObject* rayObject, float distance);
+  // The same search out to `distance`, for the "too far" hint; `seenAt` gets the distance to the
+  // point the look at it meets (its face, as the ray would), and `locksOnly` looks only for locks,
+  // with no regard to `rayObject`'s centre (a padlock beside the bed the ray found).
+  eng::GameObject* NearMissWithin(const eng::GameObject* rayObject, float distance, float* seenAt = nullptr,
+                                  bool locksOnly = false);
   // What a press would use if it were in reach: a usable object beyond the ray's reach, within
   // `tooFarReach` past it, on the line of the aim or a near miss of it; or none.
   eng::GameObject* TooFarObject();
+  // What a press means given what the ray found: a near miss, or a lock by the hiding place found.
+  eng::GameObject* Aim(eng::GameObject* hit);
   // Something a press does something with (the dispatch's components).
   static bool Usable(eng::GameObject& o);
   // The first hit along the line that is not a trigger volume.

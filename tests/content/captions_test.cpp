@@ -196,4 +196,85 @@ TEST(Captions, ASilentEventIsCaptionedWithItsSide) {
   EXPECT_FALSE(game::SayCaption(*menu.engine.scene(), "x", "x", "x"));
 }
 
+// The side follows the player as he turns while the caption shows: a door opened on his left is
+// ahead once he faces it, behind once he turns his back, right after a half turn; an event's point
+// the same. (Once taken, it was kept as long as the line showed.)
+TEST(Captions, TheSideFollowsTheListenersHeadingWhileTheCaptionShows) {
+  struct Case {
+    float yaw;
+    const char* door;
+    const char* event;
+  } headings[] = {{90, "◀ A door opens", "◀ Something is near"}, {0, "▲ A door opens", "▲ Something is near"},
+                  {-90, "A door opens ▶", "Something is near ▶"}, {180, "▼ A door opens", "▼ Something is near"},
+                  {30, "▲ A door opens", "▲ Something is near"},   {120, "◀ A door opens", "◀ Something is near"}};
+  Hospital door(1);
+  door.Stand({-10, 0.91f, 0}, 90);
+  door.Open("door_n1");  // on the north wall, at his left
+  Hospital event(1);
+  event.Stand({-10, 0.91f, 0}, 90);
+  const eng::Vec3 at{-10, 0.9f, 4};
+  ASSERT_TRUE(game::SayCaption(*event.engine.scene(), "Something is near", "Algo está perto", "Algo está cerca", &at));
+  for (const Case& k : headings) {
+    SCOPED_TRACE(k.yaw);
+    door.Stand({-10, 0.91f, 0}, k.yaw);
+    EXPECT_EQ(door.Text(), k.door);
+    event.Stand({-10, 0.91f, 0}, k.yaw);
+    EXPECT_EQ(event.Text(), k.event);
+  }
+  EXPECT_EQ(door.traced.size(), 1u) << "one caption, turned, not captioned again";
+}
+
+// The moving source is followed too: footsteps that pass him change side as they go.
+TEST(Captions, APassingSoundChangesSideAsItMoves) {
+  Hospital h(1);
+  h.Stand({-10, 0.91f, 0}, 90);
+  eng::GameObject* walker = h.engine.scene()->CreateObject("walker");
+  walker->transform().SetPosition({-7, 0.9f, 0});
+  auto* steps = walker->AddComponent<eng::AudioSource>();
+  steps->spatialBlend = 1;
+  steps->maxDistance = 24;
+  steps->PlayOneShot(eng::LoadAudioClip(h.engine, "sounds/stalker_step1.wav"));
+  h.engine.Frame(kDt);
+  EXPECT_EQ(h.Text(), "▲ Heavy footsteps");
+  walker->transform().SetPosition({-10, 0.9f, -1.2f});
+  h.engine.Frame(kDt);
+  EXPECT_EQ(h.Text(), "Heavy footsteps ▶");
+  walker->transform().SetPosition({-13, 0.9f, 0});
+  h.engine.Frame(kDt);
+  EXPECT_EQ(h.Text(), "▼ Heavy footsteps");
+}
+
+// One clip, several screamers: each is captioned by what screams, in the player's language; "A
+// scream" is the stalker's alone.
+TEST(Captions, AScreamIsCaptionedByWhatScreams) {
+  struct Case {
+    const char* source;
+    const char* language;
+    const char* text;
+  } cases[] = {{"stalker_scream", "en", "A scream"},
+               {"scare_w", "en", "A woman screams"},
+               {"scare_w", "pt", "Uma mulher grita"},
+               {"scare_w", "es", "Una mujer grita"},
+               {"spider_trap", "en", "Something shrieks over the shelves"},
+               {"spider_trap", "es", "Algo chilla sobre los estantes"},
+               {"ending_trigger", "pt", "Ela grita"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.source) + " " + k.language);
+    Hospital h(1, k.language);
+    eng::GameObject* source = h.engine.scene()->FindById(k.source);
+    ASSERT_NE(source, nullptr);
+    for (eng::GameObject* o = source; o; o = o->parent()) o->SetActive(true);  // the stalker, whatever the difficulty
+    const eng::Vec3 p = source->transform().position();
+    h.Stand({p.x, 0.91f, p.z}, 0);
+    auto* audio = source->GetComponent<eng::AudioSource>();
+    ASSERT_NE(audio, nullptr);
+    audio->PlayOneShot(eng::LoadAudioClip(h.engine, "sounds/scream.wav"));
+    h.engine.Frame(kDt);
+    ASSERT_EQ(h.engine.scene()->FindComponent<Captions>()->shown().size(), 1u);
+    const std::string shown = h.Text();
+    EXPECT_NE(shown.find(k.text), std::string::npos) << shown;
+    if (std::string(k.source) != "stalker_scream") EXPECT_EQ(shown.find("A scream"), std::string::npos) << shown;
+  }
+}
+
 }  // namespace

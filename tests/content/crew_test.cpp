@@ -632,8 +632,13 @@ TEST(Crew, EveryRoomsDoorHasItsSignBesideIt) {
     EXPECT_LT(std::fabs(at.x - door.x), 1.5f);
     EXPECT_GT(at.z * door.z, 0.0f);
     EXPECT_GT(at.y - door.y, 2.0f);
-    // Its name in strokes (each language's line), drawn on both faces.
-    EXPECT_GT(sign->children().size(), 20u);
+    // Its name in strokes (the shown language's line), drawn on both faces.
+    size_t strokes = 0;
+    for (const eng::GameObject* c : sign->children()) {
+      if (!c->activeInHierarchy()) continue;
+      strokes += c->children().empty() ? 1 : c->children().size();
+    }
+    EXPECT_GT(strokes, 20u);
   }
 }
 
@@ -837,3 +842,25 @@ TEST(Crew, TheFirstHuntIsSurvivedByWalkingToTheNearestChestFromAnywhere) {
   }
 }
 }  // namespace
+
+// The rooms' door signs are written in strokes, not labels: each shows its name in the player's
+// language only (one line, never the three languages stacked), and a system language the game has
+// no texts for reads English.
+TEST(Crew, TheDoorSignsShowTheirNameInThePlayersLanguageOnly) {
+  struct Case {
+    const char* language;
+    const char* shown;
+  } cases[] = {{"en", "en"}, {"pt", "pt"}, {"es", "es"}, {"fr", "en"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.language);
+    Crew g(0);
+    g.engine.device().SetLanguage(k.language);
+    ASSERT_TRUE(g.LoadIndex(4));
+    for (const char* room : {"g1", "g3", "u2"})
+      for (const char* lang : {"en", "pt", "es"}) {
+        eng::GameObject* line = g.Obj(std::string("sign_") + room + "_" + lang);
+        ASSERT_NE(line, nullptr) << room << " " << lang;
+        EXPECT_EQ(line->activeInHierarchy(), std::string(lang) == k.shown) << room << " " << lang;
+      }
+  }
+}

@@ -521,16 +521,18 @@ TEST_F(Shot, AChapterDrawnAfterTheOthersKeepsItsTextures) {
   ExpectMatchesReference("chapters/hospital_corridor");
 }
 
-// Two more of the hospital's places, on an engine of their own: the chained exit, its boards
+// More of the hospital's places, on an engine of their own: the chained exit, its boards
 // between the corridor's walls rather than into them, and the ward's curtain hanging in pleats
-// rather than as a sheet's edge.
+// rather than as a sheet's edge; inside the lift, its door's side (lit frame, pale lining) unlike
+// its dark walls.
 TEST_F(Shot, HospitalExitAndCurtainMatchTheirReferencePictures) {
   struct View {
     const char* name;
     eng::Vec3 at;
     float yaw;
   };
-  const View views[] = {{"hospital_exit", {12.0f, 0.91f, 0.6f}, 95}, {"hospital_curtain", {-13.2f, 0.91f, -3.2f}, 140}};
+  const View views[] = {{"hospital_exit", {12.0f, 0.91f, 0.6f}, 95}, {"hospital_curtain", {-13.2f, 0.91f, -3.2f}, 140},
+                        {"hospital_lift", {-40.0f, 0.91f, 5.6f}, 150}};
   ASSERT_TRUE(engine_->scenes().LoadFileNow(engine_->files().ContentPath("scenes/hospital.json")));
   ASSERT_EQ(engine_->log().configErrors(), 0);
   for (int i = 0; i < 200; ++i) engine_->Frame(0.02f);

@@ -108,9 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                    {"destroy", "object", "key_ward"},
                                                    {"clip", "object", "door_s2"},
                                                    {"objective", "step", "13"},
-                                                   {"objective", "step", "14"},
-                                                   {"clip", "object", "barricade", "clip", "Fall"},
+                                                   // Her drawer is open: the padlock key's line no longer
+                                                   // offers the west wing.
                                                    {"objective", "step", "15"},
+                                                   {"clip", "object", "barricade", "clip", "Fall"},
+                                                   {"objective", "step", "16"},
                                                    {"clip", "object", "door_exit"},
                                                    {"active", "object", "win_good", "value", "true"},
                                                    {"active", "object", "win_panel", "value", "true"}})},
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                           {"objective", "step", "13"},
                                                           {"objective", "step", "14"},
                                                           {"clip", "object", "barricade", "clip", "Fall"},
-                                                          {"objective", "step", "15"},
+                                                          {"objective", "step", "16"},
                                                           {"clip", "object", "door_exit"},
                                                           {"active", "object", "win_bad", "value", "true"},
                                                           {"active", "object", "win_panel", "value", "true"}})},
