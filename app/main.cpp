@@ -8,6 +8,7 @@
 
 #include "app/check.h"
 #include "app/options.h"
+#include "app/rewrite_file.h"
 #include "app/scene_fmt.h"
 #include "app/sim.h"
 #include "app/soak.h"
@@ -71,7 +72,7 @@ int FormatFiles(const std::vector<std::string>& args) {
     }
     if (!options.keepComments) {
       std::fputs(out.c_str(), stdout);
-    } else if (out != text && !eng::Files::WriteTextAtomic(f, out, error)) {
+    } else if (out != text && !app::RewriteFile(f, out, error)) {
       std::fprintf(stderr, "%s: %s\n", f.c_str(), error.c_str());
       status = 2;
     }

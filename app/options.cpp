@@ -82,11 +82,11 @@ const std::vector<Option> kOptions = {
      [](Options& o, const std::string&, std::string&) { return o.game.stats = true; }},
     {"--seconds", "S", kSim, "how long to run (default: the script's last step + 1 s, else 10 s)",
      [](Options& o, const std::string& v, std::string& e) { return AnyNumber("--seconds", v, o.sim.seconds, e); }},
-    {"--dt", "SECONDS", kSim, "the frame time, above 0 and at most 1 (default: the script's, else 0.02)",
+    {"--dt", "SECONDS", kSim, "the frame time, from 0.001 to 1 (default: the script's, else 0.02)",
      [](Options& o, const std::string& v, std::string& e) {
        if (!AnyNumber("--dt", v, o.sim.dt, e)) return false;
-       if (o.sim.dt > 0 && o.sim.dt <= 1) return true;
-       e = "--dt must be above 0 and at most 1 second";
+       if (eng::IsFrameTime(o.sim.dt)) return true;
+       e = "--dt must be from 0.001 to 1 second";
        return false;
      }},
     {"--quiet", nullptr, kSim, "keep the developer log off standard error (errors still show)",

@@ -35,8 +35,8 @@ int RunSimulator(const SimOptions& opt) {
     return v && v->IsNumber() ? v->AsFloat() : fallback;
   };
   double dt = opt.dt > 0 ? opt.dt : scriptNum("dt", 0.02);
-  if (!(dt > 0 && dt <= 1)) {
-    Fail(sfile + ": \"dt\" must be above 0 and at most 1 second");
+  if (!IsFrameTime(dt)) {
+    Fail(sfile + ": \"dt\" must be from 0.001 to 1 second");
     return 2;
   }
   long long seed = opt.seed >= 0 ? opt.seed : static_cast<long long>(scriptNum("seed", 1));

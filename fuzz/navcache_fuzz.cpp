@@ -2,9 +2,14 @@
 // in for its cache file in the data directory, and the scene loads again
 // with an agent that asks the mesh for a path. The freshly baked file is the
 // seed (put into the first corpus directory), so the seed always has the
-// cache's current layout.
+// cache's current layout. Before it is written, the input's header is
+// mended: the payload's size and checksum are set to match it, so that the
+// mutations reach the mesh's own checks (and Detour, past any they miss)
+// instead of stopping at the checksum, as a damaged block rewritten whole,
+// or a hand in the data directory, would.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,11 +18,14 @@
 
 namespace {
 
+// Two tiles (the mesh's edges between them are links to a neighbour), a
+// wall the path turns round through a gap, and an agent sent across. Small,
+// so that the bake after a refused input stays quick.
 constexpr const char* kScene = R"({"objects": [
-  {"id": "floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [12, 1, 12]}]},
-  {"id": "wall", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [6, 2, 1]}]},
-  {"id": "agent", "position": [0, 0, -4], "components": [
-    {"type": "NavAgent", "speed": 3.5, "radius": 0.4, "height": 1.8, "destination": [0, 0, 4]}]}
+  {"id": "floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [14, 1, 8]}]},
+  {"id": "wall", "position": [0, 1, -1], "components": [{"type": "BoxCollider", "size": [1, 2, 6]}]},
+  {"id": "agent", "position": [-5, 0, 0], "components": [
+    {"type": "NavAgent", "speed": 3.5, "radius": 0.4, "height": 1.8, "destination": [5, 0, 0]}]}
 ]})";
 
 // The cache file's name: the one the bake wrote.
@@ -56,13 +64,32 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+namespace {
+
+// The cache header's layout: the payload's size at 16, its checksum
+// (FNV-1a, 64 bits) at 32, the payload from 40.
+constexpr size_t kSizeAt = 16, kChecksumAt = 32, kPayloadAt = 40;
+
+std::string Mended(const uint8_t* data, size_t size) {
+  std::string bytes(fuzz::Text(data, size));
+  if (bytes.size() < kPayloadAt) return bytes;
+  const uint32_t payload = static_cast<uint32_t>(bytes.size() - kPayloadAt);
+  std::memcpy(&bytes[kSizeAt], &payload, sizeof payload);
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = kPayloadAt; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+  std::memcpy(&bytes[kChecksumAt], &h, sizeof h);
+  return bytes;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& name = CacheName();
   const std::string content = fuzz::WorkDir() + "/content";
   const std::string dir = fuzz::WorkDir() + "/data";
   fuzz::ClearDir(dir);
-  fuzz::WriteFile(dir + "/" + name, fuzz::Text(data, size));
+  fuzz::WriteFile(dir + "/" + name, Mended(data, size));
   eng::Engine engine(fuzz::Options(content, dir));
-  fuzz::RunScene(engine, content + "/scene.json", 3);
+  fuzz::RunScene(engine, content + "/scene.json", 5);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "flow/object_save_id.h"
 
+#include <cmath>
+
 #include "flow/game_controll.h"
 #include "flow/save_game_manager.h"
 #include "platform/engine.h"
@@ -32,10 +34,48 @@ void ObjectSaveID::Start() {
 }
 
 bool ObjectSaveID::Restore(const save::Attributes& e) {
-  if (woke_) return ApplyElement(e);
+  // Read first: a missing or unreadable attribute stops the restore here.
   if (!Apply(e, false)) return false;
+  // Values that read but cannot be this object's: it is left as the scene
+  // has it, and the restore goes on with the next object.
+  if (std::string why = OutOfRange(e); !why.empty()) {
+    engine().log().Info("saved game: object " + std::to_string(objectID) + " (" + gameObject().traceName() +
+                        "): " + why + ": left as the scene has it");
+    return true;
+  }
+  handRefused_ = false;
+  bool held = false;
+  if (objectType == ObjectType::item && e.Has("held") && e.Bool("held", held) && held &&
+      !(saveManager && saveManager->ClaimHand(this))) {
+    handRefused_ = true;
+    engine().log().Info("saved game: object " + std::to_string(objectID) + " (" + gameObject().traceName() +
+                        "): another item is already in the hand: this one is put where it was saved");
+  }
+  if (woke_) return ApplyElement(e);
   kept_ = e.Keep();
   return true;
+}
+
+std::string ObjectSaveID::OutOfRange(const save::Attributes& e) const {
+  // Positions within the physics world's reach, angles finite (a position
+  // that is not one would wreck the body it moves).
+  auto check = [&](const char* name, bool position) -> std::string {
+    float v = 0;
+    if (!e.Has(name) || !e.Float(name, v)) return "";
+    if (position ? std::fabs(v) <= eng::kWorldLimit : std::isfinite(v)) return "";
+    return std::string(name) + "=" + save::FormatFloat(v) + " is " +
+           (position ? "not a position in the world (finite, within 10 km)" : "not an angle (not finite)");
+  };
+  for (const char* name : {"x", "y", "z"})
+    if (std::string why = check(name, true); !why.empty()) return why;
+  for (const char* name : {"rx", "ry", "rz"})
+    if (std::string why = check(name, false); !why.empty()) return why;
+  int v = 0;
+  if (objectType == ObjectType::door) {
+    if (e.Int("state", v) && (v < 0 || v > 2)) return "state=" + std::to_string(v) + " is not a door's (0 to 2)";
+    if (e.Int("locks", v) && v < 0) return "locks=" + std::to_string(v) + " is below 0";
+  }
+  return "";
 }
 
 void ObjectSaveID::OnDestroy() {
@@ -116,7 +156,7 @@ bool ObjectSaveID::Apply(const save::Attributes& e, bool commit) {
       if (!commit) return true;
       transform().SetPosition(p);
       transform().SetEulerAngles(r);
-      if (held) BackToHand();
+      if (held && !handRefused_) BackToHand();
       return true;
     }
     case ObjectType::door: {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "flow/save_format.h"
 #include "platform/objects.h"
@@ -52,6 +53,8 @@ class ObjectSaveID : public eng::Component {
  private:
   // Reads the element; changes the object only when `commit` is set.
   bool Apply(const save::Attributes& e, bool commit);
+  // Why a value that reads is out of this object's range ("" when none is).
+  std::string OutOfRange(const save::Attributes& e) const;
   // A kind whose component is missing is a content fault, reported once.
   void Missing(const char* component);
   // An item held in the player's hand is saved as held and restored to it.
@@ -60,5 +63,6 @@ class ObjectSaveID : public eng::Component {
   void BackToHand();
   bool reported_ = false;
   bool woke_ = false;
+  bool handRefused_ = false;  // saved as held, but another item took the hand
   std::optional<save::KeptElement> kept_;
 };

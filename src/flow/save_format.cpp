@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -277,6 +278,15 @@ RestoreResult Restore(std::string_view text, RestoreTarget& target) {
     result.error = "no \"gen\" root element";
     return result;
   }
+  int version = 1;
+  if (pugi::xml_attribute v = root.attribute("version"); v && !ParseInt(v.value(), version)) version = 1;
+  if (version < 1 || version > kFileVersion) {
+    // A later game's file may mean something else by the same attributes.
+    result.refused = true;
+    result.error = "the file is version " + std::to_string(version) + ", this game reads versions 1 to " +
+                   std::to_string(kFileVersion) + ": nothing restored, the file is kept";
+    return result;
+  }
   pugi::xml_node lifes = root.child("lifes");
   int lives = 0;
   if (!lifes) {
@@ -287,9 +297,13 @@ RestoreResult Restore(std::string_view text, RestoreTarget& target) {
     result.error = "unreadable \"lifes\"";
     return result;
   }
+  if (const int most = std::max(target.MaxLives(), 1); lives < 1 || lives > most) {
+    const int mended = lives < 1 ? 1 : most;
+    result.notes.push_back("lifes " + std::to_string(lives) + " is out of range (1 to " + std::to_string(most) +
+                           "): restored as " + std::to_string(mended));
+    lives = mended;
+  }
   target.SetLives(lives);
-  int version = 1;
-  if (pugi::xml_attribute v = root.attribute("version"); v && !ParseInt(v.value(), version)) version = 1;
   target.SetFileVersion(version);
   // Optional: a file without it, or with one that does not read, leaves the objective alone.
   if (pugi::xml_node objective = root.child("objective")) {

@@ -8,6 +8,7 @@
 // objective's line when the chapter has one.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,6 +92,8 @@ class RestoreTarget {
  public:
   virtual ~RestoreTarget() = default;
   virtual void SetLives(int lives) = 0;
+  // The most lives the chapter gives (the file's "lifes" must be from 1 to it).
+  virtual int MaxLives() const { return INT_MAX; }
   // The file's version (kFileVersion), told before the objects.
   virtual void SetFileVersion(int /*version*/) {}
   // The chapter's objective line, when the file has a readable "objective"
@@ -107,9 +110,14 @@ class RestoreTarget {
 
 struct RestoreResult {
   bool ok = false;
+  // Nothing was applied: a file of a version this game does not know
+  // (the file is left as it is).
+  bool refused = false;
   // Objects visited before the stop (all of them when ok).
   size_t visited = 0;
   std::string error;  // why it stopped, for the developer log
+  // Values out of their range that were mended or left out, one line each.
+  std::vector<std::string> notes;
 };
 
 // Parses `text` and replays it onto `target`: lives first, then each object

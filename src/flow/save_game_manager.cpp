@@ -37,6 +37,8 @@ class SceneTarget : public save::RestoreTarget {
   void SetLives(int lives) override {
     if (m_.gameControll) m_.gameControll->lifeCount = lives;
   }
+  // The chapter's lives as the scene starts them (a restore runs before any is lost).
+  int MaxLives() const override { return m_.gameControll ? m_.gameControll->lifeCount : INT_MAX; }
   void SetFileVersion(int version) override { version_ = version; }
   void SetObjective(int step) override {
     if (m_.gameControll && m_.gameControll->objective) m_.gameControll->objective->Restore(step);
@@ -167,9 +169,18 @@ void SaveGameManager::Load() {
 
 bool SaveGameManager::LoadSceneData(std::string_view text) {
   SceneTarget target(*this);
+  handClaim_ = nullptr;
   save::RestoreResult r = save::Restore(text, target);
-  if (!r.ok) engine().log().Info(path + ": saved game restored only in part: " + r.error);
+  for (const std::string& note : r.notes) engine().log().Info(path + ": saved game: " + note);
+  if (r.refused) engine().log().Info(path + ": saved game not restored: " + r.error);
+  else if (!r.ok) engine().log().Info(path + ": saved game restored only in part: " + r.error);
   return r.ok;
+}
+
+bool SaveGameManager::ClaimHand(ObjectSaveID* o) {
+  if (handClaim_ && handClaim_.raw() != o) return false;
+  handClaim_.Reset(o);
+  return true;
 }
 
 ENG_REGISTER_COMPONENT(SaveGameManager);

@@ -46,7 +46,11 @@ class SaveGameManager : public eng::Component {
   // The restore of the scene start, run once (the scene's loader calls it
   // before the first frame; Start covers a manager created later).
   void RestoreAtSceneStart();
+  // During a restore: true for the first item the file holds in the hand
+  // (and for that one again), false for any other, which stays in the world.
+  bool ClaimHand(ObjectSaveID* o);
 
  private:
   bool startChecked_ = false;
+  eng::Ref<ObjectSaveID> handClaim_;
 };

@@ -1,5 +1,7 @@
 #include "platform/loader.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,9 +29,77 @@ struct Loader {
   const Files& files;
   Log& log;
   int depth = 0;
+  // Entries expanded so far (objects and prefab uses, at every level), and
+  // whether the scene ran past kMaxSceneObjects: then nothing more is added.
+  size_t expandedCount = 0;
+  bool full = false;
+  std::string over{};  // which limit, for the error
+  // Each prefab file is read once per scene, however often it is used.
+  // The bytes of prefab files used so far, each file counted at every use:
+  // a few uses of a large prefab weigh as much as many of a small one.
+  uint64_t expandedBytes = 0;
+  struct PrefabFile {
+    bool ok = false;
+    std::string path, error;
+    Value root;
+    uint64_t bytes = 0;
+  };
+  std::unordered_map<std::string, PrefabFile> prefabs{};
+
+  const PrefabFile& ReadPrefab(const std::string& name) {
+    auto [it, fresh] = prefabs.try_emplace(name);
+    PrefabFile& f = it->second;
+    if (!fresh) return f;
+    if (!files.ContentFile(name, f.path, f.error) || !Files::ReadJson(f.path, f.root, f.error, file_kinds::kPrefab))
+      return f;
+    if (std::string bad = CheckSceneFormat(f.root); !bad.empty()) {
+      f.error = f.path + ": " + bad;
+      return f;
+    }
+    const Value* objs = f.root.Find("objects");
+    if (!objs || !objs->IsArray() || objs->size() == 0) {
+      f.error = f.path + " has no \"objects\" list";
+      return f;
+    }
+    std::error_code ec;
+    f.bytes = std::filesystem::file_size(f.path, ec);
+    if (ec) f.bytes = 0;
+    f.ok = true;
+    return f;
+  }
 
   void Error(std::string_view object, std::string_view field, std::string_view msg) {
     log.ConfigError(file, object, field, msg);
+  }
+
+  // The entries (objects and prefab uses) and prefab bytes that expanding
+  // the objects of prefab `name` at nesting `depth` adds, as Expand counts
+  // them; remembered per file and depth, and saturating above the limits.
+  struct Weight {
+    uint64_t entries = 0, bytes = 0;
+  };
+  std::map<std::pair<std::string, int>, Weight> weights{};
+
+  Weight WeightOf(const std::string& name, int depth) {
+    auto key = std::make_pair(name, depth);
+    if (auto it = weights.find(key); it != weights.end()) return it->second;
+    Weight w;
+    const PrefabFile& pf = ReadPrefab(name);
+    if (pf.ok) {
+      for (const Value& e : pf.root.Find("objects")->AsArray()) {
+        if (w.entries > kMaxSceneObjects || w.bytes > kMaxPrefabBytes) break;
+        ++w.entries;
+        const Value* sub = e.Find("prefab");
+        if (!sub || !sub->IsString() || depth > 8) continue;
+        const PrefabFile& sf = ReadPrefab(sub->AsString());
+        if (!sf.ok) continue;
+        const Weight inner = WeightOf(sub->AsString(), depth + 1);
+        w.entries += inner.entries;
+        w.bytes += sf.bytes + inner.bytes;
+      }
+    }
+    weights[key] = w;
+    return w;
   }
 
   // Rewrites "@x" and "@x:T" references to prefab-local ids.
@@ -53,11 +123,20 @@ struct Loader {
   // Expands object entries with a "prefab" into the prefab's objects with the
   // entry's values laid over its root.
   bool Expand(const Value& entries, Value::Array& out, const std::string& where) {
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < entries.size() && !full; ++i) {
       const Value& e = entries.AsArray()[i];
       const Value* id = e.Find("id");
       std::string oid = id && id->IsString() ? id->AsString() : "";
       const Value* prefab = e.Find("prefab");
+      if (++expandedCount > kMaxSceneObjects) {
+        // Reported at the top level, naming the entry there that crossed.
+        full = true;
+        over = std::to_string(kMaxSceneObjects) + " objects (every prefab use inside it counted too)";
+        if (depth == 0)
+          Error(oid, prefab ? "prefab" : "", "the scene has more than " + std::to_string(kMaxSceneObjects) +
+                                                 " objects: this one and those after it are left out");
+        break;
+      }
       if (!prefab) {
         out.push_back(e);
         continue;
@@ -70,25 +149,33 @@ struct Loader {
         Error(oid, "prefab", "prefabs nest deeper than 8 levels (a prefab that includes itself?)");
         continue;
       }
-      std::string path, err;
-      Value p;
-      if (!files.ContentFile(prefab->AsString(), path, err) || !Files::ReadJson(path, p, err, file_kinds::kPrefab)) {
-        Error(oid, "prefab", err);
+      const PrefabFile& pf = ReadPrefab(prefab->AsString());
+      if (!pf.ok) {
+        Error(oid, "prefab", pf.error);
         continue;
       }
-      if (std::string bad = CheckSceneFormat(p); !bad.empty()) {
-        Error(oid, "prefab", path + ": " + bad);
-        continue;
-      }
-      const Value* pobjs = p.Find("objects");
-      if (!pobjs || !pobjs->IsArray() || pobjs->size() == 0) {
-        Error(oid, "prefab", path + " has no \"objects\" list");
-        continue;
-      }
-      ++depth;
+      const std::string path = pf.path;
       Value::Array expanded;
-      Expand(*pobjs, expanded, path);
-      --depth;
+      // What this use adds, weighed before anything is copied: a use that
+      // would cross a limit costs no more than reading its files.
+      const Weight w = WeightOf(prefab->AsString(), depth + 1);
+      expandedBytes += pf.bytes;
+      if (expandedCount + w.entries > kMaxSceneObjects) {
+        full = true;
+        over = std::to_string(kMaxSceneObjects) + " objects (every prefab use inside it counted too)";
+      } else if (expandedBytes + w.bytes > kMaxPrefabBytes) {
+        full = true;
+        over = std::to_string(kMaxPrefabBytes >> 20) + " MiB of prefab files (each counted at every use)";
+      } else {
+        ++depth;
+        Expand(*pf.root.Find("objects"), expanded, path);
+        --depth;
+      }
+      if (full) {
+        if (depth == 0)
+          Error(oid, "prefab", path + " expands the scene past " + over + ": it and the objects after it are left out");
+        break;
+      }
       if (expanded.empty()) continue;
       std::unordered_set<std::string> localIds;
       for (const auto& pe : expanded)

@@ -1,6 +1,8 @@
 // The scene-file loader (format in docs/scene-format.md).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,16 @@ bool RegisterSceneSection(std::string name, SceneSectionHandler handler);
 // The layout version of scene and prefab files this game reads: their
 // "format" key (a file without one is of this version too).
 constexpr int kSceneFormat = 1;
+// The most objects one scene expands to, counting each object and each
+// prefab use at every level of prefabs: the one that would cross it is a
+// configuration error and is left out, with every object after it.
+constexpr size_t kMaxSceneObjects = 100000;
+// The most bytes of prefab files one scene expands, each file counted at
+// every use (at every level): the use that would cross it is left out too.
+// Parsed values take tens of times their text, so this keeps what a scene
+// can make of a few small files within about a hundred megabytes (the
+// largest chapter expands 0.2 MiB).
+constexpr uint64_t kMaxPrefabBytes = uint64_t{2} << 20;
 // Empty when `root` carries no "format" or this one; else what is wrong.
 std::string CheckSceneFormat(const Value& root);
 

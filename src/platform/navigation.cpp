@@ -102,6 +102,15 @@ struct NavSettings {
   float cellHeight = 0.1f;
 };
 
+// The tiling of a bake: Recast's settings, the field's bounds and Detour's
+// tile grid.
+struct Plan {
+  rcConfig cfg{};
+  float bmin[3] = {}, bmax[3] = {};
+  int tilesX = 0, tilesZ = 0;
+  dtNavMeshParams params{};
+};
+
 // A column of null area: the inside of a solid upright box.
 struct SolidBox {
   float poly[12];  // four corners, x y z each (y unused)
@@ -621,7 +630,7 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   // Serves the cached mesh only when everything that made it matches this
   // build and the payload is whole; anything else (another bake version or
   // library, damage, truncation) means a fresh bake that replaces the file.
-  bool LoadCache(const std::string& path, uint64_t hash) {
+  bool LoadCache(const std::string& path, uint64_t hash, const Plan& plan) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -639,13 +648,266 @@ class NavigationWorld final : public SceneSystem, public Navigation {
         h.bakeVersion != kBakeVersion || h.libraryId != LibraryId() || h.checksum != Fnv(kFnvBasis, payload, size))
       return Stale(path);
     BakedMesh mesh;
-    if (!Unpack(payload, size, mesh) || !InitMesh(mesh)) return Stale(path);
+    std::string why;
+    if (!Unpack(payload, size, mesh) || !MeshSound(mesh, plan, why)) return Stale(path, why);
+    if (!InitMesh(mesh)) return Stale(path, "Detour refuses it");
     return true;
   }
 
-  bool Stale(const std::string& path) {
-    engine().log().Info("navigation: " + path + " is from another build or damaged: baking again");
+  bool Stale(const std::string& path, const std::string& why = "") {
+    engine().log().Info("navigation: " + path + " is from another build or damaged" + (why.empty() ? "" : " (" + why + ")") +
+                        ": baking again");
     return false;
+  }
+
+  // Detour walks a tile's arrays by the indices stored in them and trusts
+  // every one: a cached mesh is checked here, as a whole, against the tiling
+  // and the settings this scene bakes with, before Detour sees a byte of it.
+  // Anything a bake of ours never writes is refused (`why` says what).
+  bool MeshSound(const BakedMesh& mesh, const Plan& plan, std::string& why) const {
+    const dtNavMeshParams& p = mesh.params;
+    const dtNavMeshParams& want = plan.params;
+    if (!(p.orig[0] == want.orig[0] && p.orig[1] == want.orig[1] && p.orig[2] == want.orig[2] &&
+          p.tileWidth == want.tileWidth && p.tileHeight == want.tileHeight && p.maxTiles == want.maxTiles &&
+          p.maxPolys == want.maxPolys)) {
+      why = "its tiling is not this scene's";
+      return false;
+    }
+    std::vector<char> taken(static_cast<size_t>(plan.tilesX) * static_cast<size_t>(plan.tilesZ), 0);
+    for (size_t i = 0; i < mesh.tiles.size(); ++i) {
+      const auto* h = reinterpret_cast<const dtMeshHeader*>(mesh.tiles[i].first);
+      if (h->x < 0 || h->x >= plan.tilesX || h->y < 0 || h->y >= plan.tilesZ || h->layer != 0) {
+        why = "tile " + std::to_string(i) + " lies outside the grid";
+        return false;
+      }
+      char& t = taken[static_cast<size_t>(h->y) * static_cast<size_t>(plan.tilesX) + static_cast<size_t>(h->x)];
+      if (t) {
+        why = "two tiles at one place";
+        return false;
+      }
+      t = 1;
+    }
+    auto exists = [&](int x, int z) {
+      return x >= 0 && x < plan.tilesX && z >= 0 && z < plan.tilesZ &&
+             taken[static_cast<size_t>(z) * static_cast<size_t>(plan.tilesX) + static_cast<size_t>(x)];
+    };
+    for (size_t i = 0; i < mesh.tiles.size(); ++i) {
+      if (!TileSound(mesh.tiles[i].first, plan, exists, why)) {
+        why = "tile " + std::to_string(i) + ": " + why;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // One tile (whose counts TileFits has matched to its size already).
+  template <class Exists>
+  bool TileSound(const unsigned char* data, const Plan& plan, const Exists& exists, std::string& why) const {
+    const NavSettings& s = settings;
+    const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
+    auto fail = [&](const char* what) {
+      why = what;
+      return false;
+    };
+    // The parts in Detour's order, each padded to 4 bytes.
+    auto part = [](size_t bytes) { return (bytes + 3) & ~static_cast<size_t>(3); };
+    const unsigned char* at = data + part(sizeof(dtMeshHeader));
+    const float* verts = reinterpret_cast<const float*>(at);
+    at += part(sizeof(float) * 3 * size_t(h->vertCount));
+    const dtPoly* polys = reinterpret_cast<const dtPoly*>(at);
+    at += part(sizeof(dtPoly) * size_t(h->polyCount));
+    at += part(sizeof(dtLink) * size_t(h->maxLinkCount));  // Detour lays the links anew
+    const dtPolyDetail* details = reinterpret_cast<const dtPolyDetail*>(at);
+    at += part(sizeof(dtPolyDetail) * size_t(h->detailMeshCount));
+    const float* detailVerts = reinterpret_cast<const float*>(at);
+    at += part(sizeof(float) * 3 * size_t(h->detailVertCount));
+    const unsigned char* detailTris = at;
+    at += part(4 * size_t(h->detailTriCount));
+    const dtBVNode* nodes = reinterpret_cast<const dtBVNode*>(at);
+    at += part(sizeof(dtBVNode) * size_t(h->bvNodeCount));
+    const dtOffMeshConnection* cons = reinterpret_cast<const dtOffMeshConnection*>(at);
+
+    // Counts: polygons within the ids the tiling leaves them, links for
+    // Detour's free list, one detail mesh per ground polygon, the
+    // connections last.
+    const int ground = h->polyCount - h->offMeshConCount;
+    if (h->polyCount < 1 || h->polyCount > plan.params.maxPolys) return fail("polygon count out of range");
+    if (h->vertCount < 3 || h->vertCount >= 0xffff) return fail("vertex count out of range");
+    if (h->maxLinkCount < 1) return fail("no room for links");
+    if (h->offMeshBase != ground || ground < 1) return fail("off-mesh connections not after the polygons");
+    if (h->detailMeshCount != ground) return fail("detail meshes do not match the polygons");
+    if (h->bvNodeCount < 1) return fail("no bounding-volume tree");
+    // What this scene's settings bake.
+    if (h->walkableHeight != s.agentHeight || h->walkableRadius != s.agentRadius || h->walkableClimb != s.agentClimb)
+      return fail("baked for another agent");
+    if (!(h->bvQuantFactor == 1.0f / plan.cfg.cs)) return fail("another quantisation");
+    // Bounds: finite, within the tile's cell of the grid (columns and rows
+    // exactly, heights within the field, which Recast raises by the agent's
+    // height in cells).
+    const float tw = plan.params.tileWidth;
+    const float slack = 1e-3f + 1e-5f * (std::fabs(plan.bmin[0]) + std::fabs(plan.bmin[2]) + tw * (plan.tilesX + plan.tilesZ));
+    const float cellX0 = plan.bmin[0] + h->x * tw, cellZ0 = plan.bmin[2] + h->y * tw;
+    const float lo[3] = {cellX0 - slack, plan.bmin[1] - slack, cellZ0 - slack};
+    const float top = plan.bmax[1] + static_cast<float>(plan.cfg.walkableHeight) * plan.cfg.ch;
+    const float hi[3] = {cellX0 + tw + slack, top + slack, cellZ0 + tw + slack};
+    for (int k = 0; k < 3; ++k)
+      if (!(h->bmin[k] >= lo[k] && h->bmin[k] <= h->bmax[k] && h->bmax[k] <= hi[k])) return fail("bounds off its cell");
+    // Every point within the tile's bounds (and so finite), give or take a cell.
+    const float margin[3] = {plan.cfg.cs * 2, plan.cfg.ch * 2 + 1e-3f, plan.cfg.cs * 2};
+    auto inside = [&](const float* v) {
+      for (int k = 0; k < 3; ++k)
+        if (!(v[k] >= h->bmin[k] - margin[k] && v[k] <= h->bmax[k] + margin[k])) return false;
+      return true;
+    };
+    for (int i = 0; i < h->vertCount; ++i)
+      if (!inside(&verts[i * 3])) return fail("a vertex outside the tile");
+    for (int i = 0; i < h->detailVertCount; ++i)
+      if (!inside(&detailVerts[i * 3])) return fail("a detail vertex outside the tile");
+    // Polygons: convex, their corners and neighbours within the tile, and
+    // edges out of it facing one of the eight neighbouring tiles, one that
+    // the mesh has. Detour's sides: +x, +x+z, +z, -x+z, -x, -x-z, -z, +x-z.
+    static const int kDx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, kDz[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    for (int i = 0; i < h->polyCount; ++i) {
+      const dtPoly& poly = polys[i];
+      const bool isCon = i >= ground;
+      if (poly.getType() != (isCon ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND))
+        return fail("a polygon of the wrong kind");
+      if (isCon ? poly.vertCount != 2 : (poly.vertCount < 3 || poly.vertCount > plan.cfg.maxVertsPerPoly))
+        return fail("a polygon's corner count out of range");
+      if (poly.getArea() != 0 || poly.flags != 1) return fail("a polygon's area or flags are not the bake's");
+      for (int j = 0; j < poly.vertCount; ++j) {
+        if (poly.verts[j] >= h->vertCount) return fail("a polygon's corner out of range");
+        for (int k = 0; k < j; ++k)
+          if (poly.verts[k] == poly.verts[j]) return fail("a polygon with a corner twice");
+        if (isCon) continue;
+        const unsigned short n = poly.neis[j];
+        if (n & DT_EXT_LINK) {
+          const int dir = n & 0xff;
+          if ((n & ~(DT_EXT_LINK | 0xff)) != 0 || dir > 7 || !exists(h->x + kDx[dir], h->y + kDz[dir]))
+            return fail("an edge out of the tile to no neighbour");
+        } else if (n > ground) {
+          return fail("a polygon's neighbour out of range");
+        }
+      }
+      if (isCon) continue;
+      float area = 0;
+      for (int j = 0; j < poly.vertCount; ++j) {
+        const float* a = &verts[poly.verts[j] * 3];
+        const float* b = &verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+        const float* c = &verts[poly.verts[(j + 2) % poly.vertCount] * 3];
+        const float turn = dtTriArea2D(a, b, c);
+        if (turn < 0) return fail("a polygon that is not convex");
+        // Detour divides by an edge's length where it meets a neighbour.
+        if (!(dtVdist2DSqr(a, b) > 0)) return fail("a polygon with an edge of no length");
+        area += dtTriArea2D(&verts[poly.verts[0] * 3], b, c);
+      }
+      if (!(area > 0)) return fail("a polygon with no area");
+      // Its detail triangles, by corner (first the polygon's) or detail vertex.
+      const dtPolyDetail& d = details[i];
+      if (d.triCount < 1 || size_t(d.vertBase) + d.vertCount > size_t(h->detailVertCount) ||
+          size_t(d.triBase) + d.triCount > size_t(h->detailTriCount))
+        return fail("a detail mesh out of range");
+      // Detour's nearest point on a polygon takes the nearest of its detail
+      // edges, the outline's alone when the point is off the polygon: each
+      // detail mesh needs a triangle of three corners and an outline edge,
+      // or that point is read from nowhere.
+      bool outline = false;
+      for (int t = 0; t < d.triCount; ++t) {
+        const unsigned char* tri = &detailTris[(size_t(d.triBase) + size_t(t)) * 4];
+        for (int k = 0; k < 3; ++k)
+          if (tri[k] >= poly.vertCount + d.vertCount) return fail("a detail triangle's corner out of range");
+        if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2]) return fail("a detail triangle without three corners");
+        for (int k = 0; k < 3; ++k) outline = outline || ((tri[3] >> (k * 2)) & DT_DETAIL_EDGE_BOUNDARY);
+      }
+      if (!outline) return fail("a detail mesh without its outline");
+    }
+    // Neighbours share the edge the other way round, so they lie on its two
+    // sides: a polygon folded over its neighbour would send a ray or a
+    // corridor back and forth between the two for ever.
+    for (int i = 0; i < ground; ++i) {
+      const dtPoly& poly = polys[i];
+      for (int j = 0; j < poly.vertCount; ++j) {
+        const unsigned short n = poly.neis[j];
+        if (n == 0 || (n & DT_EXT_LINK)) continue;
+        const dtPoly& other = polys[n - 1];
+        const unsigned short va = poly.verts[j], vb = poly.verts[(j + 1) % poly.vertCount];
+        bool back = false;
+        for (int k = 0; k < other.vertCount && !back; ++k)
+          back = other.verts[k] == vb && other.verts[(k + 1) % other.vertCount] == va && other.neis[k] == i + 1;
+        if (!back) return fail("neighbours that do not share their edge");
+      }
+    }
+    // The bounding-volume tree, which every query walks instead of the
+    // polygons: one tree from the first node (Detour pads the rest with
+    // zeros), each polygon a leaf once, each node's box holding its
+    // polygon's corners or its children's boxes, every skip within its
+    // parent. Boxes are in cells from the tile's corner.
+    const float q = h->bvQuantFactor;
+    for (int k = 0; k < 3; ++k)
+      if (!((h->bmax[k] - h->bmin[k]) * q < 0xfffe)) return fail("bounds too large to quantise");
+    const int treeEnd = nodes[0].i >= 0 ? 1 : (nodes[0].i == INT32_MIN ? 0 : -nodes[0].i);
+    if (treeEnd < 1 || treeEnd > h->bvNodeCount) return fail("a bounding-volume tree out of range");
+    for (int i = treeEnd; i < h->bvNodeCount; ++i) {
+      const dtBVNode& n = nodes[i];
+      if (n.i != 0 || n.bmin[0] || n.bmin[1] || n.bmin[2] || n.bmax[0] || n.bmax[1] || n.bmax[2])
+        return fail("bounding-volume nodes outside the tree");
+    }
+    std::vector<char> leafOf(static_cast<size_t>(ground), 0);
+    struct Open {
+      int end;
+      const dtBVNode* node;
+    };
+    std::vector<Open> open;
+    for (int i = 0; i < treeEnd; ++i) {
+      const dtBVNode& n = nodes[i];
+      while (!open.empty() && open.back().end <= i) open.pop_back();
+      for (int k = 0; k < 3; ++k) {
+        if (n.bmin[k] > n.bmax[k]) return fail("a bounding-volume box inside out");
+        if (!open.empty() && (n.bmin[k] < open.back().node->bmin[k] || n.bmax[k] > open.back().node->bmax[k]))
+          return fail("a bounding-volume box outside its parent's");
+      }
+      if (n.i < 0) {
+        const int64_t end = int64_t{i} - int64_t{n.i};
+        if (end > (open.empty() ? treeEnd : open.back().end) || end <= i + 1)
+          return fail("a bounding-volume skip out of range");
+        open.push_back({static_cast<int>(end), &n});
+        continue;
+      }
+      if (n.i >= ground || leafOf[static_cast<size_t>(n.i)]++) return fail("a bounding-volume leaf out of range");
+      const dtPoly& poly = polys[n.i];
+      const dtPolyDetail& d = details[n.i];
+      float lo3[3], hi3[3];
+      dtVcopy(lo3, &verts[poly.verts[0] * 3]);
+      dtVcopy(hi3, lo3);
+      for (int j = 1; j < poly.vertCount; ++j) {
+        dtVmin(lo3, &verts[poly.verts[j] * 3]);
+        dtVmax(hi3, &verts[poly.verts[j] * 3]);
+      }
+      for (unsigned j = 0; j < d.vertCount; ++j) {
+        dtVmin(lo3, &detailVerts[(d.vertBase + j) * 3]);
+        dtVmax(hi3, &detailVerts[(d.vertBase + j) * 3]);
+      }
+      for (int k = 0; k < 3; ++k) {
+        const float a = std::clamp((lo3[k] - h->bmin[k]) * q, 0.0f, 65535.0f);
+        const float b = std::clamp((hi3[k] - h->bmin[k]) * q, 0.0f, 65535.0f);
+        if (n.bmin[k] > a + 1 || n.bmax[k] + 1 < std::floor(b)) return fail("a bounding-volume box short of its polygon");
+      }
+    }
+    for (char c : leafOf)
+      if (c != 1) return fail("a polygon no bounding-volume leaf holds");
+    // Off-mesh connections: finite ends, on their own polygon, landing in
+    // this tile or a neighbour that exists.
+    for (int i = 0; i < h->offMeshConCount; ++i) {
+      const dtOffMeshConnection& c = cons[i];
+      if (c.poly != ground + i) return fail("an off-mesh connection on another polygon");
+      if (!inside(&c.pos[0]) || !std::isfinite(c.pos[3]) || !std::isfinite(c.pos[4]) || !std::isfinite(c.pos[5]) ||
+          !(c.rad >= 0 && c.rad <= tw))
+        return fail("an off-mesh connection out of range");
+      if (c.side != 0xff) {
+        if (c.side > 7 || !exists(h->x + kDx[c.side], h->y + kDz[c.side])) return fail("an off-mesh connection to no tile");
+      }
+    }
+    return true;
   }
 
   void SaveCache(const std::string& path, uint64_t hash, const BakedMesh& mesh) {
@@ -754,18 +1016,32 @@ class NavigationWorld final : public SceneSystem, public Navigation {
       if (wanted) engine().log().Info(scene().file() + ": navigation: the scene has no static colliders to walk on");
       return;
     }
-    uint64_t hash = Hash(g);
-    std::string path = CachePath(hash);
-    if (LoadCache(path, hash)) {
-      fromCache_ = true;
-      return;
-    }
+    Plan plan;
     BakedMesh mesh;
-    if (!Build(g, mesh)) {
+    if (!PlanTiling(g, plan)) {
       if (wanted) engine().log().Info(scene().file() + ": navigation: no walkable surface: agents stay still");
       return;
     }
-    SaveCache(path, hash, mesh);
+    uint64_t hash = Hash(g);
+    std::string path = CachePath(hash);
+    if (LoadCache(path, hash, plan)) {
+      fromCache_ = true;
+      return;
+    }
+    if (!Build(g, plan, mesh)) {
+      if (wanted) engine().log().Info(scene().file() + ": navigation: no walkable surface: agents stay still");
+      return;
+    }
+    // A bake the cache's own check would refuse is not cached: it would be
+    // baked again and rewritten at every load.
+    std::string why;
+    if (MeshSound(mesh, plan, why)) {
+      SaveCache(path, hash, mesh);
+    } else {
+      engine().log().Info(scene().file() + ": navigation: the bake is not cached, its check refuses it: " + why);
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
     InitMesh(mesh);
   }
 
@@ -773,10 +1049,13 @@ class NavigationWorld final : public SceneSystem, public Navigation {
   // it (plus a border of the agent's radius and a margin, so that tiles meet
   // seamlessly), which keeps every region and contour as small as a tile and
   // the whole bake about linear in the level's size and clutter.
-  bool Build(const Geometry& g, BakedMesh& out) {
+  // The tiling a bake of `g` makes: Recast's settings, the field's bounds and
+  // Detour's tile grid (false when the input is too large to tile). A cached
+  // mesh must have exactly this tiling.
+  bool PlanTiling(const Geometry& g, Plan& plan) const {
     const NavSettings& s = settings;
-    rcContext ctx(false);
-    rcConfig cfg{};
+    rcConfig& cfg = plan.cfg;
+    cfg = rcConfig{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentSlope;
@@ -793,27 +1072,43 @@ class NavigationWorld final : public SceneSystem, public Navigation {
     cfg.tileSize = kTileCells;
     cfg.borderSize = cfg.walkableRadius + 3;
     const int nv = static_cast<int>(g.verts.size() / 3);
-    const int nt = static_cast<int>(g.tris.size() / 3);
-    float bmin[3], bmax[3];
+    float* bmin = plan.bmin;
+    float* bmax = plan.bmax;
     rcCalcBounds(g.verts.data(), nv, bmin, bmax);
     // Heights are rounded up to whole cells from the bottom of the field:
     // start it a hair above a whole cell so floors on whole cells stay there.
     bmin[1] = (std::floor(bmin[1] / cfg.ch) - 1.0f) * cfg.ch + 0.01f * cfg.ch;
     bmax[1] += s.agentHeight;
+    for (int i = 0; i < 3; ++i)
+      if (!std::isfinite(bmin[i]) || !std::isfinite(bmax[i])) return false;
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
     if (gw <= 0 || gh <= 0 || gw > 4096 || gh > 4096) return false;
-    const int tilesX = (gw + kTileCells - 1) / kTileCells;
-    const int tilesZ = (gh + kTileCells - 1) / kTileCells;
+    plan.tilesX = (gw + kTileCells - 1) / kTileCells;
+    plan.tilesZ = (gh + kTileCells - 1) / kTileCells;
     int tileBits = 0;
-    while ((1 << tileBits) < tilesX * tilesZ) ++tileBits;
+    while ((1 << tileBits) < plan.tilesX * plan.tilesZ) ++tileBits;
     if (tileBits > kMaxTileBits) return false;
     const float tileWorld = kTileCells * cfg.cs;
-    rcVcopy(out.params.orig, bmin);
-    out.params.tileWidth = tileWorld;
-    out.params.tileHeight = tileWorld;
-    out.params.maxTiles = 1 << tileBits;
-    out.params.maxPolys = 1 << (22 - tileBits);
+    plan.params = dtNavMeshParams{};
+    rcVcopy(plan.params.orig, bmin);
+    plan.params.tileWidth = tileWorld;
+    plan.params.tileHeight = tileWorld;
+    plan.params.maxTiles = 1 << tileBits;
+    plan.params.maxPolys = 1 << (22 - tileBits);
+    return true;
+  }
+
+  bool Build(const Geometry& g, const Plan& plan, BakedMesh& out) {
+    rcContext ctx(false);
+    const rcConfig& cfg = plan.cfg;
+    const float* bmin = plan.bmin;
+    const float* bmax = plan.bmax;
+    const int tilesX = plan.tilesX, tilesZ = plan.tilesZ;
+    const int nv = static_cast<int>(g.verts.size() / 3);
+    const int nt = static_cast<int>(g.tris.size() / 3);
+    const float tileWorld = plan.params.tileWidth;
+    out.params = plan.params;
 
     // Which input each tile sees: triangles and solid columns by their
     // bounds, widened by the border.

@@ -1,7 +1,10 @@
 // The persistent key-value preferences store: integer, float and string
 // values by key. Absent keys read 0, 0.0 and "". Every write is visible at
 // once and replaces the store's file atomically. A damaged file is reported in
-// the developer log, kept aside as "<file>.damaged", and the store starts empty.
+// the developer log and kept aside as "<file>.damaged" (".damaged.2" and on, at
+// most five, the oldest replaced after that); the store keeps every entry that
+// still reads (line by line when the file is no longer JSON as a whole), names
+// the ones it drops, and writes the rest at once.
 // A file that cannot be read or set aside is left untouched and the store
 // lives in memory only for the session.
 #pragma once
@@ -16,6 +19,7 @@ namespace eng {
 
 class Log;
 class Trace;
+class Value;
 
 class Prefs {
  public:
@@ -49,6 +53,8 @@ class Prefs {
  private:
   using Stored = std::variant<int, float, std::string>;
   void Store(std::string_view key, Stored v);
+  // Takes one stored entry ({"int": 1}, ...); false when it does not read.
+  bool ReadEntry(const std::string& key, const Value& entry);
   void Save();
 
   Log& log_;

@@ -15,6 +15,12 @@ class Engine;
 // those are seeds (the command line's --seed and a script's "seed").
 inline constexpr double kMaxSeed = 9007199254740992.0;
 bool IsSeed(double d);
+// The frame time a run may step at: from a millisecond (a thousand frames a
+// simulated second, so no frame time keeps a run of a few seconds going for
+// hours) to a second.
+inline constexpr double kMinFrameTime = 0.001;
+inline constexpr double kMaxFrameTime = 1.0;
+inline bool IsFrameTime(double dt) { return dt >= kMinFrameTime && dt <= kMaxFrameTime; }
 // The frames a run of `seconds` at steps of `dt` takes; false, with `error`
 // set, for a run of more than 10^12 frames.
 bool FrameCount(double seconds, double dt, long long& frames, std::string& error);

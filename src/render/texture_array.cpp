@@ -1,11 +1,11 @@
 #include "render/texture_array.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/engine.h"
+#include "render/image_file.h"
 
 namespace render {
 
@@ -63,22 +63,19 @@ int TextureArray::Layer(eng::Engine& engine, const std::string& file) {
     fullLogged_ = true;
     return 0;
   }
-  std::string path, error;
+  std::string path, bytes, error;
+  DecodedImage image;
   if (!engine.files().ContentFile(file, path, error) ||
-      !eng::Files::CheckReadable(path, eng::file_kinds::kTexture, error)) {
+      !eng::Files::ReadText(path, bytes, error, eng::file_kinds::kTexture)) {
     engine.log().Info("texture: " + error + ": drawn without a texture");
     return 0;
   }
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  if (!data || w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-    engine.log().Info("texture \"" + file + "\" cannot be read (" +
-                      (stbi_failure_reason() ? stbi_failure_reason() : "too large") + "): drawn without a texture");
-    if (data) stbi_image_free(data);
+  if (!DecodeImage(bytes, kSceneTextureLimit, image, error)) {
+    engine.log().Info("texture \"" + file + "\" cannot be read (" + error + "): drawn without a texture");
     return 0;
   }
-  std::vector<unsigned char> tile = ResampleTile(data, w, h, kSize);
-  stbi_image_free(data);
+  std::vector<unsigned char> tile = ResampleTile(image.rgba.get(), image.width, image.height, kSize);
+  image = DecodedImage{};
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, next_, kSize, kSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());

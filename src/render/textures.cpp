@@ -1,11 +1,10 @@
 #include "render/textures.h"
 
-#include <stb_image.h>
-
 #include <cstring>
 #include <vector>
 
 #include "platform/engine.h"
+#include "render/image_file.h"
 
 namespace render {
 
@@ -44,25 +43,22 @@ GLuint TextureCache::Get(eng::Engine& engine, const std::string& file) {
   if (file.empty()) return White();
   if (auto it = byName_.find(file); it != byName_.end()) return it->second;
   std::string path, bytes, err;
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = nullptr;
-  if (engine.files().ContentFile(file, path, err) && eng::Files::ReadText(path, bytes, err, eng::file_kinds::kTexture)) {
-    data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                 &w, &h, &n, 4);
-    if (!data) err = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
-  }
+  DecodedImage image;
+  bool read = engine.files().ContentFile(file, path, err) &&
+              eng::Files::ReadText(path, bytes, err, eng::file_kinds::kTexture) &&
+              DecodeImage(bytes, kInterfaceImageLimit, image, err);
   GLuint t = 0;
-  if (!data || w <= 0 || h <= 0) {
+  if (!read) {
     engine.log().Info("texture \"" + file + "\" cannot be read (" + err + "): drawn without a texture");
     t = White();
   } else {
     // Bottom row first, as GL's texture coordinates expect.
+    const int w = image.width, h = image.height;
     std::vector<unsigned char> flipped(static_cast<size_t>(w) * h * 4);
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y) std::memcpy(&flipped[(h - 1 - y) * row], data + y * row, row);
+    for (int y = 0; y < h; ++y) std::memcpy(&flipped[(h - 1 - y) * row], image.rgba.get() + y * row, row);
     t = Upload(w, h, flipped.data(), true);
   }
-  if (data) stbi_image_free(data);
   byName_[file] = t;  // a failed name keeps the white texture: one log line only
   return t;
 }

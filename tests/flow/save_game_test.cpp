@@ -420,6 +420,92 @@ TEST(SaveGame, AFiredTriggerRunsItsRestoreEvent) {
 
 }  // namespace
 
+namespace {
+
+// A file of the cup (item 1), the door (2) and the padlock (3), any of their
+// values replaced, and the lives.
+std::string Saved(const std::string& cupXyz, const std::string& doorState, const std::string& padlockRx,
+                  const std::string& lifes, const std::string& root = "<gen version=\"2\">") {
+  return root + R"(<instance id="1" )" + cupXyz + R"( rx="0" ry="0" rz="0" />)" +
+         R"(<instance id="2" locked="false" )" + doorState + R"( />)" +
+         R"(<instance id="3" lockState="true" x="0.5" y="1" z="7.9" )" + padlockRx + R"( ry="0" rz="0" />)" +
+         R"(<instance id="4" /><instance id="5" /><instance id="6" x="2" y="1" z="2" rx="0" ry="0" rz="0" />)" +
+         "<lifes>" + lifes + "</lifes></gen>";
+}
+
+}  // namespace
+
+// Every number a file holds is checked against its range: an object with a
+// value that cannot be its own stays as the scene has it, with a line naming
+// it, and the rest of the file is restored; lives out of range are brought
+// into it; a file of a version this game does not know is not restored at
+// all and stays as it is.
+TEST(SaveGame, ValuesOutOfRangeAreNamedAndTheRestIsRestored) {
+  const std::string cup = R"(x="1" y="2" z="3")", door = R"(state="1" locks="0")", padlock = R"(rx="30")";
+  struct Case {
+    const char* name;
+    std::string file;
+    int lives;
+    bool cupMoved, doorOpen, padlockTurned;
+    const char* line;  // the log line's telling part
+  };
+  const Case cases[] = {
+      {"a position not a number", Saved(R"(x="NaN" y="2" z="3")", door, padlock, "2"), 2, false, true, true,
+       "object 1 (cup): x=NaN is not a position in the world"},
+      {"an infinite position", Saved(R"(x="1" y="Infinity" z="3")", door, padlock, "2"), 2, false, true, true,
+       "y=Infinity is not a position in the world"},
+      {"a position beyond the world", Saved(R"(x="1" y="2" z="-20000")", door, padlock, "2"), 2, false, true, true,
+       "z=-20000 is not a position in the world"},
+      {"an angle not a number", Saved(cup, door, R"(rx="NaN")", "2"), 2, true, true, false,
+       "object 3 (padlock): rx=NaN is not an angle"},
+      {"a door's state out of range", Saved(cup, R"(state="7" locks="0")", padlock, "2"), 2, true, false, true,
+       "object 2 (door): state=7 is not a door's"},
+      {"locks below zero", Saved(cup, R"(state="1" locks="-3")", padlock, "2"), 2, true, false, true,
+       "locks=-3 is below 0"},
+      {"lives below one", Saved(cup, door, padlock, "-5"), 1, true, true, true, "lifes -5 is out of range (1 to 3): restored as 1"},
+      {"no lives", Saved(cup, door, padlock, "0"), 1, true, true, true, "lifes 0 is out of range"},
+      {"more lives than the chapter gives", Saved(cup, door, padlock, "2147483647"), 3, true, true, true,
+       "lifes 2147483647 is out of range (1 to 3): restored as 3"},
+      {"a later version", Saved(cup, door, padlock, "2", "<gen version=\"999\">"), 3, false, false, false,
+       "saved game not restored: the file is version 999, this game reads versions 1 to 2"},
+      {"version zero", Saved(cup, door, padlock, "2", "<gen version=\"0\">"), 3, false, false, false,
+       "saved game not restored: the file is version 0"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Chapter c;
+    c.Write(k.file);
+    c.t.engine.prefs().Seed("LoadGame", 1);
+    c.Load();
+    c.t.Frames(1);
+    EXPECT_EQ(c.gc()->lifeCount, k.lives);
+    const eng::Vec3 at = c.t.Obj("cup")->transform().position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    EXPECT_EQ(at == eng::Vec3(1, 2, 3), k.cupMoved);
+    EXPECT_EQ(c.t.Get<Door>("door")->state == 1, k.doorOpen);
+    EXPECT_EQ(std::fabs(c.t.Obj("padlock")->transform().eulerAngles().x - 30) < 0.01f, k.padlockTurned);
+    EXPECT_TRUE(c.t.TraceHas(k.line)) << k.line;
+    EXPECT_FALSE(c.t.TraceHas("restored only in part"));
+    EXPECT_EQ(c.File(), k.file) << "the file is kept as it is";
+  }
+}
+
+// Two items saved in the hand: the first takes the hand, the other is put
+// where it was saved, with a line naming it.
+TEST(SaveGame, OfTwoItemsSavedInTheHandOnlyTheFirstIsHeld) {
+  Chapter c;
+  c.Write(R"(<gen version="2"><instance id="1" x="1" y="1.5" z="0.5" rx="0" ry="0" rz="0" held="true" />)"
+          R"(<instance id="6" x="3" y="1" z="3" rx="0" ry="0" rz="0" held="true" /><lifes>2</lifes></gen>)");
+  c.t.engine.prefs().Seed("LoadGame", 1);
+  c.Load();
+  c.t.Frames(1);
+  // The cup had the hand (there is none to take it, so it falls from there).
+  EXPECT_FALSE(c.t.Get<eng::RigidBody>("cup")->isKinematic());
+  EXPECT_EQ(c.t.Obj("candle")->transform().position(), eng::Vec3(3, 1, 3));
+  EXPECT_TRUE(c.t.TraceHas("object 6 (candle): another item is already in the hand"));
+  EXPECT_FALSE(c.t.TraceHas("object 1 (cup): another item"));
+}
+
 // The file is shared by every chapter: a save another chapter wrote is not
 // applied here (its ids would land on whatever objects here carry them), and
 // this chapter starts as the scene has it. A file with no chapter recorded

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/loader.h"
 #include "test_components.h"
 
 using namespace testing_eng;
@@ -137,4 +138,78 @@ TEST(Loader, FilesThatAreNotScenes) {
     }
     EXPECT_TRUE(t.TraceHas(c.expect)) << c.text;
   }
+}
+
+// Prefabs that use each other many times over: the expansion stops at the
+// scene's limits (every object and prefab use at every level counts, and
+// every prefab file's bytes at every use), with one error naming the scene
+// and the prefab whose use crossed them; what came before it loads, it and
+// what comes after are left out.
+TEST(Loader, APrefabBombStopsAtTheScenesLimits) {
+  struct Case {
+    const char* what;
+    int levels;  // prefab files p0 .. p<levels-1>, each using the next `uses` times
+    int uses;
+    bool self;  // p0 uses itself instead (the nesting limit stops each chain)
+    size_t label;  // bytes of text in the last prefab's root
+    const char* crossed;
+  };
+  const Case cases[] = {
+      // Whichever limit such files meet first.
+      {"eight levels of eight uses", 8, 8, false, 0, "expands the scene past "},
+      {"six levels of sixteen uses", 6, 16, false, 0, "expands the scene past "},
+      {"a prefab using itself ten times", 1, 10, true, 0, "expands the scene past "},
+      {"ten uses of a prefab of 300 KiB", 2, 10, false, 300 << 10, "expands the scene past 2 MiB of prefab files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = ::testing::TempDir() + "/loader_bomb_" + std::to_string(&c - cases);
+    std::filesystem::create_directories(dir + "/prefabs");
+    for (int k = 0; k < c.levels; ++k) {
+      const bool last = k + 1 == c.levels && !c.self;
+      std::string objects = R"({"id": "root", "components": [{"type": "Probe", "label": ")" +
+                            std::string(last ? c.label : 0, 'x') + "\"}]}";
+      const std::string next = "prefabs/p" + std::to_string(c.self ? k : k + 1) + ".json";
+      for (int u = 0; u < c.uses && !last; ++u)
+        objects += R"(, {"id": "u)" + std::to_string(u) + R"(", "parent": "root", "prefab": ")" + next + "\"}";
+      std::string err;
+      ASSERT_TRUE(eng::Files::WriteTextAtomic(dir + "/prefabs/p" + std::to_string(k) + ".json",
+                                              "{\"objects\": [" + objects + "]}", err))
+          << err;
+    }
+    auto opts = TestEngine::Defaults();
+    opts.contentDir = dir;
+    TestEngine t(opts);
+    const int errors = t.LoadText(R"({"objects": [
+      {"id": "before", "components": [{"type": "Probe"}]},
+      {"id": "bomb", "prefab": "prefabs/p0.json"},
+      {"id": "after", "components": [{"type": "Probe"}]}
+    ]})");
+    std::string crossed;
+    for (const auto& l : t.trace)
+      if (l.find(c.crossed) != std::string::npos) crossed = l;
+    ASSERT_FALSE(crossed.empty());
+    EXPECT_NE(crossed.find(".json: object \\\"bomb\\\", field \\\"prefab\\\""), std::string::npos) << crossed;  // the scene
+    EXPECT_NE(crossed.find("prefabs/p0.json"), std::string::npos) << crossed;
+    if (!c.self) {
+      EXPECT_EQ(errors, 1);
+    }
+    ASSERT_NE(t.engine.scene(), nullptr);
+    EXPECT_NE(t.Obj("before"), nullptr);
+    EXPECT_EQ(t.Obj("bomb"), nullptr);
+    EXPECT_EQ(t.Obj("after"), nullptr);
+    t.Frames(2);
+  }
+}
+
+// The limit counts a scene's own objects too: the one past it is named, and
+// it and those after it are left out.
+TEST(Loader, ASceneOfMoreObjectsThanTheLimitLoadsTheFirstOnes) {
+  std::string objects;
+  for (size_t i = 0; i <= eng::kMaxSceneObjects; ++i) objects += (i ? ",{\"id\":\"o" : "{\"id\":\"o") + std::to_string(i) + "\"}";
+  TestEngine t;
+  EXPECT_EQ(t.LoadText("{\"objects\": [" + objects + "]}"), 1);
+  EXPECT_TRUE(t.TraceHas("object \\\"o100000\\\": the scene has more than 100000 objects"));
+  EXPECT_NE(t.Obj("o99999"), nullptr);
+  EXPECT_EQ(t.Obj("o100000"), nullptr);
 }

@@ -3,11 +3,16 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "platform/engine.h"
@@ -305,6 +310,224 @@ TEST_F(Navigation, AStaleOrDamagedCacheIsBakedAgainAndReplaced) {
   }
   NavWorld again("nav.json", dir_);
   EXPECT_TRUE(again.nav().loadedFromCache());
+}
+
+// The cache file laid open for damage: its header (40 bytes), the tiling
+// (origin, tile width and height, most tiles, most polygons: 28 bytes), the
+// tile count, then each tile's size and data. A tile's data is Detour's: a
+// 100-byte header, then vertices (12 bytes each), polygons (32), links (12),
+// detail meshes (12), detail vertices (12), detail triangles (4) and
+// bounding-volume nodes (16), each part padded to 4 bytes.
+struct CacheFile {
+  std::string bytes;
+  static constexpr size_t kPayload = 40, kTiling = kPayload, kTiles = kPayload + 28;
+  std::vector<size_t> tiles;  // where each tile's data starts
+  explicit CacheFile(std::string b) : bytes(std::move(b)) {
+    size_t at = kTiles + 4;
+    for (uint32_t i = 0; i < u32(kTiles); ++i) {
+      tiles.push_back(at + 4);
+      at += 4 + ((u32(at) + 3) & ~3u);
+    }
+  }
+  uint32_t u32(size_t at) const {
+    uint32_t v;
+    std::memcpy(&v, &bytes[at], 4);
+    return v;
+  }
+  int32_t i32(size_t at) const { return static_cast<int32_t>(u32(at)); }
+  template <class T>
+  void Set(size_t at, T v) {
+    std::memcpy(&bytes[at], &v, sizeof v);
+  }
+  // A tile header's count: polygons 24, vertices 28, links 32, detail meshes
+  // 36, detail vertices 40, detail triangles 44, nodes 48.
+  int Count(size_t tile, int field) const { return i32(tile + static_cast<size_t>(field)); }
+  size_t Verts(size_t t) const { return t + 100; }
+  size_t Polys(size_t t) const { return Verts(t) + 12 * size_t(Count(t, 28)); }
+  size_t Details(size_t t) const { return Polys(t) + 32 * size_t(Count(t, 24)) + 12 * size_t(Count(t, 32)); }
+  size_t DetailTris(size_t t) const {
+    return Details(t) + 12 * size_t(Count(t, 36)) + 12 * size_t(Count(t, 40));
+  }
+  size_t Nodes(size_t t) const { return DetailTris(t) + ((4 * size_t(Count(t, 44)) + 3) & ~size_t(3)); }
+  // Polygon p's corner j (verts at +4), neighbour j (+16), flags (+28),
+  // corner count (+30), area and kind (+31).
+  size_t Poly(size_t t, int p) const { return Polys(t) + 32 * size_t(p); }
+  // A first polygon edge j of tile t whose neighbour is inside the tile.
+  int InnerEdge(size_t t, int& poly) const {
+    for (int p = 0; p < Count(t, 24); ++p)
+      for (int j = 0; j < static_cast<unsigned char>(bytes[Poly(t, p) + 30]); ++j) {
+        uint16_t n;
+        std::memcpy(&n, &bytes[Poly(t, p) + 16 + 2 * size_t(j)], 2);
+        if (n != 0 && !(n & 0x8000)) {
+          poly = p;
+          return j;
+        }
+      }
+    return -1;
+  }
+  void MendChecksum() {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = kPayload; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    Set<uint64_t>(32, h);
+  }
+};
+
+// A cache whose checksum is right but whose mesh is not one this scene's
+// bake writes (any block rewritten whole, or a hand in the data directory)
+// never reaches Detour: every index, count, bound and link is checked
+// first, and the scene bakes again, replaces the file and walks its agent.
+TEST_F(Navigation, ACacheWithARightChecksumButAWrongMeshIsBakedAgain) {
+  { NavWorld first("nav.json", dir_); }
+  std::filesystem::path file;
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) file = e.path();
+  ASSERT_FALSE(file.empty());
+  auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string good = read();
+  const CacheFile layout(good);
+  ASSERT_EQ(layout.tiles.size(), 4u) << "the fixture's floor spans two tiles each way";
+  const size_t t0 = layout.tiles[0];
+  ASSERT_EQ(layout.i32(t0 + 8), 0);
+  ASSERT_EQ(layout.i32(t0 + 12), 0);  // the first tile is the grid's corner
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    std::function<void(CacheFile&)> damage;
+  };
+  const Case cases[] = {
+      {"the tiling's origin not a number", [](CacheFile& c) { c.Set(CacheFile::kTiling, std::nanf("")); }},
+      {"more polygons a tile than the tiling allows", [](CacheFile& c) { c.Set(CacheFile::kTiling + 24, 1 << 21); }},
+      {"a tile outside the grid", [t0](CacheFile& c) { c.Set(t0 + 8, 7); }},
+      {"two tiles at one place",
+       [&layout](CacheFile& c) {
+         c.Set(layout.tiles[1] + 8, c.i32(layout.tiles[0] + 8));
+         c.Set(layout.tiles[1] + 12, c.i32(layout.tiles[0] + 12));
+       }},
+      {"baked for another agent radius", [t0](CacheFile& c) { c.Set(t0 + 64, 0.9f); }},
+      {"another quantisation", [t0](CacheFile& c) { c.Set(t0 + 96, 1000.0f); }},
+      {"tile bounds not a number", [t0, nan](CacheFile& c) { c.Set(t0 + 84, nan); }},
+      {"tile bounds a kilometre off", [t0](CacheFile& c) { c.Set(t0 + 72, 1000.0f); }},
+      {"a vertex not a number", [t0, nan](CacheFile& c) { c.Set(c.Verts(t0) + 4, nan); }},
+      {"a vertex infinitely far", [t0](CacheFile& c) { c.Set(c.Verts(t0), INFINITY); }},
+      {"a vertex a kilometre off", [t0](CacheFile& c) { c.Set(c.Verts(t0) + 8, 1000.0f); }},
+      {"a polygon's corner past the vertices",
+       [t0](CacheFile& c) { c.Set<uint16_t>(c.Poly(t0, 0) + 4, static_cast<uint16_t>(c.Count(t0, 28) + 5)); }},
+      {"a polygon with seven corners", [t0](CacheFile& c) { c.bytes[c.Poly(t0, 0) + 30] = 7; }},
+      {"a polygon of another kind", [t0](CacheFile& c) { c.bytes[c.Poly(t0, 0) + 31] = static_cast<char>(0x40); }},
+      {"a polygon no agent may walk (flags)", [t0](CacheFile& c) { c.Set<uint16_t>(c.Poly(t0, 0) + 28, 0); }},
+      {"a polygon of another area", [t0](CacheFile& c) { c.bytes[c.Poly(t0, 0) + 31] = 5; }},
+      {"a polygon with one corner twice",
+       [t0](CacheFile& c) { c.Set<uint16_t>(c.Poly(t0, 0) + 6, c.u32(c.Poly(t0, 0) + 4) & 0xffff); }},
+      {"a polygon with an edge of no length (two corners at one place)",
+       [t0](CacheFile& c) {
+         uint16_t a, b;
+         std::memcpy(&a, &c.bytes[c.Poly(t0, 0) + 4], 2);
+         std::memcpy(&b, &c.bytes[c.Poly(t0, 0) + 6], 2);
+         std::memcpy(&c.bytes[c.Verts(t0) + 12 * size_t(b)], &c.bytes[c.Verts(t0) + 12 * size_t(a)], 12);
+       }},
+      {"a polygon turned inside out",
+       [t0](CacheFile& c) {
+         const size_t p = c.Poly(t0, 0);
+         std::swap(c.bytes[p + 4], c.bytes[p + 6]);
+         std::swap(c.bytes[p + 5], c.bytes[p + 7]);
+       }},
+      {"a neighbour past the polygons",
+       [t0](CacheFile& c) {
+         int p = 0;
+         int j = c.InnerEdge(t0, p);
+         ASSERT_GE(j, 0);
+         c.Set<uint16_t>(c.Poly(t0, p) + 16 + 2 * size_t(j), static_cast<uint16_t>(c.Count(t0, 24) + 3));
+       }},
+      {"a neighbour that does not share the edge",
+       [t0](CacheFile& c) {
+         int p = 0;
+         int j = c.InnerEdge(t0, p);
+         ASSERT_GE(j, 0);
+         c.Set<uint16_t>(c.Poly(t0, p) + 16 + 2 * size_t(j), static_cast<uint16_t>(p + 1));  // itself
+       }},
+      {"an edge to a ninth side", [t0](CacheFile& c) { c.Set<uint16_t>(c.Poly(t0, 0) + 16, 0x8009); }},
+      {"an edge to a tile the mesh has not (west of the corner)",
+       [t0](CacheFile& c) { c.Set<uint16_t>(c.Poly(t0, 0) + 16, 0x8004); }},
+      {"a detail mesh past its triangles", [t0](CacheFile& c) { c.Set<uint32_t>(c.Details(t0) + 4, 1u << 30); }},
+      {"a detail mesh past its vertices", [t0](CacheFile& c) { c.Set<uint32_t>(c.Details(t0), 1u << 30); }},
+      {"a detail triangle's corner past the polygon's", [t0](CacheFile& c) { c.bytes[c.DetailTris(t0)] = static_cast<char>(200); }},
+      {"a detail triangle with one corner thrice",
+       [t0](CacheFile& c) { c.bytes[c.DetailTris(t0) + 1] = c.bytes[c.DetailTris(t0) + 2] = c.bytes[c.DetailTris(t0)]; }},
+      {"a detail mesh without its outline (no edge flagged)",
+       [t0](CacheFile& c) {
+         uint32_t base, count;
+         std::memcpy(&base, &c.bytes[c.Details(t0) + 4], 4);
+         count = static_cast<unsigned char>(c.bytes[c.Details(t0) + 9]);
+         for (uint32_t t = 0; t < count; ++t) c.bytes[c.DetailTris(t0) + 4 * (base + t) + 3] = 0;
+       }},
+      {"a bounding-volume skip past the tree", [t0](CacheFile& c) { c.Set<int32_t>(c.Nodes(t0) + 12, -100000); }},
+      {"a bounding-volume skip of the least integer", [t0](CacheFile& c) { c.Set<int32_t>(c.Nodes(t0) + 12, INT32_MIN); }},
+      {"a bounding-volume leaf past the polygons",
+       [t0](CacheFile& c) { c.Set<int32_t>(c.Nodes(t0) + 16 * size_t(c.Count(t0, 48) - 1) + 12, 999); }},
+      {"a bounding-volume box that misses its polygons",
+       [t0](CacheFile& c) {
+         for (int k = 0; k < 3; ++k) c.Set<uint16_t>(c.Nodes(t0) + 6 + 2 * size_t(k), 0);  // the root's top corner
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CacheFile bad(good);
+    c.damage(bad);
+    ASSERT_TRUE(bad.bytes != good) << "the damage changes the file";
+    bad.MendChecksum();
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << bad.bytes;
+    }
+    NavWorld w("nav.json", dir_);
+    ASSERT_TRUE(w.nav().hasMesh());
+    EXPECT_FALSE(w.nav().loadedFromCache());
+    EXPECT_EQ(read(), good) << "the file is replaced by the fresh bake";
+    ASSERT_TRUE(w.agent().SetDestination({0, 0, 5}));
+    for (int i = 0; i < 30; ++i) w.engine->Frame(kDt);
+    EXPECT_GT(w.agent().velocity().Length(), 1.0f) << "the agent walks";
+  }
+}
+
+// Damage of a few random bytes anywhere in the payload, its checksum
+// mended: the scene loads and runs, and a cache that is refused is replaced
+// by the fresh bake (seeded, so every run tries the same files).
+TEST_F(Navigation, RandomDamageWithAMendedChecksumNeverCrashesOrHangs) {
+  { NavWorld first("nav.json", dir_); }
+  std::filesystem::path file;
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) file = e.path();
+  ASSERT_FALSE(file.empty());
+  auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string good = read();
+  std::mt19937 random(33);
+  int served = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    CacheFile bad(good);
+    const int bytes = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int i = 0; i < bytes; ++i) {
+      const size_t at = std::uniform_int_distribution<size_t>(CacheFile::kPayload, good.size() - 1)(random);
+      bad.bytes[at] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    }
+    bad.MendChecksum();
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << bad.bytes;
+    }
+    NavWorld w("nav.json", dir_);
+    ASSERT_TRUE(w.nav().hasMesh());
+    w.agent().SetDestination({0, 0, 5});
+    for (int i = 0; i < 25; ++i) w.engine->Frame(kDt);
+    if (w.nav().loadedFromCache()) ++served;
+    else EXPECT_EQ(read(), good) << "the file is replaced by the fresh bake";
+  }
+  // Most such damage lands in bytes the check reads.
+  EXPECT_LT(served, 150 / 2);
 }
 
 TEST_F(Navigation, VolumesThePhysicsWorldRefusedStayOutOfTheBake) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -100,7 +101,7 @@ TEST(Prefs, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
 TEST(Prefs, AStoreThatCannotBeSetAsideOrReadIsNeverOverwritten) {
   struct Case {
     const char* name;
-    bool blockAside;  // a directory holding a file sits at "prefs.json.damaged"
+    bool blockAside;  // a directory holding a file sits at each name it could be set aside as
     bool directory;   // "prefs.json" itself is a directory
     const char* log;
   } cases[] = {
@@ -118,7 +119,9 @@ TEST(Prefs, AStoreThatCannotBeSetAsideOrReadIsNeverOverwritten) {
     } else {
       ASSERT_TRUE(eng::Files::WriteTextAtomic(path, damaged, err));
     }
-    if (c.blockAside) ASSERT_TRUE(eng::Files::WriteTextAtomic(path + ".damaged/keep", "x", err));
+    if (c.blockAside)
+      for (const char* aside : {".damaged", ".damaged.2", ".damaged.3", ".damaged.4", ".damaged.5"})
+        ASSERT_TRUE(eng::Files::WriteTextAtomic(path + aside + "/keep", "x", err));
     TestEngine t;
     t.engine.prefs().Open(path);
     EXPECT_FALSE(t.engine.prefs().writable());
@@ -156,4 +159,93 @@ TEST(Files, AtomicWriteReplacesAndReadDropsByteOrderMark) {
   EXPECT_NE(err.find("missing"), std::string::npos);
   // A directory that cannot be made fails without touching anything.
   EXPECT_FALSE(eng::Files::WriteTextAtomic("/proc/forbidden/x", "x", err));
+}
+
+// One damaged entry costs that entry alone: the store keeps the others,
+// names the one it drops, sets the damaged file aside and writes the rest at
+// once; whether the file still reads as JSON or a bad byte broke it.
+TEST(Prefs, ADamagedEntryIsDroppedAndTheRestKept) {
+  // The store's own layout: one entry a line.
+  const std::string head = "{\"version\":1,\"values\":{";
+  const std::string volume = "\n  \"Volume\":{\"float\":0.5}", keyUp = "\n  \"Keys.Up\":{\"string\":\"w\"}",
+                    fps = "\n  \"MY_FPS\":{\"int\":1}", tail = "\n}}\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* dropped;  // the key the log names
+  } cases[] = {
+      {"a bad byte in a key binding", head + volume + "," + "\n  \"Keys.Up\":{\"string\":\"w\x01\"}," + fps + tail,
+       "\"Keys.Up\""},
+      {"a broken quote in a key binding", head + volume + "," + "\n  \"Keys.Up\":{\"string\":\"w}," + fps + tail,
+       "\"Keys.Up\""},
+      {"a value of the wrong type", head + volume + "," + "\n  \"Keys.Up\":{\"int\":\"w\"}," + fps + tail,
+       "\"Keys.Up\""},
+      {"an int out of range", head + volume + "," + "\n  \"Keys.Up\":{\"int\":4294967298}," + fps + tail,
+       "\"Keys.Up\""},
+      {"an entry's line cut short", head + volume + "," + "\n  \"Keys.Up\":{\"str" + "," + fps + tail, "\"Keys.Up\""},
+      {"the opening line damaged", "\x01\"version\":1,\"values\":{" + volume + "," + keyUp + "," + fps + tail, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = FreshDir("entry");
+    std::string path = dir + "/prefs.json";
+    std::string err;
+    ASSERT_TRUE(eng::Files::WriteTextAtomic(path, c.text, err));
+    {
+      TestEngine t;
+      t.engine.prefs().Open(path);
+      EXPECT_EQ(t.engine.prefs().GetFloat("Volume"), 0.5f);
+      EXPECT_EQ(t.engine.prefs().GetInt("MY_FPS"), 1);
+      EXPECT_EQ(t.engine.prefs().HasKey("Keys.Up"), std::string(c.dropped).empty());
+      EXPECT_TRUE(t.TraceHas("is damaged"));
+      if (*c.dropped) {
+        std::string named;
+        eng::AppendJsonString(named, std::string("dropped ") + c.dropped);
+        EXPECT_TRUE(t.TraceHas(named.substr(1, named.size() - 2))) << named;
+      }
+      std::string aside;
+      ASSERT_TRUE(eng::Files::ReadText(path + ".damaged", aside, err)) << err;
+      EXPECT_EQ(aside, c.text);
+    }
+    // What was kept was written: the next start reads it back, undamaged.
+    TestEngine again;
+    again.engine.prefs().Open(path);
+    EXPECT_EQ(again.engine.prefs().GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(again.engine.prefs().GetInt("MY_FPS"), 1);
+    EXPECT_FALSE(again.TraceHas("is damaged"));
+  }
+}
+
+// Each damage is set aside under its own name, so a later one never
+// overwrites an earlier copy; at most five are kept, the oldest replaced.
+TEST(Prefs, SetAsideCopiesAreNumberedAndAtMostFive) {
+  std::string dir = FreshDir("numbered");
+  std::string path = dir + "/prefs.json";
+  const char* const names[] = {".damaged", ".damaged.2", ".damaged.3", ".damaged.4", ".damaged.5"};
+  std::string err, text;
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    const std::string damaged = "{\"values\": {\"N\": {\"int\": " + std::to_string(i) + "}" ;  // cut short
+    ASSERT_TRUE(eng::Files::WriteTextAtomic(path, damaged, err));
+    if (i == 5) {
+      // The five copies were made in order: make that order plain to their file times too.
+      for (int k = 0; k < 5; ++k) {
+        const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::hours(10 - k);
+        std::filesystem::last_write_time(path + names[k], when);
+      }
+    }
+    TestEngine t;
+    t.engine.prefs().Open(path);
+    const std::string where = path + names[i < 5 ? i : i - 5];
+    ASSERT_TRUE(eng::Files::ReadText(where, text, err)) << err;
+    EXPECT_EQ(text, damaged);
+  }
+  // The first two were replaced by the sixth and seventh; the others stay.
+  for (int k = 2; k < 5; ++k) {
+    ASSERT_TRUE(eng::Files::ReadText(path + names[k], text, err));
+    EXPECT_NE(text.find("\"int\": " + std::to_string(k)), std::string::npos) << names[k];
+  }
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.path().filename() != "prefs.json";
+  EXPECT_EQ(files, 5u);
 }
