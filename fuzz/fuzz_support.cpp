@@ -55,6 +55,18 @@ const std::string& WorkDir() {
   return dir.path;
 }
 
+const std::string& ContentCopy() {
+  static const std::string dir = [] {
+    std::string d = WorkDir() + "/content";
+    std::filesystem::create_directories(d);
+    for (const char* sub : {"prefabs", "anim", "sounds"})
+      std::filesystem::copy(std::string(HORROR_CONTENT_DIR) + "/" + sub, d + "/" + sub,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    return d;
+  }();
+  return dir;
+}
+
 void WriteFile(const std::string& path, std::string_view bytes) {
   std::string err;
   if (!eng::Files::MakeDirs(eng::Files::DirName(path), err)) {

@@ -24,6 +24,10 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 // Removes every file in `dir` (not the directory itself).
 void ClearDir(const std::string& dir);
 
+// A content folder in the working directory with copies of the shipped prefabs, animations and
+// sounds (what a scene's prefabs name), made once per process.
+const std::string& ContentCopy();
+
 // Engine options for a headless, quiet engine on `content` and `data`.
 eng::EngineOptions Options(const std::string& content, const std::string& data);
 // Loads the scene file and steps `frames` frames of 20 ms; the scene's

@@ -2,7 +2,6 @@
 // scene uses four times; it may use itself, the shipped prefabs (copied into
 // the content folder) or any of them many times over. The expansion must stay
 // within the scene's object and prefab-byte limits, quickly.
-#include <filesystem>
 
 #include "fuzz_support.h"
 
@@ -17,11 +16,7 @@ constexpr const char* kScene = R"({"objects": [
 
 const std::string& Content() {
   static const std::string dir = [] {
-    std::string d = fuzz::WorkDir() + "/content";
-    std::filesystem::create_directories(d);
-    for (const char* sub : {"prefabs", "anim", "sounds"})
-      std::filesystem::copy(std::string(HORROR_CONTENT_DIR) + "/" + sub, d + "/" + sub,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string& d = fuzz::ContentCopy();
     fuzz::WriteFile(d + "/scene.json", kScene);
     return d;
   }();

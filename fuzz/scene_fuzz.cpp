@@ -2,23 +2,12 @@
 // followed by a line "//@prefab" and the file "fuzz.json" it may name (as a
 // prefab, an item file, clips or an animator).
 // The content folder holds copies of the shipped prefabs, clips and sounds.
-#include <filesystem>
 
 #include "fuzz_support.h"
 
 namespace {
 
-const std::string& Content() {
-  static const std::string dir = [] {
-    std::string d = fuzz::WorkDir() + "/content";
-    std::filesystem::create_directories(d);
-    for (const char* sub : {"prefabs", "anim", "sounds"})
-      std::filesystem::copy(std::string(HORROR_CONTENT_DIR) + "/" + sub, d + "/" + sub,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    return d;
-  }();
-  return dir;
-}
+const std::string& Content() { return fuzz::ContentCopy(); }
 
 }  // namespace
 

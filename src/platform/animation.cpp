@@ -778,12 +778,16 @@ void Animator::LookAtPass() {
   s.laWeight = 0;
   const auto& components = gameObject().components();
   bool same = s.handlers.size() == components.size();
-  for (size_t i = 0; same && i < components.size(); ++i)
-    same = s.handlers[i].component == components[i].get() && s.handlers[i].type == &typeid(*components[i]);
+  for (size_t i = 0; same && i < components.size(); ++i) {
+    const Component* c = components[i].get();
+    same = s.handlers[i].component == c && s.handlers[i].type == &typeid(*c);
+  }
   if (!same) {
     s.handlers.clear();
-    for (const auto& c : components)
-      s.handlers.push_back({c.get(), &typeid(*c), dynamic_cast<LookAtHandler*>(c.get())});
+    for (const auto& owned : components) {
+      Component* c = owned.get();
+      s.handlers.push_back({c, &typeid(*c), dynamic_cast<LookAtHandler*>(c)});
+    }
   }
   for (const auto& h : s.handlers)
     if (h.handler && h.component->isActiveAndEnabled()) h.handler->OnAnimatorLookAt(*this);

@@ -58,6 +58,17 @@ class Navigation : public testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+  // Bakes the fixture's scene once and returns the cache file it left (empty when none).
+  std::filesystem::path BakedCache() {
+    { NavWorld first("nav.json", dir_); }
+    std::filesystem::path file;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) file = e.path();
+    return file;
+  }
+  static std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   std::filesystem::path dir_;
 };
 
@@ -254,14 +265,9 @@ TEST_F(Navigation, SecondLoadUsesTheCache) {
 // one, is never served: the scene bakes again and the file is replaced by
 // its own bake (served from then on).
 TEST_F(Navigation, AStaleOrDamagedCacheIsBakedAgainAndReplaced) {
-  { NavWorld first("nav.json", dir_); }
-  std::filesystem::path file;
-  for (const auto& e : std::filesystem::directory_iterator(dir_)) file = e.path();
+  const std::filesystem::path file = BakedCache();
   ASSERT_FALSE(file.empty());
-  auto read = [&] {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+  auto read = [&] { return ReadBytes(file); };
   const std::string good = read();
   ASSERT_GT(good.size(), 200u);
   // The header: magic, format, input hash (8 bytes), payload size, bake
@@ -377,14 +383,9 @@ struct CacheFile {
 // never reaches Detour: every index, count, bound and link is checked
 // first, and the scene bakes again, replaces the file and walks its agent.
 TEST_F(Navigation, ACacheWithARightChecksumButAWrongMeshIsBakedAgain) {
-  { NavWorld first("nav.json", dir_); }
-  std::filesystem::path file;
-  for (const auto& e : std::filesystem::directory_iterator(dir_)) file = e.path();
+  const std::filesystem::path file = BakedCache();
   ASSERT_FALSE(file.empty());
-  auto read = [&] {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+  auto read = [&] { return ReadBytes(file); };
   const std::string good = read();
   const CacheFile layout(good);
   ASSERT_EQ(layout.tiles.size(), 4u) << "the fixture's floor spans two tiles each way";
@@ -495,14 +496,9 @@ TEST_F(Navigation, ACacheWithARightChecksumButAWrongMeshIsBakedAgain) {
 // mended: the scene loads and runs, and a cache that is refused is replaced
 // by the fresh bake (seeded, so every run tries the same files).
 TEST_F(Navigation, RandomDamageWithAMendedChecksumNeverCrashesOrHangs) {
-  { NavWorld first("nav.json", dir_); }
-  std::filesystem::path file;
-  for (const auto& e : std::filesystem::directory_iterator(dir_)) file = e.path();
+  const std::filesystem::path file = BakedCache();
   ASSERT_FALSE(file.empty());
-  auto read = [&] {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
+  auto read = [&] { return ReadBytes(file); };
   const std::string good = read();
   std::mt19937 random(33);
   int served = 0;
