@@ -26,6 +26,8 @@ constexpr float kWalkSnap = 1.5f;
 // A search whose walk has got no nearer than this for that long has gone as near as it can.
 constexpr float kSearchProgress = 0.25f;
 constexpr double kSearchStallSeconds = 3.0;
+// A waypoint: longer, so a walk held a while by a door it opens or by the player in its way goes on.
+constexpr double kWaypointStallSeconds = 12.0;
 constexpr float kScreamSeconds = 2.0f;
 constexpr float kDoorRay = 1.0f;
 // The open catch strikes once the camera is this close to looking at the head.
@@ -301,14 +303,16 @@ void Enemy::CheckLastPoint() {
 // the mesh goes; standing there, it would never be reached and the stalker
 // would search it for good. Once the walk has stopped getting nearer for a
 // while, it is as reached as it can be.
-bool Enemy::SearchStalled(eng::Vec3 point, float d) {
+bool Enemy::SearchStalled(eng::Vec3 point, float d) { return Stalled(searchWatch_, point, d, kSearchStallSeconds); }
+
+bool Enemy::Stalled(std::optional<WalkWatch>& watch, eng::Vec3 point, float d, double seconds) {
   const double now = engine().time().time();
-  const bool samePoint = searchWatch_ && eng::Vec3::Distance(searchWatch_->point, point) <= kSearchReach;
-  if (!samePoint || d < searchWatch_->nearest - kSearchProgress || walkSpeed <= 0) {
-    searchWatch_ = SearchWatch{point, std::min(d, samePoint ? searchWatch_->nearest : d), now};
+  const bool samePoint = watch && eng::Vec3::Distance(watch->point, point) <= kSearchReach;
+  if (!samePoint || d < watch->nearest - kSearchProgress || walkSpeed <= 0) {
+    watch = WalkWatch{point, std::min(d, samePoint ? watch->nearest : d), now};
     return false;
   }
-  return now - searchWatch_->since >= kSearchStallSeconds;
+  return now - watch->since >= seconds;
 }
 
 void Enemy::PatrolWayPoints() {
@@ -321,11 +325,20 @@ void Enemy::PatrolWayPoints() {
     currentWaypoint = i;
   }
   if (currentWaypoint == -1 || !wayPoints[currentWaypoint]) return;
+  const eng::Vec3 target = wayPoints[currentWaypoint]->position();
+  // A waypoint it cannot get nearer to (a leaf or a piece of furniture in the way) is as reached
+  // as it can be once the walk has stopped getting nearer for a while, as a point to search is:
+  // else it would walk on the spot there for good.
+  const bool walkingThere = agent && agent->enabled() && !standingWait_ &&
+                            eng::Vec3::Distance(agent->destination(), target) < 0.01f;
+  if (!walkingThere) waypointWatch_.reset();
+  const bool stalled = walkingThere && Stalled(waypointWatch_, target, agent->remainingDistance(), kWaypointStallSeconds);
   // Standing there keeps it stopped every frame; one wait, begun on arrival,
   // ends the stand (the first of the waits a stand would start each frame
   // is the one that counts: the new waypoint of the next frame stops the
   // rest).
-  if (Reached(wayPoints[currentWaypoint]->position())) {
+  if (Reached(target) || stalled) {
+    waypointWatch_.reset();
     EnemySetDestination(transform().position());
     if (!standingWait_) StartRoutine(WaitAtWaypoint());
   }

@@ -161,6 +161,9 @@ class Enemy : public eng::Component {
   // `pathLeft`, the way left along its path there, has not shrunk for a while.
   // Asked only while the stalker walks there (not held at a waypoint).
   bool SearchStalled(eng::Vec3 point, float pathLeft);
+  // The same for a walk watched by `watch` (the search's, or the waypoint's).
+  struct WalkWatch;
+  bool Stalled(std::optional<WalkWatch>& watch, eng::Vec3 point, float pathLeft, double seconds);
   void PatrolWayPoints();
   void DoorCheck();
   void EnemySetDestination(eng::Vec3 pos);
@@ -211,13 +214,13 @@ class Enemy : public eng::Component {
   // Scene time at which following the player after sight was lost ends
   // (WaitLostTime); negative while no such wait runs.
   double followEndsAt_ = -1;
-  // The walk to the point to search: the nearest it got, and since when.
-  struct SearchWatch {
+  // A walk to a point (the point to search, the waypoint): the nearest it got, and since when.
+  struct WalkWatch {
     eng::Vec3 point;
     float nearest = 0;
     double since = 0;
   };
-  std::optional<SearchWatch> searchWatch_;
+  std::optional<WalkWatch> searchWatch_, waypointWatch_;
   // The object was switched off, which dropped every routine.
   bool routinesDropped_ = false;
 };

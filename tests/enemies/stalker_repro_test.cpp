@@ -34,6 +34,7 @@
 #include "platform/animation.h"
 #include "platform/files.h"
 #include "platform/value.h"
+#include "support/run_command.h"
 #include "support/trace.h"
 
 namespace {
@@ -209,5 +210,25 @@ TEST_P(StalkerRepro, AfterEveryRespawnItWalksAndNoModeOutlastsItsWrittenTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, StalkerRepro, ::testing::ValuesIn(kRepros));
+
+}  // namespace
+
+namespace {
+
+// The prison's warden walked on the spot for good at a waypoint it could not get nearer to (in cell
+// A4's doorway, the leaf or the cot in the way), in patrol, found by the soak on hard: such a
+// waypoint now counts as reached once the walk has stopped getting nearer for a while. The soak's
+// own run of that seed, which reported the stand, ends clean.
+TEST(StalkerSoak, TheWardenNeverWalksOnTheSpotAtAWaypointItCannotReach) {
+  const std::string keep = ::testing::TempDir() + "soak_warden_keep";
+  int status = -1;
+  const std::string out = testing_support::RunCommand("env ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen " + std::string(HORROR_BINARY) +
+                                         " soak --chapters 5 --difficulties 2 --runs 1 --seed 9 --minutes 10 --keep " +
+                                         keep + " 2>&1",
+                                     status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("0 with faults"), std::string::npos) << out;
+  EXPECT_EQ(out.find("FAULT"), std::string::npos) << out;
+}
 
 }  // namespace
