@@ -26,14 +26,8 @@ namespace {
 
 constexpr int kW = 480, kH = 270;
 
-class HeldItems : public ::testing::Test {
+class HeldItems : public testrender::HiddenWindowSuite<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    window_ = std::make_unique<render::GameWindow>();
-    std::string err;
-    ASSERT_TRUE(testrender::OpenHiddenWindow(*window_, kW, kH, err)) << err;
-  }
-  static void TearDownTestSuite() { window_.reset(); }
   void SetUp() override { ASSERT_TRUE(window_ && window_->isOpen()); }
   std::vector<unsigned char> Capture(eng::Engine& engine, render::Presenter& presenter) {
     engine.Frame(0.02f);
@@ -41,10 +35,8 @@ class HeldItems : public ::testing::Test {
     glFinish();
     return window_->ReadPixels(kW, kH);
   }
-  static std::unique_ptr<render::GameWindow> window_;
 };
 
-std::unique_ptr<render::GameWindow> HeldItems::window_;
 
 std::vector<eng::MeshRenderer*> Shapes(eng::GameObject& item) {
   std::vector<eng::MeshRenderer*> shapes;

@@ -1,6 +1,8 @@
 // The hidden window and the engine a render test draws with.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -31,5 +33,18 @@ inline std::unique_ptr<eng::Engine> TestEngine(int w, int h, const std::string& 
   if (!contentDir.empty()) eo.contentDir = contentDir;
   return std::make_unique<eng::Engine>(eo);
 }
+
+// A test suite drawing into one hidden w × h window, opened once for the suite.
+template <int W, int H>
+class HiddenWindowSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    window_ = std::make_unique<render::GameWindow>();
+    std::string err;
+    ASSERT_TRUE(OpenHiddenWindow(*window_, W, H, err)) << err;
+  }
+  static void TearDownTestSuite() { window_.reset(); }
+  static inline std::unique_ptr<render::GameWindow> window_;
+};
 
 }  // namespace testrender

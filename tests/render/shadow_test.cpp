@@ -50,14 +50,8 @@ struct Picture {
   }
 };
 
-class Shadows : public ::testing::Test {
+class Shadows : public testrender::HiddenWindowSuite<kW, kH> {
  protected:
-  static void SetUpTestSuite() {
-    window_ = std::make_unique<render::GameWindow>();
-    std::string err;
-    ASSERT_TRUE(testrender::OpenHiddenWindow(*window_, kW, kH, err)) << err;
-  }
-  static void TearDownTestSuite() { window_.reset(); }
   void SetUp() override {
     ASSERT_TRUE(window_ && window_->isOpen());
     engine_ = testrender::TestEngine(kW, kH, ::testing::TempDir());
@@ -135,13 +129,11 @@ class Shadows : public ::testing::Test {
     return n;
   }
 
-  static std::unique_ptr<render::GameWindow> window_;
   std::unique_ptr<eng::Engine> engine_;
   render::Presenter presenter_;
   render::FrameStats stats_;
 };
 
-std::unique_ptr<render::GameWindow> Shadows::window_;
 
 // The box 1 m wide at 1.2 m from the lamp's foot: its shadow on the floor runs from its far
 // face (1.7 m) to 2.8 m out; the point 2.3 m out is compared with the one 2.3 m out on the
